@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string_view>
+
+#include "files/progress.h"
+
+namespace pixolan {
+
+// The window's four text areas, by the ids its help texts are keyed by.
+enum class TextArea {
+  kFolder = 1026,
+  kFile = 1008,
+  kOptimization = 1012,
+  kExport = 1016,
+};
+
+// Where every run reports: four text areas that show one text each (setting one replaces its
+// text; texts may hold CR LF line breaks) and the progress bar. The window, the command line
+// and the tests each supply their own.
+struct Readout : Progress {
+  virtual void set_text(TextArea area, std::string_view text) = 0;
+};
+
+}  // namespace pixolan

@@ -1,0 +1,173 @@
+#include "files/classify_file.h"
+
+#include <array>
+#include <optional>
+
+#include "files/bytes.h"
+#include "files/gbo0.h"
+#include "files/gbo1.h"
+#include "files/object_file.h"
+#include "platform/text.h"
+
+namespace pixolan {
+
+namespace {
+
+// The map test: the stored name may carry any folder and any letter case; it only has to
+// contain the tileset's lower-case file name.
+bool NamesTileset(std::string_view stored, const Workspace& ws) {
+  return LowerCase(stored).find(ws.tileset_name) != std::string::npos;
+}
+
+// Marks tile_used for count cells of cell_size bytes from offset, the tile number of a cell
+// given by tile_of. Cells are read in pieces; the marking ends where the file does, so a size
+// far beyond the file costs nothing.
+template <typename TileOf>
+void MarkUsedTiles(File& file, std::uint64_t offset, std::uint64_t count, std::size_t cell_size,
+                   TileOf tile_of, Workspace& ws, Progress& progress) {
+  progress.set_range(ProgressRange(count));
+  progress.set_step(1);
+  progress.set_position(0);
+  constexpr std::size_t kPieceCells = 1024;
+  std::array<std::uint8_t, kPieceCells * 16> piece;
+  std::uint64_t done = 0;
+  while (done < count) {
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(count - done, kPieceCells));
+    const std::size_t got = file.read_at(offset + done * cell_size, piece.data(), want * cell_size);
+    const std::size_t cells = got / cell_size;
+    for (std::size_t i = 0; i < cells; ++i) {
+      progress.step();
+      const std::uint16_t tile = tile_of(piece.data() + i * cell_size);
+      if (tile < kMaxTiles) ws.tile_used[tile] = 1;
+    }
+    done += cells;
+    if (cells < want) break;
+  }
+}
+
+// A tileset larger than the Workspace holds, or one whose pixels or entries the file does not
+// hold in full, is refused as not valid.
+bool FitsWorkspace(File& file, const Record& tile_data, const Record& tile_palette) {
+  const TileDataHead head = ReadTileDataHead(file, tile_data);
+  const std::uint16_t entries = ReadTilePaletteCount(file, tile_palette);
+  if (head.pixel_bytes() > kMaxPixelBytes || entries > kMaxTiles) return false;
+  const std::uint64_t size = file.size();
+  const std::uint64_t pixels_end = TileDataPixelsOffset(tile_data) + head.pixel_bytes();
+  const std::uint64_t entries_end =
+      tile_palette.payload_offset + kTilePaletteEntriesOffset + kTilePaletteEntrySize * entries;
+  return pixels_end <= size && entries_end <= size;
+}
+
+// Loads the tileset from its tile data and tile palette records; a refused one leaves the
+// Workspace as it was.
+bool LoadTileset(File& file, const Record& tile_data, const Record& tile_palette, Workspace& ws,
+                 Progress& progress) {
+  if (!FitsWorkspace(file, tile_data, tile_palette)) return false;
+  const TileDataHead head = ReadTileDataHead(file, tile_data);
+  const std::uint16_t entries = ReadTilePaletteCount(file, tile_palette);
+
+  ws.tile_width = head.width;
+  ws.tile_height = head.height;
+  ws.tile_count = head.count;
+  file.read_at(TileDataPixelsOffset(tile_data), ws.pixels.data(),
+               static_cast<std::size_t>(head.pixel_bytes()));
+
+  progress.set_range(entries);
+  progress.set_step(1);
+  progress.set_position(0);
+  // Entries the record does not give are 0, not left over from the last folder.
+  ws.tile_palettes.fill(0);
+  ReadTilePaletteEntries(file, tile_palette, {ws.tile_palettes.data(), entries});
+  for (std::uint16_t i = 0; i < entries; ++i) progress.step();
+  return true;
+}
+
+FileKind ClassifyGbo0(File& file, Workspace& ws, Progress& progress, TilesetLoad load) {
+  std::optional<Record> tile_data, tile_palette;
+  bool palettes = false, names_tileset = false, properties = false;
+  for (RecordWalker walk = Gbo0Walker(file); auto record = walk.next();) {
+    switch (record->type) {
+      case gbo0::kTileData:
+        tile_data = record;
+        break;
+      case gbo0::kOldMap:
+        if (NamesTileset(ReadOldMapHead(file, *record).tileset_name, ws)) names_tileset = true;
+        break;
+      case gbo0::kOldMapProperties:
+        properties = true;
+        break;
+      case gbo0::kPalettes:
+        palettes = true;
+        break;
+      case gbo0::kTilePalette:
+        tile_palette = record;
+        break;
+      default:
+        break;
+    }
+  }
+
+  if (names_tileset && properties) {
+    for (RecordWalker walk = Gbo0Walker(file); auto record = walk.next();) {
+      if (record->type != gbo0::kOldMap) continue;
+      const OldMapHead head = ReadOldMapHead(file, *record);
+      MarkUsedTiles(
+          file, OldMapCellsOffset(*record), head.cell_count(), kOldMapCellSize,
+          [](const std::uint8_t* cell) { return le16(cell); }, ws, progress);
+    }
+    return FileKind::kOldMap;
+  }
+  if (!tile_data || !tile_palette || !palettes) return FileKind::kNotValid;
+  if (load == TilesetLoad::kKeep) {
+    return FitsWorkspace(file, *tile_data, *tile_palette) ? FileKind::kTileset : FileKind::kNotValid;
+  }
+  return LoadTileset(file, *tile_data, *tile_palette, ws, progress) ? FileKind::kTileset
+                                                                     : FileKind::kNotValid;
+}
+
+FileKind ClassifyGbo1(File& file, Workspace& ws, Progress& progress) {
+  bool names_tileset = false, properties = false;
+  std::uint64_t cells = 0;
+  for (RecordWalker walk = Gbo1Walker(file); auto record = walk.next();) {
+    if (record->type == gbo1::kMap) {
+      const MapRecord map = ReadMapRecord(file, *record);
+      if (NamesTileset(map.tileset_name, ws)) names_tileset = true;
+      cells = map.cell_count();
+    } else if (record->type == gbo1::kMapProperties) {
+      properties = true;
+    }
+  }
+  if (!names_tileset || !properties) return FileKind::kNotValid;
+
+  for (RecordWalker walk = Gbo1Walker(file); auto record = walk.next();) {
+    if (record->type != gbo1::kMapTileData) continue;
+    MarkUsedTiles(
+        file, record->payload_offset, cells, kNewMapCellSize,
+        [](const std::uint8_t* cell) { return DecodeNewMapCell(cell).tile; }, ws, progress);
+  }
+  return FileKind::kNewMap;
+}
+
+}  // namespace
+
+FileKind ClassifyFile(const Folder& folder, std::string_view name, Workspace& ws,
+                      Progress& progress, TilesetLoad load) {
+  progress.set_position(0);
+  FileKind kind = FileKind::kNotValid;
+  if (std::optional<File> file = folder.open_for_reading(name)) {
+    switch (ReadGeneration(*file)) {
+      case Generation::kGbo0:
+        kind = ClassifyGbo0(*file, ws, progress, load);
+        break;
+      case Generation::kGbo1:
+        kind = ClassifyGbo1(*file, ws, progress);
+        break;
+      case Generation::kUnknown:
+        break;
+    }
+  }
+  progress.set_position(0);
+  return kind;
+}
+
+}  // namespace pixolan

@@ -1,0 +1,82 @@
+#include "files/object_file.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "files/bytes.h"
+
+namespace pixolan {
+
+Generation ReadGeneration(File& file) {
+  std::array<std::uint8_t, kMagicSize> magic{};
+  if (file.read_at(0, magic.data(), magic.size()) != magic.size()) return Generation::kUnknown;
+  if (std::memcmp(magic.data(), "GBO0", kMagicSize) == 0) return Generation::kGbo0;
+  if (std::memcmp(magic.data(), "GBO1", kMagicSize) == 0) return Generation::kGbo1;
+  return Generation::kUnknown;
+}
+
+std::size_t ReadZeroFilled(File& file, std::uint64_t offset, std::uint8_t* dst, std::size_t n) {
+  const std::size_t got = file.read_at(offset, dst, n);
+  std::fill(dst + got, dst + n, std::uint8_t{0});
+  return got;
+}
+
+std::uint16_t ReadLe16At(File& file, std::uint64_t offset) {
+  std::uint8_t bytes[2];
+  ReadZeroFilled(file, offset, bytes, sizeof bytes);
+  return le16(bytes);
+}
+
+std::uint32_t ReadLe32At(File& file, std::uint64_t offset) {
+  std::uint8_t bytes[4];
+  ReadZeroFilled(file, offset, bytes, sizeof bytes);
+  return le32(bytes);
+}
+
+std::string TerminatedText(const std::uint8_t* bytes, std::size_t size) {
+  const auto* text = reinterpret_cast<const char*>(bytes);
+  const void* zero = std::memchr(text, 0, size);
+  return std::string(text, zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - text)
+                                : size);
+}
+
+std::optional<Record> RecordWalker::next() {
+  Record record;
+  record.header_size = layout_.header_size;
+  if (file_.read_at(offset_, record.header.data(), layout_.header_size) != layout_.header_size) {
+    return std::nullopt;
+  }
+  record.type = le16(record.header.data() + layout_.type_offset);
+  record.payload_length = le32(record.header.data() + layout_.length_offset);
+  record.header_offset = offset_;
+  record.payload_offset = offset_ + layout_.header_size;
+  offset_ = record.end();
+  return record;
+}
+
+void WriteHeader(Appender& out, const Record& record, RecordLayout layout,
+                 std::uint32_t payload_length) {
+  std::array<std::uint8_t, kMaxHeaderSize> header = record.header;
+  put_le32(header.data() + layout.length_offset, payload_length);
+  out.write(header.data(), layout.header_size);
+}
+
+void Appender::write(std::span<const std::uint8_t> bytes) {
+  out_.write_at(offset_, bytes.data(), bytes.size());
+  offset_ += bytes.size();
+}
+
+std::uint64_t CopyPiecewise(File& in, std::uint64_t offset, std::uint64_t n, Appender& out) {
+  std::array<std::uint8_t, kCopyPiece> piece;
+  std::uint64_t copied = 0;
+  while (copied < n) {
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(n - copied, kCopyPiece));
+    const std::size_t got = in.read_at(offset + copied, piece.data(), want);
+    if (got == 0) break;
+    out.write(piece.data(), got);
+    copied += got;
+  }
+  return copied;
+}
+
+}  // namespace pixolan

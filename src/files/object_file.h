@@ -1,0 +1,97 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "platform/file.h"
+
+namespace pixolan {
+
+// Which generation of object file a magic names.
+enum class Generation { kUnknown, kGbo0, kGbo1 };
+
+inline constexpr std::size_t kMagicSize = 4;
+inline constexpr std::uint64_t kFirstRecordOffset = 4;
+
+// The first four bytes of the file compared with "GBO0" and "GBO1"; a file shorter than that is
+// of no known generation.
+Generation ReadGeneration(File& file);
+
+// Reads n bytes at offset into dst; whatever the file does not hold is zeroed, so that a
+// truncated file gives defined bytes. Returns how many bytes came from the file.
+std::size_t ReadZeroFilled(File& file, std::uint64_t offset, std::uint8_t* dst, std::size_t n);
+
+// A number of the file at offset; bytes past the end of the file read as zero.
+std::uint16_t ReadLe16At(File& file, std::uint64_t offset);
+std::uint32_t ReadLe32At(File& file, std::uint64_t offset);
+
+// The characters of bytes up to the first zero byte, or all size of them.
+std::string TerminatedText(const std::uint8_t* bytes, std::size_t size);
+
+// Where the type and the payload length stand in a record header of one generation.
+struct RecordLayout {
+  std::size_t header_size;
+  std::size_t type_offset;
+  std::size_t length_offset;
+};
+inline constexpr RecordLayout kGbo0Layout{8, 0, 4};
+inline constexpr RecordLayout kGbo1Layout{20, 6, 16};
+inline constexpr std::size_t kMaxHeaderSize = 20;
+
+// One record as the walk finds it. Offsets are 64-bit so that no length from the file can make
+// them wrap.
+struct Record {
+  std::uint16_t type = 0;
+  std::array<std::uint8_t, kMaxHeaderSize> header{};  // the first header_size bytes are the header
+  std::size_t header_size = 0;
+  std::uint64_t header_offset = 0;
+  std::uint64_t payload_offset = 0;
+  std::uint32_t payload_length = 0;
+
+  std::uint64_t end() const { return payload_offset + payload_length; }
+  std::span<const std::uint8_t> header_bytes() const { return {header.data(), header_size}; }
+};
+
+// Walks the records of an object file from offset 4 in file order. The walk ends where a whole
+// header can no longer be read: at the end of the file, after a payload length that reaches
+// past it, or at a header cut short.
+class RecordWalker {
+ public:
+  RecordWalker(File& file, RecordLayout layout) : file_(file), layout_(layout) {}
+  std::optional<Record> next();
+  // Goes on from offset instead of the end of the last payload.
+  void resume_at(std::uint64_t offset) { offset_ = offset; }
+
+ private:
+  File& file_;
+  RecordLayout layout_;
+  std::uint64_t offset_ = kFirstRecordOffset;
+};
+
+// Writes records one after another from a start offset, as the rewriters do.
+class Appender {
+ public:
+  Appender(File& out, std::uint64_t offset) : out_(out), offset_(offset) {}
+  void write(std::span<const std::uint8_t> bytes);
+  void write(const std::uint8_t* bytes, std::size_t n) { write({bytes, n}); }
+  std::uint64_t offset() const { return offset_; }
+
+ private:
+  File& out_;
+  std::uint64_t offset_;
+};
+
+// Writes a record's header as it was read but for the payload length.
+void WriteHeader(Appender& out, const Record& record, RecordLayout layout,
+                 std::uint32_t payload_length);
+
+// Copies up to n bytes from in at offset to the appender, in pieces of at most kCopyPiece bytes;
+// stops early at the end of the input. Returns how many bytes were copied.
+inline constexpr std::size_t kCopyPiece = 2048;
+std::uint64_t CopyPiecewise(File& in, std::uint64_t offset, std::uint64_t n, Appender& out);
+
+}  // namespace pixolan

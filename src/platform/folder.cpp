@@ -1,0 +1,112 @@
+#include "platform/folder.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/text.h"
+
+namespace fs = std::filesystem;
+
+namespace pixolan {
+
+std::string JoinPath(std::string_view folder, std::string_view name) {
+  if (folder.empty()) return std::string(name);
+  std::string out(folder);
+  if (!name.empty()) {
+    if (out.back() != kPathSeparator && out.back() != '/') out += kPathSeparator;
+    out += name;
+  }
+  return out;
+}
+
+namespace {
+
+char FoldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
+
+bool MatchesWildcard(std::string_view name, std::string_view pattern) {
+  // Iterative matcher with one backtrack point: linear enough for file names.
+  std::size_t n = 0, p = 0, star = std::string_view::npos, mark = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && (pattern[p] == '?' || FoldCase(pattern[p]) == FoldCase(name[n]))) {
+      ++n;
+      ++p;
+    } else if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      mark = n;
+    } else if (star != std::string_view::npos) {
+      p = star + 1;
+      n = ++mark;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+std::optional<Folder> Folder::Open(std::string_view path) {
+  std::error_code ec;
+  if (path.empty()) return std::nullopt;
+  fs::path p = fs::absolute(fs::path(path), ec);
+  if (ec || !fs::is_directory(p, ec) || ec) return std::nullopt;
+  fs::directory_iterator probe(p, ec);
+  if (ec) return std::nullopt;
+  std::string text = p.lexically_normal().string();
+  // Keep a root like "/" whole, drop a trailing separator anywhere else.
+  while (text.size() > 1 && (text.back() == '/' || text.back() == kPathSeparator) &&
+         fs::path(text).has_relative_path()) {
+    text.pop_back();
+  }
+  return Folder(std::move(text));
+}
+
+std::string Folder::resolve(std::string_view name) const { return JoinPath(path_, name); }
+
+std::optional<File> Folder::open_for_reading(std::string_view name) const {
+  return File::OpenForReading(resolve(name));
+}
+
+std::optional<File> Folder::create_for_writing(std::string_view name) const {
+  return File::CreateForWriting(resolve(name));
+}
+
+bool Folder::remove_file(std::string_view name) const {
+  std::error_code ec;
+  const fs::path p(resolve(name));
+  if (fs::is_directory(p, ec)) return false;
+  return fs::remove(p, ec) && !ec;
+}
+
+bool Folder::create_folder(std::string_view name) const {
+  std::error_code ec;
+  const fs::path p(resolve(name));
+  fs::create_directory(p, ec);
+  return fs::is_directory(p, ec);
+}
+
+std::optional<Folder> Folder::enter(std::string_view name) const { return Open(resolve(name)); }
+
+std::vector<FolderEntry> Folder::list(std::string_view pattern) const {
+  std::vector<FolderEntry> entries;
+  std::error_code ec;
+  fs::directory_iterator it(fs::path(path_), ec);
+  if (ec) return entries;
+  for (const fs::directory_iterator end; it != end; it.increment(ec)) {
+    if (ec) break;
+    std::string name = it->path().filename().string();
+    if (!MatchesWildcard(name, pattern)) continue;
+    std::error_code kind_ec;
+    const bool is_folder = it->is_directory(kind_ec);
+    entries.push_back({std::move(name), is_folder && !kind_ec});
+  }
+  std::sort(entries.begin(), entries.end(), [](const FolderEntry& a, const FolderEntry& b) {
+    const std::string la = LowerCase(a.name), lb = LowerCase(b.name);
+    return la != lb ? la < lb : a.name < b.name;
+  });
+  return entries;
+}
+
+}  // namespace pixolan

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/file.h"
+
+namespace pixolan {
+
+// The separator between a folder and a name in the paths that the system forms and shows.
+#if defined(_WIN32)
+inline constexpr char kPathSeparator = '\\';
+#else
+inline constexpr char kPathSeparator = '/';
+#endif
+
+// "folder" + separator + "name"; either side may be empty.
+std::string JoinPath(std::string_view folder, std::string_view name);
+
+struct FolderEntry {
+  std::string name;  // plain name, no folder
+  bool is_folder = false;
+};
+
+// True when name matches a wildcard pattern of '*' (any run of characters) and '?' (any one
+// character), letters compared without regard to case, as the Windows listing does.
+bool MatchesWildcard(std::string_view name, std::string_view pattern);
+
+// A folder of the file system, held by its absolute path. Every name handed to it is resolved
+// against that path, so the runs never change the process's current folder and several folders
+// can be worked on at once.
+class Folder {
+ public:
+  // The folder at path (absolute, or relative to the process's current folder); nothing when
+  // path names no folder that can be listed.
+  static std::optional<Folder> Open(std::string_view path);
+
+  const std::string& path() const { return path_; }
+  std::string resolve(std::string_view name) const;
+
+  std::optional<File> open_for_reading(std::string_view name) const;
+  std::optional<File> create_for_writing(std::string_view name) const;
+  // Deletes a file; false when there was none or it could not be deleted.
+  bool remove_file(std::string_view name) const;
+  // Creates a subfolder; true also when it exists already.
+  bool create_folder(std::string_view name) const;
+  // A subfolder, or nothing when it cannot be entered.
+  std::optional<Folder> enter(std::string_view name) const;
+
+  // The entries whose names match pattern, sorted by their lower-case form and, among names
+  // that are equal but for case, by their bytes, so every run sees the same order.
+  // A folder that cannot be read lists nothing.
+  std::vector<FolderEntry> list(std::string_view pattern) const;
+
+ private:
+  explicit Folder(std::string path) : path_(std::move(path)) {}
+  std::string path_;
+};
+
+}  // namespace pixolan

@@ -1,0 +1,56 @@
+#include "platform/text.h"
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <vector>
+
+namespace pixolan {
+
+std::string Format(const char* format, ...) {
+  std::va_list args;
+  va_start(args, format);
+  std::va_list again;
+  va_copy(again, args);
+#if defined(__GNUC__) || defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+#endif
+  const int length = std::vsnprintf(nullptr, 0, format, args);
+  std::string out;
+  if (length > 0) {
+    std::vector<char> buffer(static_cast<std::size_t>(length) + 1);
+    std::vsnprintf(buffer.data(), buffer.size(), format, again);
+    out.assign(buffer.data(), static_cast<std::size_t>(length));
+  }
+#if defined(__GNUC__) || defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+  va_end(again);
+  va_end(args);
+  return out;
+}
+
+std::string LowerCase(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+double LeadingDouble(std::string_view text) {
+  // strtod needs a terminated string, and must not see more than the edit could hold.
+  const std::string copy(text);
+  return std::strtod(copy.c_str(), nullptr);
+}
+
+long long LeadingInteger(std::string_view text) {
+  const std::string copy(text);
+  errno = 0;
+  return std::strtoll(copy.c_str(), nullptr, 10);
+}
+
+}  // namespace pixolan

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace pixolan {
+
+#if defined(__GNUC__) || defined(__clang__)
+#define PIXOLAN_PRINTF(fmt, args) __attribute__((format(printf, fmt, args)))
+#else
+#define PIXOLAN_PRINTF(fmt, args)
+#endif
+
+// printf-style formatting into a string. The format is always one of the system's own
+// literals; names and file contents only ever fill its %s slots.
+std::string Format(const char* format, ...) PIXOLAN_PRINTF(1, 2);
+
+// Letters A to Z turned to a to z; every other byte kept, as the file names of the tools are
+// 8-bit text of no known code page.
+std::string LowerCase(std::string_view text);
+
+// The decimal number that text begins with, read as atof does: leading blanks, a sign, digits,
+// a decimal point, an exponent. Text that does not begin with a number gives 0.
+double LeadingDouble(std::string_view text);
+
+// The integer that text begins with, read as atoi does: leading blanks, a sign, digits. Text
+// that does not begin with a number gives 0; a value beyond the range of long long saturates.
+long long LeadingInteger(std::string_view text);
+
+}  // namespace pixolan

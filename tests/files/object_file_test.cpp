@@ -1,0 +1,112 @@
+#include "files/object_file.h"
+
+#include <gtest/gtest.h>
+
+#include "support/object_builder.h"
+
+namespace pixolan {
+namespace {
+
+using fixture::Bytes;
+using fixture::Gen;
+using fixture::ObjectFile;
+using fixture::TempFolder;
+
+struct Walked {
+  std::uint16_t type;
+  std::uint64_t payload_offset;
+  std::uint32_t payload_length;
+  bool operator==(const Walked&) const = default;
+};
+
+std::vector<Walked> Walk(const TempFolder& dir, const Bytes& bytes, RecordLayout layout) {
+  dir.write("f", bytes);
+  auto file = dir.folder().open_for_reading("f");
+  std::vector<Walked> out;
+  RecordWalker walk(*file, layout);
+  while (auto r = walk.next()) out.push_back({r->type, r->payload_offset, r->payload_length});
+  return out;
+}
+
+TEST(RecordWalker, WalksGbo0RecordsByTheirLengths) {
+  TempFolder dir;
+  ObjectFile f(Gen::kGbo0);
+  f.add({7, {}}).add({2, Bytes(3, 1)}).add({255, Bytes(5, 2)});
+  EXPECT_EQ(Walk(dir, f.bytes(), kGbo0Layout),
+            (std::vector<Walked>{{7, 12, 0}, {2, 20, 3}, {255, 31, 5}}));
+}
+
+TEST(RecordWalker, WalksGbo1HeadersOfTwentyBytes) {
+  TempFolder dir;
+  ObjectFile f(Gen::kGbo1);
+  f.add({2, Bytes(404, 0)}).add({65535, Bytes(1, 0)});
+  EXPECT_EQ(Walk(dir, f.bytes(), kGbo1Layout),
+            (std::vector<Walked>{{2, 24, 404}, {65535, 448, 1}}));
+}
+
+TEST(RecordWalker, EndsWhereNoWholeHeaderCanBeRead) {
+  TempFolder dir;
+  EXPECT_TRUE(Walk(dir, ObjectFile(Gen::kGbo0).bytes(), kGbo0Layout).empty());  // magic alone
+
+  ObjectFile past_end(Gen::kGbo0);
+  past_end.add({2, Bytes(4, 0), {}, 0xfffffff0u}).add({13, Bytes(4, 0)});
+  EXPECT_EQ(Walk(dir, past_end.bytes(), kGbo0Layout),
+            (std::vector<Walked>{{2, 12, 0xfffffff0u}}));
+
+  ObjectFile cut(Gen::kGbo0);
+  cut.add({2, Bytes(4, 0)}).add({13, Bytes(4, 0)});
+  Bytes bytes = cut.bytes();
+  bytes.resize(bytes.size() - 4 - 3);  // the second header loses its last 3 bytes
+  EXPECT_EQ(Walk(dir, bytes, kGbo0Layout), (std::vector<Walked>{{2, 12, 4}}));
+}
+
+TEST(ReadGeneration, ComparesTheFourMagicCharacters) {
+  TempFolder dir;
+  struct Case {
+    std::string bytes;
+    Generation generation;
+  };
+  const Case kCases[] = {{"GBO0", Generation::kGbo0},  {"GBO1rest", Generation::kGbo1},
+                         {"GBO", Generation::kUnknown}, {"gbo0", Generation::kUnknown},
+                         {"", Generation::kUnknown},    {"GBO2", Generation::kUnknown}};
+  for (const Case& c : kCases) {
+    dir.write_text("f", c.bytes);
+    auto file = dir.folder().open_for_reading("f");
+    EXPECT_EQ(ReadGeneration(*file), c.generation) << c.bytes;
+  }
+}
+
+TEST(Appender, CopiesInPiecesAndRewritesOnlyTheLength) {
+  TempFolder dir;
+  Bytes source(5000);
+  for (std::size_t i = 0; i < source.size(); ++i) source[i] = static_cast<std::uint8_t>(i * 7);
+  dir.write("in", source);
+  auto in = dir.folder().open_for_reading("in");
+  {
+    auto out = dir.folder().create_for_writing("out");
+    Appender append(*out, 0);
+    EXPECT_EQ(CopyPiecewise(*in, 100, 4800, append), 4800u);
+    EXPECT_EQ(CopyPiecewise(*in, 4990, 1000, append), 10u);  // stops at the end of the input
+    EXPECT_EQ(append.offset(), 4810u);
+  }
+  Bytes expected(source.begin() + 100, source.begin() + 4900);
+  expected.insert(expected.end(), source.begin() + 4990, source.end());
+  EXPECT_EQ(dir.read("out"), expected);
+
+  ObjectFile f(Gen::kGbo1);
+  f.add({3, Bytes(6, 0), Bytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}});
+  dir.write("obj", f.bytes());
+  auto obj = dir.folder().open_for_reading("obj");
+  RecordWalker walk(*obj, kGbo1Layout);
+  const Record record = *walk.next();
+  {
+    auto out = dir.folder().create_for_writing("hdr");
+    Appender append(*out, 0);
+    WriteHeader(append, record, kGbo1Layout, 0x01020304);
+  }
+  EXPECT_EQ(dir.read("hdr"),
+            (Bytes{1, 2, 3, 4, 5, 6, 3, 0, 7, 8, 9, 10, 11, 12, 13, 14, 4, 3, 2, 1}));
+}
+
+}  // namespace
+}  // namespace pixolan

@@ -1,0 +1,94 @@
+#include "platform/folder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/temp_folder.h"
+
+namespace pixolan {
+namespace {
+
+using fixture::TempFolder;
+
+TEST(MatchesWildcard, MatchesLikeTheWindowsListing) {
+  struct Case {
+    const char* name;
+    const char* pattern;
+    bool match;
+  };
+  const Case kCases[] = {
+      {"map.gbm", "*.gbm", true},      {"MAP.GBM", "*.gbm", true},  {"map.GbM", "*.gbm", true},
+      {"map.gbm.bak", "*.gbm", false}, {"mapgbm", "*.gbm", false},  {".gbm", "*.gbm", true},
+      {"a.b.gbm", "*.gbm", true},      {"x.z80", "*", true},        {"", "*", true},
+      {"ab", "a?", true},              {"a", "a?", false},          {"tiles.gbr", "*.gbm", false},
+  };
+  for (const Case& c : kCases) {
+    EXPECT_EQ(MatchesWildcard(c.name, c.pattern), c.match) << c.name << " ~ " << c.pattern;
+  }
+}
+
+TEST(Folder, ListsMatchesInOneOrderWhateverTheDisk) {
+  TempFolder dir;
+  for (const char* name : {"b.gbm", "A.GBM", "a.gbm", "c.txt", "Zeta.gbm", "_x.gbm"}) {
+    dir.write_text(name, "x");
+  }
+  std::filesystem::create_directory(dir / "sub.gbm");
+  const Folder folder = dir.folder();
+  std::vector<std::string> names;
+  std::vector<bool> folders;
+  for (const FolderEntry& e : folder.list("*.gbm")) {
+    names.push_back(e.name);
+    folders.push_back(e.is_folder);
+  }
+  // Sorted by lower-case form ('_' comes before the lower-case letters), ties by the raw bytes.
+  EXPECT_EQ(names, (std::vector<std::string>{"_x.gbm", "A.GBM", "a.gbm", "b.gbm", "sub.gbm",
+                                             "Zeta.gbm"}));
+  EXPECT_EQ(folders, (std::vector<bool>{false, false, false, false, true, false}));
+}
+
+TEST(Folder, ResolvesNamesWithoutTouchingTheCurrentFolder) {
+  TempFolder dir;
+  const auto before = std::filesystem::current_path();
+  const Folder folder = dir.folder();
+  EXPECT_TRUE(folder.create_folder("optimized"));
+  EXPECT_TRUE(folder.create_folder("optimized"));  // existing is fine
+  {
+    auto out = folder.create_for_writing(JoinPath("optimized", "t.gbr"));
+    ASSERT_TRUE(out);
+    const std::uint8_t byte = 1;
+    out->write_at(0, &byte, 1);
+  }
+  EXPECT_TRUE(dir.exists("optimized/t.gbr"));
+  EXPECT_TRUE(folder.open_for_reading("optimized/t.gbr"));
+  EXPECT_TRUE(folder.remove_file("optimized/t.gbr"));
+  EXPECT_FALSE(folder.remove_file("optimized/t.gbr"));
+  EXPECT_FALSE(folder.remove_file("optimized"));  // never a folder
+  EXPECT_EQ(std::filesystem::current_path(), before);
+
+  auto sub = folder.enter("optimized");
+  ASSERT_TRUE(sub);
+  EXPECT_EQ(sub->path(), folder.path() + kPathSeparator + "optimized");
+}
+
+TEST(Folder, OpensOnlyFolders) {
+  TempFolder dir;
+  dir.write_text("file.txt", "x");
+  EXPECT_FALSE(Folder::Open((dir / "file.txt").string()));
+  EXPECT_FALSE(Folder::Open((dir / "missing").string()));
+  EXPECT_FALSE(Folder::Open(""));
+  auto with_slash = Folder::Open(dir.path().string() + "/");
+  ASSERT_TRUE(with_slash);
+  EXPECT_EQ(with_slash->path(), dir.folder().path());
+  EXPECT_TRUE(with_slash->list("*.gbm").empty());
+}
+
+TEST(JoinPath, PutsOneSeparatorBetween) {
+  EXPECT_EQ(JoinPath("exported", "castle_tileset.z80"),
+            std::string("exported") + kPathSeparator + "castle_tileset.z80");
+  EXPECT_EQ(JoinPath("", "a"), "a");
+  EXPECT_EQ(JoinPath("/", "a"), "/a");
+}
+
+}  // namespace
+}  // namespace pixolan

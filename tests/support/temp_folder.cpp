@@ -1,0 +1,66 @@
+#include "support/temp_folder.h"
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace fixture {
+
+TempFolder::TempFolder() {
+  std::random_device entropy;
+  std::mt19937_64 random(entropy() ^ static_cast<std::uint64_t>(
+                                        std::chrono::steady_clock::now().time_since_epoch().count()));
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const fs::path candidate =
+        fs::temp_directory_path() / ("pixolan-test-" + std::to_string(random()));
+    if (fs::create_directory(candidate)) {
+      path_ = candidate;
+      return;
+    }
+  }
+  throw std::runtime_error("no temporary folder could be made");
+}
+
+TempFolder::~TempFolder() {
+  std::error_code ec;
+  fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+  fs::remove_all(path_, ec);
+}
+
+pixolan::Folder TempFolder::folder() const {
+  auto folder = pixolan::Folder::Open(path_.string());
+  if (!folder) throw std::runtime_error("temporary folder vanished");
+  return *folder;
+}
+
+void TempFolder::write(const std::string& name, const Bytes& bytes) const {
+  WriteBytes(path_ / name, bytes);
+}
+
+void TempFolder::write_text(const std::string& name, const std::string& text) const {
+  WriteBytes(path_ / name, Bytes(text.begin(), text.end()));
+}
+
+Bytes TempFolder::read(const std::string& name) const { return ReadBytes(path_ / name); }
+
+bool TempFolder::exists(const std::string& name) const { return fs::exists(path_ / name); }
+
+Bytes ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path.string());
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const fs::path& path, const Bytes& bytes) {
+  if (path.has_parent_path()) fs::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+}  // namespace fixture
