@@ -54,3 +54,19 @@ long long LeadingInteger(std::string_view text) {
 }
 
 }  // namespace pixolan
+
+namespace pixolan {
+
+std::optional<double> WholeNumber(std::string_view text) {
+  const std::string copy(text);
+  const char* begin = copy.c_str();
+  char* end = nullptr;
+  const double value = std::strtod(begin, &end);
+  if (end == begin) return std::nullopt;
+  for (const char* p = end; *p != '\0'; ++p) {
+    if (*p != ' ' && *p != '\t') return std::nullopt;
+  }
+  return value;
+}
+
+}  // namespace pixolan

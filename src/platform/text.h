@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,5 +27,13 @@ double LeadingDouble(std::string_view text);
 // The integer that text begins with, read as atoi does: leading blanks, a sign, digits. Text
 // that does not begin with a number gives 0; a value beyond the range of long long saturates.
 long long LeadingInteger(std::string_view text);
+
+}  // namespace pixolan
+
+namespace pixolan {
+
+// The number that text holds as a whole, blanks around it allowed, as a dialog's data exchange
+// reads a number field; nothing when text holds anything else.
+std::optional<double> WholeNumber(std::string_view text);
 
 }  // namespace pixolan

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <functional>
+#include <span>
+#include <string>
+
+#include "app/controls.h"
+#include "app/prompts.h"
+#include "files/workspace.h"
+#include "platform/folder.h"
+
+namespace pixolan {
+
+// A file the scan found: the name it uses (shown, and the base of output names) and the name
+// under which the file is opened. They differ only on a file system that tells letter case
+// apart, for the first name of a search, which the scan turns to lower case.
+struct FoundFile {
+  std::string name;
+  std::string file;
+};
+
+// One export run for the tileset that ws.tileset_name and ws.tileset_file name.
+using ExportRunFn = std::function<void(const Folder& folder)>;
+
+// The batch export of a folder with several tilesets: asks what to export, sets export_palette
+// and export_tileset from the answer, then runs the export once for each tileset, in order.
+void RunBatchExport(const Folder& folder, std::span<const FoundFile> tilesets, Workspace& ws,
+                    Controls& controls, Prompts& prompts, const ExportRunFn& export_run);
+
+}  // namespace pixolan

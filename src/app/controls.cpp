@@ -1,0 +1,172 @@
+#include "app/controls.h"
+
+#include <cmath>
+#include <initializer_list>
+#include <limits>
+#include <stdexcept>
+
+#include "platform/text.h"
+
+namespace pixolan {
+
+namespace {
+
+constexpr std::size_t kMaxEditText = 259;
+constexpr float kMaxScale = 32.0f;
+constexpr double kMaxAcceptedScale = 16.0;
+
+void DisableAll(Controls& c, std::initializer_list<int> ids) {
+  for (int id : ids) c.disable(static_cast<Control>(id));
+}
+
+// The scale is held as a 32-bit float; a number beyond its range becomes infinity there.
+float StoreAsFloat(double v) {
+  constexpr double kMax = std::numeric_limits<float>::max();
+  if (v > kMax) return std::numeric_limits<float>::infinity();
+  if (v < -kMax) return -std::numeric_limits<float>::infinity();
+  return static_cast<float>(v);
+}
+
+}  // namespace
+
+Controls Controls::AtStart() {
+  Controls c;
+  // The window's template: every control enabled but the four unfinished features.
+  c.enabled_.fill(true);
+  DisableAll(c, {1021, 1028, 1019, 1020});
+
+  DisableAll(c, {1003, 1015, 1010, 1013, 1026, 1012, 1016, 1004, 1005, 1006, 1007, 1011, 1014});
+  for (Control id : {Control::kBlueScale, Control::kGreenScale, Control::kRedScale}) {
+    c.options_.*FindScaleEdit(id)->field = 1.0f;
+    c.scale_texts_[scale_index(id)] = Format("%f", 1.0);
+  }
+  DisableAll(c, {1027, 1022, 1029, 1023, 1024, 1018, 1017, 1025, 1030, 1031});
+  c.options_.isas_format = false;
+  c.options_.binary_format = true;
+  return c;
+}
+
+std::size_t Controls::index(Control id) {
+  const int n = static_cast<int>(id);
+  if (n < kFirstControl || n > kLastControl) throw std::out_of_range("no such control");
+  return static_cast<std::size_t>(n - kFirstControl);
+}
+
+std::size_t Controls::scale_index(Control id) {
+  switch (id) {
+    case Control::kRedScale:
+      return 0;
+    case Control::kGreenScale:
+      return 1;
+    case Control::kBlueScale:
+      return 2;
+    default:
+      throw std::invalid_argument("not a scale edit");
+  }
+}
+
+bool Controls::enabled(Control id) const { return enabled_[index(id)]; }
+void Controls::enable(Control id) { enabled_[index(id)] = true; }
+void Controls::disable(Control id) { enabled_[index(id)] = false; }
+
+bool Controls::checked(Control id) const {
+  const CheckBox* box = FindCheckBox(id);
+  if (box == nullptr) throw std::invalid_argument("not a check box");
+  return options_.*box->field;
+}
+
+void Controls::set_checked(Control id, bool on) {
+  const CheckBox* box = FindCheckBox(id);
+  if (box == nullptr) throw std::invalid_argument("not a check box");
+  options_.*box->field = on;
+}
+
+void Controls::click(Control id) {
+  set_checked(id, !checked(id));
+  apply_rule(id);
+}
+
+void Controls::tick(Control id) {
+  set_checked(id, true);
+  apply_rule(id);
+}
+
+void Controls::apply_rule(Control id) {
+  Options& o = options_;
+  switch (id) {
+    case Control::kSamePaletteRedundancy:
+      if (o.same_palette_redundancy) {
+        enable(Control::kDifferentPaletteRedundancy);
+        enable(Control::kHflipRedundancy);
+        enable(Control::kVflipRedundancy);
+      } else {
+        disable(Control::kDifferentPaletteRedundancy);
+        disable(Control::kHflipRedundancy);
+        disable(Control::kVflipRedundancy);
+        o.hflip_redundancy = false;
+        o.vflip_redundancy = false;
+        o.different_palette_redundancy = false;
+      }
+      break;
+    case Control::kConvertToGameboyFormat:
+      // The box never comes on, so its rule only ever enables.
+      enable(Control::kDifferentPaletteRedundancy);
+      enable(Control::kHflipRedundancy);
+      enable(Control::kVflipRedundancy);
+      break;
+    case Control::kMap8bit:
+      o.map_16bit = !o.map_8bit;
+      break;
+    case Control::kMap16bit:
+      o.map_8bit = !o.map_16bit;
+      break;
+    case Control::kIsasFormat:
+      o.binary_format = !o.isas_format;
+      break;
+    case Control::kBinaryFormat:
+      o.isas_format = !o.binary_format;
+      break;
+    case Control::kExportRows:
+    case Control::kExportColumns:
+      if (!o.export_rows && !o.export_columns) {
+        o.add_80_to_tile_numbers = false;
+        o.separate_attributes = false;
+        disable(Control::kAdd80ToTileNumbers);
+        disable(Control::kSeparateAttributes);
+      } else {
+        enable(Control::kAdd80ToTileNumbers);
+        enable(Control::kSeparateAttributes);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+const std::string& Controls::scale_text(Control id) const { return scale_texts_[scale_index(id)]; }
+
+void Controls::type_scale(Control id, std::string_view text) {
+  scale_texts_[scale_index(id)] = std::string(text);
+}
+
+void Controls::leave_scale(Control id) {
+  std::string_view text = scale_texts_[scale_index(id)];
+  float value = StoreAsFloat(LeadingDouble(text.substr(0, kMaxEditText)));
+  if (value < 0.0f || std::isnan(value)) {
+    value = 0.0f;
+  } else if (value > kMaxScale) {
+    value = kMaxScale;
+  }
+  options_.*FindScaleEdit(id)->field = value;
+  scale_texts_[scale_index(id)] = Format("%f", static_cast<double>(value));
+}
+
+std::optional<Control> Controls::scale_out_of_range() const {
+  for (const ScaleEdit& edit : ScaleEdits()) {
+    const std::optional<double> value = WholeNumber(scale_text(edit.id));
+    if (!value || !(*value >= 0.0 && *value <= kMaxAcceptedScale)) return edit.id;
+  }
+  return std::nullopt;
+}
+
+}  // namespace pixolan

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/control.h"
+#include "app/options.h"
+
+namespace pixolan {
+
+// The model of the window's controls, shared by the window and the command line: which
+// controls are enabled, the values of the check boxes (the Options) and the texts of the scale
+// edits, with the window's interlock rules. A disabled control keeps its value.
+class Controls {
+ public:
+  // The window as it opens, its initialisation done.
+  static Controls AtStart();
+
+  const Options& options() const { return options_; }
+
+  bool enabled(Control id) const;
+  void enable(Control id);
+  void disable(Control id);
+
+  // A check box's value, set without its rule.
+  bool checked(Control id) const;
+  void set_checked(Control id, bool on);
+  // The user clicks a check box: its value turns over, then its interlock rule runs.
+  void click(Control id);
+  // A check box ticked on, as a click on an unticked box would: on, then its rule.
+  void tick(Control id);
+  // The interlock rule of a check box, as a click runs it after the value has changed.
+  void apply_rule(Control id);
+
+  // The text a scale edit shows.
+  const std::string& scale_text(Control id) const;
+  // The user types into a scale edit; nothing is taken until the edit loses the focus.
+  void type_scale(Control id, std::string_view text);
+  // The edit loses the focus: its number is taken, held to 0..32 and shown as "%f".
+  void leave_scale(Control id);
+  // The window's own check when it is accepted: each edit must hold a number from 0 to 16.
+  // The first edit that fails, or nothing.
+  std::optional<Control> scale_out_of_range() const;
+
+ private:
+  Controls() = default;
+  static std::size_t index(Control id);
+  static std::size_t scale_index(Control id);
+
+  std::array<bool, kLastControl - kFirstControl + 1> enabled_{};
+  Options options_;
+  std::array<std::string, 3> scale_texts_;  // red, green, blue
+};
+
+// The message shown when the window's check of the scales fails.
+inline constexpr std::string_view kScaleRangeMessage = "Please enter a number between 0 and 16.";
+
+}  // namespace pixolan

@@ -1,0 +1,35 @@
+#pragma once
+
+namespace pixolan {
+
+// Every setting of the main window: one field per check box or edit. The runs read it as it
+// stands when they start.
+struct Options {
+  bool convert_to_8x8 = false;
+  bool same_palette_redundancy = false;
+  bool different_palette_redundancy = false;
+  bool hflip_redundancy = false;
+  bool vflip_redundancy = false;
+  bool remove_unused_tiles = false;
+  bool copy_palette_properties = false;
+  bool write_relocation_list = false;
+  bool convert_to_gameboy_format = false;  // an unfinished feature: never on
+  bool merge_tilesets = false;             // an unfinished feature: never on
+  bool export_palette = false;
+  bool export_tileset = false;
+  bool map_8bit = false;
+  bool map_16bit = false;
+  bool separate_attributes = false;
+  bool export_rows = false;
+  bool export_columns = false;
+  bool add_80_to_tile_numbers = false;
+  bool compact_tileset = false;  // an unfinished feature: never on
+  bool compact_maps = false;     // an unfinished feature: never on
+  bool isas_format = false;
+  bool binary_format = true;
+  float red_scale = 1.0f;
+  float green_scale = 1.0f;
+  float blue_scale = 1.0f;
+};
+
+}  // namespace pixolan

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string_view>
+
+#include "app/batch_export_choice.h"
+#include "app/sample_options.h"
+
+namespace pixolan {
+
+// Every question the system asks the user and every message box it shows. The core never
+// shows anything itself: the window, the command line and the tests each supply their own.
+struct Prompts {
+  virtual ~Prompts() = default;
+  // A modal message box with an OK button alone.
+  virtual void message_box(std::string_view caption, std::string_view text) = 0;
+  // The "Export Multiple Tilesets?" dialog; Cancel answers with both boxes off.
+  virtual BatchExportChoice ask_batch_export() = 0;
+  // The "Export Wav Files?" dialog; Cancel answers with accepted off.
+  virtual SampleOptions ask_sample_options() = 0;
+};
+
+}  // namespace pixolan

@@ -1,0 +1,178 @@
+#include "app/scan_folder.h"
+
+#include <initializer_list>
+#include <vector>
+
+#include "files/classify_file.h"
+#include "platform/text.h"
+
+namespace pixolan {
+
+namespace {
+
+void Disable(Controls& controls, std::initializer_list<int> ids) {
+  for (int id : ids) controls.disable(static_cast<Control>(id));
+}
+
+void Enable(Controls& controls, std::initializer_list<int> ids) {
+  for (int id : ids) controls.enable(static_cast<Control>(id));
+}
+
+// The files of a wildcard search, in the listing's order. The first name is turned to lower
+// case for use, as the window has always shown it; every file keeps its real name for opening.
+// Folders whose names match are no files and are passed over.
+std::vector<FoundFile> Search(const Folder& folder, std::string_view pattern) {
+  std::vector<FoundFile> found;
+  for (const FolderEntry& entry : folder.list(pattern)) {
+    if (entry.is_folder) continue;
+    found.push_back({found.empty() ? LowerCase(entry.name) : entry.name, entry.name});
+  }
+  return found;
+}
+
+void ConvertWaveFiles(const Folder& folder, Controls& controls, Readout& readout,
+                      Prompts& prompts, const ScanRuns& runs) {
+  readout.set_text(TextArea::kFile, "searching for wav files...");
+  const std::vector<FoundFile> waves = Search(folder, "*.wav");
+  if (waves.empty()) {
+    readout.set_text(TextArea::kFile, "no wavfiles found");
+    return;
+  }
+  controls.enable(Control::kExportText);
+  const SampleOptions options = prompts.ask_sample_options();
+  if (options.accepted) {
+    folder.create_folder("exported");
+    for (const FoundFile& wave : waves) {
+      if (runs.export_wave_sample) runs.export_wave_sample(folder, wave, options);
+    }
+  }
+  controls.disable(Control::kExportText);
+}
+
+void CollectMaps(const Folder& folder, Workspace& ws, Readout& readout) {
+  for (const FoundFile& map : Search(folder, "*.gbm")) {
+    const FileKind kind = ClassifyFile(folder, map.file, ws, readout, TilesetLoad::kKeep);
+    if (kind != FileKind::kOldMap && kind != FileKind::kNewMap) continue;
+    ws.map_names[static_cast<std::size_t>(ws.map_count)] = map.name;
+    ws.map_files[static_cast<std::size_t>(ws.map_count)] = map.file;
+    ++ws.map_count;
+    readout.set_text(TextArea::kFile,
+                     Format("found one valid %dx%d tileset: %s and %d valid maps - searching...",
+                            ws.tile_width, ws.tile_height, ws.tileset_name.c_str(), ws.map_count));
+    ws.used_count = CountUsedTiles(ws);
+    readout.set_text(TextArea::kOptimization,
+                     Format("maps are using %d/%d tiles", ws.used_count, ws.tile_count));
+    if (ws.map_count >= static_cast<std::int32_t>(kMaxMaps)) break;
+  }
+}
+
+// What the scan enables and reports once the folder's one tileset has been loaded.
+ScanOutcome ReportTileset(Workspace& ws, Controls& controls, Readout& readout) {
+  ScanOutcome outcome;
+  if (ws.map_count > 0) {
+    Enable(controls, {1027, 1025, 1022, 1023, 1024, 1018, 1017, 1030});
+    readout.set_text(TextArea::kFile,
+                     Format("found one valid %dx%d tileset: %s and %d valid maps", ws.tile_width,
+                            ws.tile_height, ws.tileset_name.c_str(), ws.map_count));
+    outcome = ScanOutcome::kValidMaps;
+  } else {
+    for (Control id : {Control::kRemoveUnusedTiles, Control::kExportRows, Control::kExportColumns,
+                       Control::kAdd80ToTileNumbers, Control::kCopyPaletteProperties}) {
+      controls.set_checked(id, false);
+    }
+    readout.set_text(
+        TextArea::kFile,
+        Format("found one valid %dx%d tileset: %s and 0 valid maps - make sure that the maps are "
+               "in the same directory and point to the tileset (doesn't matter what directory it "
+               "points to, though).",
+               ws.tile_width, ws.tile_height, ws.tileset_name.c_str()));
+    // Without maps every tile counts as used.
+    ws.tile_used.fill(1);
+    ws.used_count = ws.tile_count;
+    readout.set_text(TextArea::kOptimization,
+                     Format("using %d/%d tiles", ws.tile_count, ws.tile_count));
+    outcome = ScanOutcome::kNoValidMap;
+  }
+
+  Enable(controls, {1003, 1010, 1004, 1005, 1006, 1007, 1031});
+  if (ws.tile_width == 8 && ws.tile_height == 8) {
+    controls.set_checked(Control::kConvertTo8x8, false);
+  } else {
+    controls.enable(Control::kConvertTo8x8);
+  }
+  Enable(controls, {1015, 1013, 1014, 1029});
+
+  controls.apply_rule(Control::kConvertToGameboyFormat);
+  controls.apply_rule(Control::kSamePaletteRedundancy);
+  controls.apply_rule(Control::kMap16bit);
+  controls.apply_rule(Control::kExportRows);
+  controls.apply_rule(Control::kExportColumns);
+  return outcome;
+}
+
+ScanOutcome ScanTilesets(const Folder& folder, Workspace& ws, Controls& controls,
+                         Readout& readout, Prompts& prompts, const ScanRuns& runs) {
+  readout.set_text(TextArea::kFile, "searching for tilesets...");
+  const std::vector<FoundFile> tilesets = Search(folder, "*.gbr");
+  if (tilesets.empty()) {
+    readout.set_text(TextArea::kFile, "no tilesets found");
+    return ScanOutcome::kNoTileset;
+  }
+  if (tilesets.size() > 1) {
+    RunBatchExport(folder, tilesets, ws, controls, prompts, runs.export_run);
+    readout.set_text(TextArea::kFile, "more than one gbr file (tileset) found - we just need one");
+    ws.tileset_name.clear();
+    ws.tileset_file.clear();
+    return ScanOutcome::kSeveralTilesets;
+  }
+
+  ws.tileset_name = tilesets.front().name;
+  ws.tileset_file = tilesets.front().file;
+  if (ClassifyFile(folder, ws.tileset_file, ws, readout) != FileKind::kTileset) {
+    readout.set_text(TextArea::kFile, "found one gbr file, but it is not a valid tileset.");
+    return ScanOutcome::kInvalidTileset;
+  }
+
+  Enable(controls, {1026, 1012, 1016});
+  readout.set_text(TextArea::kOptimization, Format("maps are using 0/%d tiles", ws.tile_count));
+  readout.set_text(TextArea::kFile,
+                   Format("found one valid %dx%d tileset: %s and 0 valid maps - searching...",
+                          ws.tile_width, ws.tile_height, ws.tileset_name.c_str()));
+  CollectMaps(folder, ws, readout);
+  return ReportTileset(ws, controls, readout);
+}
+
+}  // namespace
+
+std::int32_t CountUsedTiles(const Workspace& ws) {
+  std::int32_t used = 0;
+  const auto count = static_cast<std::size_t>(ws.tile_count);
+  for (std::size_t t = 0; t < count && t < kMaxTiles; ++t) {
+    if (ws.tile_used[t] != 0) ++used;
+  }
+  return used;
+}
+
+ScanResult ScanFolder(std::string_view path, Workspace& ws, Controls& controls, Readout& readout,
+                      Prompts& prompts, const ScanRuns& runs) {
+  readout.set_text(TextArea::kFolder, path);
+  ws.Reset();
+  Disable(controls, {1026, 1000, 1003, 1010, 1012, 1004, 1005, 1006, 1007, 1011, 1027, 1025, 1015,
+                     1013, 1016, 1014, 1029, 1022, 1023, 1024, 1018, 1017, 1030, 1031});
+  readout.set_text(TextArea::kOptimization, "maps are using 0/0 tiles");
+  readout.set_position(0);
+
+  ScanResult result{ScanOutcome::kInvalidDirectory, Folder::Open(path)};
+  if (!result.folder) {
+    readout.set_text(TextArea::kFile, "invalid directory");
+  } else {
+    ConvertWaveFiles(*result.folder, controls, readout, prompts, runs);
+    result.outcome = ScanTilesets(*result.folder, ws, controls, readout, prompts, runs);
+  }
+
+  readout.set_position(0);
+  controls.enable(Control::kBrowse);
+  return result;
+}
+
+}  // namespace pixolan

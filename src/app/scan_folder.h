@@ -1,0 +1,52 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string_view>
+
+#include "app/batch_export.h"
+#include "app/controls.h"
+#include "app/prompts.h"
+#include "app/readout.h"
+#include "app/sample_options.h"
+#include "files/workspace.h"
+#include "platform/folder.h"
+
+namespace pixolan {
+
+// How a scan ended, one value for each row of the window's possible states.
+enum class ScanOutcome {
+  kInvalidDirectory,
+  kNoTileset,
+  kSeveralTilesets,
+  kInvalidTileset,
+  kNoValidMap,
+  kValidMaps,
+};
+
+// The runs that a scan hands over to. They live in the layers above the scan, which wire them
+// in; a missing one does nothing.
+struct ScanRuns {
+  // Converts one wave file of the folder (the dialog was accepted and exported/ exists).
+  std::function<void(const Folder& folder, const FoundFile& wave, const SampleOptions& options)>
+      export_wave_sample;
+  // One export run of the tileset that the Workspace names (the batch of several tilesets).
+  ExportRunFn export_run;
+};
+
+struct ScanResult {
+  ScanOutcome outcome;
+  // The folder the scan made the working folder; nothing when it could not be entered.
+  std::optional<Folder> folder;
+};
+
+// Scans the folder at path: shows it, converts its wave files if the user wants that, finds its
+// one tileset and the valid maps that use it, fills the Workspace and enables the controls that
+// make sense. A folder with several tilesets goes to the batch export instead.
+ScanResult ScanFolder(std::string_view path, Workspace& ws, Controls& controls, Readout& readout,
+                      Prompts& prompts, const ScanRuns& runs);
+
+// The number of tiles among the first tile_count whose tile_used entry is non-zero.
+std::int32_t CountUsedTiles(const Workspace& ws);
+
+}  // namespace pixolan

@@ -1,0 +1,334 @@
+#include "cli/command_line.h"
+
+#include <CLI/CLI.hpp>
+
+#include <array>
+#include <optional>
+
+#include "app/control.h"
+#include "app/help_texts.h"
+#include "cli/terminal_prompts.h"
+#include "cli/terminal_readout.h"
+#include "platform/desktop.h"
+#include "platform/text.h"
+#include "session/session.h"
+
+namespace pixolan {
+
+namespace {
+
+// The check boxes that have a flag: every box of the window but the unfinished features.
+constexpr std::array<Control, 18> kFlagBoxes = {
+    Control::kSamePaletteRedundancy, Control::kDifferentPaletteRedundancy,
+    Control::kHflipRedundancy,       Control::kVflipRedundancy,
+    Control::kRemoveUnusedTiles,     Control::kCopyPaletteProperties,
+    Control::kWriteRelocationList,   Control::kConvertTo8x8,
+    Control::kExportPalette,         Control::kExportTileset,
+    Control::kMap8bit,               Control::kMap16bit,
+    Control::kSeparateAttributes,    Control::kExportRows,
+    Control::kExportColumns,         Control::kAdd80ToTileNumbers,
+    Control::kIsasFormat,            Control::kBinaryFormat,
+};
+
+// "--" and the Options field's name with '-' for '_'.
+std::string FlagName(std::string_view field) {
+  std::string flag = "--";
+  for (char c : field) flag += c == '_' ? '-' : c;
+  return flag;
+}
+
+// A flag's description. The window's help texts speak of ticking boxes and ramble; these say
+// the same for a command line.
+std::string FlagHelp(Control id) {
+  switch (id) {
+    case Control::kSamePaletteRedundancy:
+      return "Remove tiles equal to an earlier tile with the same palette.";
+    case Control::kDifferentPaletteRedundancy:
+      return "Remove equal tiles whatever their palettes (needs --same-palette-redundancy).";
+    case Control::kHflipRedundancy:
+      return "Also remove tiles equal to an earlier one mirrored left to right; map cells get "
+             "the flip (needs --same-palette-redundancy).";
+    case Control::kVflipRedundancy:
+      return "Also remove tiles equal to an earlier one mirrored top to bottom; map cells get "
+             "the flip (needs --same-palette-redundancy).";
+    case Control::kRemoveUnusedTiles:
+      return "Searches through all the maps and removes any tiles from the tileset that are "
+             "unused.";
+    case Control::kCopyPaletteProperties:
+      return "Copy each tile's palette from the tile designer into the map cells that use it.";
+    case Control::kWriteRelocationList:
+      return "Write optimized/tile_relocation_list.txt, listing what tiles got moved where.";
+    case Control::kConvertTo8x8:
+      return "Cut tiles larger than 8x8 into 8x8 tiles after optimizing, and convert the maps "
+             "to match.";
+    case Control::kExportPalette:
+      return "Export the palettes in Game Boy Color format, each channel multiplied by its "
+             "scale.";
+    case Control::kExportTileset:
+      return "Export the tileset as 2bpp Game Boy tiles.";
+    case Control::kMap8bit:
+      return "Export maps as 8-bit Game Boy maps: strips all palette, hflip, vflip properties "
+             "and any tiles past 255.";
+    case Control::kMap16bit:
+      return "Export maps as 16-bit Game Boy Color maps: attribute and tile bytes.";
+    case Control::kSeparateAttributes:
+      return "Save map attribute data separately, in _attributes_x and _attributes_y files.";
+    case Control::kExportRows:
+      return "Export each map in rows (for static screens).";
+    case Control::kExportColumns:
+      return "Export each map in columns (for scrolling screens).";
+    case Control::kAdd80ToTileNumbers:
+      return "Add $80 to the tile numbers in exported maps.";
+    case Control::kIsasFormat:
+      return "Exports .z80 files in ISAS format.";
+    case Control::kBinaryFormat:
+      return "Exports .bin files in binary format (the default).";
+    case Control::kRedScale:
+    case Control::kGreenScale:
+    case Control::kBlueScale:
+      return std::string(HelpText(id).substr(HelpText(id).find(':') + 2)) +
+             " From 0 to 16; default 1.";
+    default:
+      return "";
+  }
+}
+
+// What one call asks for.
+struct Request {
+  std::array<bool, kFlagBoxes.size()> ticked{};
+  std::array<std::optional<std::string>, 3> scales;  // red, green, blue, as typed
+  bool wav = false;
+  bool no_resample = false;
+  std::optional<std::string> resample_rate;
+  bool batch_palettes = false;
+  bool batch_tilesets = false;
+  bool quiet = false;
+  bool verbose = false;
+  std::string folder;
+};
+
+void AddRunOptions(CLI::App& command, Request& request) {
+  for (std::size_t i = 0; i < kFlagBoxes.size(); ++i) {
+    const CheckBox& box = *FindCheckBox(kFlagBoxes[i]);
+    command.add_flag(FlagName(box.name), request.ticked[i], FlagHelp(box.id))->group("Options");
+  }
+  for (std::size_t i = 0; i < ScaleEdits().size(); ++i) {
+    const ScaleEdit& edit = ScaleEdits()[i];
+    command.add_option(FlagName(edit.name), request.scales[i], FlagHelp(edit.id))
+        ->type_name("F")
+        ->group("Options");
+  }
+  command.add_flag("--wav", request.wav,
+                   "Accept \"Export Wav Files?\": convert the folder's wave files into 4-bit "
+                   "samples in exported/. Without it, nothing is converted.")
+      ->group("Dialogs");
+  command.add_flag("--no-resample", request.no_resample,
+                   "Untick \"Resample to:\": convert at the source rate.")
+      ->group("Dialogs");
+  command.add_option("--resample-rate", request.resample_rate,
+                     "The rate to resample to, 0 to 48000 Hz (default 8192).")
+      ->type_name("N")
+      ->group("Dialogs");
+  command.add_flag("--batch-palettes", request.batch_palettes,
+                   "In a folder of several tilesets, export every tileset's palettes.")
+      ->group("Dialogs");
+  command.add_flag("--batch-tilesets", request.batch_tilesets,
+                   "In a folder of several tilesets, export every tileset's tiles.")
+      ->group("Dialogs");
+  command.add_option("FOLDER", request.folder, "The working folder.")->required();
+}
+
+// Why a ticked flag's box ended up off or disabled after the scan.
+std::string NoEffectReason(Control id, ScanOutcome outcome, const Controls& controls,
+                           const Workspace& ws) {
+  switch (outcome) {
+    case ScanOutcome::kInvalidDirectory:
+    case ScanOutcome::kNoTileset:
+    case ScanOutcome::kInvalidTileset:
+      return "the folder holds no valid tileset";
+    case ScanOutcome::kSeveralTilesets:
+      if (id == Control::kExportPalette || id == Control::kExportTileset) {
+        return "the folder holds several tilesets, whose export --batch-palettes and "
+               "--batch-tilesets choose";
+      }
+      return "the folder holds several tilesets";
+    case ScanOutcome::kNoValidMap:
+    case ScanOutcome::kValidMaps:
+      break;
+  }
+  const Options& o = controls.options();
+  switch (id) {
+    case Control::kDifferentPaletteRedundancy:
+    case Control::kHflipRedundancy:
+    case Control::kVflipRedundancy:
+      if (!o.same_palette_redundancy) return "it needs --same-palette-redundancy";
+      break;
+    case Control::kConvertTo8x8:
+      if (ws.tile_width == 8 && ws.tile_height == 8) return "the tiles are 8x8 already";
+      break;
+    case Control::kAdd80ToTileNumbers:
+    case Control::kSeparateAttributes:
+      if (outcome == ScanOutcome::kValidMaps && !o.export_rows && !o.export_columns) {
+        return "it needs --export-rows or --export-columns";
+      }
+      break;
+    default:
+      break;
+  }
+  if (outcome == ScanOutcome::kNoValidMap) return "no valid map uses the tileset";
+  return "the scan turned it off";
+}
+
+// The scale as the edit takes it: the focus rule, then the window's 0..16 check.
+bool ApplyScale(Controls& controls, Control id, const std::string& typed, std::ostream& err) {
+  controls.type_scale(id, typed);
+  controls.leave_scale(id);
+  if (controls.scale_out_of_range() == id) {
+    err << "pixolan: " << FlagName(FindScaleEdit(id)->name) << " " << typed << ": "
+        << kScaleRangeMessage << '\n';
+    return false;
+  }
+  return true;
+}
+
+std::optional<SampleOptions> SampleAnswer(const Request& request, std::ostream& err) {
+  SampleOptions answer;
+  answer.accepted = request.wav;
+  answer.resample = !request.no_resample;
+  if (request.resample_rate) {
+    const long long rate = LeadingInteger(*request.resample_rate);
+    if (rate < 0 || rate > kMaxResampleRate) {
+      err << "pixolan: --resample-rate " << *request.resample_rate
+          << ": the rate must be a number from 0 to 48000\n";
+      return std::nullopt;
+    }
+    answer.resample_rate = static_cast<std::uint32_t>(rate);
+  }
+  return answer;
+}
+
+int RunScanCommand(const std::string& command, const Request& request, std::ostream& out,
+                   std::ostream& err, bool draw_progress) {
+  const auto box = [&](Control id) {
+    for (std::size_t i = 0; i < kFlagBoxes.size(); ++i) {
+      if (kFlagBoxes[i] == id) return request.ticked[i];
+    }
+    return false;
+  };
+  if (box(Control::kMap8bit) && box(Control::kMap16bit)) {
+    err << "pixolan: --map-8bit and --map-16bit exclude each other\n";
+    return kExitUsage;
+  }
+  if (box(Control::kIsasFormat) && box(Control::kBinaryFormat)) {
+    err << "pixolan: --isas-format and --binary-format exclude each other\n";
+    return kExitUsage;
+  }
+  const std::optional<SampleOptions> samples = SampleAnswer(request, err);
+  if (!samples) return kExitUsage;
+  if (command != "scan") {
+    err << "pixolan " << command << ": this run is not built yet\n";
+    return kExitUsage;
+  }
+
+  TerminalReadout readout(out, err, draw_progress && !request.quiet, request.verbose);
+  TerminalPrompts prompts(err, {request.batch_palettes, request.batch_tilesets}, *samples,
+                          [&readout] { readout.clear_progress(); });
+  Session session(readout, prompts);
+  Controls& controls = session.controls();
+  for (std::size_t i = 0; i < kFlagBoxes.size(); ++i) {
+    if (request.ticked[i]) controls.tick(kFlagBoxes[i]);
+  }
+  for (std::size_t i = 0; i < ScaleEdits().size(); ++i) {
+    if (request.scales[i] && !ApplyScale(controls, ScaleEdits()[i].id, *request.scales[i], err)) {
+      return kExitUsage;
+    }
+  }
+
+  const ScanOutcome outcome = session.scan(AbsolutePath(request.folder));
+  readout.clear_progress();
+
+  if (!request.quiet) {
+    for (std::size_t i = 0; i < kFlagBoxes.size(); ++i) {
+      const Control id = kFlagBoxes[i];
+      if (!request.ticked[i] || (controls.enabled(id) && controls.checked(id))) continue;
+      err << "pixolan: " << FlagName(FindCheckBox(id)->name) << " has no effect: "
+          << NoEffectReason(id, outcome, controls, session.workspace()) << '\n';
+    }
+    readout.print_blocks();
+  }
+  return prompts.message_count() > 0 ? kExitWithMessages : kExitDone;
+}
+
+}  // namespace
+
+int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                   bool draw_progress) {
+  CLI::App app(
+      "Prepares the tile designer's tilesets, the map builder's maps and wave files of one "
+      "folder for a Game Boy game: optimize, export, convert samples, fit ROM banks.",
+      "pixolan");
+  app.set_version_flag("--version", kTitle);
+  app.require_subcommand(1);
+  app.footer(
+      "A run behaves as the window does when the same folder is chosen, the same boxes ticked "
+      "and the button pressed. Exit status: 0 done, 1 done but a message was shown or the "
+      "button was not available, 2 usage error.");
+
+  Request request;
+  app.add_flag("-q,--quiet", request.quiet, "Print nothing but errors.");
+  app.add_flag("-v,--verbose", request.verbose,
+               "Print every status text as it is set, in order, one block per change.");
+
+  struct Command {
+    const char* name;
+    const char* help;
+  };
+  const Command kRunCommands[] = {
+      {"scan", "Scan FOLDER and print what the window would show."},
+      {"optimize", "Scan FOLDER, then press Optimize: writes FOLDER/optimized."},
+      {"export", "Scan FOLDER, then press Export: writes FOLDER/exported."},
+  };
+  for (const Command& c : kRunCommands) {
+    CLI::App* command = app.add_subcommand(c.name, c.help);
+    command->fallthrough();
+    AddRunOptions(*command, request);
+  }
+  CLI::App* fitterize = app.add_subcommand(
+      "fitterize",
+      "Press Fitterizer on FOLDER (not scanned): packs its .z80 and .bin files into 16 KiB "
+      "banks and writes FOLDER/bank_list.txt. Without FOLDER, the desktop folder.");
+  fitterize->add_option("FOLDER", request.folder, "The folder to survey.");
+  fitterize->fallthrough();
+  CLI::App* gui = app.add_subcommand("gui", "Open the window; FOLDER, if given, is scanned at once.");
+  gui->add_option("FOLDER", request.folder, "The folder to scan.");
+  gui->fallthrough();
+
+  std::vector<std::string> reversed(args.rbegin(), args.rend());
+  try {
+    app.parse(reversed);
+  } catch (const CLI::CallForHelp&) {
+    out << app.help();
+    return kExitDone;
+  } catch (const CLI::CallForAllHelp&) {
+    out << app.help("", CLI::AppFormatMode::All);
+    return kExitDone;
+  } catch (const CLI::CallForVersion&) {
+    out << kTitle << '\n';
+    return kExitDone;
+  } catch (const CLI::ParseError& e) {
+    err << "pixolan: " << e.what() << "\nRun 'pixolan --help' for usage.\n";
+    return kExitUsage;
+  }
+
+  for (const CLI::App* command : app.get_subcommands()) {
+    const std::string name = command->get_name();
+    if (name == "fitterize" || name == "gui") {
+      err << "pixolan " << name << ": this run is not built yet\n";
+      return kExitUsage;
+    }
+    return RunScanCommand(name, request, out, err, draw_progress);
+  }
+  return kExitUsage;
+}
+
+}  // namespace pixolan

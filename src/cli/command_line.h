@@ -1,0 +1,22 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace pixolan {
+
+inline constexpr const char* kTitle =
+    "Pixolan Gameboy Tile/Map/Wav Batch Optimizer/Exporter v0.039a";
+
+// Exit statuses of the pixolan program.
+inline constexpr int kExitDone = 0;
+inline constexpr int kExitWithMessages = 1;  // a message box was shown, or the button was off
+inline constexpr int kExitUsage = 2;
+
+// Runs the pixolan program on its arguments (without the program's name), printing to out and
+// err; draw_progress says whether err is a terminal that can show the progress bar.
+int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                   bool draw_progress);
+
+}  // namespace pixolan

@@ -1,0 +1,112 @@
+#include "cli/terminal_readout.h"
+
+#include <algorithm>
+
+namespace pixolan {
+
+namespace {
+
+constexpr std::array<TextArea, 4> kAreas = {TextArea::kFolder, TextArea::kFile,
+                                            TextArea::kOptimization, TextArea::kExport};
+
+std::size_t Index(TextArea area) {
+  return static_cast<std::size_t>(std::find(kAreas.begin(), kAreas.end(), area) - kAreas.begin());
+}
+
+std::string_view Name(TextArea area) {
+  switch (area) {
+    case TextArea::kFolder:
+      return "folder";
+    case TextArea::kFile:
+      return "file";
+    case TextArea::kOptimization:
+      return "optimization";
+    case TextArea::kExport:
+      return "export";
+  }
+  return "";
+}
+
+constexpr int kBarWidth = 40;
+
+}  // namespace
+
+std::string FormatBlock(TextArea area, std::string_view text) {
+  std::string block;
+  block.reserve(text.size() + 16);
+  block += '[';
+  block += Name(area);
+  block += ']';
+  if (!text.empty()) block += ' ';
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    block += text[i];
+    if (text[i] == '\n') block += "  ";
+  }
+  block += '\n';
+  return block;
+}
+
+TerminalReadout::TerminalReadout(std::ostream& out, std::ostream& err, bool draw_progress,
+                                 bool verbose)
+    : out_(out), err_(err), draw_progress_(draw_progress), verbose_(verbose) {
+  texts_[Index(TextArea::kFile)] = "no tilesets found";
+  texts_[Index(TextArea::kOptimization)] = "optimization readout";
+  texts_[Index(TextArea::kExport)] = "export readout";
+}
+
+TerminalReadout::~TerminalReadout() { clear_progress(); }
+
+void TerminalReadout::set_text(TextArea area, std::string_view text) {
+  texts_[Index(area)] = std::string(text);
+  if (verbose_) {
+    clear_progress();
+    out_ << FormatBlock(area, text) << std::flush;
+  }
+}
+
+void TerminalReadout::set_range(std::uint16_t max) {
+  range_ = max;
+  draw();
+}
+
+void TerminalReadout::set_position(int position) {
+  position_ = position;
+  draw();
+}
+
+void TerminalReadout::step() {
+  position_ += step_;
+  draw();
+}
+
+const std::string& TerminalReadout::text(TextArea area) const { return texts_[Index(area)]; }
+
+void TerminalReadout::print_blocks() {
+  clear_progress();
+  for (TextArea area : kAreas) out_ << FormatBlock(area, texts_[Index(area)]);
+  out_ << std::flush;
+}
+
+void TerminalReadout::clear_progress() {
+  if (drawn_ < 0) return;
+  err_ << "\r\033[K" << std::flush;
+  drawn_ = -1;
+}
+
+void TerminalReadout::draw() {
+  if (!draw_progress_) return;
+  if (position_ <= 0 || range_ <= 0) {
+    clear_progress();
+    return;
+  }
+  const int percent = std::clamp(static_cast<int>(100LL * position_ / range_), 0, 100);
+  if (percent == drawn_) return;
+  drawn_ = percent;
+  const int filled = percent * kBarWidth / 100;
+  err_ << "\r[" << std::string(static_cast<std::size_t>(filled), '#')
+       << std::string(static_cast<std::size_t>(kBarWidth - filled), '.') << "] " << percent << "%"
+       << std::flush;
+}
+
+}  // namespace pixolan

@@ -1,0 +1,28 @@
+#include "session/session.h"
+
+#include "platform/desktop.h"
+
+namespace pixolan {
+
+Session::Session(Readout& readout, Prompts& prompts)
+    : readout_(readout),
+      prompts_(prompts),
+      controls_(Controls::AtStart()),
+      workspace_(std::make_unique<Workspace>()),
+      working_folder_(Folder::Open(DesktopFolder())) {
+  readout_.set_text(TextArea::kOptimization, "maps are using 0/0 tiles");
+  readout_.set_text(TextArea::kFile, "no tilesets found");
+}
+
+ScanRuns Session::scan_runs() {
+  // The sample converter and the export run are wired in as they are built.
+  return {};
+}
+
+ScanOutcome Session::scan(std::string_view path) {
+  ScanResult result = ScanFolder(path, *workspace_, controls_, readout_, prompts_, scan_runs());
+  if (result.folder) working_folder_ = std::move(result.folder);
+  return result.outcome;
+}
+
+}  // namespace pixolan

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "app/controls.h"
+#include "app/prompts.h"
+#include "app/readout.h"
+#include "app/scan_folder.h"
+#include "files/workspace.h"
+#include "platform/folder.h"
+
+namespace pixolan {
+
+// Everything one window holds for the life of the program: the working folder, the
+// Workspace and the controls. Both front ends drive it; it wires the scan's hand-overs and the
+// buttons to the runs.
+class Session {
+ public:
+  // The state at start-up: the controls as the window opens them, the desktop folder as the
+  // working folder.
+  Session(Readout& readout, Prompts& prompts);
+
+  Controls& controls() { return controls_; }
+  const Controls& controls() const { return controls_; }
+  const Workspace& workspace() const { return *workspace_; }
+  // The working folder; nothing when the desktop folder could not be opened at start-up and
+  // no folder has been scanned since.
+  const std::optional<Folder>& working_folder() const { return working_folder_; }
+
+  // Browse or a drop: scans the folder at path, which becomes the working folder if it can be
+  // entered.
+  ScanOutcome scan(std::string_view path);
+
+ private:
+  ScanRuns scan_runs();
+
+  Readout& readout_;
+  Prompts& prompts_;
+  Controls controls_;
+  std::unique_ptr<Workspace> workspace_;
+  std::optional<Folder> working_folder_;
+};
+
+}  // namespace pixolan

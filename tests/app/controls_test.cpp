@@ -1,0 +1,134 @@
+#include "app/controls.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace pixolan {
+namespace {
+
+std::set<int> Enabled(const Controls& c) {
+  std::set<int> ids;
+  for (int id = kFirstControl; id <= kLastControl; ++id) {
+    if (id == 1001) continue;  // no control has this id
+    if (c.enabled(static_cast<Control>(id))) ids.insert(id);
+  }
+  return ids;
+}
+
+TEST(Controls, StartAsTheWindowOpens) {
+  const Controls c = Controls::AtStart();
+  EXPECT_EQ(Enabled(c), (std::set<int>{1000, 1002, 1008, 1009, 1032, 1033, 1034, 1035, 1036, 1037,
+                                       1038, 1039, 1040}));
+  for (const CheckBox& box : CheckBoxes()) {
+    EXPECT_EQ(c.checked(box.id), box.id == Control::kBinaryFormat) << box.name;
+  }
+  for (const ScaleEdit& edit : ScaleEdits()) {
+    EXPECT_EQ(c.scale_text(edit.id), "1.000000");
+    EXPECT_EQ(c.options().*edit.field, 1.0f);
+  }
+}
+
+TEST(Controls, PairedBoxesAlwaysTurnTheirPartnerTheOtherWay) {
+  Controls c = Controls::AtStart();
+  c.click(Control::kMap8bit);
+  EXPECT_TRUE(c.options().map_8bit);
+  EXPECT_FALSE(c.options().map_16bit);
+  c.click(Control::kMap8bit);
+  EXPECT_FALSE(c.options().map_8bit);
+  EXPECT_TRUE(c.options().map_16bit);
+  c.click(Control::kMap16bit);
+  EXPECT_TRUE(c.options().map_8bit);
+
+  c.click(Control::kIsasFormat);
+  EXPECT_TRUE(c.options().isas_format);
+  EXPECT_FALSE(c.options().binary_format);
+  c.click(Control::kBinaryFormat);
+  EXPECT_TRUE(c.options().binary_format);
+  EXPECT_FALSE(c.options().isas_format);
+  c.click(Control::kBinaryFormat);
+  EXPECT_TRUE(c.options().isas_format);
+}
+
+TEST(Controls, SamePaletteOffClearsItsDependentsAndDisablesThem) {
+  Controls c = Controls::AtStart();
+  c.click(Control::kSamePaletteRedundancy);
+  EXPECT_TRUE(c.enabled(Control::kHflipRedundancy));
+  c.click(Control::kHflipRedundancy);
+  c.click(Control::kVflipRedundancy);
+  c.click(Control::kDifferentPaletteRedundancy);
+  c.click(Control::kSamePaletteRedundancy);
+  for (Control id : {Control::kDifferentPaletteRedundancy, Control::kHflipRedundancy,
+                     Control::kVflipRedundancy}) {
+    EXPECT_FALSE(c.checked(id));
+    EXPECT_FALSE(c.enabled(id));
+  }
+  // The unfinished box's rule only enables them.
+  c.apply_rule(Control::kConvertToGameboyFormat);
+  EXPECT_TRUE(c.enabled(Control::kHflipRedundancy));
+  EXPECT_FALSE(c.checked(Control::kHflipRedundancy));
+}
+
+TEST(Controls, RowsAndColumnsGateTheOffsetAndAttributeBoxes) {
+  Controls c = Controls::AtStart();
+  c.click(Control::kExportRows);
+  EXPECT_TRUE(c.enabled(Control::kAdd80ToTileNumbers));
+  EXPECT_TRUE(c.enabled(Control::kSeparateAttributes));
+  c.click(Control::kAdd80ToTileNumbers);
+  c.click(Control::kSeparateAttributes);
+  c.click(Control::kExportColumns);
+  c.click(Control::kExportRows);  // columns still on: nothing cleared
+  EXPECT_TRUE(c.checked(Control::kAdd80ToTileNumbers));
+  c.click(Control::kExportColumns);
+  EXPECT_FALSE(c.checked(Control::kAdd80ToTileNumbers));
+  EXPECT_FALSE(c.checked(Control::kSeparateAttributes));
+  EXPECT_FALSE(c.enabled(Control::kAdd80ToTileNumbers));
+  EXPECT_FALSE(c.enabled(Control::kSeparateAttributes));
+}
+
+TEST(Controls, ADisabledBoxKeepsItsValue) {
+  Controls c = Controls::AtStart();
+  c.tick(Control::kRemoveUnusedTiles);
+  c.disable(Control::kRemoveUnusedTiles);
+  EXPECT_TRUE(c.checked(Control::kRemoveUnusedTiles));
+  EXPECT_TRUE(c.options().remove_unused_tiles);
+}
+
+TEST(Controls, ScaleEditsTakeTheLeadingNumberHeldToTheirRange) {
+  struct Case {
+    const char* typed;
+    const char* shown;
+    float value;
+  };
+  const Case kCases[] = {
+      {"abc", "0.000000", 0.0f},     {"-3", "0.000000", 0.0f},       {"100", "32.000000", 32.0f},
+      {"2.5e1", "25.000000", 25.0f}, {"1,5", "1.000000", 1.0f},      {"1e999", "32.000000", 32.0f},
+      {"nan", "0.000000", 0.0f},     {"0.3", "0.300000", 0.3f},     {" 16", "16.000000", 16.0f},
+  };
+  for (const Case& c : kCases) {
+    Controls controls = Controls::AtStart();
+    controls.type_scale(Control::kGreenScale, c.typed);
+    EXPECT_EQ(controls.options().green_scale, 1.0f) << "taken only when the edit is left";
+    controls.leave_scale(Control::kGreenScale);
+    EXPECT_EQ(controls.scale_text(Control::kGreenScale), c.shown) << c.typed;
+    EXPECT_EQ(controls.options().green_scale, c.value) << c.typed;
+  }
+  Controls long_text = Controls::AtStart();
+  long_text.type_scale(Control::kRedScale, std::string(259, '0') + "5");  // the 5 is cut off
+  long_text.leave_scale(Control::kRedScale);
+  EXPECT_EQ(long_text.scale_text(Control::kRedScale), "0.000000");
+}
+
+TEST(Controls, TheWindowAcceptsScalesFromZeroToSixteen) {
+  Controls c = Controls::AtStart();
+  EXPECT_EQ(c.scale_out_of_range(), std::nullopt);
+  c.type_scale(Control::kRedScale, "20");
+  c.leave_scale(Control::kRedScale);  // 20 passes the focus rule
+  EXPECT_EQ(c.scale_out_of_range(), Control::kRedScale);
+  c.type_scale(Control::kRedScale, "16");
+  c.type_scale(Control::kBlueScale, "x");  // typed, not yet left: no number
+  EXPECT_EQ(c.scale_out_of_range(), Control::kBlueScale);
+}
+
+}  // namespace
+}  // namespace pixolan

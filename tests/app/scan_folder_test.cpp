@@ -1,0 +1,289 @@
+#include "app/scan_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+
+#include "support/fake_prompts.h"
+#include "support/object_builder.h"
+#include "support/recording_readout.h"
+#include "support/wave_builder.h"
+
+namespace pixolan {
+namespace {
+
+using fixture::Bytes;
+using fixture::TempFolder;
+
+// Enabled whatever a scan does.
+const std::set<int> kAlwaysEnabled = {1002, 1008, 1009, 1032, 1033, 1034, 1035,
+                                      1036, 1037, 1038, 1039, 1040};
+// Enabled by a scan that loaded a valid tileset, maps or not (1004 to 1007 as the same-palette
+// rule leaves them, 1011 unless the tiles are 8 x 8).
+const std::set<int> kTilesetEnabled = {1000, 1026, 1012, 1016, 1003, 1015,
+                                       1010, 1013, 1004, 1031, 1014, 1029};
+const std::set<int> kMapsEnabled = {1027, 1025, 1022, 1023, 1024, 1018};
+
+std::set<int> Union(std::initializer_list<std::set<int>> sets) {
+  std::set<int> out;
+  for (const auto& s : sets) out.insert(s.begin(), s.end());
+  return out;
+}
+
+fixture::Tileset Tiles(int count, int size = 8) {
+  fixture::Tileset t;
+  t.width = t.height = size;
+  for (int tile = 0; tile < count; ++tile) {
+    for (int i = 0; i < size * size; ++i) t.pixels.push_back(static_cast<std::uint8_t>((tile * 7 + i) % 4));
+  }
+  return t;
+}
+
+std::vector<std::uint16_t> Range(int from, int to) {
+  std::vector<std::uint16_t> tiles;
+  for (int t = from; t <= to; ++t) tiles.push_back(static_cast<std::uint16_t>(t));
+  return tiles;
+}
+
+// Every file below a folder with its bytes, to show that a scan changed nothing.
+std::map<std::string, Bytes> Snapshot(const TempFolder& dir) {
+  std::map<std::string, Bytes> files;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path())) {
+    const std::string name = std::filesystem::relative(e.path(), dir.path()).string();
+    files[name] = e.is_regular_file() ? fixture::ReadBytes(e.path()) : Bytes{};
+  }
+  return files;
+}
+
+class ScanFolderTest : public ::testing::Test {
+ protected:
+  ScanFolderTest() : ws(std::make_unique<Workspace>()), controls(Controls::AtStart()) {}
+
+  ScanOutcome Scan() { return Scan(dir.path().string()); }
+  ScanOutcome Scan(const std::string& path) {
+    result = std::make_unique<ScanResult>(ScanFolder(path, *ws, controls, readout, prompts, runs));
+    return result->outcome;
+  }
+  std::set<int> Enabled() const {
+    std::set<int> ids;
+    for (int id = kFirstControl; id <= kLastControl; ++id) {
+      if (id != 1001 && controls.enabled(static_cast<Control>(id))) ids.insert(id);
+    }
+    return ids;
+  }
+  std::vector<std::string> FileTexts() const { return readout.texts(TextArea::kFile); }
+
+  TempFolder dir;
+  std::unique_ptr<Workspace> ws;
+  Controls controls;
+  fixture::RecordingReadout readout;
+  fixture::FakePrompts prompts;
+  ScanRuns runs;
+  std::unique_ptr<ScanResult> result;
+};
+
+TEST_F(ScanFolderTest, EmptyFolderFindsNothing) {
+  EXPECT_EQ(Scan(), ScanOutcome::kNoTileset);
+  EXPECT_EQ(readout.texts(TextArea::kFolder), (std::vector<std::string>{dir.path().string()}));
+  EXPECT_EQ(FileTexts(), (std::vector<std::string>{"searching for wav files...", "no wavfiles found",
+                                                   "searching for tilesets...", "no tilesets found"}));
+  EXPECT_EQ(readout.text(TextArea::kOptimization), "maps are using 0/0 tiles");
+  EXPECT_EQ(Enabled(), Union({kAlwaysEnabled, {1000}}));
+  EXPECT_EQ(prompts.samples_asked, 0);
+  ASSERT_TRUE(result->folder);
+  EXPECT_EQ(result->folder->path(), dir.folder().path());
+}
+
+TEST_F(ScanFolderTest, AFolderThatCannotBeEnteredIsAnInvalidDirectory) {
+  ws->map_count = 3;
+  ws->tile_used[5] = 1;
+  dir.write_text("file.txt", "x");
+  EXPECT_EQ(Scan((dir / "file.txt").string()), ScanOutcome::kInvalidDirectory);
+  EXPECT_EQ(FileTexts(), (std::vector<std::string>{"invalid directory"}));
+  EXPECT_EQ(Enabled(), Union({kAlwaysEnabled, {1000}}));
+  EXPECT_FALSE(result->folder);
+  EXPECT_EQ(ws->map_count, 0);
+  EXPECT_EQ(ws->tile_used[5], 0);
+  EXPECT_EQ(Scan((dir / "missing").string()), ScanOutcome::kInvalidDirectory);
+}
+
+TEST_F(ScanFolderTest, OneTilesetAndTwoMapsCountTheTilesTheMapsUse) {
+  fixture::MakeTileset(Tiles(100)).write(dir / "tiles.gbr");
+  fixture::MakeOldMap(fixture::OldMapOfTiles(Range(0, 9), "tiles.gbr")).write(dir / "a.gbm");
+  fixture::MakeNewMap(fixture::NewMapOfTiles(Range(5, 14), "C:\\gfx\\TILES.GBR")).write(dir / "b.gbm");
+  fixture::MakeOldMap(fixture::OldMapOfTiles({50}, "other.gbr")).write(dir / "c.gbm");  // skipped
+  controls.tick(Control::kConvertTo8x8);
+
+  EXPECT_EQ(Scan(), ScanOutcome::kValidMaps);
+  EXPECT_EQ(FileTexts(),
+            (std::vector<std::string>{
+                "searching for wav files...", "no wavfiles found", "searching for tilesets...",
+                "found one valid 8x8 tileset: tiles.gbr and 0 valid maps - searching...",
+                "found one valid 8x8 tileset: tiles.gbr and 1 valid maps - searching...",
+                "found one valid 8x8 tileset: tiles.gbr and 2 valid maps - searching...",
+                "found one valid 8x8 tileset: tiles.gbr and 2 valid maps"}));
+  EXPECT_EQ(readout.texts(TextArea::kOptimization),
+            (std::vector<std::string>{"maps are using 0/0 tiles", "maps are using 0/100 tiles",
+                                      "maps are using 10/100 tiles",
+                                      "maps are using 15/100 tiles"}));
+  EXPECT_EQ(ws->used_count, 15);
+  EXPECT_EQ(ws->map_count, 2);
+  EXPECT_EQ(ws->map_names[0], "a.gbm");
+  EXPECT_EQ(ws->map_names[1], "b.gbm");
+  EXPECT_FALSE(controls.checked(Control::kConvertTo8x8));
+  EXPECT_EQ(Enabled(), Union({kAlwaysEnabled, kTilesetEnabled, kMapsEnabled}));
+  // After the first scan with both map formats off, the 8-bit one is on.
+  EXPECT_TRUE(controls.options().map_8bit);
+  EXPECT_FALSE(controls.options().map_16bit);
+  EXPECT_EQ(readout.position, 0);
+}
+
+TEST_F(ScanFolderTest, ATilesetWithoutMapsCountsEveryTileAsUsed) {
+  fixture::MakeTileset(Tiles(100, 16)).write(dir / "tiles.gbr");
+  fixture::MakeOldMap(fixture::OldMapOfTiles({1}, "elsewhere.gbr")).write(dir / "m.gbm");
+  for (Control id : {Control::kRemoveUnusedTiles, Control::kExportRows, Control::kExportColumns,
+                     Control::kAdd80ToTileNumbers, Control::kCopyPaletteProperties,
+                     Control::kMap16bit, Control::kWriteRelocationList}) {
+    controls.tick(id);
+  }
+  EXPECT_EQ(Scan(), ScanOutcome::kNoValidMap);
+  EXPECT_EQ(readout.text(TextArea::kFile),
+            "found one valid 16x16 tileset: tiles.gbr and 0 valid maps - make sure that the maps "
+            "are in the same directory and point to the tileset (doesn't matter what directory "
+            "it points to, though).");
+  EXPECT_EQ(readout.text(TextArea::kOptimization), "using 100/100 tiles");
+  EXPECT_EQ(ws->used_count, 100);
+  EXPECT_TRUE(std::all_of(ws->tile_used.begin(), ws->tile_used.end(), [](int u) { return u != 0; }));
+  for (Control id : {Control::kRemoveUnusedTiles, Control::kExportRows, Control::kExportColumns,
+                     Control::kAdd80ToTileNumbers, Control::kCopyPaletteProperties}) {
+    EXPECT_FALSE(controls.checked(id)) << static_cast<int>(id);
+  }
+  EXPECT_TRUE(controls.checked(Control::kWriteRelocationList));  // not cleared
+  EXPECT_TRUE(controls.checked(Control::kMap16bit));             // kept, though disabled
+  EXPECT_EQ(Enabled(), Union({kAlwaysEnabled, kTilesetEnabled, {1011}}));
+}
+
+TEST_F(ScanFolderTest, AppliesTheInterlocksToBoxesLeftOnBefore) {
+  fixture::MakeTileset(Tiles(4)).write(dir / "tiles.gbr");
+  fixture::MakeOldMap(fixture::OldMapOfTiles({0}, "tiles.gbr")).write(dir / "m.gbm");
+  controls.tick(Control::kSamePaletteRedundancy);
+  controls.tick(Control::kHflipRedundancy);
+  controls.tick(Control::kExportRows);
+  controls.tick(Control::kAdd80ToTileNumbers);
+  EXPECT_EQ(Scan(), ScanOutcome::kValidMaps);
+  EXPECT_TRUE(controls.checked(Control::kHflipRedundancy));
+  EXPECT_TRUE(controls.checked(Control::kAdd80ToTileNumbers));
+  EXPECT_EQ(Enabled(), Union({kAlwaysEnabled, kTilesetEnabled, kMapsEnabled,
+                              {1005, 1006, 1007, 1017, 1030}}));
+
+  controls.click(Control::kSamePaletteRedundancy);  // off: clears hflip
+  controls.tick(Control::kHflipRedundancy);          // on again while disabled
+  EXPECT_EQ(Scan(), ScanOutcome::kValidMaps);
+  EXPECT_FALSE(controls.checked(Control::kHflipRedundancy));
+}
+
+TEST_F(ScanFolderTest, AnInvalidTilesetLeavesOnlyBrowse) {
+  fixture::ObjectFile tileset = fixture::MakeTileset(Tiles(4));
+  tileset.records.erase(tileset.records.begin() +
+                        static_cast<std::ptrdiff_t>(tileset.index_of(fixture::kPalettes)));
+  tileset.write(dir / "tiles.gbr");
+  fixture::MakeOldMap(fixture::OldMapOfTiles({0}, "tiles.gbr")).write(dir / "m.gbm");
+  EXPECT_EQ(Scan(), ScanOutcome::kInvalidTileset);
+  EXPECT_EQ(readout.text(TextArea::kFile), "found one gbr file, but it is not a valid tileset.");
+  EXPECT_EQ(Enabled(), Union({kAlwaysEnabled, {1000}}));
+  EXPECT_EQ(ws->map_count, 0);
+}
+
+TEST_F(ScanFolderTest, SeveralTilesetsGoToTheBatchExport) {
+  for (const char* name : {"B.gbr", "a.gbr", "c.GBR"}) fixture::MakeTileset(Tiles(2)).write(dir / name);
+  fixture::MakeOldMap(fixture::OldMapOfTiles({0}, "a.gbr")).write(dir / "m.gbm");
+  prompts.batch = {false, true};
+  controls.tick(Control::kExportPalette);
+  controls.tick(Control::kExportRows);
+  std::vector<std::pair<std::string, std::string>> exported;
+  runs.export_run = [&](const Folder&) {
+    exported.emplace_back(ws->tileset_name, ws->tileset_file);
+    EXPECT_EQ(ws->map_count, 0);
+    EXPECT_FALSE(controls.options().export_palette);
+    EXPECT_TRUE(controls.options().export_tileset);
+  };
+  EXPECT_EQ(Scan(), ScanOutcome::kSeveralTilesets);
+  EXPECT_EQ(prompts.batch_asked, 1);
+  EXPECT_EQ(exported, (std::vector<std::pair<std::string, std::string>>{
+                          {"a.gbr", "a.gbr"}, {"B.gbr", "B.gbr"}, {"c.GBR", "c.GBR"}}));
+  EXPECT_EQ(readout.text(TextArea::kFile), "more than one gbr file (tileset) found - we just need one");
+  EXPECT_EQ(ws->tileset_name, "");
+  EXPECT_TRUE(controls.options().export_rows);  // kept; the batch finds no maps to export
+  EXPECT_EQ(Enabled(), Union({kAlwaysEnabled, {1000}}));
+}
+
+TEST_F(ScanFolderTest, OffersTheWaveFilesAndConvertsOnlyWhenAccepted) {
+  const Bytes wave = fixture::MakeWave({});
+  dir.write("Zap.WAV", wave);
+  dir.write("beep.wav", wave);
+  std::vector<std::pair<std::string, std::string>> converted;
+  runs.export_wave_sample = [&](const Folder&, const FoundFile& file, const SampleOptions& o) {
+    converted.emplace_back(file.name, file.file);
+    EXPECT_TRUE(controls.enabled(Control::kExportText));
+    EXPECT_EQ(o.resample_rate, 9000u);
+  };
+  const auto before = Snapshot(dir);
+  EXPECT_EQ(Scan(), ScanOutcome::kNoTileset);
+  EXPECT_EQ(prompts.samples_asked, 1);
+  EXPECT_TRUE(converted.empty());
+  EXPECT_EQ(Snapshot(dir), before);  // cancelled: the folder is as it was
+  EXPECT_EQ(FileTexts().front(), "searching for wav files...");
+  EXPECT_EQ(FileTexts()[1], "searching for tilesets...");
+
+  prompts.samples.accepted = true;
+  prompts.samples.resample_rate = 9000;
+  EXPECT_EQ(Scan(), ScanOutcome::kNoTileset);
+  EXPECT_EQ(converted, (std::vector<std::pair<std::string, std::string>>{
+                           {"beep.wav", "beep.wav"}, {"Zap.WAV", "Zap.WAV"}}));
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "exported"));
+  EXPECT_FALSE(controls.enabled(Control::kExportText));
+}
+
+TEST_F(ScanFolderTest, OpensFilesUnderTheirRealNames) {
+  fixture::MakeTileset(Tiles(3)).write(dir / "Tiles.GBR");
+  fixture::MakeOldMap(fixture::OldMapOfTiles({1}, "C:\\X\\TILES.GBR")).write(dir / "Level.GBM");
+  fixture::MakeOldMap(fixture::OldMapOfTiles({2}, "tiles.gbr")).write(dir / "Other.gbm");
+  EXPECT_EQ(Scan(), ScanOutcome::kValidMaps);
+  EXPECT_EQ(ws->tileset_name, "tiles.gbr");
+  EXPECT_EQ(ws->tileset_file, "Tiles.GBR");
+  EXPECT_EQ(ws->map_names[0], "level.gbm");
+  EXPECT_EQ(ws->map_files[0], "Level.GBM");
+  EXPECT_EQ(ws->map_names[1], "Other.gbm");
+  EXPECT_EQ(ws->used_count, 2);
+}
+
+TEST_F(ScanFolderTest, PassesOverWhatCannotBeReadOrIsNoMap) {
+  fixture::MakeTileset(Tiles(3)).write(dir / "tiles.gbr");
+  std::filesystem::create_directory(dir / "folder.gbm");
+  std::filesystem::create_symlink(dir / "missing", dir / "dangling.gbm");
+  dir.write_text("text.gbm", "not an object file");
+  fixture::MakeTileset(Tiles(1, 16)).write(dir / "copy.gbm");  // a tileset under a map's name
+  fixture::MakeNewMap(fixture::NewMapOfTiles({2}, "tiles.gbr")).write(dir / "z.gbm");
+  EXPECT_EQ(Scan(), ScanOutcome::kValidMaps);
+  EXPECT_EQ(ws->map_count, 1);
+  EXPECT_EQ(ws->map_names[0], "z.gbm");
+  EXPECT_EQ(ws->tile_width, 8);  // the copy did not replace the tileset
+  EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST_F(ScanFolderTest, StopsAfter1024ValidMaps) {
+  fixture::MakeTileset(Tiles(2)).write(dir / "tiles.gbr");
+  const Bytes map = fixture::MakeOldMap(fixture::OldMapOfTiles({0}, "tiles.gbr")).bytes();
+  for (int i = 0; i < 1025; ++i) dir.write("m" + std::to_string(10000 + i) + ".gbm", map);
+  fixture::MakeOldMap(fixture::OldMapOfTiles({1}, "tiles.gbr")).write(dir / "z.gbm");
+  EXPECT_EQ(Scan(), ScanOutcome::kValidMaps);
+  EXPECT_EQ(ws->map_count, 1024);
+  EXPECT_EQ(ws->map_names[1023], "m11023.gbm");
+  EXPECT_EQ(ws->used_count, 1);  // z.gbm was never read
+}
+
+}  // namespace
+}  // namespace pixolan

@@ -1,0 +1,146 @@
+#include "cli/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "cli/terminal_readout.h"
+#include "support/object_builder.h"
+#include "support/wave_builder.h"
+
+namespace pixolan {
+namespace {
+
+using fixture::TempFolder;
+
+struct Ran {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+Ran Pixolan(std::vector<std::string> args) {
+  std::ostringstream out, err;
+  const int status = RunCommandLine(args, out, err, false);
+  return {status, out.str(), err.str()};
+}
+
+void WriteValidFolder(const TempFolder& dir) {
+  fixture::Tileset t;
+  t.pixels.assign(8 * 8 * 3, 1);
+  fixture::MakeTileset(t).write(dir / "tiles.gbr");
+  fixture::MakeOldMap(fixture::OldMapOfTiles({0, 2}, "tiles.gbr")).write(dir / "a.gbm");
+  fixture::MakeNewMap(fixture::NewMapOfTiles({2}, "tiles.gbr")).write(dir / "b.gbm");
+}
+
+TEST(CommandLine, ScanPrintsTheFourReadouts) {
+  TempFolder dir;
+  WriteValidFolder(dir);
+  const Ran run = Pixolan({"scan", dir.path().string()});
+  EXPECT_EQ(run.status, kExitDone);
+  EXPECT_EQ(run.out, "[folder] " + dir.path().string() +
+                         "\n[file] found one valid 8x8 tileset: tiles.gbr and 2 valid maps\n"
+                         "[optimization] maps are using 2/3 tiles\n[export] export readout\n");
+  EXPECT_EQ(run.err, "");
+}
+
+TEST(CommandLine, ScanTakesAFolderRelativeToTheCurrentOne) {
+  TempFolder dir;
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  const Ran run = Pixolan({"scan", "."});
+  std::filesystem::current_path(before);
+  EXPECT_NE(run.out.find("[folder] " + dir.folder().path() + "\n"), std::string::npos) << run.out;
+}
+
+TEST(CommandLine, WarnsOfFlagsTheScanTurnedOffOrDisabled) {
+  TempFolder dir;
+  fixture::Tileset t;
+  t.pixels.assign(64, 1);
+  fixture::MakeTileset(t).write(dir / "tiles.gbr");
+  const Ran run = Pixolan({"scan", "--export-rows", "--hflip-redundancy", "--convert-to-8x8",
+                           "--export-tileset", "--isas-format", dir.path().string()});
+  EXPECT_EQ(run.status, kExitDone);
+  EXPECT_EQ(run.err,
+            "pixolan: --hflip-redundancy has no effect: it needs --same-palette-redundancy\n"
+            "pixolan: --convert-to-8x8 has no effect: the tiles are 8x8 already\n"
+            "pixolan: --export-rows has no effect: no valid map uses the tileset\n");
+
+  const Ran empty = Pixolan({"scan", "--export-palette", (dir / "missing").string()});
+  EXPECT_EQ(empty.err, "pixolan: --export-palette has no effect: the folder holds no valid tileset\n");
+  EXPECT_NE(empty.out.find("[file] invalid directory\n"), std::string::npos);
+}
+
+TEST(CommandLine, RefusesUsageErrors) {
+  TempFolder dir;
+  const std::string folder = dir.path().string();
+  const std::vector<std::vector<std::string>> kCases = {
+      {},
+      {"scan"},
+      {"scan", "--no-such-flag", folder},
+      {"scan", "--map-8bit", "--map-16bit", folder},
+      {"scan", "--isas-format", "--binary-format", folder},
+      {"scan", "--red-scale", "20", folder},
+      {"scan", "--resample-rate", "50000", folder},
+      {"scan", "--resample-rate", "-1", folder},
+      {"frobnicate", folder},
+      {"optimize", folder},
+      {"gui"},
+  };
+  for (const auto& args : kCases) {
+    const Ran run = Pixolan(args);
+    EXPECT_EQ(run.status, kExitUsage) << (args.empty() ? "" : args[0]);
+    EXPECT_NE(run.err, "");
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+TEST(CommandLine, TakesScalesAsTheEditDoes) {
+  TempFolder dir;
+  EXPECT_EQ(Pixolan({"scan", "--red-scale", "abc", "--blue-scale", "2.5e1x", dir.path().string()})
+                .status,
+            kExitUsage);  // 25 passes the edit, not the window's 0..16
+  EXPECT_EQ(Pixolan({"scan", "--green-scale", "16", "--red-scale", "abc", dir.path().string()}).status,
+            kExitDone);
+  EXPECT_EQ(Pixolan({"scan", "--resample-rate", "8000hz", "--wav", dir.path().string()}).status,
+            kExitDone);
+}
+
+TEST(CommandLine, QuietPrintsNothingButErrorsAndVerbosePrintsEveryText) {
+  TempFolder dir;
+  WriteValidFolder(dir);
+  const Ran quiet = Pixolan({"-q", "scan", "--export-rows", dir.path().string()});
+  EXPECT_EQ(quiet.status, kExitDone);
+  EXPECT_EQ(quiet.out + quiet.err, "");
+
+  const Ran verbose = Pixolan({"scan", "-v", dir.path().string()});
+  EXPECT_NE(verbose.out.find("[file] searching for wav files...\n[file] no wavfiles found\n"),
+            std::string::npos)
+      << verbose.out;
+  EXPECT_NE(verbose.out.find("[file] found one valid 8x8 tileset: tiles.gbr and 1 valid maps - "
+                             "searching...\n"),
+            std::string::npos);
+}
+
+TEST(CommandLine, ShowsHelpAndVersion) {
+  const Ran help = Pixolan({"--help"});
+  EXPECT_EQ(help.status, kExitDone);
+  for (const char* word : {"scan", "optimize", "export", "fitterize", "gui"}) {
+    EXPECT_NE(help.out.find(word), std::string::npos) << word;
+  }
+  const Ran scan_help = Pixolan({"scan", "--help"});
+  for (const char* flag : {"--same-palette-redundancy", "--add-80-to-tile-numbers", "--red-scale",
+                           "--wav", "--batch-tilesets"}) {
+    EXPECT_NE(scan_help.out.find(flag), std::string::npos) << flag;
+  }
+  EXPECT_EQ(Pixolan({"--version"}).out, std::string(kTitle) + "\n");
+}
+
+TEST(FormatBlock, TurnsCrLfIntoIndentedLines) {
+  EXPECT_EQ(FormatBlock(TextArea::kOptimization, "maps are using 3/4 tiles\r\noptimizing map: a"),
+            "[optimization] maps are using 3/4 tiles\n  optimizing map: a\n");
+  EXPECT_EQ(FormatBlock(TextArea::kFolder, ""), "[folder]\n");
+}
+
+}  // namespace
+}  // namespace pixolan
