@@ -207,6 +207,17 @@ std::optional<SampleOptions> SampleAnswer(const Request& request, std::ostream& 
   return answer;
 }
 
+void WarnOfOptimization(const OptimizationReport& report, const Workspace& ws, std::ostream& err) {
+  if (report.conversion_skipped) {
+    err << "pixolan: --convert-to-8x8 has no effect: the tiles are " << ws.tile_width << "x"
+        << ws.tile_height << ", not whole multiples of 8\n";
+  }
+  for (const OptimizationReport::UnknownCells& map : report.unknown_cells) {
+    err << "pixolan: " << map.map << ": " << map.cells
+        << " cells name no tile of the tileset and were kept as they were\n";
+  }
+}
+
 int RunScanCommand(const std::string& command, const Request& request, std::ostream& out,
                    std::ostream& err, bool draw_progress) {
   const auto box = [&](Control id) {
@@ -225,7 +236,7 @@ int RunScanCommand(const std::string& command, const Request& request, std::ostr
   }
   const std::optional<SampleOptions> samples = SampleAnswer(request, err);
   if (!samples) return kExitUsage;
-  if (command != "scan") {
+  if (command == "export") {
     err << "pixolan " << command << ": this run is not built yet\n";
     return kExitUsage;
   }
@@ -254,9 +265,16 @@ int RunScanCommand(const std::string& command, const Request& request, std::ostr
       err << "pixolan: " << FlagName(FindCheckBox(id)->name) << " has no effect: "
           << NoEffectReason(id, outcome, controls, session.workspace()) << '\n';
     }
-    readout.print_blocks();
   }
-  return prompts.message_count() > 0 ? kExitWithMessages : kExitDone;
+  bool available = true;
+  if (command == "optimize") {
+    const std::optional<OptimizationReport> report = session.optimize();
+    readout.clear_progress();
+    available = report.has_value();
+    if (report && !request.quiet) WarnOfOptimization(*report, session.workspace(), err);
+  }
+  if (!request.quiet) readout.print_blocks();
+  return prompts.message_count() > 0 || !available ? kExitWithMessages : kExitDone;
 }
 
 }  // namespace

@@ -66,6 +66,18 @@ void Appender::write(std::span<const std::uint8_t> bytes) {
   offset_ += bytes.size();
 }
 
+void Appender::write_le16(std::uint16_t value) {
+  std::uint8_t bytes[2];
+  put_le16(bytes, value);
+  write(bytes, sizeof bytes);
+}
+
+void Appender::write_le32(std::uint32_t value) {
+  std::uint8_t bytes[4];
+  put_le32(bytes, value);
+  write(bytes, sizeof bytes);
+}
+
 std::uint64_t CopyPiecewise(File& in, std::uint64_t offset, std::uint64_t n, Appender& out) {
   std::array<std::uint8_t, kCopyPiece> piece;
   std::uint64_t copied = 0;

@@ -78,7 +78,12 @@ class Appender {
   Appender(File& out, std::uint64_t offset) : out_(out), offset_(offset) {}
   void write(std::span<const std::uint8_t> bytes);
   void write(const std::uint8_t* bytes, std::size_t n) { write({bytes, n}); }
+  void write_le16(std::uint16_t value);
+  void write_le32(std::uint32_t value);
   std::uint64_t offset() const { return offset_; }
+  // Goes on at offset, as after a record whose stated length the writes did not all fill.
+  void skip_to(std::uint64_t offset) { offset_ = offset; }
+  File& file() { return out_; }
 
  private:
   File& out_;

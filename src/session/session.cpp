@@ -26,3 +26,13 @@ ScanOutcome Session::scan(std::string_view path) {
 }
 
 }  // namespace pixolan
+
+namespace pixolan {
+
+std::optional<OptimizationReport> Session::optimize() {
+  if (!controls_.enabled(Control::kOptimize) || !working_folder_) return std::nullopt;
+  return RunOptimization(controls_.options(), *workspace_, *working_folder_, readout_, prompts_,
+                         controls_);
+}
+
+}  // namespace pixolan

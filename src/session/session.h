@@ -9,6 +9,7 @@
 #include "app/readout.h"
 #include "app/scan_folder.h"
 #include "files/workspace.h"
+#include "optimizer/optimization_run.h"
 #include "platform/folder.h"
 
 namespace pixolan {
@@ -32,6 +33,8 @@ class Session {
   // Browse or a drop: scans the folder at path, which becomes the working folder if it can be
   // entered.
   ScanOutcome scan(std::string_view path);
+  // The Optimize button; nothing when the button is not available.
+  std::optional<OptimizationReport> optimize();
 
  private:
   ScanRuns scan_runs();

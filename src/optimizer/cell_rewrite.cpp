@@ -1,0 +1,32 @@
+#include "optimizer/cell_rewrite.h"
+
+namespace pixolan {
+
+bool CanConvertTo8x8(const Workspace& ws) {
+  return ws.tile_width > 0 && ws.tile_height > 0 && ws.tile_width % 8 == 0 &&
+         ws.tile_height % 8 == 0;
+}
+
+Split SplitFor(const Options& options, const Workspace& ws) {
+  if (!options.convert_to_8x8 || !CanConvertTo8x8(ws)) return {};
+  return {static_cast<std::uint32_t>(ws.tile_width / 8),
+          static_cast<std::uint32_t>(ws.tile_height / 8)};
+}
+
+CellRewrite RewriteCell(std::uint16_t tile, const Options& options, const Workspace& ws) {
+  CellRewrite rewrite;
+  // A cell may name no tile of the set (map builders keep other bits there); no table is read
+  // for it.
+  if (tile >= ws.tile_count || tile >= kMaxTiles) {
+    rewrite.tile = tile;
+    return rewrite;
+  }
+  rewrite.known = true;
+  rewrite.palette = ws.tile_palettes[tile];
+  rewrite.invert_hflip = options.hflip_redundancy && ws.tile_hflip[tile] == 1;
+  rewrite.invert_vflip = options.vflip_redundancy && ws.tile_vflip[tile] == 1;
+  rewrite.tile = static_cast<std::uint16_t>(ws.tile_relocation[tile]);
+  return rewrite;
+}
+
+}  // namespace pixolan

@@ -1,0 +1,255 @@
+#include "optimizer/new_map_rewrite.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "files/bytes.h"
+#include "files/gbo1.h"
+#include "files/object_file.h"
+#include "platform/text.h"
+
+namespace pixolan {
+
+namespace {
+
+// What the survey of one new map finds before anything is written.
+struct Survey {
+  MapRecord map;                 // the last map record (sizes zero without one)
+  NamedProperties found;         // palette and priority, as the input defines them
+  std::uint32_t out_width = 0;
+  std::uint32_t out_height = 0;
+  std::uint32_t new_count = 0;   // property count with the added properties
+  std::uint32_t palette_index = 0;
+  std::uint32_t priority_index = 0;
+
+  std::uint64_t in_cells() const { return map.cell_count(); }
+  std::uint64_t out_cells() const { return std::uint64_t{out_width} * out_height; }
+};
+
+Survey SurveyMap(File& in, const OptimizeJob& job, std::string_view output_path) {
+  Survey s;
+  std::optional<Record> properties;
+  for (RecordWalker walk = Gbo1Walker(in); auto record = walk.next();) {
+    if (record->type == gbo1::kMap) {
+      s.map = ReadMapRecord(in, *record);
+      std::string text = Format("maps are using %d/%d tiles\r\noptimizing map: %s\r\n%ux%u map",
+                                job.ws.used_count, job.ws.tile_count,
+                                std::string(output_path).c_str(), s.map.width, s.map.height);
+      if (job.split.converts()) {
+        text = Format("%s->%ux%u map", text.c_str(), s.map.width * job.split.x,
+                      s.map.height * job.split.y);
+      }
+      job.readout.set_text(TextArea::kOptimization, text);
+    } else if (record->type == gbo1::kMapProperties) {
+      properties = record;
+    }
+  }
+  // The property count comes from the map record wherever it stands in the file.
+  if (properties) s.found = FindNamedProperties(in, *properties, s.map.property_count);
+  s.out_width = s.map.width * job.split.x;
+  s.out_height = s.map.height * job.split.y;
+  s.new_count = s.map.property_count;
+  s.palette_index = s.found.palette.value_or(s.new_count);
+  if (!s.found.palette) ++s.new_count;
+  s.priority_index = s.found.priority.value_or(s.new_count);
+  if (!s.found.priority) ++s.new_count;
+  return s;
+}
+
+void RewriteMapRecord(File& in, const Record& record, Appender& out, const Survey& s,
+                      const OptimizeJob& job) {
+  MapRecord map = ReadMapRecord(in, record);
+  SetMapSize(map, s.out_width, s.out_height);
+  SetMapPropertyCount(map, s.new_count);
+  SetMapTilesetName(map, job.ws.tileset_name);
+  // The record is written with its 404 bytes and whatever it held beyond them.
+  const std::uint32_t length = std::max<std::uint32_t>(record.payload_length, kMapRecordSize);
+  WriteHeader(out, record, kGbo1Layout, length);
+  out.write(map.raw);
+  if (record.payload_length > kMapRecordSize) {
+    CopyPiecewise(in, record.payload_offset + kMapRecordSize,
+                  record.payload_length - kMapRecordSize, out);
+  }
+}
+
+// Rewrites the cells; origin receives the old tile of every input cell read.
+std::uint64_t RewriteTileData(File& in, const Record& record, Appender& out, const Survey& s,
+                              const OptimizeJob& job, std::vector<std::uint16_t>& origin) {
+  const Split& split = job.split;
+  const std::uint64_t start = out.offset();
+  WriteHeader(out, record, kGbo1Layout, static_cast<std::uint32_t>(s.out_cells() * kNewMapCellSize));
+  const std::uint64_t cells_start = out.offset();
+  File& file = out.file();
+  job.readout.set_range(ProgressRange(s.out_cells()));
+  job.readout.set_step(1);
+  job.readout.set_position(0);
+
+  origin.clear();
+  std::uint64_t unknown = 0;
+  const std::uint64_t in_cells = s.in_cells();
+  const std::uint64_t w = s.map.width;
+  constexpr std::size_t kPiece = 1024;
+  std::array<std::uint8_t, kPiece * kNewMapCellSize> piece;
+  for (std::uint64_t done = 0; done < in_cells;) {
+    const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(in_cells - done, kPiece));
+    const std::size_t got = in.read_at(record.payload_offset + done * kNewMapCellSize, piece.data(),
+                                       want * kNewMapCellSize) / kNewMapCellSize;
+    for (std::size_t k = 0; k < got; ++k, ++done) {
+      NewMapCell cell = DecodeNewMapCell(piece.data() + k * kNewMapCellSize);
+      origin.push_back(cell.tile);
+      const CellRewrite rewrite = RewriteCell(cell.tile, job.options, job.ws);
+      if (!rewrite.known) {
+        ++unknown;
+      } else {
+        if (rewrite.invert_hflip) cell.flags ^= kNewMapHflipBit;
+        if (rewrite.invert_vflip) cell.flags ^= kNewMapVflipBit;
+        cell.tile = rewrite.tile;
+      }
+      if (!split.converts()) {
+        file.write_at(cells_start + done * kNewMapCellSize, EncodeNewMapCell(cell).data(),
+                      kNewMapCellSize);
+        job.readout.step();
+        continue;
+      }
+      for (std::uint32_t a = 0; a < split.x; ++a) {
+        for (std::uint32_t b = 0; b < split.y; ++b) {
+          NewMapCell part = cell;
+          if (rewrite.known) part.tile = PieceTile(rewrite.tile, a, b, split);
+          const std::uint64_t index =
+              PieceIndex(done % w, done / w, a, b, cell.hflip(), cell.vflip(), split, s.out_width);
+          file.write_at(cells_start + index * kNewMapCellSize, EncodeNewMapCell(part).data(),
+                        kNewMapCellSize);
+          job.readout.step();
+        }
+      }
+    }
+    if (got < want) break;
+  }
+  out.skip_to(start + kGbo1Layout.header_size +
+              static_cast<std::uint32_t>(s.out_cells() * kNewMapCellSize));
+  job.readout.set_position(0);
+  return unknown;
+}
+
+void RewriteProperties(File& in, const Record& record, Appender& out, const Survey& s) {
+  WriteHeader(out, record, kGbo1Layout, kPropertyDefinitionSize * s.new_count);
+  std::uint64_t next_input = 0;
+  for (std::uint32_t k = 0; k < s.new_count; ++k) {
+    if (k == s.palette_index && !s.found.palette) {
+      out.write(MakePropertyDefinition("palette", 7));
+    } else if (k == s.priority_index && !s.found.priority) {
+      out.write(MakePropertyDefinition("priority", 1));
+    } else {
+      std::array<std::uint8_t, kPropertyDefinitionSize> definition;
+      const std::uint64_t at = record.payload_offset + next_input++ * kPropertyDefinitionSize;
+      // A count beyond the definitions the file holds stops here, not after billions of reads.
+      if (in.read_at(at, definition.data(), definition.size()) != definition.size()) break;
+      put_le32(definition.data(), 0);
+      out.write(definition);
+    }
+  }
+}
+
+// Writes one property value of every output cell that the input cell `cell` became.
+void WriteValue(File& file, std::uint64_t plane_start, std::uint64_t cell, std::uint16_t value,
+                const Survey& s, const Split& split) {
+  std::uint8_t bytes[2];
+  put_le16(bytes, value);
+  const std::uint64_t w = s.map.width;
+  for (std::uint32_t a = 0; a < split.x; ++a) {
+    for (std::uint32_t b = 0; b < split.y; ++b) {
+      const std::uint64_t index = PieceIndex(cell % w, cell / w, a, b, false, false, split, s.out_width);
+      file.write_at(plane_start + index * 2, bytes, 2);
+    }
+  }
+}
+
+void RewritePropertyData(File& in, const Record& record, Appender& out, const Survey& s,
+                         const OptimizeJob& job, const std::vector<std::uint16_t>& origin) {
+  const Split& split = job.split;
+  const std::uint64_t plane_values = s.out_cells();
+  const std::uint32_t length = static_cast<std::uint32_t>(std::uint64_t{s.new_count} * plane_values * 2);
+  WriteHeader(out, record, kGbo1Layout, length);
+  const std::uint64_t start = out.offset();
+  File& file = out.file();
+  const std::uint64_t size = in.size();
+  job.readout.set_range(ProgressRange(std::uint64_t{s.new_count} *
+                                      (split.converts() ? s.in_cells() : s.out_cells())));
+  job.readout.set_step(1);
+  job.readout.set_position(0);
+
+  std::uint64_t next_plane = 0;
+  for (std::uint32_t k = 0; k < s.new_count; ++k) {
+    const std::uint64_t plane_start = start + std::uint64_t{k} * plane_values * 2;
+    const bool fill_palette =
+        k == s.palette_index && (job.options.copy_palette_properties || !s.found.palette);
+    if (fill_palette || (k == s.priority_index && !s.found.priority)) {
+      if (fill_palette && s.found.palette) ++next_plane;  // consumed without being read
+      for (std::uint64_t cell = 0; cell < origin.size(); ++cell) {
+        std::uint16_t value = 0;
+        if (fill_palette && origin[cell] < job.ws.tile_count) {
+          value = static_cast<std::uint16_t>(job.ws.tile_palettes[origin[cell]]);
+        }
+        WriteValue(file, plane_start, cell, value, s, split);
+        for (std::uint32_t p = 0; p < split.pieces(); ++p) job.readout.step();
+      }
+      continue;
+    }
+    const std::uint64_t source = record.payload_offset + next_plane++ * s.in_cells() * 2;
+    if (source >= size && s.in_cells() > 0) break;  // the input holds no more planes
+    std::array<std::uint8_t, 2048> piece;
+    const std::uint64_t values = s.in_cells();
+    for (std::uint64_t done = 0; done < values;) {
+      const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(values - done, piece.size() / 2));
+      const std::size_t got = in.read_at(source + done * 2, piece.data(), want * 2) / 2;
+      for (std::size_t i = 0; i < got; ++i, ++done) {
+        WriteValue(file, plane_start, done, le16(piece.data() + i * 2), s, split);
+        job.readout.step();  // once per input value, also when it fills several cells
+      }
+      if (got < want) break;
+    }
+  }
+  out.skip_to(start + length);
+  job.readout.set_position(0);
+}
+
+}  // namespace
+
+std::uint64_t RewriteNewMap(File& in, File& out_file, const OptimizeJob& job,
+                            std::string_view output_path) {
+  const Survey survey = SurveyMap(in, job, output_path);
+  Appender out(out_file, kFirstRecordOffset);
+  std::vector<Record> property_data;
+  std::vector<std::uint16_t> origin;
+  std::uint64_t unknown = 0;
+  for (RecordWalker walk = Gbo1Walker(in); auto record = walk.next();) {
+    switch (record->type) {
+      case gbo1::kMap:
+        RewriteMapRecord(in, *record, out, survey, job);
+        break;
+      case gbo1::kMapTileData:
+        unknown += RewriteTileData(in, *record, out, survey, job, origin);
+        break;
+      case gbo1::kMapProperties:
+        RewriteProperties(in, *record, out, survey);
+        break;
+      case gbo1::kMapPropertyData:
+        property_data.push_back(*record);
+        break;
+      case gbo1::kDeleted:
+        break;
+      default:
+        out.write(record->header_bytes());
+        CopyPiecewise(in, record->payload_offset, record->payload_length, out);
+        break;
+    }
+  }
+  for (const Record& record : property_data) {
+    RewritePropertyData(in, record, out, survey, job, origin);
+  }
+  return unknown;
+}
+
+}  // namespace pixolan

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/controls.h"
+#include "app/prompts.h"
+#include "app/readout.h"
+#include "files/workspace.h"
+#include "platform/folder.h"
+
+namespace pixolan {
+
+// What a run met that the window does not show but a command line should say.
+struct OptimizationReport {
+  struct UnknownCells {
+    std::string map;
+    std::uint64_t cells = 0;
+  };
+  // Maps with cells that name no tile of the tileset; those cells were carried over unchanged.
+  std::vector<UnknownCells> unknown_cells;
+  // The 8x8 conversion was asked for but the tiles are no whole multiple of 8.
+  bool conversion_skipped = false;
+};
+
+// The Optimize button: removes the redundant tiles of the loaded tileset and writes the
+// optimized tileset, every valid map and, when asked, the relocation list into optimized/.
+// The working folder's own files are never changed.
+OptimizationReport RunOptimization(const Options& options, Workspace& ws, const Folder& folder,
+                                   Readout& readout, Prompts& prompts, Controls& controls);
+
+// The relocation list as it is written: a header, then one line per old tile. took_part tells
+// which tiles took part in the run; the others show -1 as their new number.
+std::string RelocationList(const Workspace& ws, const std::array<std::int32_t, kMaxTiles>& used_copy,
+                           const std::array<bool, kMaxTiles>& took_part);
+
+}  // namespace pixolan

@@ -1,0 +1,235 @@
+#include "optimizer/optimize_file.h"
+
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "files/gbo0.h"
+#include "files/object_file.h"
+#include "optimizer/new_map_rewrite.h"
+#include "platform/text.h"
+
+namespace pixolan {
+
+namespace {
+
+constexpr std::string_view kCouldNotOpen = "could not open";
+
+void RewriteTileData(File& in, const Record& record, Appender& out, const OptimizeJob& job) {
+  const Workspace& ws = job.ws;
+  const auto w = static_cast<std::uint32_t>(ws.tile_width);
+  const auto h = static_cast<std::uint32_t>(ws.tile_height);
+  const auto used = static_cast<std::uint32_t>(ws.used_count);
+  TileDataHead head = ReadTileDataHead(in, record);
+  if (job.split.converts()) {
+    SetTileDataSize(head, 8, 8, static_cast<std::uint16_t>(used * job.split.pieces()));
+  } else {
+    SetTileDataSize(head, static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(h),
+                    static_cast<std::uint16_t>(used));
+  }
+  WriteHeader(out, record, kGbo0Layout, w * h * used + kTileDataHeadSize + 1);
+  out.write(head.raw);
+
+  job.readout.set_range(ProgressRange(static_cast<std::uint64_t>(ws.tile_count)));
+  job.readout.set_step(1);
+  job.readout.set_position(0);
+  for (std::size_t t = 0; t < static_cast<std::size_t>(ws.tile_count); ++t) {
+    if (ws.tile_used[t] != 0) {
+      const std::uint8_t* tile = ws.pixels.data() + t * w * h;
+      if (!job.split.converts()) {
+        out.write(tile, std::size_t{w} * h);
+      } else {
+        for (std::uint32_t a = 0; a < job.split.x; ++a) {
+          for (std::uint32_t r = 0; r < h; ++r) out.write(tile + r * w + 8 * a, 8);
+        }
+      }
+    }
+    job.readout.step();
+  }
+  std::uint8_t after = 0;
+  in.read_at(TileDataPixelsOffset(record) + std::uint64_t{static_cast<std::uint32_t>(ws.tile_count)} * w * h,
+             &after, 1);
+  out.write(&after, 1);
+  job.readout.set_position(0);
+}
+
+std::uint64_t RewriteOldMap(File& in, const Record& record, Appender& out, const OptimizeJob& job,
+                            std::string_view output_path) {
+  const Workspace& ws = job.ws;
+  const Split& split = job.split;
+  OldMapHead head = ReadOldMapHead(in, record);
+  const std::uint32_t w = head.width, h = head.height;
+  std::string text = Format("maps are using %d/%d tiles\r\noptimizing map: %s\r\n%dx%d map",
+                            ws.used_count, ws.tile_count, std::string(output_path).c_str(),
+                            static_cast<int>(w), static_cast<int>(h));
+  if (split.converts()) {
+    SetOldMapSize(head, static_cast<std::uint16_t>(w * split.x),
+                  static_cast<std::uint16_t>(h * split.y));
+    text = Format("%s->%dx%d map", text.c_str(), static_cast<int>(head.width),
+                  static_cast<int>(head.height));
+  }
+  job.readout.set_text(TextArea::kOptimization, text);
+  SetOldMapTilesetName(head, ws.tileset_name);
+
+  const std::uint32_t out_w = head.width, out_h = head.height;
+  const std::uint64_t out_cells = std::uint64_t{out_w} * out_h;
+  const std::uint64_t record_start = out.offset();
+  WriteHeader(out, record, kGbo0Layout, OldMapPayloadLength(static_cast<std::uint32_t>(out_cells)));
+  out.write(head.raw);
+  const std::uint64_t cells_start = out.offset();
+  File& file = out.file();
+
+  job.readout.set_range(ProgressRange(out_cells));
+  job.readout.set_step(1);
+  job.readout.set_position(0);
+  std::uint64_t unknown = 0;
+  const std::uint64_t in_cells = std::uint64_t{w} * h;
+  constexpr std::size_t kPiece = 512;
+  std::array<std::uint8_t, kPiece * kOldMapCellSize> piece;
+  for (std::uint64_t done = 0; done < in_cells;) {
+    const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(in_cells - done, kPiece));
+    const std::size_t got =
+        in.read_at(OldMapCellsOffset(record) + done * kOldMapCellSize, piece.data(),
+                   want * kOldMapCellSize) / kOldMapCellSize;
+    for (std::size_t k = 0; k < got; ++k, ++done) {
+      OldMapCell cell = DecodeOldMapCell(piece.data() + k * kOldMapCellSize);
+      const CellRewrite rewrite = RewriteCell(cell.tile, job.options, ws);
+      if (!rewrite.known) {
+        ++unknown;
+      } else {
+        if (job.options.copy_palette_properties) {
+          cell.palette = static_cast<std::uint16_t>(rewrite.palette);
+        }
+        if (rewrite.invert_hflip) cell.hflip = cell.hflip == 0 ? 1 : 0;
+        if (rewrite.invert_vflip) cell.vflip = cell.vflip == 0 ? 1 : 0;
+        cell.tile = rewrite.tile;
+      }
+      if (!split.converts()) {
+        file.write_at(cells_start + done * kOldMapCellSize, EncodeOldMapCell(cell).data(),
+                      kOldMapCellSize);
+        job.readout.step();
+        continue;
+      }
+      const std::uint64_t x = done % w, y = done / w;
+      for (std::uint32_t a = 0; a < split.x; ++a) {
+        for (std::uint32_t b = 0; b < split.y; ++b) {
+          OldMapCell part = cell;
+          if (rewrite.known) part.tile = PieceTile(rewrite.tile, a, b, split);
+          const std::uint64_t index =
+              PieceIndex(x, y, a, b, cell.hflip != 0, cell.vflip != 0, split, out_w);
+          file.write_at(cells_start + index * kOldMapCellSize, EncodeOldMapCell(part).data(),
+                        kOldMapCellSize);
+          job.readout.step();
+        }
+      }
+    }
+    if (got < want) break;  // the input ends inside its cells
+  }
+
+  std::array<std::uint8_t, kOldMapTrailerSize> trailer;
+  const std::size_t got =
+      in.read_at(OldMapCellsOffset(record) + in_cells * kOldMapCellSize, trailer.data(), trailer.size());
+  file.write_at(cells_start + out_cells * kOldMapCellSize, trailer.data(), got);
+  out.skip_to(record_start + kGbo0Layout.header_size +
+              OldMapPayloadLength(static_cast<std::uint32_t>(out_cells)));
+  job.readout.set_position(0);
+  return unknown;
+}
+
+void RewriteOldMapProperties(File& in, const Record& record, Appender& out) {
+  struct Fixed {
+    std::string_view name;
+    std::uint32_t largest;
+  };
+  constexpr std::array<Fixed, 4> kFixed = {{{"palette", 7}, {"hflip", 1}, {"vflip", 1}, {"priority", 1}}};
+  WriteHeader(out, record, kGbo0Layout, record.payload_length);
+  const std::uint64_t start = out.offset();
+  const std::uint64_t copied = CopyPiecewise(in, record.payload_offset, record.payload_length, out);
+  const std::uint16_t n = ReadOldPropertyCount(in, record);
+  for (std::size_t k = 0; k < kFixed.size() && k < n; ++k) {
+    const std::uint64_t at = kOldPropertiesOffset + k * kOldPropertySize;
+    if (at + kOldPropertySize > copied) break;
+    const auto definition = MakeOldPropertyDefinition(kFixed[k].name, kFixed[k].largest);
+    out.file().write_at(start + at, definition.data(), definition.size());
+  }
+  out.skip_to(start + record.payload_length);
+}
+
+void RewriteTilePalette(File& in, const Record& record, Appender& out, const OptimizeJob& job) {
+  const Workspace& ws = job.ws;
+  const auto tiles = static_cast<std::uint64_t>(ws.tile_count);
+  const auto m = static_cast<std::uint16_t>(static_cast<std::uint32_t>(ws.used_count) * job.split.pieces());
+  WriteHeader(out, record, kGbo0Layout, TilePalettePayloadLength(m));
+  out.write_le16(ReadLe16At(in, record.payload_offset));
+  job.readout.set_range(ProgressRange(2 * tiles));
+  job.readout.set_step(1);
+  job.readout.set_position(0);
+  for (int table = 0; table < 2; ++table) {
+    out.write_le16(m);
+    for (std::uint64_t t = 0; t < tiles; ++t) {
+      if (ws.tile_used[t] != 0) {
+        const std::uint32_t entry =
+            table == 0 ? ws.tile_palettes[t] : ReadSecondTableEntry(in, record, tiles, t);
+        for (std::uint32_t k = 0; k < job.split.pieces(); ++k) out.write_le32(entry);
+      }
+      job.readout.step();
+    }
+  }
+  job.readout.set_position(0);
+}
+
+std::uint64_t RewriteGbo0(File& in, File& out_file, const OptimizeJob& job,
+                          std::string_view output_path) {
+  Appender out(out_file, kFirstRecordOffset);
+  std::uint64_t unknown = 0;
+  for (RecordWalker walk = Gbo0Walker(in); auto record = walk.next();) {
+    switch (record->type) {
+      case gbo0::kTileData:
+        RewriteTileData(in, *record, out, job);
+        break;
+      case gbo0::kOldMap:
+        unknown += RewriteOldMap(in, *record, out, job, output_path);
+        break;
+      case gbo0::kOldMapProperties:
+        RewriteOldMapProperties(in, *record, out);
+        break;
+      case gbo0::kTilePalette:
+        RewriteTilePalette(in, *record, out, job);
+        break;
+      case gbo0::kDeleted:
+        break;
+      default:
+        out.write(record->header_bytes());
+        CopyPiecewise(in, record->payload_offset, record->payload_length, out);
+        break;
+    }
+  }
+  return unknown;
+}
+
+}  // namespace
+
+std::uint64_t OptimizeFile(const OptimizeJob& job, std::string_view output_path,
+                           std::string_view name, std::string_view file) {
+  job.readout.set_position(0);
+  std::uint64_t unknown = 0;
+  std::optional<File> in = job.folder.open_for_reading(file);
+  if (!in) {
+    job.prompts.message_box(kCouldNotOpen, name);
+  } else if (std::optional<File> out = job.folder.create_for_writing(output_path); !out) {
+    job.prompts.message_box(kCouldNotOpen, output_path);
+  } else {
+    std::array<std::uint8_t, kMagicSize> magic{};
+    const std::size_t got = in->read_at(0, magic.data(), magic.size());
+    out->write_at(0, magic.data(), got);
+    if (ReadGeneration(*in) == Generation::kGbo1) {
+      unknown = RewriteNewMap(*in, *out, job, output_path);
+    } else {
+      unknown = RewriteGbo0(*in, *out, job, output_path);
+    }
+  }
+  job.readout.set_position(0);
+  return unknown;
+}
+
+}  // namespace pixolan

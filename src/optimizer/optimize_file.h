@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "app/options.h"
+#include "app/prompts.h"
+#include "app/readout.h"
+#include "files/workspace.h"
+#include "optimizer/cell_rewrite.h"
+#include "platform/folder.h"
+
+namespace pixolan {
+
+// What every file of one optimization run is rewritten with.
+struct OptimizeJob {
+  const Options& options;
+  const Workspace& ws;
+  const Folder& folder;
+  Readout& readout;
+  Prompts& prompts;
+  Split split;
+};
+
+// Writes the optimized copy of one file of the working folder (the tileset or a valid map) to
+// output_path: record by record, the tiles, tile palettes and map cells rewritten for the
+// survivors of the redundancy removal. `name` is the file as the Workspace shows it, `file`
+// the name it is opened under. Returns the number of map cells that named no tile of the
+// tileset, which are carried over as they were.
+std::uint64_t OptimizeFile(const OptimizeJob& job, std::string_view output_path,
+                           std::string_view name, std::string_view file);
+
+}  // namespace pixolan
