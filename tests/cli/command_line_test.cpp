@@ -84,7 +84,7 @@ TEST(CommandLine, RefusesUsageErrors) {
       {"scan", "--resample-rate", "50000", folder},
       {"scan", "--resample-rate", "-1", folder},
       {"frobnicate", folder},
-      {"optimize", folder},
+      {"export", folder},
       {"gui"},
   };
   for (const auto& args : kCases) {
@@ -140,6 +140,32 @@ TEST(FormatBlock, TurnsCrLfIntoIndentedLines) {
   EXPECT_EQ(FormatBlock(TextArea::kOptimization, "maps are using 3/4 tiles\r\noptimizing map: a"),
             "[optimization] maps are using 3/4 tiles\n  optimizing map: a\n");
   EXPECT_EQ(FormatBlock(TextArea::kFolder, ""), "[folder]\n");
+}
+
+}  // namespace
+}  // namespace pixolan
+
+namespace pixolan {
+namespace {
+
+TEST(CommandLine, OptimizeWritesTheOptimizedFolder) {
+  fixture::TempFolder dir;
+  WriteValidFolder(dir);
+  fixture::MakeOldMap(fixture::OldMapOfTiles({1, 3000}, "tiles.gbr")).write(dir / "c.gbm");
+  const Ran run = Pixolan({"optimize", "--same-palette-redundancy", "--write-relocation-list",
+                           dir.path().string()});
+  EXPECT_EQ(run.status, kExitDone);
+  EXPECT_EQ(run.err, "pixolan: c.gbm: 1 cells name no tile of the tileset and were kept as they were\n");
+  EXPECT_NE(run.out.find("[optimization] maps are using 1/3 tiles\n"), std::string::npos) << run.out;
+  for (const char* name : {"tiles.gbr", "a.gbm", "b.gbm", "c.gbm", "tile_relocation_list.txt"}) {
+    EXPECT_TRUE(dir.exists(std::string("optimized/") + name)) << name;
+  }
+
+  fixture::TempFolder empty;
+  const Ran unavailable = Pixolan({"optimize", empty.path().string()});
+  EXPECT_EQ(unavailable.status, kExitWithMessages);
+  EXPECT_NE(unavailable.out.find("[file] no tilesets found\n"), std::string::npos);
+  EXPECT_FALSE(empty.exists("optimized"));
 }
 
 }  // namespace

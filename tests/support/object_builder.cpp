@@ -56,6 +56,16 @@ ObjectFile& ObjectFile::magic(std::string text) {
   return *this;
 }
 
+ObjectFile& ObjectFile::freeze_headers() {
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    if (records[i].header_extra) continue;
+    Bytes extra(14);
+    for (std::size_t k = 0; k < 14; ++k) extra[k] = static_cast<std::uint8_t>(0x80 + 16 * i + k);
+    records[i].header_extra = extra;
+  }
+  return *this;
+}
+
 std::size_t ObjectFile::index_of(std::uint16_t type) const {
   for (std::size_t i = 0; i < records.size(); ++i) {
     if (records[i].type == type) return i;

@@ -48,6 +48,9 @@ class ObjectFile {
   // Cuts the built file to its first size bytes.
   ObjectFile& truncate(std::size_t size);
   ObjectFile& magic(std::string text);
+  // Gives every record fixed header bytes made from its place now, so that records can be
+  // removed or moved afterwards and keep their headers, as a rewrite does.
+  ObjectFile& freeze_headers();
 
   // Index of the first record of type; throws when there is none.
   std::size_t index_of(std::uint16_t type) const;

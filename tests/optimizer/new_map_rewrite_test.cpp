@@ -1,0 +1,149 @@
+#include "optimizer/new_map_rewrite.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "optimizer/redundancy.h"
+#include "support/bytes_match.h"
+#include "support/fake_prompts.h"
+#include "support/object_builder.h"
+#include "support/recording_readout.h"
+
+namespace pixolan {
+namespace {
+
+using fixture::Bytes;
+using fixture::ObjectFile;
+
+class NewMapRewriteTest : public ::testing::Test {
+ protected:
+  NewMapRewriteTest() : ws(std::make_unique<Workspace>()) {
+    // Two 16 x 16 tiles (the second the first mirrored left to right) and a third of its own.
+    ws->tileset_name = "tiles.gbr";
+    ws->tile_width = ws->tile_height = 16;
+    ws->tile_count = 3;
+    for (std::size_t i = 0; i < 256; ++i) {
+      ws->pixels[i] = static_cast<std::uint8_t>(i % 16 < 4 ? 1 : 0);
+      ws->pixels[256 + i] = static_cast<std::uint8_t>(i % 16 >= 12 ? 1 : 0);
+      ws->pixels[512 + i] = 2;
+    }
+    ws->tile_palettes[0] = 0x00050004;
+    ws->tile_palettes[1] = 6;
+    ws->tile_palettes[2] = 7;
+    ws->tile_used.fill(1);
+    options.same_palette_redundancy = options.different_palette_redundancy = true;
+    options.hflip_redundancy = true;
+  }
+  Bytes Rewrite(const ObjectFile& input) {
+    fixture::RecordingReadout quiet;
+    RemoveRedundantTiles(options, *ws, quiet);
+    input.write(dir / "m.gbm");
+    const Folder folder = dir.folder();
+    const OptimizeJob job{options, *ws, folder, readout, prompts, SplitFor(options, *ws)};
+    File in = *folder.open_for_reading("m.gbm");
+    {
+      File out = *folder.create_for_writing("out.gbm");
+      out.write_at(0, "GBO1", 4);
+      unknown = RewriteNewMap(in, out, job, "optimized/m.gbm");
+    }
+    return dir.read("out.gbm");
+  }
+  static fixture::NewMap TwoCells() {
+    fixture::NewMap m = fixture::NewMapOfTiles({1, 2}, "C:\\x\\tiles.gbr");
+    m.cells[0].low_bits = 0x15;
+    return m;
+  }
+
+  fixture::TempFolder dir;
+  std::unique_ptr<Workspace> ws;
+  Options options;
+  fixture::RecordingReadout readout;
+  fixture::FakePrompts prompts;
+  std::uint64_t unknown = 0;
+};
+
+TEST_F(NewMapRewriteTest, AddsPaletteAndPriorityAndMovesThePropertyDataLast) {
+  fixture::NewMap m = TwoCells();
+  m.properties = {{"speed", 3, 0xabcd}};
+  m.planes = {{5, 6}};
+  ObjectFile input = fixture::MakeNewMap(m);
+  input.insert(3, {fixture::kDeleted1, Bytes(7, 1)});
+  input.freeze_headers();
+
+  fixture::NewMap out = m;
+  out.tileset = "tiles.gbr";
+  out.cells = {{0, true, false, 0x15}, {1}};  // tile 1 was tile 0 mirrored: the flag turns over
+  out.properties = {{"speed", 3, 0}, {"palette", 7}, {"priority", 1}};
+  out.planes = {{5, 6}, {6, 7}, {0, 0}};
+  ObjectFile expected = input;
+  expected.records.erase(expected.records.begin() + 3);
+  expected.record_of(fixture::kMap).payload = fixture::MapRecordPayload(out);
+  // The old name's bytes after the new zero stay as they were.
+  Bytes& map = expected.record_of(fixture::kMap).payload;
+  const std::string old_name = "C:\\x\\tiles.gbr";
+  std::copy(old_name.begin() + 10, old_name.end(), map.begin() + 140 + 10);
+  expected.record_of(fixture::kMapTileData).payload = fixture::MapTileDataPayload(out);
+  expected.record_of(fixture::kMapProperties).payload = fixture::MapPropertiesPayload(out.properties);
+  expected.record_of(fixture::kMapPropertyData).payload = fixture::MapPropertyDataPayload(out);
+  expected.move(expected.index_of(fixture::kMapPropertyData), expected.records.size() - 1);
+  EXPECT_TRUE(fixture::SameBytes(Rewrite(input), expected.bytes()));
+  EXPECT_EQ(readout.texts(TextArea::kOptimization),
+            (std::vector<std::string>{"maps are using 2/3 tiles\r\noptimizing map: optimized/m.gbm\r\n2x1 map"}));
+}
+
+TEST_F(NewMapRewriteTest, CopiesDefinedPropertiesUnlessPalettesAreCopied) {
+  fixture::NewMap m = TwoCells();
+  m.properties = {{"priority", 1, 9}, {"palette", 7, 9}, {"palette", 6}};  // the last is no palette
+  m.planes = {{1, 0}, {3, 4}, {8, 8}};
+  for (bool copy : {false, true}) {
+    options.copy_palette_properties = copy;
+    const Bytes output = Rewrite(fixture::MakeNewMap(m));
+    fixture::NewMap out = m;
+    out.cells = {{0, true, false, 0x15}, {1}};
+    out.properties = {{"priority", 1}, {"palette", 7}, {"palette", 6}};
+    out.planes = {{1, 0}, copy ? std::vector<std::uint16_t>{6, 7} : std::vector<std::uint16_t>{3, 4}, {8, 8}};
+    const Bytes planes = fixture::MapPropertyDataPayload(out);
+    EXPECT_TRUE(fixture::SameBytes(Bytes(output.end() - static_cast<std::ptrdiff_t>(planes.size()), output.end()), planes))
+        << "copy " << copy;
+    const Bytes definitions = fixture::MapPropertiesPayload(out.properties);
+    EXPECT_NE(std::search(output.begin(), output.end(), definitions.begin(), definitions.end()), output.end());
+  }
+}
+
+TEST_F(NewMapRewriteTest, GrowsCellsAndPlanesUnderThe8x8Conversion) {
+  options.convert_to_8x8 = true;
+  fixture::NewMap m = TwoCells();
+  m.cells.push_back({4000, false, true});  // names no tile
+  m.width = 3;
+  m.properties = {{"palette", 7}, {"speed", 3}};
+  m.planes = {{1, 1, 1}, {5, 6, 7}};
+  const Bytes output = Rewrite(fixture::MakeNewMap(m));
+  EXPECT_EQ(unknown, 1u);
+
+  fixture::NewMap out = m;
+  out.width = 6;
+  out.height = 2;
+  // Cell 0 (tile 1, stored as tile 0 mirrored) shows its pieces mirrored; cell 1 is tile 2 of
+  // the old set, new number 1; cell 2 keeps tile 4000 in all four places, mirrored top to bottom.
+  out.cells = {{2, true, false, 0x15}, {0, true, false, 0x15}, {4}, {6}, {4000, false, true}, {4000, false, true},
+               {3, true, false, 0x15}, {1, true, false, 0x15}, {5}, {7}, {4000, false, true}, {4000, false, true}};
+  out.properties.push_back({"priority", 1});  // added, with a plane of zeros
+  out.planes = {{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, {5, 5, 6, 6, 7, 7, 5, 5, 6, 6, 7, 7}, {}};
+  EXPECT_NE(readout.texts(TextArea::kOptimization).front().find("\r\n3x1 map->6x2 map"), std::string::npos);
+  const Bytes cells = fixture::MapTileDataPayload(out);
+  EXPECT_NE(std::search(output.begin(), output.end(), cells.begin(), cells.end()), output.end());
+  const Bytes planes = fixture::MapPropertyDataPayload(out);
+  EXPECT_TRUE(fixture::SameBytes(Bytes(output.end() - static_cast<std::ptrdiff_t>(planes.size()), output.end()), planes));
+
+  // With palettes copied, each piece gets the palette of its cell's old tile (0 for no tile).
+  options.copy_palette_properties = true;
+  const Bytes copied = Rewrite(fixture::MakeNewMap(m));
+  out.planes[0] = {6, 6, 7, 7, 0, 0, 6, 6, 7, 7, 0, 0};
+  const Bytes copied_planes = fixture::MapPropertyDataPayload(out);
+  EXPECT_TRUE(fixture::SameBytes(
+      Bytes(copied.end() - static_cast<std::ptrdiff_t>(copied_planes.size()), copied.end()), copied_planes));
+}
+
+}  // namespace
+}  // namespace pixolan
