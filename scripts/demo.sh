@@ -8,4 +8,7 @@ rm -rf build/demo
 cp -r examples/demo build/demo
 ./build/pixolan optimize --same-palette-redundancy --hflip-redundancy --vflip-redundancy \
   --remove-unused-tiles --write-relocation-list build/demo
-echo "optimized files: $(cd build/demo/optimized && ls | tr '\n' ' ')"
+./build/pixolan export --export-palette --export-tileset --export-rows --export-columns \
+  --map-16bit --isas-format build/demo/optimized
+echo "optimized: $(cd build/demo/optimized && ls -p | grep -v / | tr '\n' ' ')"
+echo "exported:  $(cd build/demo/optimized/exported && ls | tr '\n' ' ')"

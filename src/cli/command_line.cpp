@@ -236,10 +236,6 @@ int RunScanCommand(const std::string& command, const Request& request, std::ostr
   }
   const std::optional<SampleOptions> samples = SampleAnswer(request, err);
   if (!samples) return kExitUsage;
-  if (command == "export") {
-    err << "pixolan " << command << ": this run is not built yet\n";
-    return kExitUsage;
-  }
 
   TerminalReadout readout(out, err, draw_progress && !request.quiet, request.verbose);
   TerminalPrompts prompts(err, {request.batch_palettes, request.batch_tilesets}, *samples,
@@ -272,6 +268,9 @@ int RunScanCommand(const std::string& command, const Request& request, std::ostr
     readout.clear_progress();
     available = report.has_value();
     if (report && !request.quiet) WarnOfOptimization(*report, session.workspace(), err);
+  } else if (command == "export") {
+    available = session.export_run();
+    readout.clear_progress();
   }
   if (!request.quiet) readout.print_blocks();
   return prompts.message_count() > 0 || !available ? kExitWithMessages : kExitDone;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "platform/file.h"
 
@@ -78,6 +79,9 @@ class Appender {
   Appender(File& out, std::uint64_t offset) : out_(out), offset_(offset) {}
   void write(std::span<const std::uint8_t> bytes);
   void write(const std::uint8_t* bytes, std::size_t n) { write({bytes, n}); }
+  void write_text(std::string_view text) {
+    write(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  }
   void write_le16(std::uint16_t value);
   void write_le32(std::uint32_t value);
   std::uint64_t offset() const { return offset_; }

@@ -1,5 +1,6 @@
 #include "session/session.h"
 
+#include "exporter/export_run.h"
 #include "platform/desktop.h"
 
 namespace pixolan {
@@ -15,8 +16,11 @@ Session::Session(Readout& readout, Prompts& prompts)
 }
 
 ScanRuns Session::scan_runs() {
-  // The sample converter and the export run are wired in as they are built.
-  return {};
+  ScanRuns runs;
+  runs.export_run = [this](const Folder& folder) {
+    ExportRun(controls_.options(), *workspace_, folder, readout_, prompts_, controls_);
+  };
+  return runs;
 }
 
 ScanOutcome Session::scan(std::string_view path) {
@@ -25,14 +29,16 @@ ScanOutcome Session::scan(std::string_view path) {
   return result.outcome;
 }
 
-}  // namespace pixolan
-
-namespace pixolan {
-
 std::optional<OptimizationReport> Session::optimize() {
   if (!controls_.enabled(Control::kOptimize) || !working_folder_) return std::nullopt;
   return RunOptimization(controls_.options(), *workspace_, *working_folder_, readout_, prompts_,
                          controls_);
+}
+
+bool Session::export_run() {
+  if (!controls_.enabled(Control::kExport) || !working_folder_) return false;
+  ExportRun(controls_.options(), *workspace_, *working_folder_, readout_, prompts_, controls_);
+  return true;
 }
 
 }  // namespace pixolan

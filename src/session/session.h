@@ -35,6 +35,8 @@ class Session {
   ScanOutcome scan(std::string_view path);
   // The Optimize button; nothing when the button is not available.
   std::optional<OptimizationReport> optimize();
+  // The Export button; false when the button is not available.
+  bool export_run();
 
  private:
   ScanRuns scan_runs();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
 #include <sstream>
 
 #include "cli/terminal_readout.h"
@@ -84,7 +86,7 @@ TEST(CommandLine, RefusesUsageErrors) {
       {"scan", "--resample-rate", "50000", folder},
       {"scan", "--resample-rate", "-1", folder},
       {"frobnicate", folder},
-      {"export", folder},
+      {"fitterize", folder},
       {"gui"},
   };
   for (const auto& args : kCases) {
@@ -166,6 +168,51 @@ TEST(CommandLine, OptimizeWritesTheOptimizedFolder) {
   EXPECT_EQ(unavailable.status, kExitWithMessages);
   EXPECT_NE(unavailable.out.find("[file] no tilesets found\n"), std::string::npos);
   EXPECT_FALSE(empty.exists("optimized"));
+}
+
+}  // namespace
+}  // namespace pixolan
+
+namespace pixolan {
+namespace {
+
+TEST(CommandLine, ExportWritesTheDocumentedFilesForEveryCombination) {
+  for (int mask = 0; mask < 24; ++mask) {
+    fixture::TempFolder dir;
+    WriteValidFolder(dir);
+    const bool text = mask & 1, eight = mask & 2, separate = mask & 4;
+    const int order = mask / 8;  // 0 rows, 1 columns, 2 both
+    std::vector<std::string> args = {"export", "--export-palette", "--export-tileset",
+                                     text ? "--isas-format" : "--binary-format",
+                                     eight ? "--map-8bit" : "--map-16bit"};
+    if (order != 1) args.push_back("--export-rows");
+    if (order != 0) args.push_back("--export-columns");
+    if (separate) args.push_back("--separate-attributes");
+    args.push_back(dir.path().string());
+    const Ran run = Pixolan(args);
+    EXPECT_EQ(run.status, kExitDone) << run.err;
+    EXPECT_EQ(run.err, "");
+
+    const std::string ext = text ? ".z80" : ".bin";
+    std::set<std::string> expected = {"tiles_palette" + ext, "tiles_tileset" + ext};
+    for (const char* map : {"a", "b"}) {
+      for (const char* axis : {"x", "y"}) {
+        if ((order == 0 && axis[0] == 'y') || (order == 1 && axis[0] == 'x')) continue;
+        expected.insert(std::string(map) + "_" + axis + ext);
+        if (separate) expected.insert(std::string(map) + "_attributes_" + axis + ext);
+      }
+    }
+    std::set<std::string> found;
+    for (const auto& e : std::filesystem::directory_iterator(dir / "exported")) {
+      found.insert(e.path().filename().string());
+    }
+    EXPECT_EQ(found, expected) << "combination " << mask;
+    if (!text) {
+      // Map a is 2 x 1: one byte a cell in 8 bits, two in 16.
+      const std::string first = order == 1 ? "a_y.bin" : "a_x.bin";
+      EXPECT_EQ(dir.read("exported/" + first).size(), eight ? 2u : 4u) << mask;
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,29 @@
+#include "exporter/export_run.h"
+
+#include "exporter/map_export.h"
+#include "exporter/output_conventions.h"
+#include "exporter/palette_export.h"
+#include "exporter/tileset_export.h"
+
+namespace pixolan {
+
+void ExportRun(const Options& options, const Workspace& ws, const Folder& folder,
+               Readout& readout, Prompts& prompts, Controls& controls) {
+  for (Control id : {Control::kOptimize, Control::kExport, Control::kBrowse}) controls.disable(id);
+  folder.create_folder(kExportedFolder);
+  const ExportJob job{options, ws, folder, readout, prompts};
+  if (options.export_palette) ExportPalette(job);
+  if (options.export_tileset) ExportTileset(job);
+  readout.set_position(0);
+  const auto maps = static_cast<std::size_t>(ws.map_count);
+  if (options.export_rows) {
+    for (std::size_t i = 0; i < maps; ++i) ExportMapRows(job, i);
+  }
+  if (options.export_columns) {
+    for (std::size_t i = 0; i < maps; ++i) ExportMapColumns(job, i);
+  }
+  readout.set_text(TextArea::kExport, "export readout");
+  for (Control id : {Control::kOptimize, Control::kExport, Control::kBrowse}) controls.enable(id);
+}
+
+}  // namespace pixolan

@@ -1,0 +1,298 @@
+#include "exporter/map_export.h"
+
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "files/bytes.h"
+#include "files/gbo0.h"
+#include "files/gbo1.h"
+#include "platform/text.h"
+
+namespace pixolan {
+
+std::uint8_t TileByte(const MapCell& cell, bool add_80) {
+  return static_cast<std::uint8_t>((cell.tile & 0xff) + (add_80 ? 0x80 : 0));
+}
+
+std::uint8_t AttributeByte(const MapCell& cell) {
+  const unsigned bank = cell.tile >= 256 ? 1 : 0;
+  return static_cast<std::uint8_t>(128u * cell.priority + 64u * cell.vflip + 32u * cell.hflip +
+                                   8u * bank + cell.palette);
+}
+
+std::string DataLine(const std::string* values, std::size_t n, std::size_t full, int x, int y) {
+  std::string line = "\tdb ";
+  for (std::size_t k = 0; k < n; ++k) {
+    if (k > 0) line += ',';
+    line += values[k];
+  }
+  // The ";" of a full line stands one blank after its last value; a shorter line pads the
+  // values it lacks, 3 characters each.
+  line.append(1 + 3 * (full - n), ' ');
+  line += Format("; (%d,%d)\r\n", x, y);
+  return line;
+}
+
+namespace {
+
+enum class Order { kRows, kColumns };
+
+struct Naming {
+  bool rows;
+  std::string_view suffix, attribute_suffix;
+};
+
+constexpr Naming kRowsNaming{true, "_x", "_attributes_x"};
+constexpr Naming kColumnsNaming{false, "_y", "_attributes_y"};
+
+std::string Announcement(const Naming& naming, const std::string& path) {
+  return Format(naming.rows ? "exporting map in rows: %s" : "exporting map in columns: %s",
+                path.c_str());
+}
+
+std::string MapAnnouncement(const Naming& naming, bool eight_bit, const std::string& path,
+                            std::uint64_t w, std::uint64_t h) {
+  const int wi = static_cast<int>(w), hi = static_cast<int>(h);
+  if (eight_bit) {
+    return Format(naming.rows ? "exporting map in rows: %s\r\n%dx%d gameboy map"
+                              : "exporting map in columns: %s\r\n%dx%d gameboy map",
+                  path.c_str(), wi, hi);
+  }
+  return Format(naming.rows ? "exporting map in rows: %s\r\n%dx%d gameboy color map"
+                            : "exporting map in columns: %s\r\n%dx%d gameboy color map",
+                path.c_str(), wi, hi);
+}
+
+// The cells of one map, read on demand from wherever its file keeps them.
+class CellSource {
+ public:
+  virtual ~CellSource() = default;
+  virtual MapCell cell(std::uint64_t x, std::uint64_t y) = 0;
+};
+
+class OldMapCells : public CellSource {
+ public:
+  OldMapCells(File& file, std::uint64_t cells_offset, std::uint64_t width)
+      : file_(file), offset_(cells_offset), width_(width) {}
+  MapCell cell(std::uint64_t x, std::uint64_t y) override {
+    std::array<std::uint8_t, kOldMapCellSize> bytes;
+    ReadZeroFilled(file_, offset_ + (y * width_ + x) * kOldMapCellSize, bytes.data(), bytes.size());
+    return {le16(bytes.data()), bytes[2], bytes[4], bytes[6], bytes[8]};
+  }
+
+ private:
+  File& file_;
+  std::uint64_t offset_, width_;
+};
+
+class NewMapCells : public CellSource {
+ public:
+  NewMapCells(File& file, std::uint64_t cells_offset, std::optional<std::uint64_t> data_offset,
+              NamedProperties properties, std::uint64_t width, std::uint64_t height)
+      : file_(file), cells_(cells_offset), data_(data_offset), properties_(properties),
+        width_(width), height_(height) {}
+  MapCell cell(std::uint64_t x, std::uint64_t y) override {
+    std::array<std::uint8_t, kNewMapCellSize> bytes;
+    ReadZeroFilled(file_, cells_ + (y * width_ + x) * kNewMapCellSize, bytes.data(), bytes.size());
+    MapCell c;
+    c.tile = be16(bytes.data() + 1);
+    c.vflip = (bytes[0] & 0x80) != 0 ? 1 : 0;
+    c.hflip = (bytes[0] & 0x7f) >= 64 ? 1 : 0;
+    c.palette = value(properties_.palette, x, y);
+    c.priority = value(properties_.priority, x, y);
+    return c;
+  }
+
+ private:
+  std::uint8_t value(std::optional<std::uint32_t> property, std::uint64_t x, std::uint64_t y) {
+    if (!property || !data_) return 0;
+    std::uint8_t bytes[2];
+    ReadZeroFilled(file_, *data_ + ((std::uint64_t{*property} * height_ + y) * width_ + x) * 2,
+                   bytes, 2);
+    return bytes[0];
+  }
+
+  File& file_;
+  std::uint64_t cells_;
+  std::optional<std::uint64_t> data_;
+  NamedProperties properties_;
+  std::uint64_t width_, height_;
+};
+
+class MapExport {
+ public:
+  MapExport(const ExportJob& job, const Naming& naming, Order order, Appender& main,
+            std::optional<Appender>& attributes, const std::string& path)
+      : job_(job), naming_(naming), order_(order), main_(main), attributes_(attributes), path_(path) {}
+
+  void run(CellSource& cells, std::uint64_t w, std::uint64_t h, bool set_range, std::uint64_t file_size) {
+    const bool text = job_.text();
+    const bool eight_bit = job_.options.map_8bit;
+    job_.readout.set_text(TextArea::kExport, MapAnnouncement(naming_, eight_bit, path_, w, h));
+    if (text) write_headers(w, h);
+    if (set_range) {
+      job_.readout.set_range(ProgressRange(w * h));
+      job_.readout.set_step(1);
+      job_.readout.set_position(0);
+    }
+    if (ClaimsTooMuch(w * h, file_size)) return;
+
+    std::size_t n = 0;
+    const std::uint64_t outer = order_ == Order::kRows ? h : w;
+    const std::uint64_t inner = order_ == Order::kRows ? w : h;
+    for (std::uint64_t a = 0; a < outer; ++a) {
+      for (std::uint64_t b = 0; b < inner; ++b) {
+        const std::uint64_t x = order_ == Order::kRows ? b : a;
+        const std::uint64_t y = order_ == Order::kRows ? a : b;
+        const MapCell cell = cells.cell(x, y);
+        const std::uint8_t tile = TileByte(cell, job_.options.add_80_to_tile_numbers);
+        const std::uint8_t attribute = AttributeByte(cell);
+        if (text) {
+          attribute_slots_[n] = FormatHexByte(attribute);
+          main_slots_[eight_bit ? n : 2 * n] = eight_bit ? FormatHexByte(tile) : attribute_slots_[n];
+          if (!eight_bit) main_slots_[2 * n + 1] = FormatHexByte(tile);
+        }
+        job_.readout.step();
+        if (text) {
+          if (++n == 8) {
+            write_lines(n, static_cast<int>(x), static_cast<int>(y));
+            n = 0;
+          }
+        } else {
+          if (!eight_bit) main_.write(&attribute, 1);
+          main_.write(&tile, 1);
+          if (attributes_) attributes_->write(&attribute, 1);
+        }
+      }
+    }
+    if (text && n > 0) write_lines(n, static_cast<int>(w), static_cast<int>(h));
+  }
+
+ private:
+  void write_headers(std::uint64_t w, std::uint64_t h) {
+    const int wi = static_cast<int>(w), hi = static_cast<int>(h);
+    if (job_.options.map_8bit) {
+      main_.write_text(Format("; size: %s\r\n\r\n; %dx%d gameboy map \r\n\r\n\t;   t0, t1, t2, t3, t4, "
+                              "t5, t6, t7   (x,y)\r\n",
+                              FormatHexWord(static_cast<std::uint32_t>(w * h)).c_str(), wi, hi));
+    } else {
+      main_.write_text(Format("; size: %s\r\n\r\n; %dx%d gameboy color map \r\n\r\n\t;   a0, t0, a1, "
+                              "t1, a2, t2, a3, t3, a4, t4, a5, t5, a6, t6, a7, t7   (x,y)\r\n",
+                              FormatHexWord(static_cast<std::uint32_t>(2 * w * h)).c_str(), wi, hi));
+    }
+    if (attributes_) {
+      attributes_->write_text(Format("; size: %s\r\n\r\n; %dx%d gameboy color attribute map \r\n\r\n\t;   "
+                                     "a0, a1, a2, a3, a4, a5, a6, a7   (x,y)\r\n",
+                                     FormatHexWord(static_cast<std::uint32_t>(w * h)).c_str(), wi, hi));
+    }
+  }
+
+  void write_lines(std::size_t n, int x, int y) {
+    if (job_.options.map_8bit) {
+      main_.write_text(DataLine(main_slots_.data(), n, 8, x, y));
+    } else {
+      main_.write_text(DataLine(main_slots_.data(), 2 * n, 16, x, y));
+    }
+    if (attributes_) attributes_->write_text(DataLine(attribute_slots_.data(), n, 8, x, y));
+  }
+
+  const ExportJob& job_;
+  const Naming& naming_;
+  Order order_;
+  Appender& main_;
+  std::optional<Appender>& attributes_;
+  const std::string& path_;
+  std::array<std::string, 16> main_slots_;
+  std::array<std::string, 8> attribute_slots_;
+};
+
+void ExportMap(const ExportJob& job, std::size_t i, const Naming& naming, Order order) {
+  job.readout.set_position(0);
+  const std::string& name = job.ws.map_names[i];
+  const std::string base = BaseName(name);
+  const std::string path = OutputPath(base, naming.suffix, job.text());
+  std::optional<OpenedExport> opened =
+      BeginExport(job, name, job.ws.map_files[i], path,
+                  Announcement(naming, path));
+  if (!opened) return;
+
+  std::optional<File> attribute_file;
+  std::optional<Appender> attributes;
+  if (job.options.separate_attributes) {
+    const std::string attribute_path = OutputPath(base, naming.attribute_suffix, job.text());
+    job.folder.remove_file(attribute_path);
+    attribute_file = CreateOutput(job, attribute_path);
+    if (attribute_file) {
+      attributes.emplace(*attribute_file, 0);
+      if (job.text()) attributes->write_text(LabelLine(base, naming.attribute_suffix));
+    }
+  }
+  Appender main(opened->output, 0);
+  if (job.text()) main.write_text(LabelLine(base, naming.suffix));
+
+  File& source = opened->source;
+  const std::uint64_t size = source.size();
+  MapExport exporter(job, naming, order, main, attributes, opened->path);
+  switch (ReadGeneration(source)) {
+    case Generation::kGbo0:
+      for (RecordWalker walk = Gbo0Walker(source); auto record = walk.next();) {
+        if (record->type != gbo0::kOldMap) continue;
+        const OldMapHead head = ReadOldMapHead(source, *record);
+        OldMapCells cells(source, OldMapCellsOffset(*record), head.width);
+        exporter.run(cells, head.width, head.height, true, size);
+      }
+      break;
+    case Generation::kGbo1: {
+      std::optional<MapRecord> map;
+      std::optional<std::uint64_t> cells_offset, data_offset;
+      NamedProperties properties;
+      for (RecordWalker walk = Gbo1Walker(source); auto record = walk.next();) {
+        switch (record->type) {
+          case gbo1::kMap:
+            map = ReadMapRecord(source, *record);
+            job.readout.set_range(ProgressRange(map->cell_count()));
+            job.readout.set_step(1);
+            job.readout.set_position(0);
+            break;
+          case gbo1::kMapTileData:
+            cells_offset = record->payload_offset;
+            break;
+          case gbo1::kMapPropertyData:
+            data_offset = record->payload_offset;
+            break;
+          case gbo1::kMapProperties:
+            properties = FindNamedProperties(source, *record, map ? map->property_count : 0);
+            break;
+          default:
+            break;
+        }
+      }
+      // Without its size or its cells there is no map to export.
+      if (map && cells_offset) {
+        NewMapCells cells(source, *cells_offset, data_offset, properties, map->width, map->height);
+        exporter.run(cells, map->width, map->height, false, size);
+      }
+      break;
+    }
+    case Generation::kUnknown:
+      break;
+  }
+  if (job.text()) {
+    main.write_text(kTextTrailer);
+    if (attributes) attributes->write_text(kTextTrailer);
+  }
+  job.readout.set_position(0);
+}
+
+}  // namespace
+
+void ExportMapRows(const ExportJob& job, std::size_t i) {
+  ExportMap(job, i, kRowsNaming, Order::kRows);
+}
+
+void ExportMapColumns(const ExportJob& job, std::size_t i) {
+  ExportMap(job, i, kColumnsNaming, Order::kColumns);
+}
+
+}  // namespace pixolan

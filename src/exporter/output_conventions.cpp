@@ -1,0 +1,75 @@
+#include "exporter/output_conventions.h"
+
+
+namespace pixolan {
+
+namespace {
+constexpr char kDigits[] = "0123456789abcdef";
+}  // namespace
+
+std::string FormatHexByte(std::uint32_t value) {
+  return {'$', kDigits[(value >> 4) & 15], kDigits[value & 15]};
+}
+
+std::string FormatHexWord(std::uint32_t value) {
+  return {'$', kDigits[(value >> 12) & 15], kDigits[(value >> 8) & 15], kDigits[(value >> 4) & 15],
+          kDigits[value & 15]};
+}
+
+std::string MakeLabelName(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c == ' ') c = '_';
+  }
+  return out;
+}
+
+std::string BaseName(std::string_view name) {
+  return std::string(name.substr(0, name.size() >= 4 ? name.size() - 4 : 0));
+}
+
+std::string OutputPath(std::string_view base, std::string_view suffix, bool text) {
+  std::string file(base);
+  file += suffix;
+  file += text ? ".z80" : ".bin";
+  return MakeLabelName(JoinPath(kExportedFolder, file));
+}
+
+std::string LabelLine(std::string_view base, std::string_view suffix) {
+  std::string line = "\r\n; ";
+  line += base;
+  line += suffix;
+  line += ":\r\n\r\n";
+  return line;
+}
+
+std::optional<File> CreateOutput(const ExportJob& job, const std::string& path) {
+  std::optional<File> output = job.folder.create_for_writing(path);
+  if (!output) job.prompts.message_box("could not open", path);
+  return output;
+}
+
+std::optional<OpenedExport> BeginExport(const ExportJob& job, std::string_view name,
+                                        std::string_view file, std::string path,
+                                        std::string_view announcement) {
+  job.readout.set_text(TextArea::kExport, announcement);
+  job.folder.remove_file(path);
+  std::optional<File> source = job.folder.open_for_reading(file);
+  if (!source) {
+    job.prompts.message_box("could not open", name);
+    job.readout.set_position(0);
+    return std::nullopt;
+  }
+  std::optional<File> output = CreateOutput(job, path);
+  if (!output) {
+    job.readout.set_position(0);
+    return std::nullopt;
+  }
+  return OpenedExport{std::move(*source), std::move(*output), std::move(path), BaseName(name)};
+}
+
+bool ClaimsTooMuch(std::uint64_t bytes, std::uint64_t file_size) {
+  return bytes > 16 * file_size + 65536;
+}
+
+}  // namespace pixolan

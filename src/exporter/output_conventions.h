@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/options.h"
+#include "app/prompts.h"
+#include "app/readout.h"
+#include "files/object_file.h"
+#include "files/workspace.h"
+#include "platform/folder.h"
+
+namespace pixolan {
+
+// "$" and two lower-case hex digits of the low 8 bits of value.
+std::string FormatHexByte(std::uint32_t value);
+// "$" and four lower-case hex digits of the low 16 bits of value.
+std::string FormatHexWord(std::uint32_t value);
+// text with every space turned into an underscore.
+std::string MakeLabelName(std::string_view text);
+// A source's name less its last four characters (its extension).
+std::string BaseName(std::string_view name);
+
+inline constexpr std::string_view kExportedFolder = "exported";
+
+// The path of an output in exported/: base name, suffix, ".z80" for text or ".bin" for binary,
+// with every space of it turned into an underscore.
+std::string OutputPath(std::string_view base, std::string_view suffix, bool text);
+// The label line that begins a text output: "\r\n; " base name, suffix, ":\r\n\r\n".
+std::string LabelLine(std::string_view base, std::string_view suffix);
+inline constexpr std::string_view kTextTrailer = "\r\n\tend\r\n";
+
+// Where every exporter reports and what it reads.
+struct ExportJob {
+  const Options& options;
+  const Workspace& ws;
+  const Folder& folder;
+  Readout& readout;
+  Prompts& prompts;
+
+  bool text() const { return options.isas_format; }
+};
+
+// A source opened and its output created, as the steps shared by every export leave them.
+struct OpenedExport {
+  File source;
+  File output;
+  std::string path;  // the output's path as shown
+  std::string base;  // the source's base name, spaces kept
+};
+
+// The shared steps of one export once the output path is known: the announcement shown, the
+// old output deleted, the source opened and the output created (each failure reported with
+// the "could not open" message box). Nothing when either could not be opened.
+std::optional<OpenedExport> BeginExport(const ExportJob& job, std::string_view name,
+                                        std::string_view file, std::string path,
+                                        std::string_view announcement);
+
+// Creates an output anew, reporting a failure with the "could not open" message box.
+std::optional<File> CreateOutput(const ExportJob& job, const std::string& path);
+
+// Data that a file claims but cannot hold: more than 16 times its own size (and 64 KiB). Such
+// sizes come only from a damaged or hostile file, which then exports no data, rather than
+// gigabytes of zeros.
+bool ClaimsTooMuch(std::uint64_t bytes, std::uint64_t file_size);
+
+}  // namespace pixolan

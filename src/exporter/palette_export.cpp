@@ -1,0 +1,71 @@
+#include "exporter/palette_export.h"
+
+#include <cmath>
+#include <string>
+
+#include "files/gbo0.h"
+#include "platform/text.h"
+
+namespace pixolan {
+
+std::uint8_t ScaleChannel(std::uint8_t value, float scale) {
+  // The product of an 8-bit number and a 32-bit float is exact in double precision.
+  const double scaled = std::trunc(static_cast<double>(value) * static_cast<double>(scale) * (1.0 / 8.0));
+  return scaled > 31.0 ? 31 : scaled < 0.0 ? 0 : static_cast<std::uint8_t>(scaled);
+}
+
+namespace {
+
+std::string Binary5(std::uint8_t value) {
+  std::string digits(5, '0');
+  for (int bit = 0; bit < 5; ++bit) {
+    if ((value >> (4 - bit) & 1) != 0) digits[static_cast<std::size_t>(bit)] = '1';
+  }
+  return digits;
+}
+
+}  // namespace
+
+void ExportPalette(const ExportJob& job) {
+  job.readout.set_position(0);
+  const std::string path = OutputPath(BaseName(job.ws.tileset_name), "_palette", job.text());
+  std::optional<OpenedExport> opened =
+      BeginExport(job, job.ws.tileset_name, job.ws.tileset_file, path,
+                  Format("exporting palette: %s", path.c_str()));
+  if (!opened) return;
+  const Options& o = job.options;
+  Appender out(opened->output, 0);
+  if (job.text()) {
+    out.write_text(Format("\r\n; %s_palette:\r\n\r\n; size: %s\r\n\r\n; red scale:\t%f\r\n; blue "
+                          "scale:\t%f\r\n; green scale:\t%f\r\n",
+                          opened->base.c_str(), FormatHexWord(64).c_str(),
+                          static_cast<double>(o.red_scale), static_cast<double>(o.blue_scale),
+                          static_cast<double>(o.green_scale)));
+    out.write_text(Format("\r\n\t;  %%0_bbbbb_ggggg_rrrrr ; b,g,r\r\n"));
+  }
+  File& source = opened->source;
+  const std::uint64_t size = source.size();
+  for (RecordWalker walk = Gbo0Walker(source); auto record = walk.next();) {
+    if (record->type != gbo0::kPalettes) continue;
+    const std::uint16_t count = ReadPaletteCount(source, *record);
+    if (ClaimsTooMuch(std::uint64_t{count} * kPaletteSize, size)) continue;
+    for (std::size_t p = 0; p < count; ++p) {
+      for (const Colour& colour : ReadPalette(source, *record, p)) {
+        const std::uint8_t r = ScaleChannel(colour.red, o.red_scale);
+        const std::uint8_t g = ScaleChannel(colour.green, o.green_scale);
+        const std::uint8_t b = ScaleChannel(colour.blue, o.blue_scale);
+        if (job.text()) {
+          out.write_text(Format("\tdw %%0_%s_%s_%s ; %d,%d,%d\r\n", Binary5(b).c_str(),
+                                Binary5(g).c_str(), Binary5(r).c_str(), b, g, r));
+        } else {
+          out.write_le16(static_cast<std::uint16_t>(b * 1024 + g * 32 + r));
+        }
+      }
+      if (job.text()) out.write_text("\r\n");
+    }
+  }
+  if (job.text()) out.write_text(kTextTrailer);
+  job.readout.set_position(0);
+}
+
+}  // namespace pixolan

@@ -1,0 +1,99 @@
+#include "exporter/tileset_export.h"
+
+#include <array>
+#include <vector>
+
+#include "files/gbo0.h"
+#include "platform/text.h"
+
+namespace pixolan {
+
+PlaneBytes ToPlanes(const std::uint8_t* pixels) {
+  PlaneBytes planes;
+  for (int k = 0; k < 8; ++k) {
+    const auto bit = static_cast<std::uint8_t>(1 << (7 - k));
+    int c = pixels[k];
+    if (c >= 2) {
+      planes.high |= bit;
+      c -= 2;
+    }
+    if (c != 0) planes.low |= bit;
+  }
+  return planes;
+}
+
+namespace {
+
+void ExportTileData(File& source, const Record& record, Appender& out, const ExportJob& job,
+                    const std::string& path) {
+  const TileDataHead head = ReadTileDataHead(source, record);
+  const std::uint64_t w = head.width, h = head.height, n = head.count;
+  job.readout.set_text(TextArea::kExport, Format("exporting tileset: %s\r\n%d %dx%d tiles", path.c_str(),
+                                                 static_cast<int>(n), static_cast<int>(w),
+                                                 static_cast<int>(h)));
+  if (job.text()) {
+    out.write_text(Format("; size: %s\r\n\r\n; %d %dx%d tiles\r\n\r\n\t;  "
+                     "ly0,hy0,ly1,hy1,ly2,hy2,ly3,hy3,ly4,hy4,ly5,hy5,ly6,hy6,ly7,hy7   # (x,y)\r\n",
+                     FormatHexWord(static_cast<std::uint32_t>(n * h * w / 4)).c_str(),
+                     static_cast<int>(n), static_cast<int>(w), static_cast<int>(h)));
+  }
+  job.readout.set_range(ProgressRange(n * h * w / 8));
+  job.readout.set_step(1);
+  job.readout.set_position(0);
+
+  // The pixels the record claims, as far as the file holds them; missing ones read as 0.
+  const std::uint64_t size = source.size();
+  const std::uint64_t bytes = n * h * w;
+  if (ClaimsTooMuch(bytes, size)) return;
+  std::vector<std::uint8_t> pixels(bytes);
+  ReadZeroFilled(source, TileDataPixelsOffset(record), pixels.data(), pixels.size());
+
+  std::array<std::string, 16> slots;
+  int row_counter = 0;
+  for (std::uint64_t t = 0; t < n; ++t) {
+    for (std::uint64_t bx = 0; bx < w / 8; ++bx) {
+      for (std::uint64_t y = 0; y < h; ++y) {
+        const PlaneBytes planes = ToPlanes(pixels.data() + (t * h + y) * w + bx * 8);
+        if (job.text()) {
+          slots[2 * row_counter] = FormatHexByte(planes.low);
+          slots[2 * row_counter + 1] = FormatHexByte(planes.high);
+          if (++row_counter == 8) {
+            std::string line = "\tdb ";
+            for (std::size_t k = 0; k < slots.size(); ++k) {
+              if (k > 0) line += ',';
+              line += slots[k];
+            }
+            line += Format(" ; %d (%d,%d)\r\n", static_cast<int>(t), static_cast<int>(bx),
+                           static_cast<int>(y / 8));
+            out.write_text(line);
+            row_counter = 0;
+          }
+        } else {
+          const std::uint8_t two[] = {planes.low, planes.high};
+          out.write(two, 2);
+        }
+        job.readout.step();
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void ExportTileset(const ExportJob& job) {
+  job.readout.set_position(0);
+  const std::string path = OutputPath(BaseName(job.ws.tileset_name), "_tileset", job.text());
+  std::optional<OpenedExport> opened =
+      BeginExport(job, job.ws.tileset_name, job.ws.tileset_file, path,
+                  Format("exporting tileset: %s", path.c_str()));
+  if (!opened) return;
+  Appender out(opened->output, 0);
+  if (job.text()) out.write_text(LabelLine(opened->base, "_tileset"));
+  for (RecordWalker walk = Gbo0Walker(opened->source); auto record = walk.next();) {
+    if (record->type == gbo0::kTileData) ExportTileData(opened->source, *record, out, job, path);
+  }
+  if (job.text()) out.write_text(kTextTrailer);
+  job.readout.set_position(0);
+}
+
+}  // namespace pixolan

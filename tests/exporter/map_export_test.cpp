@@ -1,0 +1,175 @@
+#include "exporter/map_export.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "support/bytes_match.h"
+#include "support/fake_prompts.h"
+#include "support/object_builder.h"
+#include "support/recording_readout.h"
+
+namespace pixolan {
+namespace {
+
+using fixture::Bytes;
+
+std::string Text(const Bytes& b) { return std::string(b.begin(), b.end()); }
+
+class MapExportTest : public ::testing::Test {
+ protected:
+  MapExportTest() : ws(std::make_unique<Workspace>()) {
+    ws->map_count = 1;
+    ws->map_names[0] = ws->map_files[0] = "my map.gbm";
+  }
+  void Export(const fixture::ObjectFile& map, bool text, bool columns = false) {
+    map.write(dir / "my map.gbm");
+    options.isas_format = text;
+    const Folder folder = dir.folder();
+    folder.create_folder("exported");
+    const ExportJob job{options, *ws, folder, readout, prompts};
+    columns ? ExportMapColumns(job, 0) : ExportMapRows(job, 0);
+  }
+  std::string Read(const std::string& name) { return Text(dir.read("exported/" + name)); }
+
+  fixture::TempFolder dir;
+  std::unique_ptr<Workspace> ws;
+  Options options;
+  fixture::RecordingReadout readout;
+  fixture::FakePrompts prompts;
+};
+
+// A w x h old map whose cell (x, y) holds tile 10 x + y.
+fixture::ObjectFile Numbered(int w, int h) {
+  fixture::OldMap m;
+  m.width = w;
+  m.height = h;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) m.cells.push_back({static_cast<std::uint16_t>(10 * x + y)});
+  }
+  return fixture::MakeOldMap(m);
+}
+
+TEST_F(MapExportTest, Writes3x3MapsInRowsAndColumns) {
+  options.map_8bit = true;
+  const std::string head =
+      "; size: $0009\r\n\r\n; 3x3 gameboy map \r\n\r\n\t;   t0, t1, t2, t3, t4, t5, t6, t7   (x,y)\r\n";
+  Export(Numbered(3, 3), true);
+  EXPECT_EQ(Read("my_map_x.z80"),
+            "\r\n; my map_x:\r\n\r\n" + head +
+                "\tdb $00,$0a,$14,$01,$0b,$15,$02,$0c ; (1,2)\r\n"
+                "\tdb $16                      ; (3,3)\r\n\r\n\tend\r\n");
+  Export(Numbered(3, 3), true, true);
+  EXPECT_EQ(Read("my_map_y.z80"),
+            "\r\n; my map_y:\r\n\r\n" + head +
+                "\tdb $00,$01,$02,$0a,$0b,$0c,$14,$15 ; (2,1)\r\n"
+                "\tdb $16                      ; (3,3)\r\n\r\n\tend\r\n");
+  EXPECT_EQ(readout.text(TextArea::kExport),
+            "exporting map in columns: exported" + std::string(1, kPathSeparator) + "my_map_y.z80\r\n3x3 gameboy map");
+}
+
+TEST_F(MapExportTest, RunsLinesOnAcrossRows) {
+  options.map_8bit = true;
+  Export(Numbered(20, 18), true);
+  const std::string text = Read("my_map_x.z80");
+  std::vector<std::string> comments;
+  for (std::size_t at = text.find(" ; ("); at != std::string::npos; at = text.find(" ; (", at + 1)) {
+    comments.push_back(text.substr(at + 3, text.find(')', at) - at - 2));
+  }
+  ASSERT_EQ(comments.size(), 45u);
+  EXPECT_EQ(comments[0], "(7,0)");
+  EXPECT_EQ(comments[1], "(15,0)");
+  EXPECT_EQ(comments[2], "(3,1)");
+}
+
+TEST(DataLine, PutsTheSemicolonOfEveryShortLineWhereTheFullLineHasIt) {
+  const std::vector<std::string> values(16, "$ab");
+  for (std::size_t n = 1; n <= 8; ++n) {
+    const std::string eight = DataLine(values.data(), n, 8, 3, 4);
+    // Values are 3 characters wide where the format's %s is 2: one column further per value.
+    EXPECT_EQ(eight.find(';'), 28 + n) << n;
+    EXPECT_EQ(eight.size() - eight.find(';'), std::string("; (3,4)\r\n").size());
+    const std::string sixteen = DataLine(values.data(), 2 * n, 16, 3, 4);
+    EXPECT_EQ(sixteen.find(';'), 52 + 2 * n) << n;
+  }
+  EXPECT_EQ(DataLine(values.data(), 1, 8, 3, 3), "\tdb $ab                      ; (3,3)\r\n");
+  EXPECT_EQ(DataLine(values.data(), 6, 16, 7, 1),
+            "\tdb $ab,$ab,$ab,$ab,$ab,$ab                               ; (7,1)\r\n");
+}
+
+TEST(MapCellBytes, CarryTileNumberBankFlipsPaletteAndPriority) {
+  EXPECT_EQ(TileByte({300}, false), 0x2c);
+  EXPECT_EQ(TileByte({300}, true), 0xac);
+  EXPECT_EQ(TileByte({200}, true), 0x48);
+  EXPECT_EQ(AttributeByte({300}), 0x08);
+  EXPECT_EQ(AttributeByte({1, 5, 1, 0, 0}), 0x25);
+  EXPECT_EQ(AttributeByte({1, 7, 0, 1, 1}), 0xc7);
+}
+
+TEST_F(MapExportTest, ReadsNewMapFlagsAndProperties) {
+  fixture::NewMap m = fixture::NewMapOfTiles({1, 2, 3, 300}, "tiles.gbr");
+  m.cells[0].hflip = m.cells[0].vflip = true;
+  m.cells[1].vflip = true;
+  m.cells[2].hflip = true;
+  m.cells[3].low_bits = 0x3f;  // no effect
+  m.properties = {{"priority", 1}, {"palette", 7}};
+  m.planes = {{1, 0, 0, 0}, {0x105, 2, 0, 7}};
+  options.separate_attributes = true;
+  Export(fixture::MakeNewMap(m), false);
+  EXPECT_TRUE(fixture::SameBytes(dir.read("exported/my_map_x.bin"),
+                                 {0xe5, 1, 0x42, 2, 0x20, 3, 0x0f, 0x2c}));
+  EXPECT_TRUE(fixture::SameBytes(dir.read("exported/my_map_attributes_x.bin"), {0xe5, 0x42, 0x20, 0x0f}));
+
+  m.properties = {{"priority", 2}, {"palette", 6}};  // not the system's properties: 0
+  Export(fixture::MakeNewMap(m), false);
+  EXPECT_TRUE(fixture::SameBytes(dir.read("exported/my_map_attributes_x.bin"), {0x60, 0x40, 0x20, 0x08}));
+}
+
+TEST_F(MapExportTest, SeparatesAttributesInText) {
+  fixture::OldMap m;
+  m.width = 3;
+  m.height = 1;
+  m.cells = {{1, 2}, {2, 3, 1}, {3}};
+  options.separate_attributes = true;
+  Export(fixture::MakeOldMap(m), true);
+  EXPECT_EQ(Read("my_map_x.z80"),
+            "\r\n; my map_x:\r\n\r\n; size: $0006\r\n\r\n; 3x1 gameboy color map \r\n\r\n\t;   a0, t0, "
+            "a1, t1, a2, t2, a3, t3, a4, t4, a5, t5, a6, t6, a7, t7   (x,y)\r\n"
+            "\tdb $02,$01,$23,$02,$00,$03                               ; (3,1)\r\n\r\n\tend\r\n");
+  EXPECT_EQ(Read("my_map_attributes_x.z80"),
+            "\r\n; my map_attributes_x:\r\n\r\n; size: $0003\r\n\r\n; 3x1 gameboy color attribute map "
+            "\r\n\r\n\t;   a0, a1, a2, a3, a4, a5, a6, a7   (x,y)\r\n"
+            "\tdb $02,$23,$00                ; (3,1)\r\n\r\n\tend\r\n");
+}
+
+TEST_F(MapExportTest, ExportsNoMapFromAFileWithoutOne) {
+  fixture::ObjectFile no_cells = fixture::MakeNewMap(fixture::NewMapOfTiles({1}, "t.gbr"));
+  no_cells.records.erase(no_cells.records.begin() + static_cast<std::ptrdiff_t>(no_cells.index_of(fixture::kMapTileData)));
+  Export(no_cells, true);
+  EXPECT_EQ(Read("my_map_x.z80"), "\r\n; my map_x:\r\n\r\n\r\n\tend\r\n");
+  dir.write_text("my map.gbm", "not a map");
+  Export(fixture::ObjectFile(fixture::Gen::kGbo0).magic("JUNK"), false);
+  EXPECT_TRUE(dir.read("exported/my_map_x.bin").empty());
+}
+
+TEST_F(MapExportTest, ReportsAMapThatCannotBeOpened) {
+  options.isas_format = true;
+  const Folder folder = dir.folder();
+  folder.create_folder("exported");
+  dir.write_text("exported/my_map_x.z80", "old");
+  ExportMapRows({options, *ws, folder, readout, prompts}, 0);
+  EXPECT_EQ(prompts.messages, (std::vector<std::pair<std::string, std::string>>{{"could not open", "my map.gbm"}}));
+  EXPECT_FALSE(dir.exists("exported/my_map_x.z80"));  // deleted before the source was opened
+}
+
+TEST_F(MapExportTest, SizeLinesAreTakenTo16Bits) {
+  fixture::NewMap m;
+  m.width = m.height = 256;
+  Export(fixture::MakeNewMap(m), true);
+  EXPECT_NE(Read("my_map_x.z80").find("; size: $0000\r\n"), std::string::npos);
+  Export(fixture::MakeNewMap(m), false);
+  EXPECT_EQ(dir.read("exported/my_map_x.bin").size(), 2u * 256 * 256);
+}
+
+}  // namespace
+}  // namespace pixolan
