@@ -276,6 +276,33 @@ int RunScanCommand(const std::string& command, const Request& request, std::ostr
   return prompts.message_count() > 0 || !available ? kExitWithMessages : kExitDone;
 }
 
+int RunFitterizeCommand(const Request& request, std::ostream& out, std::ostream& err,
+                        bool draw_progress) {
+  TerminalReadout readout(out, err, draw_progress && !request.quiet, request.verbose);
+  TerminalPrompts prompts(err, {}, {}, [&readout] { readout.clear_progress(); });
+  Session session(readout, prompts);
+  if (!request.folder.empty() && !session.set_working_folder(AbsolutePath(request.folder))) {
+    err << "pixolan fitterize: " << request.folder << ": no folder to survey\n";
+    return kExitUsage;
+  }
+  if (!session.working_folder()) {
+    err << "pixolan fitterize: the desktop folder cannot be opened; name a FOLDER\n";
+    return kExitUsage;
+  }
+  const SurveyReport report = session.fitterize();
+  readout.clear_progress();
+  if (!request.quiet) {
+    for (const std::string& path : report.unreadable) {
+      err << "pixolan: " << path << ": could not be opened; it is in no bank\n";
+    }
+    for (const std::string& path : report.too_long) {
+      err << "pixolan: " << path << ": the path is too long; it is in no bank\n";
+    }
+    readout.print_blocks();
+  }
+  return prompts.message_count() > 0 ? kExitWithMessages : kExitDone;
+}
+
 }  // namespace
 
 int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
@@ -339,7 +366,8 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
 
   for (const CLI::App* command : app.get_subcommands()) {
     const std::string name = command->get_name();
-    if (name == "fitterize" || name == "gui") {
+    if (name == "fitterize") return RunFitterizeCommand(request, out, err, draw_progress);
+    if (name == "gui") {
       err << "pixolan " << name << ": this run is not built yet\n";
       return kExitUsage;
     }

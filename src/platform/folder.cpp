@@ -98,9 +98,10 @@ std::vector<FolderEntry> Folder::list(std::string_view pattern) const {
     if (ec) break;
     std::string name = it->path().filename().string();
     if (!MatchesWildcard(name, pattern)) continue;
-    std::error_code kind_ec;
+    std::error_code kind_ec, link_ec;
     const bool is_folder = it->is_directory(kind_ec);
-    entries.push_back({std::move(name), is_folder && !kind_ec});
+    const bool is_link = it->is_symlink(link_ec);
+    entries.push_back({std::move(name), is_folder && !kind_ec, is_link && !link_ec});
   }
   std::sort(entries.begin(), entries.end(), [](const FolderEntry& a, const FolderEntry& b) {
     const std::string la = LowerCase(a.name), lb = LowerCase(b.name);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,7 +23,15 @@ std::string JoinPath(std::string_view folder, std::string_view name);
 struct FolderEntry {
   std::string name;  // plain name, no folder
   bool is_folder = false;
+  bool is_link = false;  // a symbolic link, to whatever it points at
 };
+
+// The longest path the platform lets a program open.
+#if defined(_WIN32)
+inline constexpr std::size_t kMaxPathLength = 259;
+#else
+inline constexpr std::size_t kMaxPathLength = 4095;
+#endif
 
 // True when name matches a wildcard pattern of '*' (any run of characters) and '?' (any one
 // character), letters compared without regard to case, as the Windows listing does.

@@ -41,4 +41,16 @@ bool Session::export_run() {
   return true;
 }
 
+SurveyReport Session::fitterize() {
+  if (!working_folder_) return {};
+  return RunFitterizer(*working_folder_, fitterizer_table_, readout_, prompts_);
+}
+
+bool Session::set_working_folder(std::string_view path) {
+  std::optional<Folder> folder = Folder::Open(path);
+  if (!folder) return false;
+  working_folder_ = std::move(folder);
+  return true;
+}
+
 }  // namespace pixolan

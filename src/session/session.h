@@ -9,6 +9,7 @@
 #include "app/readout.h"
 #include "app/scan_folder.h"
 #include "files/workspace.h"
+#include "fitterizer/run_fitterizer.h"
 #include "optimizer/optimization_run.h"
 #include "platform/folder.h"
 
@@ -37,6 +38,12 @@ class Session {
   std::optional<OptimizationReport> optimize();
   // The Export button; false when the button is not available.
   bool export_run();
+  // The Fitterizer button, on the working folder.
+  SurveyReport fitterize();
+  // Makes path the working folder without a scan, as the command line's fitterize does; false
+  // when it cannot be entered.
+  bool set_working_folder(std::string_view path);
+  const FitterizerTable& fitterizer_table() const { return fitterizer_table_; }
 
  private:
   ScanRuns scan_runs();
@@ -46,6 +53,7 @@ class Session {
   Controls controls_;
   std::unique_ptr<Workspace> workspace_;
   std::optional<Folder> working_folder_;
+  FitterizerTable fitterizer_table_;
 };
 
 }  // namespace pixolan

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "cli/terminal_readout.h"
+#include "platform/folder.h"
 #include "support/object_builder.h"
 #include "support/wave_builder.h"
 
@@ -86,7 +87,7 @@ TEST(CommandLine, RefusesUsageErrors) {
       {"scan", "--resample-rate", "50000", folder},
       {"scan", "--resample-rate", "-1", folder},
       {"frobnicate", folder},
-      {"fitterize", folder},
+      {"fitterize", (dir / "missing").string()},
       {"gui"},
   };
   for (const auto& args : kCases) {
@@ -213,6 +214,25 @@ TEST(CommandLine, ExportWritesTheDocumentedFilesForEveryCombination) {
       EXPECT_EQ(dir.read("exported/" + first).size(), eight ? 2u : 4u) << mask;
     }
   }
+}
+
+}  // namespace
+}  // namespace pixolan
+
+namespace pixolan {
+namespace {
+
+TEST(CommandLine, FitterizeWritesTheBankListOfAnUnscannedFolder) {
+  fixture::TempFolder dir;
+  dir.write("sub/a.bin", fixture::Bytes(100, 0));
+  std::filesystem::create_symlink(dir / "missing", dir / "gone.bin");
+  const Ran run = Pixolan({"fitterize", dir.path().string()});
+  EXPECT_EQ(run.status, kExitDone);
+  EXPECT_EQ(run.out, "[folder]\n[file] no tilesets found\n[optimization] fitterizing: complete\n"
+                     "[export] export readout\n");
+  EXPECT_EQ(run.err, "pixolan: " + std::string(1, kPathSeparator) +
+                         "gone.bin: could not be opened; it is in no bank\n");
+  EXPECT_TRUE(dir.exists("bank_list.txt"));
 }
 
 }  // namespace

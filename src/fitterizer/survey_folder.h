@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/readout.h"
+#include "fitterizer/fitterizer_table.h"
+#include "platform/folder.h"
+
+namespace pixolan {
+
+// Files the survey passed over, for the command line to name.
+struct SurveyReport {
+  std::vector<std::string> unreadable;  // listed, but could not be opened
+  std::vector<std::string> too_long;    // a path longer than the platform allows
+};
+
+// Searches folder (whose path relative to the working folder is prefix, "" for the working
+// folder itself) and its subfolders, depth first and subfolders before the folder's own files,
+// for .z80 and then .bin files, and appends each with its measured size. Folders whose names
+// begin with "." and links to folders are not searched.
+void SurveyFolder(const Folder& folder, const std::string& prefix, FitterizerTable& table,
+                  Readout& readout, SurveyReport& report);
+
+// The bytes of data an ISAS text file holds, estimated from its db, dw, defb and defw lines.
+std::uint64_t MeasureZ80File(File& file);
+// The file's length in bytes.
+std::uint64_t MeasureBinFile(File& file);
+
+}  // namespace pixolan
