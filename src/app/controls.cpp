@@ -19,14 +19,6 @@ void DisableAll(Controls& c, std::initializer_list<int> ids) {
   for (int id : ids) c.disable(static_cast<Control>(id));
 }
 
-// The scale is held as a 32-bit float; a number beyond its range becomes infinity there.
-float StoreAsFloat(double v) {
-  constexpr double kMax = std::numeric_limits<float>::max();
-  if (v > kMax) return std::numeric_limits<float>::infinity();
-  if (v < -kMax) return -std::numeric_limits<float>::infinity();
-  return static_cast<float>(v);
-}
-
 }  // namespace
 
 Controls Controls::AtStart() {
@@ -151,7 +143,7 @@ void Controls::type_scale(Control id, std::string_view text) {
 
 void Controls::leave_scale(Control id) {
   std::string_view text = scale_texts_[scale_index(id)];
-  float value = StoreAsFloat(LeadingDouble(text.substr(0, kMaxEditText)));
+  float value = AsFloat32(LeadingDouble(text.substr(0, kMaxEditText)));
   if (value < 0.0f || std::isnan(value)) {
     value = 0.0f;
   } else if (value > kMaxScale) {

@@ -8,7 +8,7 @@
 #include "app/controls.h"
 #include "app/prompts.h"
 #include "app/readout.h"
-#include "app/sample_options.h"
+#include "samples/sample_options.h"
 #include "files/workspace.h"
 #include "platform/folder.h"
 

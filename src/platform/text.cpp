@@ -70,3 +70,14 @@ std::optional<double> WholeNumber(std::string_view text) {
 }
 
 }  // namespace pixolan
+
+namespace pixolan {
+
+float AsFloat32(double v) {
+  constexpr double kMax = std::numeric_limits<float>::max();
+  if (v > kMax) return std::numeric_limits<float>::infinity();
+  if (v < -kMax) return -std::numeric_limits<float>::infinity();
+  return static_cast<float>(v);
+}
+
+}  // namespace pixolan

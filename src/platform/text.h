@@ -32,6 +32,10 @@ long long LeadingInteger(std::string_view text);
 
 namespace pixolan {
 
+// v stored as a 32-bit float, as the edit fields hold their numbers; a number beyond the
+// float's range becomes infinity there instead of being undefined.
+float AsFloat32(double v);
+
 // The number that text holds as a whole, blanks around it allowed, as a dialog's data exchange
 // reads a number field; nothing when text holds anything else.
 std::optional<double> WholeNumber(std::string_view text);

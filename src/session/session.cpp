@@ -2,6 +2,7 @@
 
 #include "exporter/export_run.h"
 #include "platform/desktop.h"
+#include "samples/wave_sample.h"
 
 namespace pixolan {
 
@@ -17,6 +18,11 @@ Session::Session(Readout& readout, Prompts& prompts)
 
 ScanRuns Session::scan_runs() {
   ScanRuns runs;
+  runs.export_wave_sample = [this](const Folder& folder, const FoundFile& wave,
+                                   const SampleOptions& options) {
+    ExportWaveSample(folder, wave.name, wave.file, options.resample, options.resample_rate,
+                     controls_.options().isas_format, readout_, prompts_);
+  };
   runs.export_run = [this](const Folder& folder) {
     ExportRun(controls_.options(), *workspace_, folder, readout_, prompts_, controls_);
   };

@@ -237,3 +237,26 @@ TEST(CommandLine, FitterizeWritesTheBankListOfAnUnscannedFolder) {
 
 }  // namespace
 }  // namespace pixolan
+
+namespace pixolan {
+namespace {
+
+TEST(CommandLine, WavConvertsTheWaveFilesAndReportsInvalidOnes) {
+  fixture::TempFolder dir;
+  fixture::Wave wave;
+  wave.data.assign(64, 0x80);
+  dir.write("a.wav", fixture::MakeWave(wave));
+  dir.write_text("b.wav", "RIFF but not a wave");
+  const Ran run = Pixolan({"scan", "--wav", "--no-resample", dir.path().string()});
+  EXPECT_EQ(run.status, kExitWithMessages);
+  EXPECT_EQ(run.err, "invalid wav file: b.wav\n");
+  EXPECT_EQ(dir.read("exported/a_sample.bin"), fixture::Bytes(32, 0x88));
+
+  fixture::TempFolder cancelled;
+  cancelled.write("a.wav", fixture::MakeWave(wave));
+  EXPECT_EQ(Pixolan({"scan", cancelled.path().string()}).status, kExitDone);
+  EXPECT_FALSE(cancelled.exists("exported"));
+}
+
+}  // namespace
+}  // namespace pixolan

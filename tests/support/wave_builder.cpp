@@ -6,7 +6,13 @@ namespace fixture {
 
 Bytes MakeWave(const Wave& spec) {
   Bytes body;
-  PutText(body, "WAVEfmt ");
+  PutText(body, "WAVE");
+  if (spec.before_format) {
+    PutText(body, spec.before_format->first);
+    PutLe32(body, static_cast<std::uint32_t>(spec.before_format->second.size()));
+    body.insert(body.end(), spec.before_format->second.begin(), spec.before_format->second.end());
+  }
+  PutText(body, "fmt ");
   PutLe32(body, 16);
   PutLe16(body, spec.format_tag);
   PutLe16(body, spec.channels);

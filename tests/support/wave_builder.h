@@ -20,6 +20,8 @@ struct Wave {
   Bytes data;
   // Chunks between "fmt " and "data", such as LIST or fact.
   std::vector<std::pair<std::string, Bytes>> extra_chunks;
+  // A chunk between the form type "WAVE" and "fmt ", which the converter does not accept.
+  std::optional<std::pair<std::string, Bytes>> before_format;
   // The data length to state; unset: data.size().
   std::optional<std::uint32_t> stated_data_length;
 };

@@ -1,0 +1,199 @@
+#include "samples/wave_sample.h"
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <vector>
+
+#include "exporter/output_conventions.h"
+#include "files/bytes.h"
+#include "files/object_file.h"
+#include "platform/text.h"
+
+namespace pixolan {
+
+namespace {
+
+constexpr std::string_view kCouldNotOpen = "could not open";
+constexpr std::string_view kInvalidWav = "invalid wav file";
+
+// Serves single bytes of a file from large blocks, so that a sample loop that takes one byte at
+// a time still reads the file about once.
+class BlockReader {
+ public:
+  explicit BlockReader(File& file) : file_(file), block_(1 << 20) {}
+
+  // The byte at offset, or nothing past the end of the file.
+  std::optional<std::uint8_t> at(std::uint64_t offset) {
+    if (offset < start_ || offset >= start_ + length_) {
+      start_ = offset;
+      length_ = file_.read_at(offset, block_.data(), block_.size());
+      if (length_ == 0) return std::nullopt;
+    }
+    return block_[static_cast<std::size_t>(offset - start_)];
+  }
+  // Whether the n bytes at offset are there and spell text.
+  bool matches(std::uint64_t offset, std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const std::optional<std::uint8_t> byte = at(offset + i);
+      if (!byte || *byte != static_cast<std::uint8_t>(text[i])) return false;
+    }
+    return true;
+  }
+
+ private:
+  File& file_;
+  std::vector<std::uint8_t> block_;
+  std::uint64_t start_ = 0;
+  std::size_t length_ = 0;
+};
+
+// The first offset from `from` on where text stands whole; nothing when the search reaches the
+// end of the file first.
+std::optional<std::uint64_t> Find(BlockReader& reader, std::uint64_t from, std::string_view text) {
+  for (std::uint64_t offset = from; reader.at(offset); ++offset) {
+    if (reader.matches(offset, text)) return offset;
+  }
+  return std::nullopt;
+}
+
+struct WaveFormat {
+  std::uint16_t channels = 0;
+  std::uint32_t rate = 0;
+  std::uint16_t bits = 0;
+  std::uint32_t data_length = 0;
+  std::uint64_t data_offset = 0;
+};
+
+std::optional<WaveFormat> ReadFormat(File& file, BlockReader& reader) {
+  std::uint8_t first[4];
+  if (file.read_at(0, first, sizeof first) == 0) return std::nullopt;
+  const std::optional<std::uint64_t> form = Find(reader, 1, "WAVEfmt");
+  if (!form) return std::nullopt;
+  std::array<std::uint8_t, 20> block{};
+  ReadZeroFilled(file, *form + 8, block.data(), block.size());
+  WaveFormat format;
+  format.channels = le16(block.data() + 6);
+  format.rate = le32(block.data() + 8);
+  format.bits = le16(block.data() + 18);
+  const std::optional<std::uint64_t> data = Find(reader, *form + 28, "data");
+  if (!data) return std::nullopt;
+  format.data_length = ReadLe32At(file, *data + 4);
+  format.data_offset = *data + 8;
+  // Without whole bytes, a channel or a rate there are no frames to count.
+  if (format.bits < 8 || format.channels == 0 || format.rate == 0) return std::nullopt;
+  return format;
+}
+
+// A count in double precision truncated into the 32-bit field that holds it.
+std::uint32_t Truncated(double value) {
+  if (!(value > 0)) return 0;
+  if (value >= 4294967295.0) return std::numeric_limits<std::uint32_t>::max();
+  return static_cast<std::uint32_t>(value);
+}
+
+}  // namespace
+
+void ExportWaveSample(const Folder& folder, std::string_view name, std::string_view file,
+                      bool resample, std::uint32_t rate, bool text, Readout& readout,
+                      Prompts& prompts) {
+  readout.set_position(0);
+  const std::string base = BaseName(name);
+  const std::string path = OutputPath(base, "_sample", text);
+  readout.set_text(TextArea::kExport, Format("exporting wav file: %s", path.c_str()));
+  folder.remove_file(path);
+
+  std::optional<File> wave = folder.open_for_reading(file);
+  if (!wave) {
+    prompts.message_box(kCouldNotOpen, name);
+    readout.set_position(0);
+    return;
+  }
+  std::optional<File> output = folder.create_for_writing(path);
+  if (!output) {
+    prompts.message_box(kCouldNotOpen, path);
+    readout.set_position(0);
+    return;
+  }
+  BlockReader reader(*wave);
+  const std::optional<WaveFormat> format = ReadFormat(*wave, reader);
+  if (!format) {
+    prompts.message_box(kInvalidWav, name);
+    readout.set_position(0);
+    return;
+  }
+
+  Appender out(*output, 0);
+  const std::uint32_t bytes_per_sample = format->bits / 8u;
+  const std::uint32_t frame_size = bytes_per_sample * format->channels;
+  const std::uint32_t source_frames = format->data_length / format->channels / bytes_per_sample;
+  const double seconds = static_cast<double>(source_frames) / format->rate;
+  const char* layout = format->channels > 1 ? "stereo" : "mono";
+  if (text) out.write_text(Format("\r\n; %s_sample:\r\n", base.c_str()));
+  readout.set_text(TextArea::kExport,
+                   Format("exporting wav file: %s\r\n%d bit %dhz %s wave file, %f seconds long",
+                          path.c_str(), format->bits, static_cast<int>(format->rate), layout, seconds));
+  if (text) {
+    out.write_text(Format("\r\n; source was a %d bit %dhz %s wave file, %f seconds long\r\n",
+                          format->bits, static_cast<int>(format->rate), layout, seconds));
+    out.write_text(Format("; dest file is a 4 bit %dhz mono gb file, %f seconds long\r\n",
+                          static_cast<int>(resample ? rate : format->rate), seconds));
+  }
+  const double step = resample ? static_cast<double>(format->rate) / static_cast<double>(rate) : 1.0;
+  const std::uint32_t output_frames =
+      resample ? Truncated(static_cast<double>(source_frames) / step) : source_frames;
+  const std::uint32_t packs = output_frames / 32;
+  readout.set_range(ProgressRange(packs));
+  readout.set_step(1);
+  readout.set_position(0);
+  if (text) {
+    out.write_text(Format("\r\n; size: %s\r\n\r\n; %d samples, %d sample packs \r\n\r\n",
+                          FormatHexWord(packs * 16).c_str(), static_cast<int>(packs * 32),
+                          static_cast<int>(packs)));
+  }
+
+  if (output_frames >= 32) {
+    // Past the end of the file a sample reads as the middle level, 8, whatever its width.
+    const std::uint8_t absent = format->bits > 8 ? 0x00 : 0x80;
+    std::uint64_t position = format->data_offset + frame_size - 1;
+    float phase = 0.0f;
+    std::array<std::uint8_t, 16> pack;
+    for (std::uint32_t p = 0; p < packs; ++p) {
+      for (std::uint8_t& value : pack) {
+        std::uint8_t samples[2];
+        for (std::uint8_t& sample : samples) {
+          std::uint8_t byte = reader.at(position).value_or(absent);
+          if (resample) {
+            phase = static_cast<float>(static_cast<double>(phase) + step);
+            const auto n = static_cast<std::uint64_t>(phase);
+            phase = phase - static_cast<float>(n);
+            position += n * frame_size;
+          } else {
+            position += frame_size;  // a step of exactly 1 leaves the phase at 0
+          }
+          if (format->bits > 8) byte = static_cast<std::uint8_t>(byte + 128);
+          sample = static_cast<std::uint8_t>(byte >> 4);
+        }
+        value = static_cast<std::uint8_t>(samples[0] * 16 + samples[1]);
+      }
+      if (text) {
+        std::string line = "\tdb ";
+        for (std::size_t k = 0; k < pack.size(); ++k) {
+          if (k > 0) line += ',';
+          line += FormatHexByte(pack[k]);
+        }
+        line += Format(" ; %d \r\n", static_cast<int>(p));
+        out.write_text(line);
+      } else {
+        out.write(pack);
+      }
+      readout.step();
+    }
+  }
+  if (text) out.write_text("\r\n\tend");
+  readout.set_position(0);
+}
+
+}  // namespace pixolan

@@ -1,0 +1,201 @@
+#include "samples/wave_sample.h"
+
+#include <gtest/gtest.h>
+
+#include "support/bytes_match.h"
+#include "support/fake_prompts.h"
+#include "support/object_builder.h"
+#include "support/recording_readout.h"
+#include "support/wave_builder.h"
+
+namespace pixolan {
+namespace {
+
+using fixture::Bytes;
+
+class WaveSampleTest : public ::testing::Test {
+ protected:
+  // Converts a wave written as name and returns the output's bytes.
+  Bytes Convert(const fixture::Wave& wave, bool text, bool resample = false, std::uint32_t rate = 8192,
+                const std::string& name = "w.wav") {
+    dir.write(name, fixture::MakeWave(wave));
+    return ConvertFile(name, text, resample, rate);
+  }
+  Bytes ConvertFile(const std::string& name, bool text, bool resample = false, std::uint32_t rate = 8192) {
+    const Folder folder = dir.folder();
+    folder.create_folder("exported");
+    ExportWaveSample(folder, name, name, resample, rate, text, readout, prompts);
+    const std::string out = "exported/" + MakeName(name) + (text ? "_sample.z80" : "_sample.bin");
+    return dir.exists(out) ? dir.read(out) : Bytes{};
+  }
+  static std::string MakeName(std::string name) {
+    name.resize(name.size() - 4);
+    for (char& c : name) c = c == ' ' ? '_' : c;
+    return name;
+  }
+  static std::string Text(const Bytes& b) { return std::string(b.begin(), b.end()); }
+
+  fixture::TempFolder dir;
+  fixture::RecordingReadout readout;
+  fixture::FakePrompts prompts;
+};
+
+fixture::Wave Mono8(std::size_t frames, std::uint32_t rate = 8192) {
+  fixture::Wave w;
+  w.rate = rate;
+  for (std::size_t i = 0; i < frames; ++i) w.data.push_back(static_cast<std::uint8_t>(i * 16));
+  return w;
+}
+
+TEST_F(WaveSampleTest, PacksTwoSamplesAByteHighNibbleFirst) {
+  const Bytes out = Convert(Mono8(64), false);
+  ASSERT_EQ(out.size(), 32u);
+  EXPECT_EQ(out[0], 0x01);
+  EXPECT_EQ(out[1], 0x23);
+  EXPECT_EQ(out[7], 0xef);
+  EXPECT_EQ(out[8], 0x01);
+  EXPECT_EQ(readout.ranges.back(), 2);
+  EXPECT_EQ(readout.position, 0);
+}
+
+TEST_F(WaveSampleTest, TakesTheRightChannelsHighByteOfWideSamples) {
+  fixture::Wave w;
+  w.channels = 2;
+  w.bits = 16;
+  for (int i = 0; i < 32; ++i) {
+    const std::uint16_t left = 0x7fff, right = i % 2 == 0 ? 0x8000 : 0x7fff;
+    fixture::PutLe16(w.data, left);
+    fixture::PutLe16(w.data, right);
+  }
+  const Bytes out = Convert(w, false);
+  ASSERT_EQ(out.size(), 16u);
+  EXPECT_EQ(out[0], 0x0f);  // 0x8000 gives 0, 0x7fff gives 15
+}
+
+TEST_F(WaveSampleTest, WritesTheTextLayoutByteForByte) {
+  const Bytes out = Convert(Mono8(40), true, false, 8192, "my beep.wav");
+  EXPECT_EQ(Text(out),
+            "\r\n; my beep_sample:\r\n"
+            "\r\n; source was a 8 bit 8192hz mono wave file, 0.004883 seconds long\r\n"
+            "; dest file is a 4 bit 8192hz mono gb file, 0.004883 seconds long\r\n"
+            "\r\n; size: $0010\r\n\r\n; 32 samples, 1 sample packs \r\n\r\n"
+            "\tdb $01,$23,$45,$67,$89,$ab,$cd,$ef,$01,$23,$45,$67,$89,$ab,$cd,$ef ; 0 \r\n"
+            "\r\n\tend");
+  EXPECT_EQ(readout.text(TextArea::kExport),
+            "exporting wav file: exported" + std::string(1, kPathSeparator) +
+                "my_beep_sample.z80\r\n8 bit 8192hz mono wave file, 0.004883 seconds long");
+}
+
+TEST_F(WaveSampleTest, CountsWholePacksOnly) {
+  EXPECT_EQ(Text(Convert(Mono8(31), true)),
+            "\r\n; w_sample:\r\n\r\n; source was a 8 bit 8192hz mono wave file, 0.003784 seconds long\r\n"
+            "; dest file is a 4 bit 8192hz mono gb file, 0.003784 seconds long\r\n"
+            "\r\n; size: $0000\r\n\r\n; 0 samples, 0 sample packs \r\n\r\n\r\n\tend");
+  EXPECT_TRUE(Convert(Mono8(31), false).empty());
+  const std::string thousand = Text(Convert(Mono8(1000), true));
+  EXPECT_NE(thousand.find("; size: $01f0\r\n\r\n; 992 samples, 31 sample packs \r\n"), std::string::npos);
+  EXPECT_EQ(Convert(Mono8(1000), false).size(), 31u * 16);
+}
+
+TEST_F(WaveSampleTest, ResamplesByDroppingOrRepeatingFrames) {
+  const std::string down = Text(Convert(Mono8(22050, 22050), true, true, 8192));
+  EXPECT_NE(down.find("; dest file is a 4 bit 8192hz mono gb file, 1.000000 seconds long\r\n"),
+            std::string::npos);
+  EXPECT_NE(down.find("; 8192 samples, 256 sample packs \r\n"), std::string::npos);
+
+  fixture::Wave two = Mono8(64, 16384);  // a step of 2 takes frames 0, 2, 4, ...
+  const Bytes halved = Convert(two, false, true, 8192);
+  ASSERT_EQ(halved.size(), 16u);
+  EXPECT_EQ(halved[0], 0x02);
+  EXPECT_EQ(halved[1], 0x46);
+
+  const Bytes doubled = Convert(Mono8(16, 4096), false, true, 8192);  // frames 0, 0, 1, 1, ...
+  ASSERT_EQ(doubled.size(), 16u);
+  EXPECT_EQ(doubled[0], 0x00);
+  EXPECT_EQ(doubled[1], 0x11);
+  EXPECT_NE(Text(Convert(Mono8(16, 4096), true, true, 8192)).find("8192hz mono gb file, 0.003906 seconds"),
+            std::string::npos);  // the source's duration
+
+  EXPECT_TRUE(Convert(Mono8(64), false, true, 0).empty());  // rate 0: no packs
+  EXPECT_EQ(Convert(Mono8(64), false, false, 0).size(), 32u);  // unticked: the source rate
+}
+
+TEST_F(WaveSampleTest, StepsOverChunksAfterTheFormatOnly) {
+  fixture::Wave w = Mono8(32);
+  w.extra_chunks = {{"LIST", Bytes(10, 'x')}, {"fact", Bytes(4, 0)}};
+  EXPECT_EQ(Convert(w, false).size(), 16u);
+  EXPECT_TRUE(prompts.messages.empty());
+
+  fixture::Wave bad = Mono8(32);
+  bad.before_format = {{"junk", Bytes(4, 0)}};
+  EXPECT_TRUE(Convert(bad, false).empty());
+  EXPECT_TRUE(dir.exists("exported/w_sample.bin"));  // left behind, empty
+  EXPECT_EQ(prompts.messages, (std::vector<std::pair<std::string, std::string>>{{"invalid wav file", "w.wav"}}));
+}
+
+TEST_F(WaveSampleTest, RefusesFilesWithoutFramesToCount) {
+  struct Case {
+    const char* what;
+    std::uint16_t channels, bits;
+    std::uint32_t rate;
+  };
+  const Case kCases[] = {{"4 bits", 1, 4, 8192}, {"no channel", 0, 8, 8192}, {"rate 0", 1, 8, 0}};
+  for (const Case& c : kCases) {
+    fixture::Wave w = Mono8(64);
+    w.channels = c.channels;
+    w.bits = c.bits;
+    w.rate = c.rate;
+    prompts.messages.clear();
+    EXPECT_TRUE(Convert(w, true).empty()) << c.what;
+    EXPECT_EQ(prompts.messages.size(), 1u) << c.what;
+  }
+  dir.write_text("empty.wav", "");
+  EXPECT_TRUE(ConvertFile("empty.wav", false).empty());
+  EXPECT_EQ(prompts.messages.back().first, "invalid wav file");
+}
+
+TEST_F(WaveSampleTest, ReadsMissingSamplesOfATruncatedFileAsTheMiddleLevel) {
+  fixture::Wave w = Mono8(16);
+  w.stated_data_length = 64;  // 48 frames are missing
+  const Bytes out = Convert(w, false);
+  ASSERT_EQ(out.size(), 32u);
+  EXPECT_EQ(out[7], 0xef);
+  EXPECT_EQ(out[8], 0x88);
+  EXPECT_EQ(out[31], 0x88);
+  fixture::Wave wide;
+  wide.bits = 16;
+  for (int i = 0; i < 8; ++i) fixture::PutLe16(wide.data, 0x7fff);
+  wide.stated_data_length = 128;
+  const Bytes wide_out = Convert(wide, false);
+  ASSERT_EQ(wide_out.size(), 32u);
+  EXPECT_EQ(wide_out[0], 0xff);
+  EXPECT_EQ(wide_out[31], 0x88);
+}
+
+TEST(SampleFields, ReadTheirNumbersAsTheDialogDoes) {
+  SampleOptions options;
+  SampleFields fields;
+  fields.rate_text = "8000hz";
+  LeaveRateField(fields, options);
+  EXPECT_EQ(options.resample_rate, 8000u);
+  EXPECT_EQ(fields.rate_text, "8000");
+  fields.rate_text = "";
+  LeaveRateField(fields, options);
+  EXPECT_EQ(fields.rate_text, "0");
+  EXPECT_EQ(SampleFieldOutOfRange(options), std::nullopt);
+  fields.rate_text = "50000";
+  LeaveRateField(fields, options);
+  EXPECT_EQ(SampleFieldOutOfRange(options), SampleField::kRate);
+  fields.rate_text = "-5";
+  LeaveRateField(fields, options);
+  EXPECT_EQ(fields.rate_text, "-5");
+  EXPECT_EQ(SampleFieldOutOfRange(options), SampleField::kRate);
+  options.resample_rate = 8192;
+  fields.level_text = "30x";
+  LeaveLevelField(fields, options);
+  EXPECT_EQ(fields.level_text, "30.000000");
+  EXPECT_EQ(SampleFieldOutOfRange(options), SampleField::kLevel);
+}
+
+}  // namespace
+}  // namespace pixolan
