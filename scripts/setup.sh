@@ -3,7 +3,8 @@
 # everything is there already; safe to run again.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libcli11-dev)
+packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libcli11-dev qt6-base-dev
+  fonts-dejavu-core)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -306,7 +306,7 @@ int RunFitterizeCommand(const Request& request, std::ostream& out, std::ostream&
 }  // namespace
 
 int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                   bool draw_progress) {
+                   bool draw_progress, const GuiLauncher& launch_gui) {
   CLI::App app(
       "Prepares the tile designer's tilesets, the map builder's maps and wave files of one "
       "folder for a Game Boy game: optimize, export, convert samples, fit ROM banks.",
@@ -345,6 +345,10 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
   fitterize->fallthrough();
   CLI::App* gui = app.add_subcommand("gui", "Open the window; FOLDER, if given, is scanned at once.");
   gui->add_option("FOLDER", request.folder, "The folder to scan.");
+  std::string screenshot;
+  gui->add_option("--screenshot", screenshot,
+                  "Draw the window (after the scan) into this PNG file and exit; needs no display.")
+      ->type_name("FILE.png");
   gui->fallthrough();
 
   std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -368,8 +372,12 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     const std::string name = command->get_name();
     if (name == "fitterize") return RunFitterizeCommand(request, out, err, draw_progress);
     if (name == "gui") {
-      err << "pixolan " << name << ": this run is not built yet\n";
-      return kExitUsage;
+      if (!launch_gui) {
+        err << "pixolan gui: this program was built without the window\n";
+        return kExitUsage;
+      }
+      return launch_gui(request.folder.empty() ? "" : AbsolutePath(request.folder),
+                        screenshot.empty() ? "" : AbsolutePath(screenshot));
     }
     return RunScanCommand(name, request, out, err, draw_progress);
   }

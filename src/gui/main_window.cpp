@@ -1,0 +1,347 @@
+#include "gui/main_window.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QUrl>
+
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
+#include "app/help_texts.h"
+#include "gui/dialogs.h"
+#include "gui/gui_prompts.h"
+#include "gui/icon.h"
+#include "platform/desktop.h"
+
+namespace pixolan {
+
+namespace {
+
+constexpr const char* kTitle = "Pixolan Gameboy Tile/Map/Wav Batch Optimizer/Exporter v0.039a";
+constexpr const char* kIdProperty = "pixolan_control_id";
+// The About entry's command in the window's system menu.
+constexpr unsigned kAboutCommand = 16;
+
+enum class Kind { kGroup, kButton, kProgress, kCheck, kSunken, kEdit, kStatic };
+
+struct Place {
+  int id;
+  Kind kind;
+  const char* caption;  // check boxes take theirs from the control model
+  int x, y, w, h;
+};
+
+// The window's template: every control in tab order, in dialog units.
+constexpr Place kTemplate[] = {
+    {1009, Kind::kGroup, "File Options", 0, 0, 310, 55},
+    {1000, Kind::kButton, "Browse", 240, 35, 65, 15},
+    {1002, Kind::kProgress, "", 0, 285, 310, 5},
+    {1010, Kind::kGroup, "Optimization Options", 0, 55, 310, 115},
+    {1004, Kind::kCheck, "", 5, 75, 155, 10},
+    {1005, Kind::kCheck, "", 5, 85, 155, 10},
+    {1006, Kind::kCheck, "", 5, 95, 155, 10},
+    {1007, Kind::kCheck, "", 5, 105, 155, 10},
+    {1003, Kind::kButton, "Optimize", 240, 150, 65, 15},
+    {1008, Kind::kSunken, "no tilesets found", 5, 10, 300, 20},
+    {1011, Kind::kCheck, "", 5, 65, 155, 10},
+    {1012, Kind::kSunken, "optimization readout", 165, 65, 140, 80},
+    {1013, Kind::kGroup, "Export Options", 0, 170, 310, 115},
+    {1021, Kind::kCheck, "", 5, 145, 155, 10},
+    {1014, Kind::kCheck, "", 5, 180, 155, 10},
+    {1015, Kind::kButton, "Export", 240, 265, 65, 15},
+    {1016, Kind::kSunken, "export readout", 165, 215, 140, 44},
+    {1026, Kind::kSunken, "", 5, 35, 230, 15},
+    {1027, Kind::kCheck, "", 5, 115, 155, 10},
+    {1025, Kind::kCheck, "", 5, 125, 155, 10},
+    {1022, Kind::kCheck, "", 5, 200, 155, 10},
+    {1023, Kind::kCheck, "", 5, 210, 155, 10},
+    {1024, Kind::kCheck, "", 5, 230, 155, 10},
+    {1018, Kind::kCheck, "", 5, 240, 155, 10},
+    {1028, Kind::kCheck, "", 5, 155, 155, 10},
+    {1017, Kind::kCheck, "", 5, 250, 155, 10},
+    {1019, Kind::kCheck, "", 5, 260, 155, 10},
+    {1020, Kind::kCheck, "", 5, 270, 155, 10},
+    {1029, Kind::kCheck, "", 5, 190, 155, 10},
+    {1030, Kind::kCheck, "", 5, 220, 155, 10},
+    {1031, Kind::kCheck, "", 5, 135, 155, 10},
+    {1032, Kind::kEdit, "", 225, 180, 80, 10},
+    {1033, Kind::kEdit, "", 225, 190, 80, 10},
+    {1034, Kind::kEdit, "", 225, 200, 80, 10},
+    {1035, Kind::kStatic, "Red Scale:", 165, 180, 55, 10},
+    {1036, Kind::kStatic, "Green Scale:", 165, 190, 55, 10},
+    {1037, Kind::kStatic, "Blue Scale:", 165, 200, 55, 10},
+    {1039, Kind::kCheck, "", 165, 260, 70, 10},
+    {1040, Kind::kCheck, "", 165, 270, 70, 10},
+    {1038, Kind::kButton, "Fitterizer", 165, 150, 65, 15},
+};
+
+std::optional<Control> IdOf(const QObject* widget) {
+  const QVariant id = widget != nullptr ? widget->property(kIdProperty) : QVariant();
+  if (!id.isValid()) return std::nullopt;
+  return static_cast<Control>(id.toInt());
+}
+
+}  // namespace
+
+MainWindow::MainWindow(Prompts* prompts, QWidget* parent)
+    : QDialog(parent,
+              Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                  Qt::WindowContextHelpButtonHint | Qt::WindowCloseButtonHint) {
+  if (prompts == nullptr) own_prompts_ = std::make_unique<GuiPrompts>(this);
+  prompts_ = prompts != nullptr ? prompts : own_prompts_.get();
+  setWindowTitle(QString::fromUtf8(kTitle));
+  setWindowIcon(MakeIcon());
+  setAcceptDrops(true);
+  setFont(DialogFont());
+  build();
+  session_ = std::make_unique<Session>(readout_, *prompts_);
+  sync();
+#if defined(_WIN32)
+  if (HMENU menu = GetSystemMenu(reinterpret_cast<HWND>(winId()), FALSE)) {
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu, MF_STRING, kAboutCommand, L"&About Pixolan...");
+  }
+#endif
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::build() {
+  const DialogUnits du(font());
+  setFixedSize(du.size(311, 290));
+  for (const Place& p : kTemplate) {
+    const QRect rect = du.rect(p.x, p.y, p.w, p.h);
+    const QString caption = QString::fromUtf8(p.caption);
+    QWidget* widget = nullptr;
+    switch (p.kind) {
+      case Kind::kGroup: {
+        auto* group = new QGroupBox(caption, this);
+        group->setFocusPolicy(Qt::NoFocus);
+        widget = group;
+        break;
+      }
+      case Kind::kButton: {
+        auto* button = new QPushButton(caption, this);
+        button->setAutoDefault(false);
+        connect(button, &QPushButton::clicked, this, [this, id = p.id] {
+          switch (static_cast<Control>(id)) {
+            case Control::kBrowse:
+              browse();
+              break;
+            case Control::kOptimize:
+              session_->optimize();
+              break;
+            case Control::kExport:
+              session_->export_run();
+              break;
+            case Control::kFitterizer:
+              session_->fitterize();
+              break;
+            default:
+              break;
+          }
+          sync();
+        });
+        widget = button;
+        break;
+      }
+      case Kind::kProgress: {
+        auto* bar = new QProgressBar(this);
+        bar->setTextVisible(false);
+        bar->setRange(0, 100);
+        bar->setValue(0);
+        widget = bar;
+        break;
+      }
+      case Kind::kCheck: {
+        const CheckBox* box = FindCheckBox(static_cast<Control>(p.id));
+        auto* check = new QCheckBox(ToQt(box->caption), this);
+        connect(check, &QCheckBox::clicked, this,
+                [this, id = p.id](bool on) { click(static_cast<Control>(id), on); });
+        widget = check;
+        break;
+      }
+      case Kind::kSunken:
+      case Kind::kStatic: {
+        auto* label = new QLabel(caption, this);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        label->setWordWrap(p.kind == Kind::kSunken);
+        if (p.kind == Kind::kSunken) label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        widget = label;
+        break;
+      }
+      case Kind::kEdit: {
+        auto* edit = new QLineEdit(this);
+        connect(edit, &QLineEdit::textEdited, this, [this, id = p.id](const QString& text) {
+          session_->controls().type_scale(static_cast<Control>(id), FromQt(text));
+        });
+        widget = edit;
+        break;
+      }
+    }
+    widget->setGeometry(rect);
+    widget->setProperty(kIdProperty, p.id);
+    widget->installEventFilter(this);
+    if (p.kind == Kind::kGroup) widget->lower();
+    widgets_[p.id] = widget;
+  }
+  readout_.attach(static_cast<QLabel*>(widgets_[1026]), static_cast<QLabel*>(widgets_[1008]),
+                  static_cast<QLabel*>(widgets_[1012]), static_cast<QLabel*>(widgets_[1016]),
+                  static_cast<QProgressBar*>(widgets_[1002]));
+}
+
+QWidget* MainWindow::control(Control id) const {
+  const auto it = widgets_.find(static_cast<int>(id));
+  return it == widgets_.end() ? nullptr : it->second;
+}
+
+void MainWindow::sync() {
+  const Controls& controls = session_->controls();
+  for (const auto& [id, widget] : widgets_) {
+    const auto control_id = static_cast<Control>(id);
+    widget->setEnabled(controls.enabled(control_id));
+    if (auto* check = qobject_cast<QCheckBox*>(widget)) {
+      check->setChecked(controls.checked(control_id));
+    } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+      const QString text = ToQt(controls.scale_text(control_id));
+      if (edit->text() != text) edit->setText(text);
+    }
+  }
+}
+
+void MainWindow::click(Control id, bool checked) {
+  Controls& controls = session_->controls();
+  controls.set_checked(id, checked);
+  controls.apply_rule(id);
+  sync();
+}
+
+void MainWindow::scan(const QString& path) {
+  session_->scan(AbsolutePath(FromQt(path)));
+  sync();
+}
+
+void MainWindow::browse() {
+  // The chooser starts in the working folder, unless that is still the desktop.
+  QString start;
+  if (const auto& folder = session_->working_folder();
+      folder && folder->path() != AbsolutePath(DesktopFolder())) {
+    start = ToQt(folder->path());
+  }
+  const QString chosen = QFileDialog::getExistingDirectory(
+      this, QStringLiteral("Select the folder containing the tileset and maps to work on."), start,
+      QFileDialog::ShowDirsOnly);
+  if (!chosen.isEmpty()) scan(chosen);
+}
+
+void MainWindow::show_help(Control id) {
+  const std::string_view text = HelpText(id);
+  if (!text.empty()) prompts_->message_box(kHelpCaption, text);
+}
+
+void MainWindow::about() {
+  AboutBox box(this);
+  box.exec();
+}
+
+void MainWindow::accept() {
+  // The window's own check of its values: every scale from 0 to 16.
+  if (const std::optional<Control> bad = session_->controls().scale_out_of_range()) {
+    const ScaleEdit* edit = FindScaleEdit(*bad);
+    std::string message(edit->label);
+    message += " ";
+    message += kScaleRangeMessage;
+    prompts_->message_box(kTitle, message);
+    if (QWidget* widget = control(*bad)) widget->setFocus();
+    return;
+  }
+  QDialog::accept();
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_F1:
+      if (const std::optional<Control> id = IdOf(QApplication::focusWidget())) show_help(*id);
+      return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget())) {
+        button->click();
+      } else {
+        accept();
+      }
+      return;
+    default:
+      QDialog::keyPressEvent(event);
+  }
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  const std::optional<Control> id = IdOf(watched);
+  if (id) {
+    switch (event->type()) {
+      case QEvent::QueryWhatsThis:
+        return true;
+      case QEvent::WhatsThis:
+        show_help(*id);
+        return true;
+      case QEvent::FocusOut:
+        if (FindScaleEdit(*id) != nullptr) {
+          Controls& controls = session_->controls();
+          controls.type_scale(*id, FromQt(static_cast<QLineEdit*>(watched)->text()));
+          controls.leave_scale(*id);
+          sync();
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  const QList<QUrl> urls = event->mimeData()->urls();
+  if (urls.isEmpty()) return;
+  event->acceptProposedAction();
+  raise();
+  activateWindow();
+  scan(urls.front().toLocalFile());  // the first item only
+}
+
+void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
+  // Where the window manager owns the system menu, the About entry lives here.
+  QMenu menu(this);
+  QAction* about_entry = menu.addAction(QStringLiteral("&About Pixolan..."));
+  if (menu.exec(event->globalPos()) == about_entry) about();
+}
+
+#if defined(_WIN32)
+bool MainWindow::nativeEvent(const QByteArray& type, void* message, qintptr* result) {
+  const MSG* msg = static_cast<const MSG*>(message);
+  if (msg->message == WM_SYSCOMMAND && (msg->wParam & 0xFFF0) == kAboutCommand) {
+    about();
+    *result = 0;
+    return true;
+  }
+  return QDialog::nativeEvent(type, message, result);
+}
+#endif
+
+}  // namespace pixolan

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QDialog>
+#include <QLineEdit>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "app/prompts.h"
+#include "gui/gui_readout.h"
+#include "session/session.h"
+
+class QCheckBox;
+class QPushButton;
+
+namespace pixolan {
+
+// The one window of the program. Its widgets show the control model of the session and follow
+// it after every scan, click and run; the runs are called from its handlers.
+class MainWindow : public QDialog {
+ public:
+  // prompts: where questions and message boxes go; the window's own when null.
+  explicit MainWindow(Prompts* prompts = nullptr, QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  Session& session() { return *session_; }
+  // The widget of a control id, or null.
+  QWidget* control(Control id) const;
+  // A folder chosen or dropped: scanned at once.
+  void scan(const QString& path);
+  // Shows the help text of a control, if it has one.
+  void show_help(Control id);
+
+  void accept() override;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+#if defined(_WIN32)
+  bool nativeEvent(const QByteArray& type, void* message, qintptr* result) override;
+#endif
+
+ private:
+  void build();
+  void sync();
+  void browse();
+  void about();
+  void click(Control id, bool checked);
+
+  std::unique_ptr<Prompts> own_prompts_;
+  Prompts* prompts_;
+  GuiReadout readout_;
+  std::unique_ptr<Session> session_;
+  std::map<int, QWidget*> widgets_;
+};
+
+}  // namespace pixolan

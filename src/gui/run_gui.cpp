@@ -1,0 +1,54 @@
+#include "gui/run_gui.h"
+
+#include <QApplication>
+#include <QPixmap>
+#include <cstdio>
+#include <cstdlib>
+
+#include "gui/gui_readout.h"
+#include "gui/icon.h"
+#include "gui/main_window.h"
+
+namespace pixolan {
+
+namespace {
+
+// A screenshot runs without a user: the dialogs are cancelled and message boxes printed.
+struct HeadlessPrompts : Prompts {
+  void message_box(std::string_view caption, std::string_view text) override {
+    std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(caption.size()), caption.data(),
+                 static_cast<int>(text.size()), text.data());
+  }
+  BatchExportChoice ask_batch_export() override { return {}; }
+  SampleOptions ask_sample_options() override { return {}; }
+};
+
+}  // namespace
+
+int RunGui(const std::string& folder, const std::string& screenshot) {
+  const bool has_display = std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
+  if (!screenshot.empty() && !has_display && std::getenv("QT_QPA_PLATFORM") == nullptr) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
+  int argc = 1;
+  char name[] = "pixolan";
+  char* argv[] = {name, nullptr};
+  QApplication app(argc, argv);
+  app.setWindowIcon(MakeIcon());
+  HeadlessPrompts headless;
+  MainWindow window(screenshot.empty() ? nullptr : &headless);
+  if (!folder.empty()) window.scan(ToQt(folder));
+  if (!screenshot.empty()) {
+    window.show();
+    QApplication::processEvents();
+    if (!window.grab().save(ToQt(screenshot), "PNG")) {
+      std::fprintf(stderr, "pixolan gui: could not write %s\n", screenshot.c_str());
+      return 1;
+    }
+    return 0;
+  }
+  window.exec();
+  return 0;
+}
+
+}  // namespace pixolan
