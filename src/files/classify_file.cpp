@@ -20,29 +20,18 @@ bool NamesTileset(std::string_view stored, const Workspace& ws) {
 }
 
 // Marks tile_used for count cells of cell_size bytes from offset, the tile number of a cell
-// given by tile_of. Cells are read in pieces; the marking ends where the file does, so a size
-// far beyond the file costs nothing.
+// given by tile_of.
 template <typename TileOf>
 void MarkUsedTiles(File& file, std::uint64_t offset, std::uint64_t count, std::size_t cell_size,
                    TileOf tile_of, Workspace& ws, Progress& progress) {
   progress.set_range(ProgressRange(count));
   progress.set_step(1);
   progress.set_position(0);
-  constexpr std::size_t kPieceCells = 1024;
-  std::array<std::uint8_t, kPieceCells * 16> piece;
-  std::uint64_t done = 0;
-  while (done < count) {
-    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(count - done, kPieceCells));
-    const std::size_t got = file.read_at(offset + done * cell_size, piece.data(), want * cell_size);
-    const std::size_t cells = got / cell_size;
-    for (std::size_t i = 0; i < cells; ++i) {
-      progress.step();
-      const std::uint16_t tile = tile_of(piece.data() + i * cell_size);
-      if (tile < kMaxTiles) ws.tile_used[tile] = 1;
-    }
-    done += cells;
-    if (cells < want) break;
-  }
+  ForEachCell(file, offset, count, cell_size, [&](std::uint64_t, const std::uint8_t* cell) {
+    progress.step();
+    const std::uint16_t tile = tile_of(cell);
+    if (tile < kMaxTiles) ws.tile_used[tile] = 1;
+  });
 }
 
 // A tileset larger than the Workspace holds, or one whose pixels or entries the file does not
@@ -119,10 +108,11 @@ FileKind ClassifyGbo0(File& file, Workspace& ws, Progress& progress, TilesetLoad
   }
   if (!tile_data || !tile_palette || !palettes) return FileKind::kNotValid;
   if (load == TilesetLoad::kKeep) {
-    return FitsWorkspace(file, *tile_data, *tile_palette) ? FileKind::kTileset : FileKind::kNotValid;
+    return FitsWorkspace(file, *tile_data, *tile_palette) ? FileKind::kTileset
+                                                          : FileKind::kNotValid;
   }
   return LoadTileset(file, *tile_data, *tile_palette, ws, progress) ? FileKind::kTileset
-                                                                     : FileKind::kNotValid;
+                                                                    : FileKind::kNotValid;
 }
 
 FileKind ClassifyGbo1(File& file, Workspace& ws, Progress& progress) {

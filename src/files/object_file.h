@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -102,5 +103,25 @@ void WriteHeader(Appender& out, const Record& record, RecordLayout layout,
 // stops early at the end of the input. Returns how many bytes were copied.
 inline constexpr std::size_t kCopyPiece = 2048;
 std::uint64_t CopyPiecewise(File& in, std::uint64_t offset, std::uint64_t n, Appender& out);
+
+// Calls visit(index, bytes) for each of count cells of cell_size bytes from offset, in order,
+// reading them in pieces; stops where the file ends, so that a count far beyond the file costs
+// nothing. Returns how many cells were visited.
+template <typename Visit>
+std::uint64_t ForEachCell(File& file, std::uint64_t offset, std::uint64_t count,
+                          std::size_t cell_size, Visit visit) {
+  constexpr std::size_t kPieceBytes = 16384;
+  std::array<std::uint8_t, kPieceBytes> piece;
+  const std::size_t per_piece = kPieceBytes / cell_size;
+  std::uint64_t done = 0;
+  while (done < count) {
+    const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(count - done, per_piece));
+    const std::size_t got =
+        file.read_at(offset + done * cell_size, piece.data(), want * cell_size) / cell_size;
+    for (std::size_t k = 0; k < got; ++k, ++done) visit(done, piece.data() + k * cell_size);
+    if (got < want) break;
+  }
+  return done;
+}
 
 }  // namespace pixolan

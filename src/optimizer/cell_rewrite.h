@@ -49,4 +49,16 @@ inline std::uint64_t PieceIndex(std::uint64_t x, std::uint64_t y, std::uint32_t 
   return row * output_width + column;
 }
 
+// Calls place(a, b, index) for every piece of input cell (x, y) with its place in the output
+// map; a single call with piece (0, 0) at the cell's own place when nothing is cut.
+template <typename Place>
+void ForEachPiece(std::uint64_t x, std::uint64_t y, bool hflip, bool vflip, const Split& split,
+                  std::uint64_t output_width, Place place) {
+  for (std::uint32_t a = 0; a < split.x; ++a) {
+    for (std::uint32_t b = 0; b < split.y; ++b) {
+      place(a, b, PieceIndex(x, y, a, b, hflip, vflip, split, output_width));
+    }
+  }
+}
+
 }  // namespace pixolan

@@ -16,11 +16,11 @@ namespace {
 
 // What the survey of one new map finds before anything is written.
 struct Survey {
-  MapRecord map;                 // the last map record (sizes zero without one)
-  NamedProperties found;         // palette and priority, as the input defines them
+  MapRecord map;          // the last map record (sizes zero without one)
+  NamedProperties found;  // palette and priority, as the input defines them
   std::uint32_t out_width = 0;
   std::uint32_t out_height = 0;
-  std::uint32_t new_count = 0;   // property count with the added properties
+  std::uint32_t new_count = 0;  // property count with the added properties
   std::uint32_t palette_index = 0;
   std::uint32_t priority_index = 0;
 
@@ -34,9 +34,9 @@ Survey SurveyMap(File& in, const OptimizeJob& job, std::string_view output_path)
   for (RecordWalker walk = Gbo1Walker(in); auto record = walk.next();) {
     if (record->type == gbo1::kMap) {
       s.map = ReadMapRecord(in, *record);
-      std::string text = Format("maps are using %d/%d tiles\r\noptimizing map: %s\r\n%ux%u map",
-                                job.ws.used_count, job.ws.tile_count,
-                                std::string(output_path).c_str(), s.map.width, s.map.height);
+      std::string text =
+          Format("maps are using %d/%d tiles\r\noptimizing map: %s\r\n%ux%u map", job.ws.used_count,
+                 job.ws.tile_count, std::string(output_path).c_str(), s.map.width, s.map.height);
       if (job.split.converts()) {
         text = Format("%s->%ux%u map", text.c_str(), s.map.width * job.split.x,
                       s.map.height * job.split.y);
@@ -79,7 +79,8 @@ std::uint64_t RewriteTileData(File& in, const Record& record, Appender& out, con
                               const OptimizeJob& job, std::vector<std::uint16_t>& origin) {
   const Split& split = job.split;
   const std::uint64_t start = out.offset();
-  WriteHeader(out, record, kGbo1Layout, static_cast<std::uint32_t>(s.out_cells() * kNewMapCellSize));
+  WriteHeader(out, record, kGbo1Layout,
+              static_cast<std::uint32_t>(s.out_cells() * kNewMapCellSize));
   const std::uint64_t cells_start = out.offset();
   File& file = out.file();
   job.readout.set_range(ProgressRange(s.out_cells()));
@@ -88,45 +89,29 @@ std::uint64_t RewriteTileData(File& in, const Record& record, Appender& out, con
 
   origin.clear();
   std::uint64_t unknown = 0;
-  const std::uint64_t in_cells = s.in_cells();
   const std::uint64_t w = s.map.width;
-  constexpr std::size_t kPiece = 1024;
-  std::array<std::uint8_t, kPiece * kNewMapCellSize> piece;
-  for (std::uint64_t done = 0; done < in_cells;) {
-    const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(in_cells - done, kPiece));
-    const std::size_t got = in.read_at(record.payload_offset + done * kNewMapCellSize, piece.data(),
-                                       want * kNewMapCellSize) / kNewMapCellSize;
-    for (std::size_t k = 0; k < got; ++k, ++done) {
-      NewMapCell cell = DecodeNewMapCell(piece.data() + k * kNewMapCellSize);
-      origin.push_back(cell.tile);
-      const CellRewrite rewrite = RewriteCell(cell.tile, job.options, job.ws);
-      if (!rewrite.known) {
-        ++unknown;
-      } else {
-        if (rewrite.invert_hflip) cell.flags ^= kNewMapHflipBit;
-        if (rewrite.invert_vflip) cell.flags ^= kNewMapVflipBit;
-        cell.tile = rewrite.tile;
-      }
-      if (!split.converts()) {
-        file.write_at(cells_start + done * kNewMapCellSize, EncodeNewMapCell(cell).data(),
-                      kNewMapCellSize);
-        job.readout.step();
-        continue;
-      }
-      for (std::uint32_t a = 0; a < split.x; ++a) {
-        for (std::uint32_t b = 0; b < split.y; ++b) {
-          NewMapCell part = cell;
-          if (rewrite.known) part.tile = PieceTile(rewrite.tile, a, b, split);
-          const std::uint64_t index =
-              PieceIndex(done % w, done / w, a, b, cell.hflip(), cell.vflip(), split, s.out_width);
-          file.write_at(cells_start + index * kNewMapCellSize, EncodeNewMapCell(part).data(),
-                        kNewMapCellSize);
-          job.readout.step();
-        }
-      }
-    }
-    if (got < want) break;
-  }
+  ForEachCell(in, record.payload_offset, s.in_cells(), kNewMapCellSize,
+              [&](std::uint64_t i, const std::uint8_t* bytes) {
+                NewMapCell cell = DecodeNewMapCell(bytes);
+                origin.push_back(cell.tile);
+                const CellRewrite rewrite = RewriteCell(cell.tile, job.options, job.ws);
+                if (!rewrite.known) {
+                  ++unknown;
+                } else {
+                  if (rewrite.invert_hflip) cell.flags ^= kNewMapHflipBit;
+                  if (rewrite.invert_vflip) cell.flags ^= kNewMapVflipBit;
+                  cell.tile = rewrite.tile;
+                }
+                ForEachPiece(i % w, i / w, cell.hflip(), cell.vflip(), split, s.out_width,
+                             [&](std::uint32_t a, std::uint32_t b, std::uint64_t index) {
+                               NewMapCell part = cell;
+                               if (rewrite.known && split.converts())
+                                 part.tile = PieceTile(rewrite.tile, a, b, split);
+                               file.write_at(cells_start + index * kNewMapCellSize,
+                                             EncodeNewMapCell(part).data(), kNewMapCellSize);
+                               job.readout.step();
+                             });
+              });
   out.skip_to(start + kGbo1Layout.header_size +
               static_cast<std::uint32_t>(s.out_cells() * kNewMapCellSize));
   job.readout.set_position(0);
@@ -158,19 +143,18 @@ void WriteValue(File& file, std::uint64_t plane_start, std::uint64_t cell, std::
   std::uint8_t bytes[2];
   put_le16(bytes, value);
   const std::uint64_t w = s.map.width;
-  for (std::uint32_t a = 0; a < split.x; ++a) {
-    for (std::uint32_t b = 0; b < split.y; ++b) {
-      const std::uint64_t index = PieceIndex(cell % w, cell / w, a, b, false, false, split, s.out_width);
-      file.write_at(plane_start + index * 2, bytes, 2);
-    }
-  }
+  ForEachPiece(cell % w, cell / w, false, false, split, s.out_width,
+               [&](std::uint32_t, std::uint32_t, std::uint64_t index) {
+                 file.write_at(plane_start + index * 2, bytes, 2);
+               });
 }
 
 void RewritePropertyData(File& in, const Record& record, Appender& out, const Survey& s,
                          const OptimizeJob& job, const std::vector<std::uint16_t>& origin) {
   const Split& split = job.split;
   const std::uint64_t plane_values = s.out_cells();
-  const std::uint32_t length = static_cast<std::uint32_t>(std::uint64_t{s.new_count} * plane_values * 2);
+  const std::uint32_t length =
+      static_cast<std::uint32_t>(std::uint64_t{s.new_count} * plane_values * 2);
   WriteHeader(out, record, kGbo1Layout, length);
   const std::uint64_t start = out.offset();
   File& file = out.file();
@@ -181,7 +165,8 @@ void RewritePropertyData(File& in, const Record& record, Appender& out, const Su
   job.readout.set_position(0);
 
   std::uint64_t next_plane = 0;
-  for (std::uint32_t k = 0; k < s.new_count; ++k) {
+  // A map without cells has no values, however many properties it claims.
+  for (std::uint32_t k = 0; k < s.new_count && s.in_cells() > 0; ++k) {
     const std::uint64_t plane_start = start + std::uint64_t{k} * plane_values * 2;
     const bool fill_palette =
         k == s.palette_index && (job.options.copy_palette_properties || !s.found.palette);
@@ -198,18 +183,11 @@ void RewritePropertyData(File& in, const Record& record, Appender& out, const Su
       continue;
     }
     const std::uint64_t source = record.payload_offset + next_plane++ * s.in_cells() * 2;
-    if (source >= size && s.in_cells() > 0) break;  // the input holds no more planes
-    std::array<std::uint8_t, 2048> piece;
-    const std::uint64_t values = s.in_cells();
-    for (std::uint64_t done = 0; done < values;) {
-      const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(values - done, piece.size() / 2));
-      const std::size_t got = in.read_at(source + done * 2, piece.data(), want * 2) / 2;
-      for (std::size_t i = 0; i < got; ++i, ++done) {
-        WriteValue(file, plane_start, done, le16(piece.data() + i * 2), s, split);
-        job.readout.step();  // once per input value, also when it fills several cells
-      }
-      if (got < want) break;
-    }
+    if (source >= size) break;  // the input holds no more planes
+    ForEachCell(in, source, s.in_cells(), 2, [&](std::uint64_t cell, const std::uint8_t* value) {
+      WriteValue(file, plane_start, cell, le16(value), s, split);
+      job.readout.step();  // once per input value, also when it fills several cells
+    });
   }
   out.skip_to(start + length);
   job.readout.set_position(0);

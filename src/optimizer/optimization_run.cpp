@@ -44,14 +44,16 @@ void WriteRelocationList(const Workspace& ws, const std::array<std::int32_t, kMa
 
 }  // namespace
 
-std::string RelocationList(const Workspace& ws, const std::array<std::int32_t, kMaxTiles>& used_copy,
+std::string RelocationList(const Workspace& ws,
+                           const std::array<std::int32_t, kMaxTiles>& used_copy,
                            const std::array<bool, kMaxTiles>& took_part) {
   std::string text = "old tile -> new tile (unused), palette flip\r\n\r\n";
   for (std::size_t t = 0; t < static_cast<std::size_t>(ws.tile_count) && t < kMaxTiles; ++t) {
-    text += Format("%d -> %d , %d %s %s %s\r\n", static_cast<int>(t),
-                   took_part[t] ? ws.tile_relocation[t] : -1,
-                   static_cast<std::int32_t>(ws.tile_palettes[t]), used_copy[t] == 0 ? "unused" : "",
-                   ws.tile_hflip[t] != 0 ? "hflip" : "", ws.tile_vflip[t] != 0 ? "vflip" : "");
+    text +=
+        Format("%d -> %d , %d %s %s %s\r\n", static_cast<int>(t),
+               took_part[t] ? ws.tile_relocation[t] : -1,
+               static_cast<std::int32_t>(ws.tile_palettes[t]), used_copy[t] == 0 ? "unused" : "",
+               ws.tile_hflip[t] != 0 ? "hflip" : "", ws.tile_vflip[t] != 0 ? "vflip" : "");
   }
   return text;
 }

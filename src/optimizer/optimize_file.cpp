@@ -47,7 +47,8 @@ void RewriteTileData(File& in, const Record& record, Appender& out, const Optimi
     job.readout.step();
   }
   std::uint8_t after = 0;
-  in.read_at(TileDataPixelsOffset(record) + std::uint64_t{static_cast<std::uint32_t>(ws.tile_count)} * w * h,
+  in.read_at(TileDataPixelsOffset(record) +
+                 std::uint64_t{static_cast<std::uint32_t>(ws.tile_count)} * w * h,
              &after, 1);
   out.write(&after, 1);
   job.readout.set_position(0);
@@ -84,51 +85,33 @@ std::uint64_t RewriteOldMap(File& in, const Record& record, Appender& out, const
   job.readout.set_position(0);
   std::uint64_t unknown = 0;
   const std::uint64_t in_cells = std::uint64_t{w} * h;
-  constexpr std::size_t kPiece = 512;
-  std::array<std::uint8_t, kPiece * kOldMapCellSize> piece;
-  for (std::uint64_t done = 0; done < in_cells;) {
-    const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(in_cells - done, kPiece));
-    const std::size_t got =
-        in.read_at(OldMapCellsOffset(record) + done * kOldMapCellSize, piece.data(),
-                   want * kOldMapCellSize) / kOldMapCellSize;
-    for (std::size_t k = 0; k < got; ++k, ++done) {
-      OldMapCell cell = DecodeOldMapCell(piece.data() + k * kOldMapCellSize);
-      const CellRewrite rewrite = RewriteCell(cell.tile, job.options, ws);
-      if (!rewrite.known) {
-        ++unknown;
-      } else {
-        if (job.options.copy_palette_properties) {
-          cell.palette = static_cast<std::uint16_t>(rewrite.palette);
-        }
-        if (rewrite.invert_hflip) cell.hflip = cell.hflip == 0 ? 1 : 0;
-        if (rewrite.invert_vflip) cell.vflip = cell.vflip == 0 ? 1 : 0;
-        cell.tile = rewrite.tile;
-      }
-      if (!split.converts()) {
-        file.write_at(cells_start + done * kOldMapCellSize, EncodeOldMapCell(cell).data(),
-                      kOldMapCellSize);
-        job.readout.step();
-        continue;
-      }
-      const std::uint64_t x = done % w, y = done / w;
-      for (std::uint32_t a = 0; a < split.x; ++a) {
-        for (std::uint32_t b = 0; b < split.y; ++b) {
-          OldMapCell part = cell;
-          if (rewrite.known) part.tile = PieceTile(rewrite.tile, a, b, split);
-          const std::uint64_t index =
-              PieceIndex(x, y, a, b, cell.hflip != 0, cell.vflip != 0, split, out_w);
-          file.write_at(cells_start + index * kOldMapCellSize, EncodeOldMapCell(part).data(),
-                        kOldMapCellSize);
-          job.readout.step();
-        }
-      }
-    }
-    if (got < want) break;  // the input ends inside its cells
-  }
+  ForEachCell(in, OldMapCellsOffset(record), in_cells, kOldMapCellSize,
+              [&](std::uint64_t i, const std::uint8_t* bytes) {
+                OldMapCell cell = DecodeOldMapCell(bytes);
+                const CellRewrite rewrite = RewriteCell(cell.tile, job.options, ws);
+                if (!rewrite.known) {
+                  ++unknown;
+                } else {
+                  if (job.options.copy_palette_properties)
+                    cell.palette = static_cast<std::uint16_t>(rewrite.palette);
+                  if (rewrite.invert_hflip) cell.hflip = cell.hflip == 0 ? 1 : 0;
+                  if (rewrite.invert_vflip) cell.vflip = cell.vflip == 0 ? 1 : 0;
+                  cell.tile = rewrite.tile;
+                }
+                ForEachPiece(i % w, i / w, cell.hflip != 0, cell.vflip != 0, split, out_w,
+                             [&](std::uint32_t a, std::uint32_t b, std::uint64_t index) {
+                               OldMapCell part = cell;
+                               if (rewrite.known && split.converts())
+                                 part.tile = PieceTile(rewrite.tile, a, b, split);
+                               file.write_at(cells_start + index * kOldMapCellSize,
+                                             EncodeOldMapCell(part).data(), kOldMapCellSize);
+                               job.readout.step();
+                             });
+              });
 
   std::array<std::uint8_t, kOldMapTrailerSize> trailer;
-  const std::size_t got =
-      in.read_at(OldMapCellsOffset(record) + in_cells * kOldMapCellSize, trailer.data(), trailer.size());
+  const std::size_t got = in.read_at(OldMapCellsOffset(record) + in_cells * kOldMapCellSize,
+                                     trailer.data(), trailer.size());
   file.write_at(cells_start + out_cells * kOldMapCellSize, trailer.data(), got);
   out.skip_to(record_start + kGbo0Layout.header_size +
               OldMapPayloadLength(static_cast<std::uint32_t>(out_cells)));
@@ -141,7 +124,8 @@ void RewriteOldMapProperties(File& in, const Record& record, Appender& out) {
     std::string_view name;
     std::uint32_t largest;
   };
-  constexpr std::array<Fixed, 4> kFixed = {{{"palette", 7}, {"hflip", 1}, {"vflip", 1}, {"priority", 1}}};
+  constexpr std::array<Fixed, 4> kFixed = {
+      {{"palette", 7}, {"hflip", 1}, {"vflip", 1}, {"priority", 1}}};
   WriteHeader(out, record, kGbo0Layout, record.payload_length);
   const std::uint64_t start = out.offset();
   const std::uint64_t copied = CopyPiecewise(in, record.payload_offset, record.payload_length, out);
@@ -158,7 +142,8 @@ void RewriteOldMapProperties(File& in, const Record& record, Appender& out) {
 void RewriteTilePalette(File& in, const Record& record, Appender& out, const OptimizeJob& job) {
   const Workspace& ws = job.ws;
   const auto tiles = static_cast<std::uint64_t>(ws.tile_count);
-  const auto m = static_cast<std::uint16_t>(static_cast<std::uint32_t>(ws.used_count) * job.split.pieces());
+  const auto m =
+      static_cast<std::uint16_t>(static_cast<std::uint32_t>(ws.used_count) * job.split.pieces());
   WriteHeader(out, record, kGbo0Layout, TilePalettePayloadLength(m));
   out.write_le16(ReadLe16At(in, record.payload_offset));
   job.readout.set_range(ProgressRange(2 * tiles));

@@ -38,8 +38,9 @@ void RemoveRedundantTiles(const Options& options, Workspace& ws, Progress& progr
     ws.tile_relocation[i] = counter;
     for (std::size_t j = i + 1; j < count; ++j) {
       if (ws.tile_used[j] == 0) continue;
-      const bool gate = options.different_palette_redundancy ||
-                        (options.same_palette_redundancy && ws.tile_palettes[i] == ws.tile_palettes[j]);
+      const bool gate =
+          options.different_palette_redundancy ||
+          (options.same_palette_redundancy && ws.tile_palettes[i] == ws.tile_palettes[j]);
       if (!gate) continue;
       bool hflip = false, vflip = false;
       bool match = Matches(ws, i, j, false, false);

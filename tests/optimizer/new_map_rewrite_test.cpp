@@ -145,5 +145,18 @@ TEST_F(NewMapRewriteTest, GrowsCellsAndPlanesUnderThe8x8Conversion) {
       Bytes(copied.end() - static_cast<std::ptrdiff_t>(copied_planes.size()), copied.end()), copied_planes));
 }
 
+TEST_F(NewMapRewriteTest, EndsQuicklyOnSizesAndCountsBeyondTheFile) {
+  for (std::uint32_t cells : {0u, 2u}) {
+    fixture::NewMap m = TwoCells();
+    m.properties = {{"palette", 7}};
+    fixture::ObjectFile input = fixture::MakeNewMap(m);
+    Bytes& map = input.record_of(fixture::kMap).payload;
+    std::fill(map.begin() + 136, map.begin() + 140, 0xff);  // four billion properties
+    if (cells == 0) std::fill(map.begin() + 128, map.begin() + 136, 0xff);
+    const Bytes output = Rewrite(input);
+    EXPECT_GT(output.size(), 4u);
+  }
+}
+
 }  // namespace
 }  // namespace pixolan

@@ -130,16 +130,16 @@ int Tileset::tile_count() const {
   return size == 0 ? 0 : static_cast<int>(pixels.size()) / size;
 }
 
-Bytes TileDataPayload(const Tileset& spec) {
+Bytes TileDataPayload(const Tileset& plan) {
   Bytes out;
   Bytes name = Padded("TILES", 30);
   out.insert(out.end(), name.begin(), name.end());
-  PutLe16(out, static_cast<std::uint32_t>(spec.width));
-  PutLe16(out, static_cast<std::uint32_t>(spec.height));
-  PutLe16(out, static_cast<std::uint32_t>(spec.tile_count()));
+  PutLe16(out, static_cast<std::uint32_t>(plan.width));
+  PutLe16(out, static_cast<std::uint32_t>(plan.height));
+  PutLe16(out, static_cast<std::uint32_t>(plan.tile_count()));
   out.insert(out.end(), {0x04, 0x00, 0x00, 0x01});  // colour set and the like: not read
-  out.insert(out.end(), spec.pixels.begin(), spec.pixels.end());
-  if (spec.after_pixels) out.push_back(*spec.after_pixels);
+  out.insert(out.end(), plan.pixels.begin(), plan.pixels.end());
+  if (plan.after_pixels) out.push_back(*plan.after_pixels);
   return out;
 }
 
@@ -167,30 +167,30 @@ Bytes TilePalettePayload(const std::vector<std::uint32_t>& first,
   return out;
 }
 
-ObjectFile MakeTileset(const Tileset& spec) {
-  const auto n = static_cast<std::size_t>(spec.tile_count());
+ObjectFile MakeTileset(const Tileset& plan) {
+  const auto n = static_cast<std::size_t>(plan.tile_count());
   ObjectFile file(Gen::kGbo0);
   file.add({kProducer, Padded("Tile designer 2.2", 90)})
-      .add({kTileData, TileDataPayload(spec)})
+      .add({kTileData, TileDataPayload(plan)})
       .add({kTileSettings, Bytes(12, 0x01)})
-      .add({kPalettes, PalettesPayload(spec.palettes)})
-      .add({kTilePalette, TilePalettePayload(spec.tile_palettes.value_or(std::vector<std::uint32_t>(n, 0)),
-                                             spec.second_table.value_or(std::vector<std::uint32_t>(n, 1)))});
+      .add({kPalettes, PalettesPayload(plan.palettes)})
+      .add({kTilePalette, TilePalettePayload(plan.tile_palettes.value_or(std::vector<std::uint32_t>(n, 0)),
+                                             plan.second_table.value_or(std::vector<std::uint32_t>(n, 1)))});
   return file;
 }
 
 // --- old maps ---
 
-Bytes OldMapPayload(const OldMap& spec) {
+Bytes OldMapPayload(const OldMap& plan) {
   Bytes out = Padded("MAP", 30);
-  PutLe16(out, static_cast<std::uint32_t>(spec.width));
-  PutLe16(out, static_cast<std::uint32_t>(spec.height));
-  out.push_back(spec.name_length.value_or(static_cast<std::uint8_t>(spec.tileset.size())));
-  Bytes name = Padded(spec.tileset, 127);
+  PutLe16(out, static_cast<std::uint32_t>(plan.width));
+  PutLe16(out, static_cast<std::uint32_t>(plan.height));
+  out.push_back(plan.name_length.value_or(static_cast<std::uint8_t>(plan.tileset.size())));
+  Bytes name = Padded(plan.tileset, 127);
   out.insert(out.end(), name.begin(), name.end());
-  const std::size_t cells = static_cast<std::size_t>(spec.width) * static_cast<std::size_t>(spec.height);
+  const std::size_t cells = static_cast<std::size_t>(plan.width) * static_cast<std::size_t>(plan.height);
   for (std::size_t i = 0; i < cells; ++i) {
-    const OldCell c = i < spec.cells.size() ? spec.cells[i] : OldCell{};
+    const OldCell c = i < plan.cells.size() ? plan.cells[i] : OldCell{};
     PutLe16(out, c.tile);
     PutLe16(out, c.palette);
     PutLe16(out, c.hflip);
@@ -220,11 +220,11 @@ Bytes OldMapPropertiesPayload(int count) {
   return out;
 }
 
-ObjectFile MakeOldMap(const OldMap& spec) {
+ObjectFile MakeOldMap(const OldMap& plan) {
   ObjectFile file(Gen::kGbo0);
   file.add({kProducer, Padded("Map builder 1.8", 90)})
-      .add({kOldMap, OldMapPayload(spec)})
-      .add({kOldMapProperties, OldMapPropertiesPayload(spec.property_count)});
+      .add({kOldMap, OldMapPayload(plan)})
+      .add({kOldMapProperties, OldMapPropertiesPayload(plan.property_count)});
   return file;
 }
 
@@ -239,24 +239,24 @@ OldMap OldMapOfTiles(const std::vector<std::uint16_t>& tiles, const std::string&
 
 // --- new maps ---
 
-Bytes MapRecordPayload(const NewMap& spec) {
+Bytes MapRecordPayload(const NewMap& plan) {
   Bytes out = Padded("new map", 128);
-  PutLe32(out, spec.width);
-  PutLe32(out, spec.height);
-  PutLe32(out, static_cast<std::uint32_t>(spec.properties.size()));
-  Bytes name(spec.tileset.begin(), spec.tileset.end());
+  PutLe32(out, plan.width);
+  PutLe32(out, plan.height);
+  PutLe32(out, static_cast<std::uint32_t>(plan.properties.size()));
+  Bytes name(plan.tileset.begin(), plan.tileset.end());
   name.push_back(0);
-  name.insert(name.end(), spec.name_tail.begin(), spec.name_tail.end());
+  name.insert(name.end(), plan.name_tail.begin(), plan.name_tail.end());
   name.resize(264, 0);
   out.insert(out.end(), name.begin(), name.end());
   return out;
 }
 
-Bytes MapTileDataPayload(const NewMap& spec) {
+Bytes MapTileDataPayload(const NewMap& plan) {
   Bytes out;
-  const std::size_t cells = std::size_t{spec.width} * spec.height;
+  const std::size_t cells = std::size_t{plan.width} * plan.height;
   for (std::size_t i = 0; i < cells; ++i) {
-    const NewCell c = i < spec.cells.size() ? spec.cells[i] : NewCell{};
+    const NewCell c = i < plan.cells.size() ? plan.cells[i] : NewCell{};
     out.push_back(static_cast<std::uint8_t>((c.vflip ? 0x80 : 0) | (c.hflip ? 0x40 : 0) |
                                             (c.low_bits & 0x3f)));
     PutBe16(out, c.tile);
@@ -275,25 +275,25 @@ Bytes MapPropertiesPayload(const std::vector<Property>& properties) {
   return out;
 }
 
-Bytes MapPropertyDataPayload(const NewMap& spec) {
+Bytes MapPropertyDataPayload(const NewMap& plan) {
   Bytes out;
-  const std::size_t cells = std::size_t{spec.width} * spec.height;
-  for (std::size_t p = 0; p < spec.properties.size(); ++p) {
+  const std::size_t cells = std::size_t{plan.width} * plan.height;
+  for (std::size_t p = 0; p < plan.properties.size(); ++p) {
     for (std::size_t i = 0; i < cells; ++i) {
-      const bool have = p < spec.planes.size() && i < spec.planes[p].size();
-      PutLe16(out, have ? spec.planes[p][i] : 0);
+      const bool have = p < plan.planes.size() && i < plan.planes[p].size();
+      PutLe16(out, have ? plan.planes[p][i] : 0);
     }
   }
   return out;
 }
 
-ObjectFile MakeNewMap(const NewMap& spec) {
+ObjectFile MakeNewMap(const NewMap& plan) {
   ObjectFile file(Gen::kGbo1);
   file.add({1, Padded("Map builder 2", 64)})
-      .add({kMap, MapRecordPayload(spec)})
-      .add({kMapTileData, MapTileDataPayload(spec)})
-      .add({kMapProperties, MapPropertiesPayload(spec.properties)})
-      .add({kMapPropertyData, MapPropertyDataPayload(spec)})
+      .add({kMap, MapRecordPayload(plan)})
+      .add({kMapTileData, MapTileDataPayload(plan)})
+      .add({kMapProperties, MapPropertiesPayload(plan.properties)})
+      .add({kMapPropertyData, MapPropertyDataPayload(plan)})
       .add({kMapSettings, Bytes(8, 0x06)});
   return file;
 }

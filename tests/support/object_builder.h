@@ -112,8 +112,8 @@ struct Tileset {
 
   int tile_count() const;
 };
-ObjectFile MakeTileset(const Tileset& spec);
-Bytes TileDataPayload(const Tileset& spec);
+ObjectFile MakeTileset(const Tileset& plan);
+Bytes TileDataPayload(const Tileset& plan);
 Bytes PalettesPayload(const std::vector<PaletteSpec>& palettes);
 Bytes TilePalettePayload(const std::vector<std::uint32_t>& first,
                          const std::vector<std::uint32_t>& second);
@@ -137,8 +137,8 @@ struct OldMap {
   std::optional<std::uint8_t> name_length;
   int property_count = 4;
 };
-ObjectFile MakeOldMap(const OldMap& spec);
-Bytes OldMapPayload(const OldMap& spec);
+ObjectFile MakeOldMap(const OldMap& plan);
+Bytes OldMapPayload(const OldMap& plan);
 Bytes OldMapPropertiesPayload(int count);
 // An old map whose cells use the given tiles, one row.
 OldMap OldMapOfTiles(const std::vector<std::uint16_t>& tiles, const std::string& tileset);
@@ -166,11 +166,11 @@ struct NewMap {
   // One plane a property, width * height values each; unset planes are 0.
   std::vector<std::vector<std::uint16_t>> planes;
 };
-ObjectFile MakeNewMap(const NewMap& spec);
-Bytes MapRecordPayload(const NewMap& spec);
-Bytes MapTileDataPayload(const NewMap& spec);
+ObjectFile MakeNewMap(const NewMap& plan);
+Bytes MapRecordPayload(const NewMap& plan);
+Bytes MapTileDataPayload(const NewMap& plan);
 Bytes MapPropertiesPayload(const std::vector<Property>& properties);
-Bytes MapPropertyDataPayload(const NewMap& spec);
+Bytes MapPropertyDataPayload(const NewMap& plan);
 NewMap NewMapOfTiles(const std::vector<std::uint16_t>& tiles, const std::string& tileset);
 
 }  // namespace fixture

@@ -4,31 +4,31 @@
 
 namespace fixture {
 
-Bytes MakeWave(const Wave& spec) {
+Bytes MakeWave(const Wave& plan) {
   Bytes body;
   PutText(body, "WAVE");
-  if (spec.before_format) {
-    PutText(body, spec.before_format->first);
-    PutLe32(body, static_cast<std::uint32_t>(spec.before_format->second.size()));
-    body.insert(body.end(), spec.before_format->second.begin(), spec.before_format->second.end());
+  if (plan.before_format) {
+    PutText(body, plan.before_format->first);
+    PutLe32(body, static_cast<std::uint32_t>(plan.before_format->second.size()));
+    body.insert(body.end(), plan.before_format->second.begin(), plan.before_format->second.end());
   }
   PutText(body, "fmt ");
   PutLe32(body, 16);
-  PutLe16(body, spec.format_tag);
-  PutLe16(body, spec.channels);
-  PutLe32(body, spec.rate);
-  const std::uint32_t block = static_cast<std::uint32_t>(spec.channels) * (spec.bits / 8u);
-  PutLe32(body, spec.rate * block);
+  PutLe16(body, plan.format_tag);
+  PutLe16(body, plan.channels);
+  PutLe32(body, plan.rate);
+  const std::uint32_t block = static_cast<std::uint32_t>(plan.channels) * (plan.bits / 8u);
+  PutLe32(body, plan.rate * block);
   PutLe16(body, block);
-  PutLe16(body, spec.bits);
-  for (const auto& [id, payload] : spec.extra_chunks) {
+  PutLe16(body, plan.bits);
+  for (const auto& [id, payload] : plan.extra_chunks) {
     PutText(body, id);
     PutLe32(body, static_cast<std::uint32_t>(payload.size()));
     body.insert(body.end(), payload.begin(), payload.end());
   }
   PutText(body, "data");
-  PutLe32(body, spec.stated_data_length.value_or(static_cast<std::uint32_t>(spec.data.size())));
-  body.insert(body.end(), spec.data.begin(), spec.data.end());
+  PutLe32(body, plan.stated_data_length.value_or(static_cast<std::uint32_t>(plan.data.size())));
+  body.insert(body.end(), plan.data.begin(), plan.data.end());
 
   Bytes out;
   PutText(out, "RIFF");

@@ -25,6 +25,6 @@ struct Wave {
   // The data length to state; unset: data.size().
   std::optional<std::uint32_t> stated_data_length;
 };
-Bytes MakeWave(const Wave& spec);
+Bytes MakeWave(const Wave& plan);
 
 }  // namespace fixture
