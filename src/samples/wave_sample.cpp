@@ -23,10 +23,12 @@ constexpr std::string_view kInvalidWav = "invalid wav file";
 // a time still reads the file about once.
 class BlockReader {
  public:
-  explicit BlockReader(File& file) : file_(file), block_(1 << 20) {}
+  explicit BlockReader(File& file) : file_(file), block_(1 << 20), size_(file.size()) {}
 
+  std::uint64_t size() const { return size_; }
   // The byte at offset, or nothing past the end of the file.
   std::optional<std::uint8_t> at(std::uint64_t offset) {
+    if (offset >= size_) return std::nullopt;
     if (offset < start_ || offset >= start_ + length_) {
       start_ = offset;
       length_ = file_.read_at(offset, block_.data(), block_.size());
@@ -46,6 +48,7 @@ class BlockReader {
  private:
   File& file_;
   std::vector<std::uint8_t> block_;
+  std::uint64_t size_;
   std::uint64_t start_ = 0;
   std::size_t length_ = 0;
 };
@@ -84,6 +87,9 @@ std::optional<WaveFormat> ReadFormat(File& file, BlockReader& reader) {
   format.data_offset = *data + 8;
   // Without whole bytes, a channel or a rate there are no frames to count.
   if (format.bits < 8 || format.channels == 0 || format.rate == 0) return std::nullopt;
+  // A data length far beyond the file is no cut-off recording but a broken header; it would
+  // make gigabytes of silence.
+  if (ClaimsTooMuch(format.data_length, reader.size())) return std::nullopt;
   return format;
 }
 

@@ -137,5 +137,29 @@ TEST_F(OptimizationRunTest, ReportsCellsThatNameNoTileAndASkippedConversion) {
   EXPECT_FALSE(report.conversion_skipped);
 }
 
+TEST(OptimizationRun, LeavesTilesThatCannotBeCutAsTheyAre) {
+  fixture::TempFolder dir;
+  fixture::Tileset set;
+  set.width = 12;
+  set.height = 8;
+  set.pixels.assign(12 * 8 * 2, 1);
+  fixture::MakeTileset(set).write(dir / "tiles.gbr");
+  fixture::MakeOldMap(fixture::OldMapOfTiles({0, 1}, "tiles.gbr")).write(dir / "m.gbm");
+  auto ws = std::make_unique<Workspace>();
+  Controls controls = Controls::AtStart();
+  fixture::RecordingReadout readout;
+  fixture::FakePrompts prompts;
+  controls.tick(Control::kConvertTo8x8);
+  ASSERT_EQ(ScanFolder(dir.path().string(), *ws, controls, readout, prompts, {}).outcome,
+            ScanOutcome::kValidMaps);
+  ASSERT_TRUE(controls.options().convert_to_8x8);
+  const OptimizationReport report =
+      RunOptimization(controls.options(), *ws, dir.folder(), readout, prompts, controls);
+  EXPECT_TRUE(report.conversion_skipped);
+  const fixture::Bytes out = dir.read("optimized/tiles.gbr");
+  const fixture::Bytes in = dir.read("tiles.gbr");
+  EXPECT_EQ(out, in);  // nothing to merge, nothing cut: the same bytes
+}
+
 }  // namespace
 }  // namespace pixolan

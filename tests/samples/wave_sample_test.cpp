@@ -170,6 +170,12 @@ TEST_F(WaveSampleTest, ReadsMissingSamplesOfATruncatedFileAsTheMiddleLevel) {
   ASSERT_EQ(wide_out.size(), 32u);
   EXPECT_EQ(wide_out[0], 0xff);
   EXPECT_EQ(wide_out[31], 0x88);
+
+  // A length of gigabytes in a file of bytes is a broken header, not a cut-off recording.
+  fixture::Wave broken = Mono8(16);
+  broken.stated_data_length = 0xffffffffu;
+  EXPECT_TRUE(Convert(broken, false).empty());
+  EXPECT_EQ(prompts.messages, (std::vector<std::pair<std::string, std::string>>{{"invalid wav file", "w.wav"}}));
 }
 
 TEST(SampleFields, ReadTheirNumbersAsTheDialogDoes) {
