@@ -21,4 +21,5 @@ out.joinpath("wave").write_bytes(bytes([1]) + (demo / "beep.wav").read_bytes())
 out.joinpath("text").write_bytes(bytes([2]) + b"\tdb $00,$01 ; x\r\nlabel:dw 1,2\r\n")
 PY
 ./build-fuzz/fuzz/fuzz_pixolan -max_total_time="${1:-60}" -max_len=65536 -timeout=10 \
+  -artifact_prefix=build-fuzz/ \
   build-fuzz/corpus "$seeds"
