@@ -208,7 +208,6 @@ class MapExport {
 };
 
 void ExportMap(const ExportJob& job, std::size_t i, const Naming& naming, Order order) {
-  job.readout.set_position(0);
   const std::string& name = job.ws.map_names[i];
   const std::string base = BaseName(name);
   const std::string path = OutputPath(base, naming.suffix, job.text());

@@ -52,6 +52,7 @@ std::optional<File> CreateOutput(const ExportJob& job, const std::string& path) 
 std::optional<OpenedExport> BeginExport(const ExportJob& job, std::string_view name,
                                         std::string_view file, std::string path,
                                         std::string_view announcement) {
+  job.readout.set_position(0);
   job.readout.set_text(TextArea::kExport, announcement);
   job.folder.remove_file(path);
   std::optional<File> source = job.folder.open_for_reading(file);

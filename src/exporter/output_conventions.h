@@ -51,7 +51,8 @@ struct OpenedExport {
   std::string base;  // the source's base name, spaces kept
 };
 
-// The shared steps of one export once the output path is known: the announcement shown, the
+// The shared steps of one export once the output path is known: the progress emptied, the
+// announcement shown, the
 // old output deleted, the source opened and the output created (each failure reported with
 // the "could not open" message box). Nothing when either could not be opened.
 std::optional<OpenedExport> BeginExport(const ExportJob& job, std::string_view name,

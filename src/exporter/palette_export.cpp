@@ -27,7 +27,6 @@ std::string Binary5(std::uint8_t value) {
 }  // namespace
 
 void ExportPalette(const ExportJob& job) {
-  job.readout.set_position(0);
   const std::string path = OutputPath(BaseName(job.ws.tileset_name), "_palette", job.text());
   std::optional<OpenedExport> opened =
       BeginExport(job, job.ws.tileset_name, job.ws.tileset_file, path,

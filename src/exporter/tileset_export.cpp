@@ -81,7 +81,6 @@ void ExportTileData(File& source, const Record& record, Appender& out, const Exp
 }  // namespace
 
 void ExportTileset(const ExportJob& job) {
-  job.readout.set_position(0);
   const std::string path = OutputPath(BaseName(job.ws.tileset_name), "_tileset", job.text());
   std::optional<OpenedExport> opened =
       BeginExport(job, job.ws.tileset_name, job.ws.tileset_file, path,

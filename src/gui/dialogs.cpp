@@ -35,12 +35,10 @@ QFont DialogFont() {
 
 namespace {
 
-QPushButton* Button(QDialog* dialog, const DialogUnits& du, const char* caption, QRect place,
-                    bool is_default) {
+QPushButton* Button(QDialog* dialog, const char* caption, QRect place, bool is_default) {
   auto* button = new QPushButton(QString::fromUtf8(caption), dialog);
   button->setGeometry(place);
   button->setDefault(is_default);
-  (void)du;
   return button;
 }
 
@@ -60,8 +58,8 @@ BatchDialog::BatchDialog(QWidget* parent) : QDialog(parent) {
   const DialogUnits du(font());
   setWindowTitle(QStringLiteral("Export Multiple Tilesets?"));
   setFixedSize(du.size(167, 41));
-  QPushButton* ok = Button(this, du, "OK", du.rect(60, 25, 50, 14), true);
-  QPushButton* cancel = Button(this, du, "Cancel", du.rect(115, 25, 50, 14), false);
+  QPushButton* ok = Button(this, "OK", du.rect(60, 25, 50, 14), true);
+  QPushButton* cancel = Button(this, "Cancel", du.rect(115, 25, 50, 14), false);
   palettes_ = new QCheckBox(QStringLiteral("Export Palettes"), this);
   palettes_->setGeometry(du.rect(5, 5, 155, 10));
   tilesets_ = new QCheckBox(QStringLiteral("Export Tilesets"), this);
@@ -100,8 +98,8 @@ SampleDialog::SampleDialog(MessageFn message, QWidget* parent)
   level_ = new QLineEdit(ToQt(fields_.level_text), this);
   level_->setGeometry(du.rect(70, 75, 45, 12));
   level_->setEnabled(false);
-  QPushButton* ok = Button(this, du, "OK", du.rect(120, 60, 50, 14), true);
-  QPushButton* cancel = Button(this, du, "Cancel", du.rect(120, 75, 50, 14), false);
+  QPushButton* ok = Button(this, "OK", du.rect(120, 60, 50, 14), true);
+  QPushButton* cancel = Button(this, "Cancel", du.rect(120, 75, 50, 14), false);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(resample_, &QCheckBox::clicked, this, [this](bool on) { options_.resample = on; });
@@ -170,7 +168,7 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
   auto* mark = new QLabel(QStringLiteral("x Signifies feature incomplete."), this);
   mark->setGeometry(du.rect(155, 120, 105, 15));
   mark->setEnabled(false);
-  QPushButton* ok = Button(this, du, "OK", du.rect(265, 120, 32, 14), true);
+  QPushButton* ok = Button(this, "OK", du.rect(265, 120, 32, 14), true);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 }
 
