@@ -40,7 +40,8 @@ int main(int argc, char** argv) {
   wave.bits = 16;
   wave.rate = 44100;
   wave.data.resize(static_cast<std::size_t>(seconds) * 44100 * 4);
-  for (std::size_t i = 0; i < wave.data.size(); ++i) wave.data[i] = static_cast<std::uint8_t>(i * 2654435761u >> 24);
+  for (std::size_t i = 0; i < wave.data.size(); ++i)
+    wave.data[i] = static_cast<std::uint8_t>(i * 2654435761u >> 24);
   dir.write("long.wav", fixture::MakeWave(wave));
   wave.data.clear();
   wave.data.shrink_to_fit();
@@ -62,13 +63,17 @@ int main(int argc, char** argv) {
   for (int round = 0; round < 3; ++round) {
     for (int resample = 0; resample < 2; ++resample) {
       start = std::chrono::steady_clock::now();
-      pixolan::ExportWaveSample(folder, "long.wav", "long.wav", resample == 1, 8192, false, readout, prompts);
+      pixolan::ExportWaveSample(folder, "long.wav", "long.wav", resample == 1, 8192, false, readout,
+                                prompts);
       const double t = Seconds(std::chrono::steady_clock::now() - start);
       if (t < best[resample]) best[resample] = t;
     }
   }
-  std::printf("wave file: %.1f MB, read once: %.3f s\n", static_cast<double>(size) / 1e6, read_once);
-  std::printf("convert at the source rate: %.3f s (%.2f x one read)\n", best[0], best[0] / read_once);
-  std::printf("convert resampled to 8192 Hz: %.3f s (%.2f x one read)\n", best[1], best[1] / read_once);
+  std::printf("wave file: %.1f MB, read once: %.3f s\n", static_cast<double>(size) / 1e6,
+              read_once);
+  std::printf("convert at the source rate: %.3f s (%.2f x one read)\n", best[0],
+              best[0] / read_once);
+  std::printf("convert resampled to 8192 Hz: %.3f s (%.2f x one read)\n", best[1],
+              best[1] / read_once);
   return 0;
 }

@@ -30,7 +30,8 @@ Bytes MirrorX(const Bytes& t) {
   return Tile([&](int x, int y) { return t[static_cast<std::size_t>(y * kSize + kSize - 1 - x)]; });
 }
 Bytes MirrorY(const Bytes& t) {
-  return Tile([&](int x, int y) { return t[static_cast<std::size_t>((kSize - 1 - y) * kSize + x)]; });
+  return Tile(
+      [&](int x, int y) { return t[static_cast<std::size_t>((kSize - 1 - y) * kSize + x)]; });
 }
 
 }  // namespace
@@ -44,7 +45,8 @@ int main(int argc, char** argv) {
 
   const Bytes sky = Tile([](int, int) { return 0; });
   const Bytes slope = Tile([](int x, int y) { return x > y ? 1 : (x == y ? 3 : 2); });
-  const Bytes brick = Tile([](int x, int y) { return (y % 8 == 0 || (x + (y / 8) * 4) % 8 == 0) ? 3 : 1; });
+  const Bytes brick =
+      Tile([](int x, int y) { return (y % 8 == 0 || (x + (y / 8) * 4) % 8 == 0) ? 3 : 1; });
   const Bytes flag = Tile([](int x, int y) { return x < 2 ? 3 : (y < 8 && x < 12 ? 2 : 0); });
 
   // Tile numbers: 0 sky, 1 slope, 2 brick, 3 sky again, 4 slope mirrored left to right,
@@ -86,8 +88,8 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 2048; ++i) {
     const double t = i / 8192.0;
     const double level_now = 1.0 - i / 2048.0;
-    beep.data.push_back(static_cast<std::uint8_t>(
-        std::lround(128 + 100 * level_now * std::sin(2 * 3.14159265358979 * (880 - 400 * t * 4) * t))));
+    beep.data.push_back(static_cast<std::uint8_t>(std::lround(
+        128 + 100 * level_now * std::sin(2 * 3.14159265358979 * (880 - 400 * t * 4) * t))));
   }
   fixture::WriteBytes(dir / "beep.wav", fixture::MakeWave(beep));
   return 0;

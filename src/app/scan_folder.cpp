@@ -30,8 +30,8 @@ std::vector<FoundFile> Search(const Folder& folder, std::string_view pattern) {
   return found;
 }
 
-void ConvertWaveFiles(const Folder& folder, Controls& controls, Readout& readout,
-                      Prompts& prompts, const ScanRuns& runs) {
+void ConvertWaveFiles(const Folder& folder, Controls& controls, Readout& readout, Prompts& prompts,
+                      const ScanRuns& runs) {
   readout.set_text(TextArea::kFile, "searching for wav files...");
   const std::vector<FoundFile> waves = Search(folder, "*.wav");
   if (waves.empty()) {
@@ -110,8 +110,8 @@ ScanOutcome ReportTileset(Workspace& ws, Controls& controls, Readout& readout) {
   return outcome;
 }
 
-ScanOutcome ScanTilesets(const Folder& folder, Workspace& ws, Controls& controls,
-                         Readout& readout, Prompts& prompts, const ScanRuns& runs) {
+ScanOutcome ScanTilesets(const Folder& folder, Workspace& ws, Controls& controls, Readout& readout,
+                         Prompts& prompts, const ScanRuns& runs) {
   readout.set_text(TextArea::kFile, "searching for tilesets...");
   const std::vector<FoundFile> tilesets = Search(folder, "*.gbr");
   if (tilesets.empty()) {
@@ -157,8 +157,8 @@ ScanResult ScanFolder(std::string_view path, Workspace& ws, Controls& controls, 
                       Prompts& prompts, const ScanRuns& runs) {
   readout.set_text(TextArea::kFolder, path);
   ws.Reset();
-  Disable(controls, {1026, 1000, 1003, 1010, 1012, 1004, 1005, 1006, 1007, 1011, 1027, 1025, 1015,
-                     1013, 1016, 1014, 1029, 1022, 1023, 1024, 1018, 1017, 1030, 1031});
+  Disable(controls, {1026, 1000, 1003, 1010, 1012, 1004, 1005, 1006, 1007, 1011, 1027, 1025,
+                     1015, 1013, 1016, 1014, 1029, 1022, 1023, 1024, 1018, 1017, 1030, 1031});
   readout.set_text(TextArea::kOptimization, "maps are using 0/0 tiles");
   readout.set_position(0);
 

@@ -8,9 +8,9 @@
 #include "app/controls.h"
 #include "app/prompts.h"
 #include "app/readout.h"
-#include "samples/sample_options.h"
 #include "files/workspace.h"
 #include "platform/folder.h"
+#include "samples/sample_options.h"
 
 namespace pixolan {
 

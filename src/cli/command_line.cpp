@@ -1,7 +1,6 @@
 #include "cli/command_line.h"
 
 #include <CLI/CLI.hpp>
-
 #include <array>
 #include <optional>
 
@@ -19,15 +18,24 @@ namespace {
 
 // The check boxes that have a flag: every box of the window but the unfinished features.
 constexpr std::array<Control, 18> kFlagBoxes = {
-    Control::kSamePaletteRedundancy, Control::kDifferentPaletteRedundancy,
-    Control::kHflipRedundancy,       Control::kVflipRedundancy,
-    Control::kRemoveUnusedTiles,     Control::kCopyPaletteProperties,
-    Control::kWriteRelocationList,   Control::kConvertTo8x8,
-    Control::kExportPalette,         Control::kExportTileset,
-    Control::kMap8bit,               Control::kMap16bit,
-    Control::kSeparateAttributes,    Control::kExportRows,
-    Control::kExportColumns,         Control::kAdd80ToTileNumbers,
-    Control::kIsasFormat,            Control::kBinaryFormat,
+    Control::kSamePaletteRedundancy,
+    Control::kDifferentPaletteRedundancy,
+    Control::kHflipRedundancy,
+    Control::kVflipRedundancy,
+    Control::kRemoveUnusedTiles,
+    Control::kCopyPaletteProperties,
+    Control::kWriteRelocationList,
+    Control::kConvertTo8x8,
+    Control::kExportPalette,
+    Control::kExportTileset,
+    Control::kMap8bit,
+    Control::kMap16bit,
+    Control::kSeparateAttributes,
+    Control::kExportRows,
+    Control::kExportColumns,
+    Control::kAdd80ToTileNumbers,
+    Control::kIsasFormat,
+    Control::kBinaryFormat,
 };
 
 // "--" and the Options field's name with '-' for '_'.
@@ -118,22 +126,27 @@ void AddRunOptions(CLI::App& command, Request& request) {
         ->type_name("F")
         ->group("Options");
   }
-  command.add_flag("--wav", request.wav,
-                   "Accept \"Export Wav Files?\": convert the folder's wave files into 4-bit "
-                   "samples in exported/. Without it, nothing is converted.")
+  command
+      .add_flag("--wav", request.wav,
+                "Accept \"Export Wav Files?\": convert the folder's wave files into 4-bit "
+                "samples in exported/. Without it, nothing is converted.")
       ->group("Dialogs");
-  command.add_flag("--no-resample", request.no_resample,
-                   "Untick \"Resample to:\": convert at the source rate.")
+  command
+      .add_flag("--no-resample", request.no_resample,
+                "Untick \"Resample to:\": convert at the source rate.")
       ->group("Dialogs");
-  command.add_option("--resample-rate", request.resample_rate,
-                     "The rate to resample to, 0 to 48000 Hz (default 8192).")
+  command
+      .add_option("--resample-rate", request.resample_rate,
+                  "The rate to resample to, 0 to 48000 Hz (default 8192).")
       ->type_name("N")
       ->group("Dialogs");
-  command.add_flag("--batch-palettes", request.batch_palettes,
-                   "In a folder of several tilesets, export every tileset's palettes.")
+  command
+      .add_flag("--batch-palettes", request.batch_palettes,
+                "In a folder of several tilesets, export every tileset's palettes.")
       ->group("Dialogs");
-  command.add_flag("--batch-tilesets", request.batch_tilesets,
-                   "In a folder of several tilesets, export every tileset's tiles.")
+  command
+      .add_flag("--batch-tilesets", request.batch_tilesets,
+                "In a folder of several tilesets, export every tileset's tiles.")
       ->group("Dialogs");
   command.add_option("FOLDER", request.folder, "The working folder.")->required();
 }
@@ -258,8 +271,9 @@ int RunScanCommand(const std::string& command, const Request& request, std::ostr
     for (std::size_t i = 0; i < kFlagBoxes.size(); ++i) {
       const Control id = kFlagBoxes[i];
       if (!request.ticked[i] || (controls.enabled(id) && controls.checked(id))) continue;
-      err << "pixolan: " << FlagName(FindCheckBox(id)->name) << " has no effect: "
-          << NoEffectReason(id, outcome, controls, session.workspace()) << '\n';
+      err << "pixolan: " << FlagName(FindCheckBox(id)->name)
+          << " has no effect: " << NoEffectReason(id, outcome, controls, session.workspace())
+          << '\n';
     }
   }
   bool available = true;
@@ -343,7 +357,8 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
       "banks and writes FOLDER/bank_list.txt. Without FOLDER, the desktop folder.");
   fitterize->add_option("FOLDER", request.folder, "The folder to survey.");
   fitterize->fallthrough();
-  CLI::App* gui = app.add_subcommand("gui", "Open the window; FOLDER, if given, is scanned at once.");
+  CLI::App* gui =
+      app.add_subcommand("gui", "Open the window; FOLDER, if given, is scanned at once.");
   gui->add_option("FOLDER", request.folder, "The folder to scan.");
   std::string screenshot;
   gui->add_option("--screenshot", screenshot,

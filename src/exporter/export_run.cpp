@@ -7,8 +7,8 @@
 
 namespace pixolan {
 
-void ExportRun(const Options& options, const Workspace& ws, const Folder& folder,
-               Readout& readout, Prompts& prompts, Controls& controls) {
+void ExportRun(const Options& options, const Workspace& ws, const Folder& folder, Readout& readout,
+               Prompts& prompts, Controls& controls) {
   for (Control id : {Control::kOptimize, Control::kExport, Control::kBrowse}) controls.disable(id);
   folder.create_folder(kExportedFolder);
   const ExportJob job{options, ws, folder, readout, prompts};

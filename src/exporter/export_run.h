@@ -10,7 +10,7 @@ namespace pixolan {
 
 // The Export button: writes the selected outputs of the working tileset and of every valid map
 // into exported/, as ISAS text or raw binary. Reads its sources from the working folder again.
-void ExportRun(const Options& options, const Workspace& ws, const Folder& folder,
-               Readout& readout, Prompts& prompts, Controls& controls);
+void ExportRun(const Options& options, const Workspace& ws, const Folder& folder, Readout& readout,
+               Prompts& prompts, Controls& controls);
 
 }  // namespace pixolan

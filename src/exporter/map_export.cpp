@@ -90,8 +90,12 @@ class NewMapCells : public CellSource {
  public:
   NewMapCells(File& file, std::uint64_t cells_offset, std::optional<std::uint64_t> data_offset,
               NamedProperties properties, std::uint64_t width, std::uint64_t height)
-      : file_(file), cells_(cells_offset), data_(data_offset), properties_(properties),
-        width_(width), height_(height) {}
+      : file_(file),
+        cells_(cells_offset),
+        data_(data_offset),
+        properties_(properties),
+        width_(width),
+        height_(height) {}
   MapCell cell(std::uint64_t x, std::uint64_t y) override {
     std::array<std::uint8_t, kNewMapCellSize> bytes;
     ReadZeroFilled(file_, cells_ + (y * width_ + x) * kNewMapCellSize, bytes.data(), bytes.size());
@@ -124,9 +128,15 @@ class MapExport {
  public:
   MapExport(const ExportJob& job, const Naming& naming, Order order, Appender& main,
             std::optional<Appender>& attributes, const std::string& path)
-      : job_(job), naming_(naming), order_(order), main_(main), attributes_(attributes), path_(path) {}
+      : job_(job),
+        naming_(naming),
+        order_(order),
+        main_(main),
+        attributes_(attributes),
+        path_(path) {}
 
-  void run(CellSource& cells, std::uint64_t w, std::uint64_t h, bool set_range, std::uint64_t file_size) {
+  void run(CellSource& cells, std::uint64_t w, std::uint64_t h, bool set_range,
+           std::uint64_t file_size) {
     const bool text = job_.text();
     const bool eight_bit = job_.options.map_8bit;
     job_.readout.set_text(TextArea::kExport, MapAnnouncement(naming_, eight_bit, path_, w, h));
@@ -150,7 +160,8 @@ class MapExport {
         const std::uint8_t attribute = AttributeByte(cell);
         if (text) {
           attribute_slots_[n] = FormatHexByte(attribute);
-          main_slots_[eight_bit ? n : 2 * n] = eight_bit ? FormatHexByte(tile) : attribute_slots_[n];
+          main_slots_[eight_bit ? n : 2 * n] =
+              eight_bit ? FormatHexByte(tile) : attribute_slots_[n];
           if (!eight_bit) main_slots_[2 * n + 1] = FormatHexByte(tile);
         }
         job_.readout.step();
@@ -173,18 +184,21 @@ class MapExport {
   void write_headers(std::uint64_t w, std::uint64_t h) {
     const int wi = static_cast<int>(w), hi = static_cast<int>(h);
     if (job_.options.map_8bit) {
-      main_.write_text(Format("; size: %s\r\n\r\n; %dx%d gameboy map \r\n\r\n\t;   t0, t1, t2, t3, t4, "
-                              "t5, t6, t7   (x,y)\r\n",
-                              FormatHexWord(static_cast<std::uint32_t>(w * h)).c_str(), wi, hi));
+      main_.write_text(
+          Format("; size: %s\r\n\r\n; %dx%d gameboy map \r\n\r\n\t;   t0, t1, t2, t3, t4, "
+                 "t5, t6, t7   (x,y)\r\n",
+                 FormatHexWord(static_cast<std::uint32_t>(w * h)).c_str(), wi, hi));
     } else {
-      main_.write_text(Format("; size: %s\r\n\r\n; %dx%d gameboy color map \r\n\r\n\t;   a0, t0, a1, "
-                              "t1, a2, t2, a3, t3, a4, t4, a5, t5, a6, t6, a7, t7   (x,y)\r\n",
-                              FormatHexWord(static_cast<std::uint32_t>(2 * w * h)).c_str(), wi, hi));
+      main_.write_text(
+          Format("; size: %s\r\n\r\n; %dx%d gameboy color map \r\n\r\n\t;   a0, t0, a1, "
+                 "t1, a2, t2, a3, t3, a4, t4, a5, t5, a6, t6, a7, t7   (x,y)\r\n",
+                 FormatHexWord(static_cast<std::uint32_t>(2 * w * h)).c_str(), wi, hi));
     }
     if (attributes_) {
-      attributes_->write_text(Format("; size: %s\r\n\r\n; %dx%d gameboy color attribute map \r\n\r\n\t;   "
-                                     "a0, a1, a2, a3, a4, a5, a6, a7   (x,y)\r\n",
-                                     FormatHexWord(static_cast<std::uint32_t>(w * h)).c_str(), wi, hi));
+      attributes_->write_text(
+          Format("; size: %s\r\n\r\n; %dx%d gameboy color attribute map \r\n\r\n\t;   "
+                 "a0, a1, a2, a3, a4, a5, a6, a7   (x,y)\r\n",
+                 FormatHexWord(static_cast<std::uint32_t>(w * h)).c_str(), wi, hi));
     }
   }
 
@@ -212,8 +226,7 @@ void ExportMap(const ExportJob& job, std::size_t i, const Naming& naming, Order 
   const std::string base = BaseName(name);
   const std::string path = OutputPath(base, naming.suffix, job.text());
   std::optional<OpenedExport> opened =
-      BeginExport(job, name, job.ws.map_files[i], path,
-                  Announcement(naming, path));
+      BeginExport(job, name, job.ws.map_files[i], path, Announcement(naming, path));
   if (!opened) return;
 
   std::optional<File> attribute_file;

@@ -1,6 +1,5 @@
 #include "exporter/output_conventions.h"
 
-
 namespace pixolan {
 
 namespace {

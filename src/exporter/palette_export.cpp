@@ -10,7 +10,8 @@ namespace pixolan {
 
 std::uint8_t ScaleChannel(std::uint8_t value, float scale) {
   // The product of an 8-bit number and a 32-bit float is exact in double precision.
-  const double scaled = std::trunc(static_cast<double>(value) * static_cast<double>(scale) * (1.0 / 8.0));
+  const double scaled =
+      std::trunc(static_cast<double>(value) * static_cast<double>(scale) * (1.0 / 8.0));
   return scaled > 31.0 ? 31 : scaled < 0.0 ? 0 : static_cast<std::uint8_t>(scaled);
 }
 
@@ -35,11 +36,11 @@ void ExportPalette(const ExportJob& job) {
   const Options& o = job.options;
   Appender out(opened->output, 0);
   if (job.text()) {
-    out.write_text(Format("\r\n; %s_palette:\r\n\r\n; size: %s\r\n\r\n; red scale:\t%f\r\n; blue "
-                          "scale:\t%f\r\n; green scale:\t%f\r\n",
-                          opened->base.c_str(), FormatHexWord(64).c_str(),
-                          static_cast<double>(o.red_scale), static_cast<double>(o.blue_scale),
-                          static_cast<double>(o.green_scale)));
+    out.write_text(
+        Format("\r\n; %s_palette:\r\n\r\n; size: %s\r\n\r\n; red scale:\t%f\r\n; blue "
+               "scale:\t%f\r\n; green scale:\t%f\r\n",
+               opened->base.c_str(), FormatHexWord(64).c_str(), static_cast<double>(o.red_scale),
+               static_cast<double>(o.blue_scale), static_cast<double>(o.green_scale)));
     out.write_text(Format("\r\n\t;  %%0_bbbbb_ggggg_rrrrr ; b,g,r\r\n"));
   }
   File& source = opened->source;

@@ -28,14 +28,15 @@ void ExportTileData(File& source, const Record& record, Appender& out, const Exp
                     const std::string& path) {
   const TileDataHead head = ReadTileDataHead(source, record);
   const std::uint64_t w = head.width, h = head.height, n = head.count;
-  job.readout.set_text(TextArea::kExport, Format("exporting tileset: %s\r\n%d %dx%d tiles", path.c_str(),
-                                                 static_cast<int>(n), static_cast<int>(w),
-                                                 static_cast<int>(h)));
+  job.readout.set_text(TextArea::kExport,
+                       Format("exporting tileset: %s\r\n%d %dx%d tiles", path.c_str(),
+                              static_cast<int>(n), static_cast<int>(w), static_cast<int>(h)));
   if (job.text()) {
-    out.write_text(Format("; size: %s\r\n\r\n; %d %dx%d tiles\r\n\r\n\t;  "
-                     "ly0,hy0,ly1,hy1,ly2,hy2,ly3,hy3,ly4,hy4,ly5,hy5,ly6,hy6,ly7,hy7   # (x,y)\r\n",
-                     FormatHexWord(static_cast<std::uint32_t>(n * h * w / 4)).c_str(),
-                     static_cast<int>(n), static_cast<int>(w), static_cast<int>(h)));
+    out.write_text(
+        Format("; size: %s\r\n\r\n; %d %dx%d tiles\r\n\r\n\t;  "
+               "ly0,hy0,ly1,hy1,ly2,hy2,ly3,hy3,ly4,hy4,ly5,hy5,ly6,hy6,ly7,hy7   # (x,y)\r\n",
+               FormatHexWord(static_cast<std::uint32_t>(n * h * w / 4)).c_str(),
+               static_cast<int>(n), static_cast<int>(w), static_cast<int>(h)));
   }
   job.readout.set_range(ProgressRange(n * h * w / 8));
   job.readout.set_step(1);

@@ -14,8 +14,9 @@ enum class TilesetLoad { kLoad, kKeep };
 
 // Tells what the file `name` of the working folder is. A tileset is loaded into the Workspace
 // (tile size, count, pixels, tile palettes); a valid map marks the tiles it uses in tile_used.
-// Nothing else is loaded from a file, whatever it holds. A map is valid only if it names ws.tileset_name, which must already hold the tileset's name
-// in lower case. Drives the progress bar; shows no text.
+// Nothing else is loaded from a file, whatever it holds. A map is valid only if it names
+// ws.tileset_name, which must already hold the tileset's name in lower case. Drives the progress
+// bar; shows no text.
 FileKind ClassifyFile(const Folder& folder, std::string_view name, Workspace& ws,
                       Progress& progress, TilesetLoad load = TilesetLoad::kLoad);
 

@@ -25,14 +25,14 @@ void SetTileDataSize(TileDataHead& head, std::uint16_t width, std::uint16_t heig
   put_le16(head.raw.data() + kTileCountOffset, count);
 }
 
-
 std::uint16_t ReadPaletteCount(File& file, const Record& record) {
   return ReadLe16At(file, record.payload_offset + kPaletteCountOffset);
 }
 
 Palette ReadPalette(File& file, const Record& record, std::size_t index) {
   std::array<std::uint8_t, kPaletteSize> bytes;
-  ReadZeroFilled(file, record.payload_offset + kPalettesOffset + std::uint64_t{index} * kPaletteSize,
+  ReadZeroFilled(file,
+                 record.payload_offset + kPalettesOffset + std::uint64_t{index} * kPaletteSize,
                  bytes.data(), bytes.size());
   Palette palette;
   for (std::size_t c = 0; c < kColoursPerPalette; ++c) {
@@ -45,8 +45,7 @@ std::uint16_t ReadTilePaletteCount(File& file, const Record& record) {
   return ReadLe16At(file, record.payload_offset + kTilePaletteCountOffset);
 }
 
-std::size_t ReadTilePaletteEntries(File& file, const Record& record,
-                                   std::span<std::uint32_t> out) {
+std::size_t ReadTilePaletteEntries(File& file, const Record& record, std::span<std::uint32_t> out) {
   // One read for the whole table: a tileset's entries are read at every scan.
   std::array<std::uint8_t, 1024 * kTilePaletteEntrySize> bytes;
   std::size_t done = 0;
@@ -120,7 +119,7 @@ std::uint16_t ReadOldPropertyCount(File& file, const Record& record) {
 }
 
 std::array<std::uint8_t, kOldPropertySize> MakeOldPropertyDefinition(std::string_view name,
-                                                                      std::uint32_t largest) {
+                                                                     std::uint32_t largest) {
   std::array<std::uint8_t, kOldPropertySize> bytes{};
   const std::size_t length = std::min(name.size(), kOldPropertyNameSize - 1);
   bytes[kOldPropertyNameLengthOffset] = static_cast<std::uint8_t>(length);

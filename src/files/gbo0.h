@@ -137,6 +137,6 @@ std::uint16_t ReadOldPropertyCount(File& file, const Record& record);
 // The definition the optimizer writes in place of one of the first four: byte 0 zero, the
 // name's length, the name and a zero byte, the largest value; the other bytes zero.
 std::array<std::uint8_t, kOldPropertySize> MakeOldPropertyDefinition(std::string_view name,
-                                                                      std::uint32_t largest);
+                                                                     std::uint32_t largest);
 
 }  // namespace pixolan

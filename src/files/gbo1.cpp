@@ -53,7 +53,7 @@ PropertyDefinition DecodePropertyDefinition(const std::uint8_t* bytes) {
 }
 
 std::array<std::uint8_t, kPropertyDefinitionSize> MakePropertyDefinition(std::string_view name,
-                                                                          std::uint32_t largest) {
+                                                                         std::uint32_t largest) {
   std::array<std::uint8_t, kPropertyDefinitionSize> bytes{};
   put_le32(bytes.data() + kPropertyLargestOffset, largest);
   std::copy_n(name.begin(), std::min(name.size(), kPropertyNameSize - 1),

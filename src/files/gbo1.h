@@ -79,7 +79,7 @@ PropertyDefinition DecodePropertyDefinition(const std::uint8_t* bytes);
 // A definition as the optimizer adds one: first field 0, the largest value, the name; the
 // bytes after the name's zero are zero.
 std::array<std::uint8_t, kPropertyDefinitionSize> MakePropertyDefinition(std::string_view name,
-                                                                          std::uint32_t largest);
+                                                                         std::uint32_t largest);
 
 // The two properties that mean something to the system; the last matching definition counts.
 struct NamedProperties {

@@ -36,8 +36,8 @@ std::uint32_t ReadLe32At(File& file, std::uint64_t offset) {
 std::string TerminatedText(const std::uint8_t* bytes, std::size_t size) {
   const auto* text = reinterpret_cast<const char*>(bytes);
   const void* zero = std::memchr(text, 0, size);
-  return std::string(text, zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - text)
-                                : size);
+  return std::string(text,
+                     zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - text) : size);
 }
 
 std::optional<Record> RecordWalker::next() {
@@ -82,7 +82,8 @@ std::uint64_t CopyPiecewise(File& in, std::uint64_t offset, std::uint64_t n, App
   std::array<std::uint8_t, kCopyPiece> piece;
   std::uint64_t copied = 0;
   while (copied < n) {
-    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(n - copied, kCopyPiece));
+    const std::size_t want =
+        static_cast<std::size_t>(std::min<std::uint64_t>(n - copied, kCopyPiece));
     const std::size_t got = in.read_at(offset + copied, piece.data(), want);
     if (got == 0) break;
     out.write(piece.data(), got);

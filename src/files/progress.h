@@ -15,6 +15,8 @@ struct Progress {
 };
 
 // A count taken to the bar's 16 bits.
-inline std::uint16_t ProgressRange(std::uint64_t count) { return static_cast<std::uint16_t>(count); }
+inline std::uint16_t ProgressRange(std::uint64_t count) {
+  return static_cast<std::uint16_t>(count);
+}
 
 }  // namespace pixolan

@@ -18,8 +18,9 @@ BatchExportChoice GuiPrompts::ask_batch_export() {
 }
 
 SampleOptions GuiPrompts::ask_sample_options() {
-  SampleDialog dialog([this](std::string_view caption, std::string_view text) { message_box(caption, text); },
-                      parent_);
+  SampleDialog dialog(
+      [this](std::string_view caption, std::string_view text) { message_box(caption, text); },
+      parent_);
   dialog.exec();
   return dialog.options();
 }

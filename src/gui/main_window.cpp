@@ -96,9 +96,8 @@ std::optional<Control> IdOf(const QObject* widget) {
 }  // namespace
 
 MainWindow::MainWindow(Prompts* prompts, QWidget* parent)
-    : QDialog(parent,
-              Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                  Qt::WindowContextHelpButtonHint | Qt::WindowCloseButtonHint) {
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowContextHelpButtonHint | Qt::WindowCloseButtonHint) {
   if (prompts == nullptr) own_prompts_ = std::make_unique<GuiPrompts>(this);
   prompts_ = prompts != nullptr ? prompts : own_prompts_.get();
   setWindowTitle(QString::fromUtf8(kTitle));

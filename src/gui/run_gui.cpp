@@ -26,7 +26,8 @@ struct HeadlessPrompts : Prompts {
 }  // namespace
 
 int RunGui(const std::string& folder, const std::string& screenshot) {
-  const bool has_display = std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
+  const bool has_display =
+      std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
   if (!screenshot.empty() && !has_display && std::getenv("QT_QPA_PLATFORM") == nullptr) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   }

@@ -25,11 +25,11 @@ Split SplitFor(const Options& options, const Workspace& ws);
 
 // What the cell rewrite does to a cell whose old tile is T.
 struct CellRewrite {
-  bool known = false;        // T is a tile of the tileset; an unknown cell is kept as it is
-  std::uint16_t tile = 0;    // the new tile number (of piece 0 under the conversion)
+  bool known = false;      // T is a tile of the tileset; an unknown cell is kept as it is
+  std::uint16_t tile = 0;  // the new tile number (of piece 0 under the conversion)
   bool invert_hflip = false;
   bool invert_vflip = false;
-  std::uint32_t palette = 0; // the tile's palette entry, for copying into the cell
+  std::uint32_t palette = 0;  // the tile's palette entry, for copying into the cell
 };
 CellRewrite RewriteCell(std::uint16_t tile, const Options& options, const Workspace& ws);
 

@@ -33,7 +33,8 @@ OptimizationReport RunOptimization(const Options& options, Workspace& ws, const 
 
 // The relocation list as it is written: a header, then one line per old tile. took_part tells
 // which tiles took part in the run; the others show -1 as their new number.
-std::string RelocationList(const Workspace& ws, const std::array<std::int32_t, kMaxTiles>& used_copy,
+std::string RelocationList(const Workspace& ws,
+                           const std::array<std::int32_t, kMaxTiles>& used_copy,
                            const std::array<bool, kMaxTiles>& took_part);
 
 }  // namespace pixolan

@@ -138,16 +138,18 @@ void ExportWaveSample(const Folder& folder, std::string_view name, std::string_v
   const double seconds = static_cast<double>(source_frames) / format->rate;
   const char* layout = format->channels > 1 ? "stereo" : "mono";
   if (text) out.write_text(Format("\r\n; %s_sample:\r\n", base.c_str()));
-  readout.set_text(TextArea::kExport,
-                   Format("exporting wav file: %s\r\n%d bit %dhz %s wave file, %f seconds long",
-                          path.c_str(), format->bits, static_cast<int>(format->rate), layout, seconds));
+  readout.set_text(
+      TextArea::kExport,
+      Format("exporting wav file: %s\r\n%d bit %dhz %s wave file, %f seconds long", path.c_str(),
+             format->bits, static_cast<int>(format->rate), layout, seconds));
   if (text) {
     out.write_text(Format("\r\n; source was a %d bit %dhz %s wave file, %f seconds long\r\n",
                           format->bits, static_cast<int>(format->rate), layout, seconds));
     out.write_text(Format("; dest file is a 4 bit %dhz mono gb file, %f seconds long\r\n",
                           static_cast<int>(resample ? rate : format->rate), seconds));
   }
-  const double step = resample ? static_cast<double>(format->rate) / static_cast<double>(rate) : 1.0;
+  const double step =
+      resample ? static_cast<double>(format->rate) / static_cast<double>(rate) : 1.0;
   const std::uint32_t output_frames =
       resample ? Truncated(static_cast<double>(source_frames) / step) : source_frames;
   const std::uint32_t packs = output_frames / 32;

@@ -19,8 +19,8 @@ using fixture::Bytes;
 using fixture::TempFolder;
 
 // Enabled whatever a scan does.
-const std::set<int> kAlwaysEnabled = {1002, 1008, 1009, 1032, 1033, 1034, 1035,
-                                      1036, 1037, 1038, 1039, 1040};
+const std::set<int> kAlwaysEnabled = {1002, 1008, 1009, 1032, 1033, 1034,
+                                      1035, 1036, 1037, 1038, 1039, 1040};
 // Enabled by a scan that loaded a valid tileset, maps or not (1004 to 1007 as the same-palette
 // rule leaves them, 1011 unless the tiles are 8 x 8).
 const std::set<int> kTilesetEnabled = {1000, 1026, 1012, 1016, 1003, 1015,
@@ -37,7 +37,8 @@ fixture::Tileset Tiles(int count, int size = 8) {
   fixture::Tileset t;
   t.width = t.height = size;
   for (int tile = 0; tile < count; ++tile) {
-    for (int i = 0; i < size * size; ++i) t.pixels.push_back(static_cast<std::uint8_t>((tile * 7 + i) % 4));
+    for (int i = 0; i < size * size; ++i)
+      t.pixels.push_back(static_cast<std::uint8_t>((tile * 7 + i) % 4));
   }
   return t;
 }
@@ -88,8 +89,9 @@ class ScanFolderTest : public ::testing::Test {
 TEST_F(ScanFolderTest, EmptyFolderFindsNothing) {
   EXPECT_EQ(Scan(), ScanOutcome::kNoTileset);
   EXPECT_EQ(readout.texts(TextArea::kFolder), (std::vector<std::string>{dir.path().string()}));
-  EXPECT_EQ(FileTexts(), (std::vector<std::string>{"searching for wav files...", "no wavfiles found",
-                                                   "searching for tilesets...", "no tilesets found"}));
+  EXPECT_EQ(FileTexts(),
+            (std::vector<std::string>{"searching for wav files...", "no wavfiles found",
+                                      "searching for tilesets...", "no tilesets found"}));
   EXPECT_EQ(readout.text(TextArea::kOptimization), "maps are using 0/0 tiles");
   EXPECT_EQ(Enabled(), Union({kAlwaysEnabled, {1000}}));
   EXPECT_EQ(prompts.samples_asked, 0);
@@ -113,7 +115,8 @@ TEST_F(ScanFolderTest, AFolderThatCannotBeEnteredIsAnInvalidDirectory) {
 TEST_F(ScanFolderTest, OneTilesetAndTwoMapsCountTheTilesTheMapsUse) {
   fixture::MakeTileset(Tiles(100)).write(dir / "tiles.gbr");
   fixture::MakeOldMap(fixture::OldMapOfTiles(Range(0, 9), "tiles.gbr")).write(dir / "a.gbm");
-  fixture::MakeNewMap(fixture::NewMapOfTiles(Range(5, 14), "C:\\gfx\\TILES.GBR")).write(dir / "b.gbm");
+  fixture::MakeNewMap(fixture::NewMapOfTiles(Range(5, 14), "C:\\gfx\\TILES.GBR"))
+      .write(dir / "b.gbm");
   fixture::MakeOldMap(fixture::OldMapOfTiles({50}, "other.gbr")).write(dir / "c.gbm");  // skipped
   controls.tick(Control::kConvertTo8x8);
 
@@ -125,10 +128,10 @@ TEST_F(ScanFolderTest, OneTilesetAndTwoMapsCountTheTilesTheMapsUse) {
                 "found one valid 8x8 tileset: tiles.gbr and 1 valid maps - searching...",
                 "found one valid 8x8 tileset: tiles.gbr and 2 valid maps - searching...",
                 "found one valid 8x8 tileset: tiles.gbr and 2 valid maps"}));
-  EXPECT_EQ(readout.texts(TextArea::kOptimization),
-            (std::vector<std::string>{"maps are using 0/0 tiles", "maps are using 0/100 tiles",
-                                      "maps are using 10/100 tiles",
-                                      "maps are using 15/100 tiles"}));
+  EXPECT_EQ(
+      readout.texts(TextArea::kOptimization),
+      (std::vector<std::string>{"maps are using 0/0 tiles", "maps are using 0/100 tiles",
+                                "maps are using 10/100 tiles", "maps are using 15/100 tiles"}));
   EXPECT_EQ(ws->used_count, 15);
   EXPECT_EQ(ws->map_count, 2);
   EXPECT_EQ(ws->map_names[0], "a.gbm");
@@ -156,7 +159,8 @@ TEST_F(ScanFolderTest, ATilesetWithoutMapsCountsEveryTileAsUsed) {
             "it points to, though).");
   EXPECT_EQ(readout.text(TextArea::kOptimization), "using 100/100 tiles");
   EXPECT_EQ(ws->used_count, 100);
-  EXPECT_TRUE(std::all_of(ws->tile_used.begin(), ws->tile_used.end(), [](int u) { return u != 0; }));
+  EXPECT_TRUE(
+      std::all_of(ws->tile_used.begin(), ws->tile_used.end(), [](int u) { return u != 0; }));
   for (Control id : {Control::kRemoveUnusedTiles, Control::kExportRows, Control::kExportColumns,
                      Control::kAdd80ToTileNumbers, Control::kCopyPaletteProperties}) {
     EXPECT_FALSE(controls.checked(id)) << static_cast<int>(id);
@@ -176,11 +180,11 @@ TEST_F(ScanFolderTest, AppliesTheInterlocksToBoxesLeftOnBefore) {
   EXPECT_EQ(Scan(), ScanOutcome::kValidMaps);
   EXPECT_TRUE(controls.checked(Control::kHflipRedundancy));
   EXPECT_TRUE(controls.checked(Control::kAdd80ToTileNumbers));
-  EXPECT_EQ(Enabled(), Union({kAlwaysEnabled, kTilesetEnabled, kMapsEnabled,
-                              {1005, 1006, 1007, 1017, 1030}}));
+  EXPECT_EQ(Enabled(),
+            Union({kAlwaysEnabled, kTilesetEnabled, kMapsEnabled, {1005, 1006, 1007, 1017, 1030}}));
 
   controls.click(Control::kSamePaletteRedundancy);  // off: clears hflip
-  controls.tick(Control::kHflipRedundancy);          // on again while disabled
+  controls.tick(Control::kHflipRedundancy);         // on again while disabled
   EXPECT_EQ(Scan(), ScanOutcome::kValidMaps);
   EXPECT_FALSE(controls.checked(Control::kHflipRedundancy));
 }
@@ -198,7 +202,8 @@ TEST_F(ScanFolderTest, AnInvalidTilesetLeavesOnlyBrowse) {
 }
 
 TEST_F(ScanFolderTest, SeveralTilesetsGoToTheBatchExport) {
-  for (const char* name : {"B.gbr", "a.gbr", "c.GBR"}) fixture::MakeTileset(Tiles(2)).write(dir / name);
+  for (const char* name : {"B.gbr", "a.gbr", "c.GBR"})
+    fixture::MakeTileset(Tiles(2)).write(dir / name);
   fixture::MakeOldMap(fixture::OldMapOfTiles({0}, "a.gbr")).write(dir / "m.gbm");
   prompts.batch = {false, true};
   controls.tick(Control::kExportPalette);
@@ -214,7 +219,8 @@ TEST_F(ScanFolderTest, SeveralTilesetsGoToTheBatchExport) {
   EXPECT_EQ(prompts.batch_asked, 1);
   EXPECT_EQ(exported, (std::vector<std::pair<std::string, std::string>>{
                           {"a.gbr", "a.gbr"}, {"B.gbr", "B.gbr"}, {"c.GBR", "c.GBR"}}));
-  EXPECT_EQ(readout.text(TextArea::kFile), "more than one gbr file (tileset) found - we just need one");
+  EXPECT_EQ(readout.text(TextArea::kFile),
+            "more than one gbr file (tileset) found - we just need one");
   EXPECT_EQ(ws->tileset_name, "");
   EXPECT_TRUE(controls.options().export_rows);  // kept; the batch finds no maps to export
   EXPECT_EQ(Enabled(), Union({kAlwaysEnabled, {1000}}));
@@ -241,8 +247,8 @@ TEST_F(ScanFolderTest, OffersTheWaveFilesAndConvertsOnlyWhenAccepted) {
   prompts.samples.accepted = true;
   prompts.samples.resample_rate = 9000;
   EXPECT_EQ(Scan(), ScanOutcome::kNoTileset);
-  EXPECT_EQ(converted, (std::vector<std::pair<std::string, std::string>>{
-                           {"beep.wav", "beep.wav"}, {"Zap.WAV", "Zap.WAV"}}));
+  EXPECT_EQ(converted, (std::vector<std::pair<std::string, std::string>>{{"beep.wav", "beep.wav"},
+                                                                         {"Zap.WAV", "Zap.WAV"}}));
   EXPECT_TRUE(std::filesystem::is_directory(dir / "exported"));
   EXPECT_FALSE(controls.enabled(Control::kExportText));
 }

@@ -70,7 +70,8 @@ TEST(CommandLine, WarnsOfFlagsTheScanTurnedOffOrDisabled) {
             "pixolan: --export-rows has no effect: no valid map uses the tileset\n");
 
   const Ran empty = Pixolan({"scan", "--export-palette", (dir / "missing").string()});
-  EXPECT_EQ(empty.err, "pixolan: --export-palette has no effect: the folder holds no valid tileset\n");
+  EXPECT_EQ(empty.err,
+            "pixolan: --export-palette has no effect: the folder holds no valid tileset\n");
   EXPECT_NE(empty.out.find("[file] invalid directory\n"), std::string::npos);
 }
 
@@ -100,11 +101,12 @@ TEST(CommandLine, RefusesUsageErrors) {
 
 TEST(CommandLine, TakesScalesAsTheEditDoes) {
   TempFolder dir;
-  EXPECT_EQ(Pixolan({"scan", "--red-scale", "abc", "--blue-scale", "2.5e1x", dir.path().string()})
-                .status,
-            kExitUsage);  // 25 passes the edit, not the window's 0..16
-  EXPECT_EQ(Pixolan({"scan", "--green-scale", "16", "--red-scale", "abc", dir.path().string()}).status,
-            kExitDone);
+  EXPECT_EQ(
+      Pixolan({"scan", "--red-scale", "abc", "--blue-scale", "2.5e1x", dir.path().string()}).status,
+      kExitUsage);  // 25 passes the edit, not the window's 0..16
+  EXPECT_EQ(
+      Pixolan({"scan", "--green-scale", "16", "--red-scale", "abc", dir.path().string()}).status,
+      kExitDone);
   EXPECT_EQ(Pixolan({"scan", "--resample-rate", "8000hz", "--wav", dir.path().string()}).status,
             kExitDone);
 }
@@ -155,11 +157,13 @@ TEST(CommandLine, OptimizeWritesTheOptimizedFolder) {
   fixture::TempFolder dir;
   WriteValidFolder(dir);
   fixture::MakeOldMap(fixture::OldMapOfTiles({1, 3000}, "tiles.gbr")).write(dir / "c.gbm");
-  const Ran run = Pixolan({"optimize", "--same-palette-redundancy", "--write-relocation-list",
-                           dir.path().string()});
+  const Ran run = Pixolan(
+      {"optimize", "--same-palette-redundancy", "--write-relocation-list", dir.path().string()});
   EXPECT_EQ(run.status, kExitDone);
-  EXPECT_EQ(run.err, "pixolan: c.gbm: 1 cells name no tile of the tileset and were kept as they were\n");
-  EXPECT_NE(run.out.find("[optimization] maps are using 1/3 tiles\n"), std::string::npos) << run.out;
+  EXPECT_EQ(run.err,
+            "pixolan: c.gbm: 1 cells name no tile of the tileset and were kept as they were\n");
+  EXPECT_NE(run.out.find("[optimization] maps are using 1/3 tiles\n"), std::string::npos)
+      << run.out;
   for (const char* name : {"tiles.gbr", "a.gbm", "b.gbm", "c.gbm", "tile_relocation_list.txt"}) {
     EXPECT_TRUE(dir.exists(std::string("optimized/") + name)) << name;
   }
@@ -228,8 +232,9 @@ TEST(CommandLine, FitterizeWritesTheBankListOfAnUnscannedFolder) {
   std::filesystem::create_symlink(dir / "missing", dir / "gone.bin");
   const Ran run = Pixolan({"fitterize", dir.path().string()});
   EXPECT_EQ(run.status, kExitDone);
-  EXPECT_EQ(run.out, "[folder]\n[file] no tilesets found\n[optimization] fitterizing: complete\n"
-                     "[export] export readout\n");
+  EXPECT_EQ(run.out,
+            "[folder]\n[file] no tilesets found\n[optimization] fitterizing: complete\n"
+            "[export] export readout\n");
   EXPECT_EQ(run.err, "pixolan: " + std::string(1, kPathSeparator) +
                          "gone.bin: could not be opened; it is in no bank\n");
   EXPECT_TRUE(dir.exists("bank_list.txt"));

@@ -6,10 +6,10 @@
 #include <memory>
 
 #include "app/scan_folder.h"
+#include "session/session.h"
 #include "support/fake_prompts.h"
 #include "support/object_builder.h"
 #include "support/recording_readout.h"
-#include "session/session.h"
 
 namespace pixolan {
 namespace {
@@ -61,8 +61,8 @@ TEST_F(ExportRunTest, WritesEverySelectedOutputRowsBeforeColumns) {
   }
   EXPECT_EQ(announced, (std::vector<std::string>{"exporting palette", "exporting tileset",
                                                  "exporting map in rows", "exporting map in rows",
-                                                 "exporting map in columns", "exporting map in columns",
-                                                 "export readout"}));
+                                                 "exporting map in columns",
+                                                 "exporting map in columns", "export readout"}));
   EXPECT_TRUE(prompts.messages.empty());
   for (Control id : {Control::kBrowse, Control::kOptimize, Control::kExport}) {
     EXPECT_TRUE(session.controls().enabled(id));
@@ -87,8 +87,10 @@ TEST_F(ExportRunTest, ABatchExportsEachTilesetOnce) {
   const Case kCases[] = {
       {"cancel", {false, false}, {}},
       {"tilesets only", {false, true}, {"B_tileset.bin", "a_tileset.bin", "c_tileset.bin"}},
-      {"both", {true, true}, {"B_palette.bin", "B_tileset.bin", "a_palette.bin", "a_tileset.bin",
-                              "c_palette.bin", "c_tileset.bin"}},
+      {"both",
+       {true, true},
+       {"B_palette.bin", "B_tileset.bin", "a_palette.bin", "a_tileset.bin", "c_palette.bin",
+        "c_tileset.bin"}},
   };
   for (const Case& c : kCases) {
     fixture::TempFolder folder;
@@ -106,7 +108,8 @@ TEST_F(ExportRunTest, ABatchExportsEachTilesetOnce) {
     EXPECT_EQ(s.controls().options().export_tileset, c.choice.tilesets);
     EXPECT_TRUE(s.controls().enabled(Control::kExport)) << c.what;
     const auto texts = r.texts(TextArea::kExport);
-    EXPECT_EQ(std::count(texts.begin(), texts.end(), "export readout"), 3) << c.what;  // one run each
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "export readout"), 3)
+        << c.what;  // one run each
   }
 }
 

@@ -53,19 +53,19 @@ fixture::ObjectFile Numbered(int w, int h) {
 TEST_F(MapExportTest, Writes3x3MapsInRowsAndColumns) {
   options.map_8bit = true;
   const std::string head =
-      "; size: $0009\r\n\r\n; 3x3 gameboy map \r\n\r\n\t;   t0, t1, t2, t3, t4, t5, t6, t7   (x,y)\r\n";
+      "; size: $0009\r\n\r\n; 3x3 gameboy map \r\n\r\n\t;   t0, t1, t2, t3, t4, t5, t6, t7   "
+      "(x,y)\r\n";
   Export(Numbered(3, 3), true);
-  EXPECT_EQ(Read("my_map_x.z80"),
-            "\r\n; my map_x:\r\n\r\n" + head +
-                "\tdb $00,$0a,$14,$01,$0b,$15,$02,$0c ; (1,2)\r\n"
-                "\tdb $16                      ; (3,3)\r\n\r\n\tend\r\n");
+  EXPECT_EQ(Read("my_map_x.z80"), "\r\n; my map_x:\r\n\r\n" + head +
+                                      "\tdb $00,$0a,$14,$01,$0b,$15,$02,$0c ; (1,2)\r\n"
+                                      "\tdb $16                      ; (3,3)\r\n\r\n\tend\r\n");
   Export(Numbered(3, 3), true, true);
-  EXPECT_EQ(Read("my_map_y.z80"),
-            "\r\n; my map_y:\r\n\r\n" + head +
-                "\tdb $00,$01,$02,$0a,$0b,$0c,$14,$15 ; (2,1)\r\n"
-                "\tdb $16                      ; (3,3)\r\n\r\n\tend\r\n");
-  EXPECT_EQ(readout.text(TextArea::kExport),
-            "exporting map in columns: exported" + std::string(1, kPathSeparator) + "my_map_y.z80\r\n3x3 gameboy map");
+  EXPECT_EQ(Read("my_map_y.z80"), "\r\n; my map_y:\r\n\r\n" + head +
+                                      "\tdb $00,$01,$02,$0a,$0b,$0c,$14,$15 ; (2,1)\r\n"
+                                      "\tdb $16                      ; (3,3)\r\n\r\n\tend\r\n");
+  EXPECT_EQ(readout.text(TextArea::kExport), "exporting map in columns: exported" +
+                                                 std::string(1, kPathSeparator) +
+                                                 "my_map_y.z80\r\n3x3 gameboy map");
 }
 
 TEST_F(MapExportTest, RunsLinesOnAcrossRows) {
@@ -73,7 +73,8 @@ TEST_F(MapExportTest, RunsLinesOnAcrossRows) {
   Export(Numbered(20, 18), true);
   const std::string text = Read("my_map_x.z80");
   std::vector<std::string> comments;
-  for (std::size_t at = text.find(" ; ("); at != std::string::npos; at = text.find(" ; (", at + 1)) {
+  for (std::size_t at = text.find(" ; ("); at != std::string::npos;
+       at = text.find(" ; (", at + 1)) {
     comments.push_back(text.substr(at + 3, text.find(')', at) - at - 2));
   }
   ASSERT_EQ(comments.size(), 45u);
@@ -118,11 +119,13 @@ TEST_F(MapExportTest, ReadsNewMapFlagsAndProperties) {
   Export(fixture::MakeNewMap(m), false);
   EXPECT_TRUE(fixture::SameBytes(dir.read("exported/my_map_x.bin"),
                                  {0xe5, 1, 0x42, 2, 0x20, 3, 0x0f, 0x2c}));
-  EXPECT_TRUE(fixture::SameBytes(dir.read("exported/my_map_attributes_x.bin"), {0xe5, 0x42, 0x20, 0x0f}));
+  EXPECT_TRUE(
+      fixture::SameBytes(dir.read("exported/my_map_attributes_x.bin"), {0xe5, 0x42, 0x20, 0x0f}));
 
   m.properties = {{"priority", 2}, {"palette", 6}};  // not the system's properties: 0
   Export(fixture::MakeNewMap(m), false);
-  EXPECT_TRUE(fixture::SameBytes(dir.read("exported/my_map_attributes_x.bin"), {0x60, 0x40, 0x20, 0x08}));
+  EXPECT_TRUE(
+      fixture::SameBytes(dir.read("exported/my_map_attributes_x.bin"), {0x60, 0x40, 0x20, 0x08}));
 }
 
 TEST_F(MapExportTest, SeparatesAttributesInText) {
@@ -132,19 +135,22 @@ TEST_F(MapExportTest, SeparatesAttributesInText) {
   m.cells = {{1, 2}, {2, 3, 1}, {3}};
   options.separate_attributes = true;
   Export(fixture::MakeOldMap(m), true);
-  EXPECT_EQ(Read("my_map_x.z80"),
-            "\r\n; my map_x:\r\n\r\n; size: $0006\r\n\r\n; 3x1 gameboy color map \r\n\r\n\t;   a0, t0, "
-            "a1, t1, a2, t2, a3, t3, a4, t4, a5, t5, a6, t6, a7, t7   (x,y)\r\n"
-            "\tdb $02,$01,$23,$02,$00,$03                               ; (3,1)\r\n\r\n\tend\r\n");
-  EXPECT_EQ(Read("my_map_attributes_x.z80"),
-            "\r\n; my map_attributes_x:\r\n\r\n; size: $0003\r\n\r\n; 3x1 gameboy color attribute map "
-            "\r\n\r\n\t;   a0, a1, a2, a3, a4, a5, a6, a7   (x,y)\r\n"
-            "\tdb $02,$23,$00                ; (3,1)\r\n\r\n\tend\r\n");
+  EXPECT_EQ(
+      Read("my_map_x.z80"),
+      "\r\n; my map_x:\r\n\r\n; size: $0006\r\n\r\n; 3x1 gameboy color map \r\n\r\n\t;   a0, t0, "
+      "a1, t1, a2, t2, a3, t3, a4, t4, a5, t5, a6, t6, a7, t7   (x,y)\r\n"
+      "\tdb $02,$01,$23,$02,$00,$03                               ; (3,1)\r\n\r\n\tend\r\n");
+  EXPECT_EQ(
+      Read("my_map_attributes_x.z80"),
+      "\r\n; my map_attributes_x:\r\n\r\n; size: $0003\r\n\r\n; 3x1 gameboy color attribute map "
+      "\r\n\r\n\t;   a0, a1, a2, a3, a4, a5, a6, a7   (x,y)\r\n"
+      "\tdb $02,$23,$00                ; (3,1)\r\n\r\n\tend\r\n");
 }
 
 TEST_F(MapExportTest, ExportsNoMapFromAFileWithoutOne) {
   fixture::ObjectFile no_cells = fixture::MakeNewMap(fixture::NewMapOfTiles({1}, "t.gbr"));
-  no_cells.records.erase(no_cells.records.begin() + static_cast<std::ptrdiff_t>(no_cells.index_of(fixture::kMapTileData)));
+  no_cells.records.erase(no_cells.records.begin() +
+                         static_cast<std::ptrdiff_t>(no_cells.index_of(fixture::kMapTileData)));
   Export(no_cells, true);
   EXPECT_EQ(Read("my_map_x.z80"), "\r\n; my map_x:\r\n\r\n\r\n\tend\r\n");
   dir.write_text("my map.gbm", "not a map");
@@ -158,7 +164,8 @@ TEST_F(MapExportTest, ReportsAMapThatCannotBeOpened) {
   folder.create_folder("exported");
   dir.write_text("exported/my_map_x.z80", "old");
   ExportMapRows({options, *ws, folder, readout, prompts}, 0);
-  EXPECT_EQ(prompts.messages, (std::vector<std::pair<std::string, std::string>>{{"could not open", "my map.gbm"}}));
+  EXPECT_EQ(prompts.messages,
+            (std::vector<std::pair<std::string, std::string>>{{"could not open", "my map.gbm"}}));
   EXPECT_FALSE(dir.exists("exported/my_map_x.z80"));  // deleted before the source was opened
 }
 

@@ -20,7 +20,7 @@ TEST(ScaleChannel, MultipliesByTheFloatFactorAndAnEighthThenTruncates) {
     float scale;
     std::uint8_t result;
   };
-  const Case kCases[] = {{255, 1.0f, 31}, {8, 1.0f, 1},  {7, 1.0f, 0},    {255, 2.0f, 31},
+  const Case kCases[] = {{255, 1.0f, 31}, {8, 1.0f, 1},    {7, 1.0f, 0},     {255, 2.0f, 31},
                          {16, 16.0f, 31}, {15, 16.0f, 30}, {128, 16.0f, 31}, {80, 0.7f, 6},
                          {200, 0.0f, 0},  {100, 1.5f, 18}};
   for (const Case& c : kCases) {
@@ -30,7 +30,9 @@ TEST(ScaleChannel, MultipliesByTheFloatFactorAndAnEighthThenTruncates) {
 
 class PaletteExportTest : public ::testing::Test {
  protected:
-  PaletteExportTest() : ws(std::make_unique<Workspace>()) { ws->tileset_name = ws->tileset_file = "tiles.gbr"; }
+  PaletteExportTest() : ws(std::make_unique<Workspace>()) {
+    ws->tileset_name = ws->tileset_file = "tiles.gbr";
+  }
   Bytes Export(const std::vector<fixture::PaletteSpec>& palettes, bool text) {
     fixture::Tileset t;
     t.palettes = palettes;
@@ -52,21 +54,23 @@ class PaletteExportTest : public ::testing::Test {
 
 TEST_F(PaletteExportTest, WritesFifteenBitColoursBlueHigh) {
   const std::vector<fixture::PaletteSpec> palettes = {
-      {{{255, 0, 0}, {0, 0, 255}, {0, 255, 0}, {8, 16, 184}}}, {{{0, 0, 0}, {7, 7, 7}, {255, 255, 255}, {1, 2, 3}}}};
+      {{{255, 0, 0}, {0, 0, 255}, {0, 255, 0}, {8, 16, 184}}},
+      {{{0, 0, 0}, {7, 7, 7}, {255, 255, 255}, {1, 2, 3}}}};
   EXPECT_TRUE(fixture::SameBytes(Export(palettes, false),
-                                 {0x1f, 0x00, 0x00, 0x7c, 0xe0, 0x03, 0x41, 0x5c,
-                                  0x00, 0x00, 0x00, 0x00, 0xff, 0x7f, 0x00, 0x00}));
+                                 {0x1f, 0x00, 0x00, 0x7c, 0xe0, 0x03, 0x41, 0x5c, 0x00, 0x00, 0x00,
+                                  0x00, 0xff, 0x7f, 0x00, 0x00}));
   options.red_scale = 1.5f;
   options.blue_scale = 0.5f;
   const Bytes text = Export({palettes[0]}, true);
-  EXPECT_EQ(std::string(text.begin(), text.end()),
-            "\r\n; tiles_palette:\r\n\r\n; size: $0040\r\n\r\n; red scale:\t1.500000\r\n; blue scale:\t"
-            "0.500000\r\n; green scale:\t1.000000\r\n\r\n\t;  %0_bbbbb_ggggg_rrrrr ; b,g,r\r\n"
-            "\tdw %0_00000_00000_11111 ; 0,0,31\r\n"
-            "\tdw %0_01111_00000_00000 ; 15,0,0\r\n"
-            "\tdw %0_00000_11111_00000 ; 0,31,0\r\n"
-            "\tdw %0_01011_00010_00001 ; 11,2,1\r\n"
-            "\r\n\r\n\tend\r\n");
+  EXPECT_EQ(
+      std::string(text.begin(), text.end()),
+      "\r\n; tiles_palette:\r\n\r\n; size: $0040\r\n\r\n; red scale:\t1.500000\r\n; blue scale:\t"
+      "0.500000\r\n; green scale:\t1.000000\r\n\r\n\t;  %0_bbbbb_ggggg_rrrrr ; b,g,r\r\n"
+      "\tdw %0_00000_00000_11111 ; 0,0,31\r\n"
+      "\tdw %0_01111_00000_00000 ; 15,0,0\r\n"
+      "\tdw %0_00000_11111_00000 ; 0,31,0\r\n"
+      "\tdw %0_01011_00010_00001 ; 11,2,1\r\n"
+      "\r\n\r\n\tend\r\n");
 }
 
 TEST_F(PaletteExportTest, ATilesetWithoutPalettesGivesTheHeaderAndTrailer) {

@@ -52,7 +52,8 @@ TEST_F(TilesetExportTest, WritesA16x16TileBlockByBlockColumnByColumn) {
   fixture::Tileset t;
   t.width = t.height = 16;
   for (int y = 0; y < 16; ++y) {
-    for (int x = 0; x < 16; ++x) t.pixels.push_back(static_cast<std::uint8_t>(y < 8 ? (x < 8 ? 1 : 2) : (x < 8 ? 3 : 0)));
+    for (int x = 0; x < 16; ++x)
+      t.pixels.push_back(static_cast<std::uint8_t>(y < 8 ? (x < 8 ? 1 : 2) : (x < 8 ? 3 : 0)));
   }
   const std::string ff = "$ff,$00,$ff,$00,$ff,$00,$ff,$00,$ff,$00,$ff,$00,$ff,$00,$ff,$00";
   const std::string both = "$ff,$ff,$ff,$ff,$ff,$ff,$ff,$ff,$ff,$ff,$ff,$ff,$ff,$ff,$ff,$ff";
@@ -61,13 +62,22 @@ TEST_F(TilesetExportTest, WritesA16x16TileBlockByBlockColumnByColumn) {
   EXPECT_EQ(Text(Export(fixture::MakeTileset(t), true)),
             "\r\n; tiles_tileset:\r\n\r\n; size: $0040\r\n\r\n; 1 16x16 tiles\r\n\r\n\t;  "
             "ly0,hy0,ly1,hy1,ly2,hy2,ly3,hy3,ly4,hy4,ly5,hy5,ly6,hy6,ly7,hy7   # (x,y)\r\n"
-            "\tdb " + ff + " ; 0 (0,0)\r\n"
-            "\tdb " + both + " ; 0 (0,1)\r\n"
-            "\tdb " + high + " ; 0 (1,0)\r\n"
-            "\tdb " + none + " ; 0 (1,1)\r\n"
-            "\r\n\tend\r\n");
-  EXPECT_EQ(readout.text(TextArea::kExport),
-            "exporting tileset: exported" + std::string(1, kPathSeparator) + "tiles_tileset.z80\r\n1 16x16 tiles");
+            "\tdb " +
+                ff +
+                " ; 0 (0,0)\r\n"
+                "\tdb " +
+                both +
+                " ; 0 (0,1)\r\n"
+                "\tdb " +
+                high +
+                " ; 0 (1,0)\r\n"
+                "\tdb " +
+                none +
+                " ; 0 (1,1)\r\n"
+                "\r\n\tend\r\n");
+  EXPECT_EQ(readout.text(TextArea::kExport), "exporting tileset: exported" +
+                                                 std::string(1, kPathSeparator) +
+                                                 "tiles_tileset.z80\r\n1 16x16 tiles");
   Bytes binary;
   for (int block = 0; block < 4; ++block) {
     const std::uint8_t pair[4][2] = {{0xff, 0}, {0xff, 0xff}, {0, 0xff}, {0, 0}};
@@ -84,12 +94,15 @@ TEST_F(TilesetExportTest, RunsTheRowCounterAcrossBlocksAndDropsColumnsPastTheLas
   t.width = 12;
   t.height = 4;
   for (int tile = 0; tile < 3; ++tile) {
-    for (int i = 0; i < 48; ++i) t.pixels.push_back(static_cast<std::uint8_t>(i % 12 < 8 ? tile : 3));
+    for (int i = 0; i < 48; ++i)
+      t.pixels.push_back(static_cast<std::uint8_t>(i % 12 < 8 ? tile : 3));
   }
   const std::string text = Text(Export(fixture::MakeTileset(t), true));
   EXPECT_NE(text.find("; size: $0024\r\n"), std::string::npos);  // 3 x 4 x 12 / 4, all columns
-  EXPECT_NE(text.find("\tdb $00,$00,$00,$00,$00,$00,$00,$00,$ff,$00,$ff,$00,$ff,$00,$ff,$00 ; 1 (0,0)\r\n"),
-            std::string::npos)
+  EXPECT_NE(
+      text.find(
+          "\tdb $00,$00,$00,$00,$00,$00,$00,$00,$ff,$00,$ff,$00,$ff,$00,$ff,$00 ; 1 (0,0)\r\n"),
+      std::string::npos)
       << text;
   EXPECT_EQ(text.find("; 2 (0,0)"), std::string::npos);
   EXPECT_EQ(Export(fixture::MakeTileset(t), false).size(), 3u * 4 * 2);
@@ -112,7 +125,8 @@ TEST_F(TilesetExportTest, SizesAreTakenTo16BitsButTheDataIsNot) {
   EXPECT_EQ(Export(fixture::MakeTileset(t), false).size(), 65536u);
   t.pixels.assign(64 * 256, 1);
   t.width = t.height = 8;
-  EXPECT_NE(Text(Export(fixture::MakeTileset(t), true)).find("; size: $1000\r\n"), std::string::npos);
+  EXPECT_NE(Text(Export(fixture::MakeTileset(t), true)).find("; size: $1000\r\n"),
+            std::string::npos);
 }
 
 }  // namespace

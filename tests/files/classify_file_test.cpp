@@ -88,7 +88,8 @@ TEST_F(ClassifyFileTest, TakesTilesetsAsTheToolsWriteThem) {
   // Tile palette record ahead of the tile data, with bytes after its second table.
   fixture::RecordSpec palette = f.record_of(fixture::kTilePalette);
   palette.payload.insert(palette.payload.end(), 9, 0xab);
-  f.records.erase(f.records.begin() + static_cast<std::ptrdiff_t>(f.index_of(fixture::kTilePalette)));
+  f.records.erase(f.records.begin() +
+                  static_cast<std::ptrdiff_t>(f.index_of(fixture::kTilePalette)));
   f.insert(0, palette);
   // A palettes record longer than the palettes it counts.
   f.record_of(fixture::kPalettes).payload.resize(200, 0x11);
@@ -173,12 +174,9 @@ TEST_F(ClassifyFileTest, TellsMapsOfTheTilesetByASubstringOfTheirStoredName) {
     FileKind kind;
   };
   const Case kCases[] = {
-      {"tiles.gbr", FileKind::kOldMap},
-      {"C:\\OTHER\\DIR\\TILES.GBR", FileKind::kOldMap},
-      {"mytiles.gbr", FileKind::kOldMap},
-      {"tiles.gb", FileKind::kNotValid},
-      {"other.gbr", FileKind::kNotValid},
-      {"", FileKind::kNotValid},
+      {"tiles.gbr", FileKind::kOldMap},   {"C:\\OTHER\\DIR\\TILES.GBR", FileKind::kOldMap},
+      {"mytiles.gbr", FileKind::kOldMap}, {"tiles.gb", FileKind::kNotValid},
+      {"other.gbr", FileKind::kNotValid}, {"", FileKind::kNotValid},
   };
   for (const Case& c : kCases) {
     EXPECT_EQ(Classify(fixture::MakeOldMap(fixture::OldMapOfTiles({1}, c.stored))), c.kind)

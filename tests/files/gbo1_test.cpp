@@ -84,8 +84,9 @@ TEST(Gbo1Properties, FindPaletteAndPriorityByNameAndLargestValue) {
     m.properties = c.properties;
     fixture::MakeNewMap(m).write(dir / "m.gbm");
     File file = *dir.folder().open_for_reading("m.gbm");
-    const NamedProperties found = FindNamedProperties(
-        file, FindRecord(file, gbo1::kMapProperties), static_cast<std::uint32_t>(c.properties.size()));
+    const NamedProperties found =
+        FindNamedProperties(file, FindRecord(file, gbo1::kMapProperties),
+                            static_cast<std::uint32_t>(c.properties.size()));
     EXPECT_EQ(found.palette, c.palette) << c.what;
     EXPECT_EQ(found.priority, c.priority) << c.what;
   }

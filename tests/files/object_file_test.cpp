@@ -50,8 +50,7 @@ TEST(RecordWalker, EndsWhereNoWholeHeaderCanBeRead) {
 
   ObjectFile past_end(Gen::kGbo0);
   past_end.add({2, Bytes(4, 0), {}, 0xfffffff0u}).add({13, Bytes(4, 0)});
-  EXPECT_EQ(Walk(dir, past_end.bytes(), kGbo0Layout),
-            (std::vector<Walked>{{2, 12, 0xfffffff0u}}));
+  EXPECT_EQ(Walk(dir, past_end.bytes(), kGbo0Layout), (std::vector<Walked>{{2, 12, 0xfffffff0u}}));
 
   ObjectFile cut(Gen::kGbo0);
   cut.add({2, Bytes(4, 0)}).add({13, Bytes(4, 0)});
@@ -66,7 +65,7 @@ TEST(ReadGeneration, ComparesTheFourMagicCharacters) {
     std::string bytes;
     Generation generation;
   };
-  const Case kCases[] = {{"GBO0", Generation::kGbo0},  {"GBO1rest", Generation::kGbo1},
+  const Case kCases[] = {{"GBO0", Generation::kGbo0},   {"GBO1rest", Generation::kGbo1},
                          {"GBO", Generation::kUnknown}, {"gbo0", Generation::kUnknown},
                          {"", Generation::kUnknown},    {"GBO2", Generation::kUnknown}};
   for (const Case& c : kCases) {

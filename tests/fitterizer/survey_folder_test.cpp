@@ -27,7 +27,8 @@ TEST(MeasureZ80File, CountsDataDirectivesByALineScan) {
   };
   const Case kCases[] = {
       {"empty", "", 0},
-      {"db with sixteen values", "\tdb $00,$01,$02,$03,$04,$05,$06,$07,$08,$09,$0a,$0b,$0c,$0d,$0e,$0f ; 0 \r\n", 16},
+      {"db with sixteen values",
+       "\tdb $00,$01,$02,$03,$04,$05,$06,$07,$08,$09,$0a,$0b,$0c,$0d,$0e,$0f ; 0 \r\n", 16},
       {"dw with two values", "\tdw %0_00000_00000_11111,$1234\r\n", 4},
       {"defb and defw", "  defb 1,2,3\n  defw 5\n", 5},
       {"a comment counts nothing", "; db 1,2,3\r\n\t; size: $0010\r\n", 0},
@@ -42,9 +43,10 @@ TEST(MeasureZ80File, CountsDataDirectivesByALineScan) {
 }
 
 TEST(MeasureZ80File, MeasuresASampleAsItsPacks) {
-  std::string sample = "\r\n; beep_sample:\r\n\r\n; source was a 8 bit 8192hz mono wave file, 0.25 seconds long\r\n"
-                       "; dest file is a 4 bit 8192hz mono gb file, 0.25 seconds long\r\n"
-                       "\r\n; size: $0030\r\n\r\n; 96 samples, 3 sample packs \r\n\r\n";
+  std::string sample =
+      "\r\n; beep_sample:\r\n\r\n; source was a 8 bit 8192hz mono wave file, 0.25 seconds long\r\n"
+      "; dest file is a 4 bit 8192hz mono gb file, 0.25 seconds long\r\n"
+      "\r\n; size: $0030\r\n\r\n; 96 samples, 3 sample packs \r\n\r\n";
   for (int pack = 0; pack < 3; ++pack) {
     sample += "\tdb $01,$23,$45,$67,$89,$ab,$cd,$ef,$01,$23,$45,$67,$89,$ab,$cd,$ef ; " +
               std::to_string(pack) + " \r\n";

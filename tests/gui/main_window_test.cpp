@@ -1,6 +1,8 @@
 // The window's binding to the control model, tested against the real widgets on the offscreen
 // platform. The rules themselves are tested without Qt; here they must reach the widgets.
 
+#include "gui/main_window.h"
+
 #include <QCheckBox>
 #include <QHelpEvent>
 #include <QLabel>
@@ -11,7 +13,6 @@
 
 #include "app/help_texts.h"
 #include "gui/dialogs.h"
-#include "gui/main_window.h"
 #include "support/fake_prompts.h"
 #include "support/object_builder.h"
 
@@ -21,14 +22,19 @@ class MainWindowTest : public QObject {
   Q_OBJECT
 
  private:
-  static QCheckBox* Check(MainWindow& w, Control id) { return qobject_cast<QCheckBox*>(w.control(id)); }
-  static QString Text(MainWindow& w, Control id) { return qobject_cast<QLabel*>(w.control(id))->text(); }
+  static QCheckBox* Check(MainWindow& w, Control id) {
+    return qobject_cast<QCheckBox*>(w.control(id));
+  }
+  static QString Text(MainWindow& w, Control id) {
+    return qobject_cast<QLabel*>(w.control(id))->text();
+  }
 
  private slots:
   void startsAsTheWindowOpens() {
     fixture::FakePrompts prompts;
     MainWindow w(&prompts);
-    QCOMPARE(w.windowTitle(), QStringLiteral("Pixolan Gameboy Tile/Map/Wav Batch Optimizer/Exporter v0.039a"));
+    QCOMPARE(w.windowTitle(),
+             QStringLiteral("Pixolan Gameboy Tile/Map/Wav Batch Optimizer/Exporter v0.039a"));
     for (int id = kFirstControl; id <= kLastControl; ++id) {
       if (id == 1001) continue;
       QWidget* widget = w.control(static_cast<Control>(id));
@@ -39,8 +45,10 @@ class MainWindowTest : public QObject {
     QCOMPARE(Text(w, Control::kOptimizationText), QStringLiteral("maps are using 0/0 tiles"));
     QCOMPARE(Text(w, Control::kExportText), QStringLiteral("export readout"));
     QVERIFY(Check(w, Control::kBinaryFormat)->isChecked());
-    QCOMPARE(Check(w, Control::kSamePaletteRedundancy)->text(), QStringLiteral("Same Palette Redundany Removal"));
-    QCOMPARE(qobject_cast<QLineEdit*>(w.control(Control::kRedScale))->text(), QStringLiteral("1.000000"));
+    QCOMPARE(Check(w, Control::kSamePaletteRedundancy)->text(),
+             QStringLiteral("Same Palette Redundany Removal"));
+    QCOMPARE(qobject_cast<QLineEdit*>(w.control(Control::kRedScale))->text(),
+             QStringLiteral("1.000000"));
     QVERIFY(!w.control(Control::kOptimize)->isEnabled());
   }
 
@@ -65,9 +73,11 @@ class MainWindowTest : public QObject {
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&w, &drop);
     QVERIFY(drop.isAccepted());
-    QCOMPARE(Text(w, Control::kFileText), QStringLiteral("found one valid 16x16 tileset: tiles.gbr and 1 valid maps"));
+    QCOMPARE(Text(w, Control::kFileText),
+             QStringLiteral("found one valid 16x16 tileset: tiles.gbr and 1 valid maps"));
     QCOMPARE(Text(w, Control::kFolderText), QString::fromStdString(dir.folder().path()));
-    for (Control id : {Control::kOptimize, Control::kExport, Control::kConvertTo8x8, Control::kExportRows}) {
+    for (Control id :
+         {Control::kOptimize, Control::kExport, Control::kConvertTo8x8, Control::kExportRows}) {
       QVERIFY(w.control(id)->isEnabled());
     }
     QVERIFY(!w.control(Control::kHflipRedundancy)->isEnabled());
@@ -140,7 +150,9 @@ class MainWindowTest : public QObject {
 
   void answersTheWaveDialog() {
     std::vector<std::string> messages;
-    const MessageFn record = [&](std::string_view, std::string_view text) { messages.emplace_back(text); };
+    const MessageFn record = [&](std::string_view, std::string_view text) {
+      messages.emplace_back(text);
+    };
     SampleDialog ok(record);
     ok.rate()->setText(QStringLiteral("8000hz"));
     ok.resample()->click();

@@ -84,12 +84,14 @@ TEST_F(NewMapRewriteTest, AddsPaletteAndPriorityAndMovesThePropertyDataLast) {
   const std::string old_name = "C:\\x\\tiles.gbr";
   std::copy(old_name.begin() + 10, old_name.end(), map.begin() + 140 + 10);
   expected.record_of(fixture::kMapTileData).payload = fixture::MapTileDataPayload(out);
-  expected.record_of(fixture::kMapProperties).payload = fixture::MapPropertiesPayload(out.properties);
+  expected.record_of(fixture::kMapProperties).payload =
+      fixture::MapPropertiesPayload(out.properties);
   expected.record_of(fixture::kMapPropertyData).payload = fixture::MapPropertyDataPayload(out);
   expected.move(expected.index_of(fixture::kMapPropertyData), expected.records.size() - 1);
   EXPECT_TRUE(fixture::SameBytes(Rewrite(input), expected.bytes()));
   EXPECT_EQ(readout.texts(TextArea::kOptimization),
-            (std::vector<std::string>{"maps are using 2/3 tiles\r\noptimizing map: optimized/m.gbm\r\n2x1 map"}));
+            (std::vector<std::string>{
+                "maps are using 2/3 tiles\r\noptimizing map: optimized/m.gbm\r\n2x1 map"}));
 }
 
 TEST_F(NewMapRewriteTest, CopiesDefinedPropertiesUnlessPalettesAreCopied) {
@@ -102,12 +104,15 @@ TEST_F(NewMapRewriteTest, CopiesDefinedPropertiesUnlessPalettesAreCopied) {
     fixture::NewMap out = m;
     out.cells = {{0, true, false, 0x15}, {1}};
     out.properties = {{"priority", 1}, {"palette", 7}, {"palette", 6}};
-    out.planes = {{1, 0}, copy ? std::vector<std::uint16_t>{6, 7} : std::vector<std::uint16_t>{3, 4}, {8, 8}};
+    out.planes = {
+        {1, 0}, copy ? std::vector<std::uint16_t>{6, 7} : std::vector<std::uint16_t>{3, 4}, {8, 8}};
     const Bytes planes = fixture::MapPropertyDataPayload(out);
-    EXPECT_TRUE(fixture::SameBytes(Bytes(output.end() - static_cast<std::ptrdiff_t>(planes.size()), output.end()), planes))
+    EXPECT_TRUE(fixture::SameBytes(
+        Bytes(output.end() - static_cast<std::ptrdiff_t>(planes.size()), output.end()), planes))
         << "copy " << copy;
     const Bytes definitions = fixture::MapPropertiesPayload(out.properties);
-    EXPECT_NE(std::search(output.begin(), output.end(), definitions.begin(), definitions.end()), output.end());
+    EXPECT_NE(std::search(output.begin(), output.end(), definitions.begin(), definitions.end()),
+              output.end());
   }
 }
 
@@ -126,15 +131,27 @@ TEST_F(NewMapRewriteTest, GrowsCellsAndPlanesUnderThe8x8Conversion) {
   out.height = 2;
   // Cell 0 (tile 1, stored as tile 0 mirrored) shows its pieces mirrored; cell 1 is tile 2 of
   // the old set, new number 1; cell 2 keeps tile 4000 in all four places, mirrored top to bottom.
-  out.cells = {{2, true, false, 0x15}, {0, true, false, 0x15}, {4}, {6}, {4000, false, true}, {4000, false, true},
-               {3, true, false, 0x15}, {1, true, false, 0x15}, {5}, {7}, {4000, false, true}, {4000, false, true}};
+  out.cells = {{2, true, false, 0x15},
+               {0, true, false, 0x15},
+               {4},
+               {6},
+               {4000, false, true},
+               {4000, false, true},
+               {3, true, false, 0x15},
+               {1, true, false, 0x15},
+               {5},
+               {7},
+               {4000, false, true},
+               {4000, false, true}};
   out.properties.push_back({"priority", 1});  // added, with a plane of zeros
   out.planes = {{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, {5, 5, 6, 6, 7, 7, 5, 5, 6, 6, 7, 7}, {}};
-  EXPECT_NE(readout.texts(TextArea::kOptimization).front().find("\r\n3x1 map->6x2 map"), std::string::npos);
+  EXPECT_NE(readout.texts(TextArea::kOptimization).front().find("\r\n3x1 map->6x2 map"),
+            std::string::npos);
   const Bytes cells = fixture::MapTileDataPayload(out);
   EXPECT_NE(std::search(output.begin(), output.end(), cells.begin(), cells.end()), output.end());
   const Bytes planes = fixture::MapPropertyDataPayload(out);
-  EXPECT_TRUE(fixture::SameBytes(Bytes(output.end() - static_cast<std::ptrdiff_t>(planes.size()), output.end()), planes));
+  EXPECT_TRUE(fixture::SameBytes(
+      Bytes(output.end() - static_cast<std::ptrdiff_t>(planes.size()), output.end()), planes));
 
   // With palettes copied, each piece gets the palette of its cell's old tile (0 for no tile).
   options.copy_palette_properties = true;
@@ -142,7 +159,8 @@ TEST_F(NewMapRewriteTest, GrowsCellsAndPlanesUnderThe8x8Conversion) {
   out.planes[0] = {6, 6, 7, 7, 0, 0, 6, 6, 7, 7, 0, 0};
   const Bytes copied_planes = fixture::MapPropertyDataPayload(out);
   EXPECT_TRUE(fixture::SameBytes(
-      Bytes(copied.end() - static_cast<std::ptrdiff_t>(copied_planes.size()), copied.end()), copied_planes));
+      Bytes(copied.end() - static_cast<std::ptrdiff_t>(copied_planes.size()), copied.end()),
+      copied_planes));
 }
 
 TEST_F(NewMapRewriteTest, EndsQuicklyOnSizesAndCountsBeyondTheFile) {

@@ -69,7 +69,8 @@ TEST_F(OptimizationRunTest, WritesEveryFileWithItsStatusTextsInOrder) {
   const std::string sep(1, kPathSeparator);
   EXPECT_EQ(readout.texts(TextArea::kOptimization),
             (std::vector<std::string>{
-                "maps are using 2/5 tiles\r\nwriting relocation list: optimized" + sep + "tile_relocation_list.txt",
+                "maps are using 2/5 tiles\r\nwriting relocation list: optimized" + sep +
+                    "tile_relocation_list.txt",
                 "maps are using 2/5 tiles\r\noptimizing tileset: optimized" + sep + "tiles.gbr",
                 "maps are using 2/5 tiles\r\noptimizing map: optimized" + sep + "a.gbm",
                 "maps are using 2/5 tiles\r\noptimizing map: optimized" + sep + "a.gbm\r\n4x1 map",
@@ -77,14 +78,16 @@ TEST_F(OptimizationRunTest, WritesEveryFileWithItsStatusTextsInOrder) {
                 "maps are using 2/5 tiles\r\noptimizing map: optimized" + sep + "b.gbm\r\n2x1 map",
                 "maps are using 2/5 tiles"}));
   EXPECT_EQ(readout.ranges.front(), 4);  // the tiles the maps use take part
-  const std::string list(reinterpret_cast<const char*>(dir.read("optimized/tile_relocation_list.txt").data()),
-                         dir.read("optimized/tile_relocation_list.txt").size());
-  EXPECT_EQ(list, "old tile -> new tile (unused), palette flip\r\n\r\n"
-                  "0 -> 0 , 0   \r\n"
-                  "1 -> 1 , 1   \r\n"
-                  "2 -> 0 , 0   \r\n"
-                  "3 -> 1 , 1  hflip \r\n"
-                  "4 -> -1 , -2 unused  \r\n");
+  const std::string list(
+      reinterpret_cast<const char*>(dir.read("optimized/tile_relocation_list.txt").data()),
+      dir.read("optimized/tile_relocation_list.txt").size());
+  EXPECT_EQ(list,
+            "old tile -> new tile (unused), palette flip\r\n\r\n"
+            "0 -> 0 , 0   \r\n"
+            "1 -> 1 , 1   \r\n"
+            "2 -> 0 , 0   \r\n"
+            "3 -> 1 , 1  hflip \r\n"
+            "4 -> -1 , -2 unused  \r\n");
   EXPECT_EQ(ws->tile_used, used);  // put back for the next run
   EXPECT_EQ(ws->used_count, 2);
   for (Control id : {Control::kBrowse, Control::kOptimize, Control::kExport}) {
@@ -120,9 +123,10 @@ TEST_F(OptimizationRunTest, ReportsAnOutputThatCannotBeCreated) {
   std::filesystem::create_directories(dir / "optimized" / "a.gbm");
   Run();
   const std::string sep(1, kPathSeparator);
-  EXPECT_EQ(prompts.messages, (std::vector<std::pair<std::string, std::string>>{
-                                  {"could not open", "optimized" + sep + "tile_relocation_list.txt"},
-                                  {"could not open", "optimized" + sep + "a.gbm"}}));
+  EXPECT_EQ(prompts.messages,
+            (std::vector<std::pair<std::string, std::string>>{
+                {"could not open", "optimized" + sep + "tile_relocation_list.txt"},
+                {"could not open", "optimized" + sep + "a.gbm"}}));
   EXPECT_TRUE(dir.exists("optimized/b.gbm"));  // the run went on
 }
 

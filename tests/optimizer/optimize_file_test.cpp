@@ -28,7 +28,8 @@ Bytes Tile(std::uint8_t colour, std::uint8_t mark) {
 Bytes HFlip(const Bytes& t, int w = 8, int h = 8) {
   Bytes out(t.size());
   for (int r = 0; r < h; ++r) {
-    for (int c = 0; c < w; ++c) out[static_cast<std::size_t>(r * w + c)] = t[static_cast<std::size_t>(r * w + w - 1 - c)];
+    for (int c = 0; c < w; ++c)
+      out[static_cast<std::size_t>(r * w + c)] = t[static_cast<std::size_t>(r * w + w - 1 - c)];
   }
   return out;
 }
@@ -121,23 +122,26 @@ TEST_F(OptimizeFileTest, RewritesOldMapCells) {
   map.height = 1;
   map.tileset = "tiles.gbr";
   map.cells = {{3, 9, 1, 0, 1, {1, 2, 3, 4, 5, 6}},  // stored mirrored: comes out unmirrored
-               {3, 9, 0, 5, 0},                     // comes out mirrored; vflip kept
+               {3, 9, 0, 5, 0},                      // comes out mirrored; vflip kept
                {1, 9, 7, 0, 0},
-               {4000, 9, 1, 1, 0}};                 // names no tile: kept as it is
+               {4000, 9, 1, 1, 0}};  // names no tile: kept as it is
   ObjectFile input = WithExtras(fixture::MakeOldMap(map));
   fixture::OldMap out = map;
   // Palettes come from each cell's old tile, also where it was merged into another.
-  out.cells = {{2, 3, 0, 0, 1, {1, 2, 3, 4, 5, 6}}, {2, 3, 1, 5, 0}, {1, 1, 7, 0, 0}, {4000, 9, 1, 1, 0}};
+  out.cells = {
+      {2, 3, 0, 0, 1, {1, 2, 3, 4, 5, 6}}, {2, 3, 1, 5, 0}, {1, 1, 7, 0, 0}, {4000, 9, 1, 1, 0}};
   ObjectFile expected = input;
   expected.record_of(fixture::kOldMap).payload = fixture::OldMapPayload(out);
   Bytes& properties = expected.record_of(fixture::kOldMapProperties).payload;
-  const std::pair<std::string, std::uint8_t> kFixed[] = {{"palette", 7}, {"hflip", 1}, {"vflip", 1}, {"priority", 1}};
+  const std::pair<std::string, std::uint8_t> kFixed[] = {
+      {"palette", 7}, {"hflip", 1}, {"vflip", 1}, {"priority", 1}};
   for (std::size_t k = 0; k < 4; ++k) {
     Bytes definition = {0, static_cast<std::uint8_t>(kFixed[k].first.size())};
     const Bytes name = fixture::Padded(kFixed[k].first, 22);
     definition.insert(definition.end(), name.begin(), name.end());
     definition.insert(definition.end(), {kFixed[k].second, 0, 0, 0});
-    std::copy(definition.begin(), definition.end(), properties.begin() + 4 + 28 * static_cast<std::ptrdiff_t>(k));
+    std::copy(definition.begin(), definition.end(),
+              properties.begin() + 4 + 28 * static_cast<std::ptrdiff_t>(k));
   }
   EXPECT_TRUE(fixture::SameBytes(Optimize(input, "m.gbm"), expected.bytes()));
   EXPECT_EQ(unknown, 1u);
@@ -157,13 +161,15 @@ TEST_F(OptimizeFileTest, WritesOnlyTheDefinitionsACountHolds) {
   const Bytes after(output.end() - static_cast<std::ptrdiff_t>(before.size()), output.end());
   EXPECT_EQ(std::string(after.begin() + 6, after.begin() + 13), "palette");
   EXPECT_EQ(std::string(after.begin() + 34, after.begin() + 39), "hflip");
-  EXPECT_TRUE(std::equal(after.begin() + 60, after.end(), before.begin() + 60));  // the rest as read
+  EXPECT_TRUE(
+      std::equal(after.begin() + 60, after.end(), before.begin() + 60));  // the rest as read
 }
 
 TEST_F(OptimizeFileTest, CutsTilesAndMapsInto8x8) {
   // Two 16 x 16 tiles, the second the first mirrored left to right.
   Bytes tile(256);
-  for (std::size_t i = 0; i < 256; ++i) tile[i] = static_cast<std::uint8_t>((i / 16 / 8) * 2 + (i % 16) / 8);
+  for (std::size_t i = 0; i < 256; ++i)
+    tile[i] = static_cast<std::uint8_t>((i / 16 / 8) * 2 + (i % 16) / 8);
   tile[0] = 3;
   fixture::Tileset set;
   set.width = set.height = 16;
@@ -172,12 +178,14 @@ TEST_F(OptimizeFileTest, CutsTilesAndMapsInto8x8) {
   options.same_palette_redundancy = options.hflip_redundancy = options.convert_to_8x8 = true;
   Load(set);
 
-  // The tileset: one survivor cut into pieces 0 top left, 1 bottom left, 2 top right, 3 bottom right.
+  // The tileset: one survivor cut into pieces 0 top left, 1 bottom left, 2 top right, 3 bottom
+  // right.
   const Bytes tiles = Optimize(WithExtras(fixture::MakeTileset(set)), "tiles.gbr");
   fixture::Tileset cut;
   for (int a = 0; a < 2; ++a) {
     for (int r = 0; r < 16; ++r) {
-      cut.pixels.insert(cut.pixels.end(), tile.begin() + r * 16 + a * 8, tile.begin() + r * 16 + a * 8 + 8);
+      cut.pixels.insert(cut.pixels.end(), tile.begin() + r * 16 + a * 8,
+                        tile.begin() + r * 16 + a * 8 + 8);
     }
   }
   cut.tile_palettes = std::vector<std::uint32_t>{6, 6, 6, 6};
@@ -185,7 +193,8 @@ TEST_F(OptimizeFileTest, CutsTilesAndMapsInto8x8) {
   ObjectFile expected = WithExtras(fixture::MakeTileset(set));
   Bytes data = fixture::TileDataPayload(cut);
   expected.record_of(fixture::kTileData).payload = data;
-  expected.record_of(fixture::kTilePalette).payload = fixture::TilePalettePayload({6, 6, 6, 6}, {1, 1, 1, 1});
+  expected.record_of(fixture::kTilePalette).payload =
+      fixture::TilePalettePayload({6, 6, 6, 6}, {1, 1, 1, 1});
   EXPECT_TRUE(fixture::SameBytes(tiles, expected.bytes()));
   EXPECT_EQ(data.size(), 16u * 16 + 41);
 
@@ -203,9 +212,10 @@ TEST_F(OptimizeFileTest, CutsTilesAndMapsInto8x8) {
   const Bytes output = Optimize(input, "m.gbm");
   const std::size_t at = input.payload_offset(1);
   ASSERT_GE(output.size(), at + expected_map.size());
-  EXPECT_TRUE(fixture::SameBytes(Bytes(output.begin() + static_cast<std::ptrdiff_t>(at),
-                                       output.begin() + static_cast<std::ptrdiff_t>(at + expected_map.size())),
-                                 expected_map));
+  EXPECT_TRUE(fixture::SameBytes(
+      Bytes(output.begin() + static_cast<std::ptrdiff_t>(at),
+            output.begin() + static_cast<std::ptrdiff_t>(at + expected_map.size())),
+      expected_map));
   EXPECT_EQ(readout.text(TextArea::kOptimization),
             "maps are using 1/2 tiles\r\noptimizing map: optimized/m.gbm\r\n2x1 map->4x2 map");
 }
@@ -219,9 +229,9 @@ TEST_F(OptimizeFileTest, ReportsFilesThatCannotBeOpened) {
   OptimizeFile(job, "optimized/missing.gbm", "missing.gbm", "missing.gbm");
   fixture::MakeOldMap({}).write(dir / "m.gbm");
   OptimizeFile(job, "no-such-folder/m.gbm", "m.gbm", "m.gbm");
-  EXPECT_EQ(prompts.messages, (std::vector<std::pair<std::string, std::string>>{
-                                  {"could not open", "missing.gbm"},
-                                  {"could not open", "no-such-folder/m.gbm"}}));
+  EXPECT_EQ(prompts.messages,
+            (std::vector<std::pair<std::string, std::string>>{
+                {"could not open", "missing.gbm"}, {"could not open", "no-such-folder/m.gbm"}}));
   EXPECT_FALSE(dir.exists("optimized/missing.gbm"));
 }
 

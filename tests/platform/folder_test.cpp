@@ -18,10 +18,18 @@ TEST(MatchesWildcard, MatchesLikeTheWindowsListing) {
     bool match;
   };
   const Case kCases[] = {
-      {"map.gbm", "*.gbm", true},      {"MAP.GBM", "*.gbm", true},  {"map.GbM", "*.gbm", true},
-      {"map.gbm.bak", "*.gbm", false}, {"mapgbm", "*.gbm", false},  {".gbm", "*.gbm", true},
-      {"a.b.gbm", "*.gbm", true},      {"x.z80", "*", true},        {"", "*", true},
-      {"ab", "a?", true},              {"a", "a?", false},          {"tiles.gbr", "*.gbm", false},
+      {"map.gbm", "*.gbm", true},
+      {"MAP.GBM", "*.gbm", true},
+      {"map.GbM", "*.gbm", true},
+      {"map.gbm.bak", "*.gbm", false},
+      {"mapgbm", "*.gbm", false},
+      {".gbm", "*.gbm", true},
+      {"a.b.gbm", "*.gbm", true},
+      {"x.z80", "*", true},
+      {"", "*", true},
+      {"ab", "a?", true},
+      {"a", "a?", false},
+      {"tiles.gbr", "*.gbm", false},
   };
   for (const Case& c : kCases) {
     EXPECT_EQ(MatchesWildcard(c.name, c.pattern), c.match) << c.name << " ~ " << c.pattern;
@@ -42,8 +50,8 @@ TEST(Folder, ListsMatchesInOneOrderWhateverTheDisk) {
     folders.push_back(e.is_folder);
   }
   // Sorted by lower-case form ('_' comes before the lower-case letters), ties by the raw bytes.
-  EXPECT_EQ(names, (std::vector<std::string>{"_x.gbm", "A.GBM", "a.gbm", "b.gbm", "sub.gbm",
-                                             "Zeta.gbm"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"_x.gbm", "A.GBM", "a.gbm", "b.gbm", "sub.gbm", "Zeta.gbm"}));
   EXPECT_EQ(folders, (std::vector<bool>{false, false, false, false, true, false}));
 }
 

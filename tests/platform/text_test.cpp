@@ -11,8 +11,8 @@ TEST(LeadingDouble, ReadsTheNumberTextBeginsWith) {
     double value;
   };
   const Case kCases[] = {
-      {"abc", 0.0}, {"-3", -3.0},    {"100", 100.0},   {"2.5e1", 25.0}, {"1,5", 1.0},
-      {"  1.5x", 1.5}, {"", 0.0},    {"+.5", 0.5},     {"1e", 1.0},     {"7.", 7.0},
+      {"abc", 0.0},    {"-3", -3.0}, {"100", 100.0}, {"2.5e1", 25.0}, {"1,5", 1.0},
+      {"  1.5x", 1.5}, {"", 0.0},    {"+.5", 0.5},   {"1e", 1.0},     {"7.", 7.0},
   };
   for (const Case& c : kCases) EXPECT_DOUBLE_EQ(LeadingDouble(c.text), c.value) << c.text;
 }

@@ -16,12 +16,13 @@ using fixture::Bytes;
 class WaveSampleTest : public ::testing::Test {
  protected:
   // Converts a wave written as name and returns the output's bytes.
-  Bytes Convert(const fixture::Wave& wave, bool text, bool resample = false, std::uint32_t rate = 8192,
-                const std::string& name = "w.wav") {
+  Bytes Convert(const fixture::Wave& wave, bool text, bool resample = false,
+                std::uint32_t rate = 8192, const std::string& name = "w.wav") {
     dir.write(name, fixture::MakeWave(wave));
     return ConvertFile(name, text, resample, rate);
   }
-  Bytes ConvertFile(const std::string& name, bool text, bool resample = false, std::uint32_t rate = 8192) {
+  Bytes ConvertFile(const std::string& name, bool text, bool resample = false,
+                    std::uint32_t rate = 8192) {
     const Folder folder = dir.folder();
     folder.create_folder("exported");
     ExportWaveSample(folder, name, name, resample, rate, text, readout, prompts);
@@ -87,13 +88,15 @@ TEST_F(WaveSampleTest, WritesTheTextLayoutByteForByte) {
 }
 
 TEST_F(WaveSampleTest, CountsWholePacksOnly) {
-  EXPECT_EQ(Text(Convert(Mono8(31), true)),
-            "\r\n; w_sample:\r\n\r\n; source was a 8 bit 8192hz mono wave file, 0.003784 seconds long\r\n"
-            "; dest file is a 4 bit 8192hz mono gb file, 0.003784 seconds long\r\n"
-            "\r\n; size: $0000\r\n\r\n; 0 samples, 0 sample packs \r\n\r\n\r\n\tend");
+  EXPECT_EQ(
+      Text(Convert(Mono8(31), true)),
+      "\r\n; w_sample:\r\n\r\n; source was a 8 bit 8192hz mono wave file, 0.003784 seconds long\r\n"
+      "; dest file is a 4 bit 8192hz mono gb file, 0.003784 seconds long\r\n"
+      "\r\n; size: $0000\r\n\r\n; 0 samples, 0 sample packs \r\n\r\n\r\n\tend");
   EXPECT_TRUE(Convert(Mono8(31), false).empty());
   const std::string thousand = Text(Convert(Mono8(1000), true));
-  EXPECT_NE(thousand.find("; size: $01f0\r\n\r\n; 992 samples, 31 sample packs \r\n"), std::string::npos);
+  EXPECT_NE(thousand.find("; size: $01f0\r\n\r\n; 992 samples, 31 sample packs \r\n"),
+            std::string::npos);
   EXPECT_EQ(Convert(Mono8(1000), false).size(), 31u * 16);
 }
 
@@ -113,10 +116,11 @@ TEST_F(WaveSampleTest, ResamplesByDroppingOrRepeatingFrames) {
   ASSERT_EQ(doubled.size(), 16u);
   EXPECT_EQ(doubled[0], 0x00);
   EXPECT_EQ(doubled[1], 0x11);
-  EXPECT_NE(Text(Convert(Mono8(16, 4096), true, true, 8192)).find("8192hz mono gb file, 0.003906 seconds"),
+  EXPECT_NE(Text(Convert(Mono8(16, 4096), true, true, 8192))
+                .find("8192hz mono gb file, 0.003906 seconds"),
             std::string::npos);  // the source's duration
 
-  EXPECT_TRUE(Convert(Mono8(64), false, true, 0).empty());  // rate 0: no packs
+  EXPECT_TRUE(Convert(Mono8(64), false, true, 0).empty());     // rate 0: no packs
   EXPECT_EQ(Convert(Mono8(64), false, false, 0).size(), 32u);  // unticked: the source rate
 }
 
@@ -130,7 +134,8 @@ TEST_F(WaveSampleTest, StepsOverChunksAfterTheFormatOnly) {
   bad.before_format = {{"junk", Bytes(4, 0)}};
   EXPECT_TRUE(Convert(bad, false).empty());
   EXPECT_TRUE(dir.exists("exported/w_sample.bin"));  // left behind, empty
-  EXPECT_EQ(prompts.messages, (std::vector<std::pair<std::string, std::string>>{{"invalid wav file", "w.wav"}}));
+  EXPECT_EQ(prompts.messages,
+            (std::vector<std::pair<std::string, std::string>>{{"invalid wav file", "w.wav"}}));
 }
 
 TEST_F(WaveSampleTest, RefusesFilesWithoutFramesToCount) {
@@ -175,7 +180,8 @@ TEST_F(WaveSampleTest, ReadsMissingSamplesOfATruncatedFileAsTheMiddleLevel) {
   fixture::Wave broken = Mono8(16);
   broken.stated_data_length = 0xffffffffu;
   EXPECT_TRUE(Convert(broken, false).empty());
-  EXPECT_EQ(prompts.messages, (std::vector<std::pair<std::string, std::string>>{{"invalid wav file", "w.wav"}}));
+  EXPECT_EQ(prompts.messages,
+            (std::vector<std::pair<std::string, std::string>>{{"invalid wav file", "w.wav"}}));
 }
 
 TEST(SampleFields, ReadTheirNumbersAsTheDialogDoes) {

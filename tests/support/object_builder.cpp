@@ -19,7 +19,9 @@ void PutBe16(Bytes& out, std::uint32_t v) {
   out.push_back(static_cast<std::uint8_t>(v & 0xff));
 }
 
-void PutText(Bytes& out, const std::string& text) { out.insert(out.end(), text.begin(), text.end()); }
+void PutText(Bytes& out, const std::string& text) {
+  out.insert(out.end(), text.begin(), text.end());
+}
 
 void PutZeros(Bytes& out, std::size_t n) { out.insert(out.end(), n, 0); }
 
@@ -81,7 +83,8 @@ Bytes ObjectFile::header(std::size_t i) const {
   if (r.header_extra) {
     extra = *r.header_extra;
   } else {
-    for (std::size_t k = 0; k < 14; ++k) extra.push_back(static_cast<std::uint8_t>(0x30 + 11 * i + k));
+    for (std::size_t k = 0; k < 14; ++k)
+      extra.push_back(static_cast<std::uint8_t>(0x30 + 11 * i + k));
   }
   extra.resize(14, 0);
   Bytes out;
@@ -106,7 +109,9 @@ std::size_t ObjectFile::header_offset(std::size_t i) const {
   return offset;
 }
 
-std::size_t ObjectFile::payload_offset(std::size_t i) const { return header_offset(i) + header_size(); }
+std::size_t ObjectFile::payload_offset(std::size_t i) const {
+  return header_offset(i) + header_size();
+}
 
 Bytes ObjectFile::bytes() const {
   Bytes out;
@@ -174,8 +179,9 @@ ObjectFile MakeTileset(const Tileset& plan) {
       .add({kTileData, TileDataPayload(plan)})
       .add({kTileSettings, Bytes(12, 0x01)})
       .add({kPalettes, PalettesPayload(plan.palettes)})
-      .add({kTilePalette, TilePalettePayload(plan.tile_palettes.value_or(std::vector<std::uint32_t>(n, 0)),
-                                             plan.second_table.value_or(std::vector<std::uint32_t>(n, 1)))});
+      .add({kTilePalette,
+            TilePalettePayload(plan.tile_palettes.value_or(std::vector<std::uint32_t>(n, 0)),
+                               plan.second_table.value_or(std::vector<std::uint32_t>(n, 1)))});
   return file;
 }
 
@@ -188,7 +194,8 @@ Bytes OldMapPayload(const OldMap& plan) {
   out.push_back(plan.name_length.value_or(static_cast<std::uint8_t>(plan.tileset.size())));
   Bytes name = Padded(plan.tileset, 127);
   out.insert(out.end(), name.begin(), name.end());
-  const std::size_t cells = static_cast<std::size_t>(plan.width) * static_cast<std::size_t>(plan.height);
+  const std::size_t cells =
+      static_cast<std::size_t>(plan.width) * static_cast<std::size_t>(plan.height);
   for (std::size_t i = 0; i < cells; ++i) {
     const OldCell c = i < plan.cells.size() ? plan.cells[i] : OldCell{};
     PutLe16(out, c.tile);

@@ -102,7 +102,8 @@ struct Tileset {
   Bytes pixels;
   // The count stored in the head; unset: pixels.size() / (width * height).
   std::optional<int> count;
-  std::vector<PaletteSpec> palettes = {{{{255, 255, 255}, {170, 170, 170}, {85, 85, 85}, {0, 0, 0}}}};
+  std::vector<PaletteSpec> palettes = {
+      {{{255, 255, 255}, {170, 170, 170}, {85, 85, 85}, {0, 0, 0}}}};
   // First table of the tile palette record; unset: 0 for every tile.
   std::optional<std::vector<std::uint32_t>> tile_palettes;
   // Second table; unset: 1 for every tile.
