@@ -68,8 +68,5 @@ std::optional<OpenedExport> BeginExport(const ExportJob& job, std::string_view n
   return OpenedExport{std::move(*source), std::move(*output), std::move(path), BaseName(name)};
 }
 
-bool ClaimsTooMuch(std::uint64_t bytes, std::uint64_t file_size) {
-  return bytes > 16 * file_size + 65536;
-}
 
 }  // namespace pixolan

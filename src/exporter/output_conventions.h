@@ -62,9 +62,5 @@ std::optional<OpenedExport> BeginExport(const ExportJob& job, std::string_view n
 // Creates an output anew, reporting a failure with the "could not open" message box.
 std::optional<File> CreateOutput(const ExportJob& job, const std::string& path);
 
-// Data that a file claims but cannot hold: more than 16 times its own size (and 64 KiB). Such
-// sizes come only from a damaged or hostile file, which then exports no data, rather than
-// gigabytes of zeros.
-bool ClaimsTooMuch(std::uint64_t bytes, std::uint64_t file_size);
 
 }  // namespace pixolan

@@ -92,4 +92,9 @@ std::uint64_t CopyPiecewise(File& in, std::uint64_t offset, std::uint64_t n, App
   return copied;
 }
 
+void CopyRecord(File& in, const Record& record, Appender& out) {
+  out.write(record.header_bytes());
+  CopyPiecewise(in, record.payload_offset, record.payload_length, out);
+}
+
 }  // namespace pixolan

@@ -104,6 +104,16 @@ void WriteHeader(Appender& out, const Record& record, RecordLayout layout,
 inline constexpr std::size_t kCopyPiece = 2048;
 std::uint64_t CopyPiecewise(File& in, std::uint64_t offset, std::uint64_t n, Appender& out);
 
+// A record copied as it is, header and payload (as far as the file holds it).
+void CopyRecord(File& in, const Record& record, Appender& out);
+
+// Data that a file claims but cannot hold: more than 16 times its own size (and 64 KiB). Such
+// sizes come only from a damaged or hostile header; the runs then write no data for them,
+// rather than gigabytes of zeros or files with holes of terabytes.
+inline bool ClaimsTooMuch(std::uint64_t bytes, std::uint64_t file_size) {
+  return bytes > 16 * file_size + 65536;
+}
+
 // Calls visit(index, bytes) for each of count cells of cell_size bytes from offset, in order,
 // reading them in pieces; stops where the file ends, so that a count far beyond the file costs
 // nothing. Returns how many cells were visited.

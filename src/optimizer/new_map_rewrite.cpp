@@ -77,6 +77,11 @@ void RewriteMapRecord(File& in, const Record& record, Appender& out, const Surve
 // Rewrites the cells; origin receives the old tile of every input cell read.
 std::uint64_t RewriteTileData(File& in, const Record& record, Appender& out, const Survey& s,
                               const OptimizeJob& job, std::vector<std::uint16_t>& origin) {
+  if (ClaimsTooMuch(s.in_cells() * kNewMapCellSize, in.size())) {
+    // Cells placed by a size the file cannot hold would land gigabytes into the output.
+    CopyRecord(in, record, out);
+    return 0;
+  }
   const Split& split = job.split;
   const std::uint64_t start = out.offset();
   WriteHeader(out, record, kGbo1Layout,
@@ -151,6 +156,10 @@ void WriteValue(File& file, std::uint64_t plane_start, std::uint64_t cell, std::
 
 void RewritePropertyData(File& in, const Record& record, Appender& out, const Survey& s,
                          const OptimizeJob& job, const std::vector<std::uint16_t>& origin) {
+  if (ClaimsTooMuch(std::uint64_t{s.new_count} * s.in_cells() * 2, in.size())) {
+    CopyRecord(in, record, out);
+    return;
+  }
   const Split& split = job.split;
   const std::uint64_t plane_values = s.out_cells();
   const std::uint32_t length =
@@ -219,8 +228,7 @@ std::uint64_t RewriteNewMap(File& in, File& out_file, const OptimizeJob& job,
       case gbo1::kDeleted:
         break;
       default:
-        out.write(record->header_bytes());
-        CopyPiecewise(in, record->payload_offset, record->payload_length, out);
+        CopyRecord(in, *record, out);
         break;
     }
   }

@@ -70,6 +70,11 @@ std::uint64_t RewriteOldMap(File& in, const Record& record, Appender& out, const
                   static_cast<int>(head.height));
   }
   job.readout.set_text(TextArea::kOptimization, text);
+  if (ClaimsTooMuch(std::uint64_t{w} * h * kOldMapCellSize, in.size())) {
+    // Cells placed by a size the file cannot hold would land gigabytes into the output.
+    CopyRecord(in, record, out);
+    return 0;
+  }
   SetOldMapTilesetName(head, ws.tileset_name);
 
   const std::uint32_t out_w = head.width, out_h = head.height;
@@ -184,8 +189,7 @@ std::uint64_t RewriteGbo0(File& in, File& out_file, const OptimizeJob& job,
       case gbo0::kDeleted:
         break;
       default:
-        out.write(record->header_bytes());
-        CopyPiecewise(in, record->payload_offset, record->payload_length, out);
+        CopyRecord(in, *record, out);
         break;
     }
   }

@@ -220,6 +220,25 @@ TEST_F(OptimizeFileTest, CutsTilesAndMapsInto8x8) {
             "maps are using 1/2 tiles\r\noptimizing map: optimized/m.gbm\r\n2x1 map->4x2 map");
 }
 
+TEST_F(OptimizeFileTest, CopiesMapsWhoseSizesTheFileCannotHold) {
+  fixture::Tileset set;
+  set.width = set.height = 16;
+  set.pixels.assign(256, 1);
+  options.convert_to_8x8 = true;
+  Load(set);
+  ObjectFile old_map = fixture::MakeOldMap(fixture::OldMapOfTiles({0}, "tiles.gbr"));
+  Bytes& head = old_map.record_of(fixture::kOldMap).payload;
+  head[30] = head[31] = head[32] = head[33] = 0xff;  // 65535 x 65535 cells
+  const Bytes old_out = Optimize(old_map, "old.gbm");
+  EXPECT_LT(old_out.size(), 2 * old_map.bytes().size());
+
+  ObjectFile new_map = fixture::MakeNewMap(fixture::NewMapOfTiles({0}, "tiles.gbr"));
+  Bytes& map = new_map.record_of(fixture::kMap).payload;
+  map[131] = 0x80;  // 2^31 cells wide, 1 high
+  const Bytes new_out = Optimize(new_map, "new.gbm");
+  EXPECT_LT(new_out.size(), 2 * new_map.bytes().size());
+}
+
 TEST_F(OptimizeFileTest, ReportsFilesThatCannotBeOpened) {
   fixture::Tileset set;
   set.pixels = Tile(0, 1);
