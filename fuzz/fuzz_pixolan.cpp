@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 
 #include "app/scan_folder.h"
@@ -38,8 +39,10 @@ struct NullPrompts : Prompts {
 
 const std::filesystem::path& Dir() {
   static const std::filesystem::path dir = [] {
+    // One folder a process: parallel fuzzing jobs must not share it.
+    std::random_device entropy;
     auto d = std::filesystem::temp_directory_path() /
-             ("pixolan-fuzz-" + std::to_string(reinterpret_cast<std::uintptr_t>(&Dir)));
+             ("pixolan-fuzz-" + std::to_string(entropy()) + std::to_string(entropy()));
     std::filesystem::create_directories(d);
     return d;
   }();
