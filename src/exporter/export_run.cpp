@@ -12,8 +12,11 @@ void ExportRun(const Options& options, const Workspace& ws, const Folder& folder
   for (Control id : {Control::kOptimize, Control::kExport, Control::kBrowse}) controls.disable(id);
   folder.create_folder(kExportedFolder);
   const ExportJob job{options, ws, folder, readout, prompts};
-  if (options.export_palette) ExportPalette(job);
-  if (options.export_tileset) ExportTileset(job);
+  // After the batch of several tilesets the button is on with no tileset named; there is
+  // nothing to export then, rather than a file of no name that "could not open".
+  const bool has_tileset = !ws.tileset_name.empty();
+  if (options.export_palette && has_tileset) ExportPalette(job);
+  if (options.export_tileset && has_tileset) ExportTileset(job);
   readout.set_position(0);
   const auto maps = static_cast<std::size_t>(ws.map_count);
   if (options.export_rows) {
