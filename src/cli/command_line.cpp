@@ -206,17 +206,19 @@ bool ApplyScale(Controls& controls, Control id, const std::string& typed, std::o
 
 std::optional<SampleOptions> SampleAnswer(const Request& request, std::ostream& err) {
   SampleOptions answer;
-  answer.accepted = request.wav;
   answer.resample = !request.no_resample;
   if (request.resample_rate) {
-    const long long rate = LeadingInteger(*request.resample_rate);
-    if (rate < 0 || rate > kMaxResampleRate) {
-      err << "pixolan: --resample-rate " << *request.resample_rate
-          << ": the rate must be a number from 0 to 48000\n";
+    // As typed into the rate edit: its leading integer, then OK's range check.
+    SampleFields fields;
+    fields.rate_text = *request.resample_rate;
+    LeaveRateField(fields, answer);
+    if (const std::optional<SampleField> bad = SampleFieldOutOfRange(answer)) {
+      err << "pixolan: --resample-rate " << *request.resample_rate << ": "
+          << SampleRangeMessage(*bad) << '\n';
       return std::nullopt;
     }
-    answer.resample_rate = static_cast<std::uint32_t>(rate);
   }
+  answer.accepted = request.wav;
   return answer;
 }
 
