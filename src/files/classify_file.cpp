@@ -39,7 +39,9 @@ void MarkUsedTiles(File& file, std::uint64_t offset, std::uint64_t count, std::s
 bool FitsWorkspace(File& file, const Record& tile_data, const Record& tile_palette) {
   const TileDataHead head = ReadTileDataHead(file, tile_data);
   const std::uint16_t entries = ReadTilePaletteCount(file, tile_palette);
-  if (head.pixel_bytes() > kMaxPixelBytes || entries > kMaxTiles) return false;
+  if (head.pixel_bytes() > kMaxPixelBytes || head.count > kMaxTiles || entries > kMaxTiles) {
+    return false;
+  }
   const std::uint64_t size = file.size();
   const std::uint64_t pixels_end = TileDataPixelsOffset(tile_data) + head.pixel_bytes();
   const std::uint64_t entries_end =

@@ -107,6 +107,11 @@ std::uint64_t CopyPiecewise(File& in, std::uint64_t offset, std::uint64_t n, App
 // A record copied as it is, header and payload (as far as the file holds it).
 void CopyRecord(File& in, const Record& record, Appender& out);
 
+// a times b, or the largest number where that does not fit in 64 bits: for sizes from a file.
+inline std::uint64_t SaturatingProduct(std::uint64_t a, std::uint64_t b) {
+  return a != 0 && b > ~std::uint64_t{0} / a ? ~std::uint64_t{0} : a * b;
+}
+
 // Data that a file claims but cannot hold: more than 16 times its own size (and 64 KiB). Such
 // sizes come only from a damaged or hostile header; the runs then write no data for them,
 // rather than gigabytes of zeros or files with holes of terabytes.

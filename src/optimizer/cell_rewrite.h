@@ -39,24 +39,23 @@ inline std::uint16_t PieceTile(std::uint16_t new_tile, std::uint32_t a, std::uin
   return static_cast<std::uint16_t>(std::uint32_t{new_tile} * split.pieces() + a * split.y + b);
 }
 
-// The row-major index in the output map of piece (a, b) of input cell (x, y). A mirrored cell
-// shows its pieces in mirrored places, so that the converted map looks as the original did.
-inline std::uint64_t PieceIndex(std::uint64_t x, std::uint64_t y, std::uint32_t a, std::uint32_t b,
-                                bool hflip, bool vflip, const Split& split,
-                                std::uint64_t output_width) {
-  const std::uint64_t column = x * split.x + (hflip ? split.x - 1 - a : a);
-  const std::uint64_t row = y * split.y + (vflip ? split.y - 1 - b : b);
-  return row * output_width + column;
-}
-
-// Calls place(a, b, index) for every piece of input cell (x, y) with its place in the output
-// map; a single call with piece (0, 0) at the cell's own place when nothing is cut.
-template <typename Place>
-void ForEachPiece(std::uint64_t x, std::uint64_t y, bool hflip, bool vflip, const Split& split,
-                  std::uint64_t output_width, Place place) {
-  for (std::uint32_t a = 0; a < split.x; ++a) {
-    for (std::uint32_t b = 0; b < split.y; ++b) {
-      place(a, b, PieceIndex(x, y, a, b, hflip, vflip, split, output_width));
+// Visits the output map row by row, each row from left to right, giving for each output cell
+// the input cell it comes from and which of that cell's pieces (a across, b down) stands
+// there. flags(i) tells whether input cell i is mirrored left to right and top to bottom: a
+// mirrored cell shows its pieces in mirrored places, so that the map looks as it did.
+template <typename Flags, typename Emit>
+void ForEachOutputCell(std::uint64_t width, std::uint64_t height, const Split& split, Flags flags,
+                       Emit emit) {
+  for (std::uint64_t y = 0; y < height; ++y) {
+    for (std::uint32_t row = 0; row < split.y; ++row) {
+      for (std::uint64_t x = 0; x < width; ++x) {
+        const std::uint64_t i = y * width + x;
+        const auto [hflip, vflip] = flags(i);
+        const std::uint32_t b = vflip ? split.y - 1 - row : row;
+        for (std::uint32_t column = 0; column < split.x; ++column) {
+          emit(i, hflip ? split.x - 1 - column : column, b);
+        }
+      }
     }
   }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "files/bytes.h"
@@ -74,10 +75,11 @@ void RewriteMapRecord(File& in, const Record& record, Appender& out, const Surve
   }
 }
 
-// Rewrites the cells; origin receives the old tile of every input cell read.
+// Rewrites the cells; origin receives the old tile of every input cell.
 std::uint64_t RewriteTileData(File& in, const Record& record, Appender& out, const Survey& s,
                               const OptimizeJob& job, std::vector<std::uint16_t>& origin) {
-  if (ClaimsTooMuch(s.in_cells() * kNewMapCellSize, in.size())) {
+  const std::uint64_t in_cells = s.in_cells();
+  if (ClaimsTooMuch(SaturatingProduct(in_cells, kNewMapCellSize), in.size())) {
     // Cells placed by a size the file cannot hold would land gigabytes into the output.
     CopyRecord(in, record, out);
     return 0;
@@ -86,37 +88,42 @@ std::uint64_t RewriteTileData(File& in, const Record& record, Appender& out, con
   const std::uint64_t start = out.offset();
   WriteHeader(out, record, kGbo1Layout,
               static_cast<std::uint32_t>(s.out_cells() * kNewMapCellSize));
-  const std::uint64_t cells_start = out.offset();
-  File& file = out.file();
+
+  // The cells, rewritten; cells the file does not hold read as zero cells.
+  std::vector<std::uint8_t> raw(in_cells * kNewMapCellSize);
+  ReadZeroFilled(in, record.payload_offset, raw.data(), raw.size());
+  std::vector<NewMapCell> cells(in_cells);
+  std::vector<bool> known(in_cells);
+  origin.assign(in_cells, 0);
+  std::uint64_t unknown = 0;
+  for (std::uint64_t i = 0; i < in_cells; ++i) {
+    NewMapCell& cell = cells[i] = DecodeNewMapCell(raw.data() + i * kNewMapCellSize);
+    origin[i] = cell.tile;
+    const CellRewrite rewrite = RewriteCell(cell.tile, job.options, job.ws);
+    known[i] = rewrite.known;
+    if (!rewrite.known) {
+      ++unknown;
+      continue;
+    }
+    if (rewrite.invert_hflip) cell.flags ^= kNewMapHflipBit;
+    if (rewrite.invert_vflip) cell.flags ^= kNewMapVflipBit;
+    cell.tile = rewrite.tile;
+  }
+
   job.readout.set_range(ProgressRange(s.out_cells()));
   job.readout.set_step(1);
   job.readout.set_position(0);
-
-  origin.clear();
-  std::uint64_t unknown = 0;
-  const std::uint64_t w = s.map.width;
-  ForEachCell(in, record.payload_offset, s.in_cells(), kNewMapCellSize,
-              [&](std::uint64_t i, const std::uint8_t* bytes) {
-                NewMapCell cell = DecodeNewMapCell(bytes);
-                origin.push_back(cell.tile);
-                const CellRewrite rewrite = RewriteCell(cell.tile, job.options, job.ws);
-                if (!rewrite.known) {
-                  ++unknown;
-                } else {
-                  if (rewrite.invert_hflip) cell.flags ^= kNewMapHflipBit;
-                  if (rewrite.invert_vflip) cell.flags ^= kNewMapVflipBit;
-                  cell.tile = rewrite.tile;
-                }
-                ForEachPiece(i % w, i / w, cell.hflip(), cell.vflip(), split, s.out_width,
-                             [&](std::uint32_t a, std::uint32_t b, std::uint64_t index) {
-                               NewMapCell part = cell;
-                               if (rewrite.known && split.converts())
-                                 part.tile = PieceTile(rewrite.tile, a, b, split);
-                               file.write_at(cells_start + index * kNewMapCellSize,
-                                             EncodeNewMapCell(part).data(), kNewMapCellSize);
-                               job.readout.step();
-                             });
-              });
+  ForEachOutputCell(
+      s.map.width, s.map.height, split,
+      [&](std::uint64_t i) {
+        return std::pair{cells[i].hflip(), cells[i].vflip()};
+      },
+      [&](std::uint64_t i, std::uint32_t a, std::uint32_t b) {
+        NewMapCell part = cells[i];
+        if (known[i] && split.converts()) part.tile = PieceTile(part.tile, a, b, split);
+        out.write(EncodeNewMapCell(part));
+        job.readout.step();
+      });
   out.skip_to(start + kGbo1Layout.header_size +
               static_cast<std::uint32_t>(s.out_cells() * kNewMapCellSize));
   job.readout.set_position(0);
@@ -142,61 +149,62 @@ void RewriteProperties(File& in, const Record& record, Appender& out, const Surv
   }
 }
 
-// Writes one property value of every output cell that the input cell `cell` became.
-void WriteValue(File& file, std::uint64_t plane_start, std::uint64_t cell, std::uint16_t value,
-                const Survey& s, const Split& split) {
-  std::uint8_t bytes[2];
-  put_le16(bytes, value);
-  const std::uint64_t w = s.map.width;
-  ForEachPiece(cell % w, cell / w, false, false, split, s.out_width,
-               [&](std::uint32_t, std::uint32_t, std::uint64_t index) {
-                 file.write_at(plane_start + index * 2, bytes, 2);
-               });
-}
-
 void RewritePropertyData(File& in, const Record& record, Appender& out, const Survey& s,
                          const OptimizeJob& job, const std::vector<std::uint16_t>& origin) {
-  if (ClaimsTooMuch(std::uint64_t{s.new_count} * s.in_cells() * 2, in.size())) {
+  const std::uint64_t in_cells = s.in_cells();
+  if (ClaimsTooMuch(SaturatingProduct(in_cells, 2), in.size()) ||
+      ClaimsTooMuch(SaturatingProduct(SaturatingProduct(s.new_count, in_cells), 2), in.size())) {
     CopyRecord(in, record, out);
     return;
   }
   const Split& split = job.split;
-  const std::uint64_t plane_values = s.out_cells();
   const std::uint32_t length =
-      static_cast<std::uint32_t>(std::uint64_t{s.new_count} * plane_values * 2);
+      static_cast<std::uint32_t>(std::uint64_t{s.new_count} * s.out_cells() * 2);
   WriteHeader(out, record, kGbo1Layout, length);
   const std::uint64_t start = out.offset();
-  File& file = out.file();
   const std::uint64_t size = in.size();
-  job.readout.set_range(ProgressRange(std::uint64_t{s.new_count} *
-                                      (split.converts() ? s.in_cells() : s.out_cells())));
+  job.readout.set_range(
+      ProgressRange(std::uint64_t{s.new_count} * (split.converts() ? in_cells : s.out_cells())));
   job.readout.set_step(1);
   job.readout.set_position(0);
 
+  // Writes one plane of the output, each value standing in all the pieces of its cell.
+  std::vector<std::uint16_t> values(in_cells);
+  const auto write_plane = [&](bool step_each) {
+    ForEachOutputCell(
+        s.map.width, s.map.height, split,
+        [](std::uint64_t) {
+          return std::pair{false, false};
+        },
+        [&](std::uint64_t i, std::uint32_t, std::uint32_t) {
+          out.write_le16(values[i]);
+          if (step_each) job.readout.step();
+        });
+  };
+
   std::uint64_t next_plane = 0;
-  // A map without cells has no values, however many properties it claims.
-  for (std::uint32_t k = 0; k < s.new_count && s.in_cells() > 0; ++k) {
-    const std::uint64_t plane_start = start + std::uint64_t{k} * plane_values * 2;
+  for (std::uint32_t k = 0; k < s.new_count && in_cells > 0; ++k) {
     const bool fill_palette =
         k == s.palette_index && (job.options.copy_palette_properties || !s.found.palette);
     if (fill_palette || (k == s.priority_index && !s.found.priority)) {
       if (fill_palette && s.found.palette) ++next_plane;  // consumed without being read
-      for (std::uint64_t cell = 0; cell < origin.size(); ++cell) {
-        std::uint16_t value = 0;
-        if (fill_palette && origin[cell] < job.ws.tile_count) {
-          value = static_cast<std::uint16_t>(job.ws.tile_palettes[origin[cell]]);
-        }
-        WriteValue(file, plane_start, cell, value, s, split);
-        for (std::uint32_t p = 0; p < split.pieces(); ++p) job.readout.step();
+      for (std::uint64_t i = 0; i < in_cells; ++i) {
+        const bool tile = fill_palette && i < origin.size() && origin[i] < job.ws.tile_count;
+        values[i] = tile ? static_cast<std::uint16_t>(job.ws.tile_palettes[origin[i]]) : 0;
       }
+      write_plane(true);
       continue;
     }
-    const std::uint64_t source = record.payload_offset + next_plane++ * s.in_cells() * 2;
+    const std::uint64_t source = record.payload_offset + next_plane++ * in_cells * 2;
     if (source >= size) break;  // the input holds no more planes
-    ForEachCell(in, source, s.in_cells(), 2, [&](std::uint64_t cell, const std::uint8_t* value) {
-      WriteValue(file, plane_start, cell, le16(value), s, split);
-      job.readout.step();  // once per input value, also when it fills several cells
-    });
+    std::vector<std::uint8_t> bytes(in_cells * 2);
+    ReadZeroFilled(in, source, bytes.data(), bytes.size());
+    for (std::uint64_t i = 0; i < in_cells; ++i) values[i] = le16(bytes.data() + i * 2);
+    // A copied plane steps once per input value, also where one fills several cells.
+    write_plane(!split.converts());
+    if (split.converts()) {
+      for (std::uint64_t i = 0; i < in_cells; ++i) job.readout.step();
+    }
   }
   out.skip_to(start + length);
   job.readout.set_position(0);

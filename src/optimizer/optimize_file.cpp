@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "files/gbo0.h"
@@ -77,47 +78,52 @@ std::uint64_t RewriteOldMap(File& in, const Record& record, Appender& out, const
   }
   SetOldMapTilesetName(head, ws.tileset_name);
 
-  const std::uint32_t out_w = head.width, out_h = head.height;
-  const std::uint64_t out_cells = std::uint64_t{out_w} * out_h;
+  const std::uint64_t in_cells = std::uint64_t{w} * h;
+  const std::uint64_t out_cells = in_cells * split.pieces();
   const std::uint64_t record_start = out.offset();
   WriteHeader(out, record, kGbo0Layout, OldMapPayloadLength(static_cast<std::uint32_t>(out_cells)));
   out.write(head.raw);
-  const std::uint64_t cells_start = out.offset();
-  File& file = out.file();
+
+  // The cells, rewritten; cells the file does not hold read as zero cells.
+  std::vector<std::uint8_t> raw(in_cells * kOldMapCellSize);
+  ReadZeroFilled(in, OldMapCellsOffset(record), raw.data(), raw.size());
+  std::vector<OldMapCell> cells(in_cells);
+  std::vector<bool> known(in_cells);
+  std::uint64_t unknown = 0;
+  for (std::uint64_t i = 0; i < in_cells; ++i) {
+    OldMapCell& cell = cells[i] = DecodeOldMapCell(raw.data() + i * kOldMapCellSize);
+    const CellRewrite rewrite = RewriteCell(cell.tile, job.options, ws);
+    known[i] = rewrite.known;
+    if (!rewrite.known) {
+      ++unknown;
+      continue;
+    }
+    if (job.options.copy_palette_properties)
+      cell.palette = static_cast<std::uint16_t>(rewrite.palette);
+    if (rewrite.invert_hflip) cell.hflip = cell.hflip == 0 ? 1 : 0;
+    if (rewrite.invert_vflip) cell.vflip = cell.vflip == 0 ? 1 : 0;
+    cell.tile = rewrite.tile;
+  }
 
   job.readout.set_range(ProgressRange(out_cells));
   job.readout.set_step(1);
   job.readout.set_position(0);
-  std::uint64_t unknown = 0;
-  const std::uint64_t in_cells = std::uint64_t{w} * h;
-  ForEachCell(in, OldMapCellsOffset(record), in_cells, kOldMapCellSize,
-              [&](std::uint64_t i, const std::uint8_t* bytes) {
-                OldMapCell cell = DecodeOldMapCell(bytes);
-                const CellRewrite rewrite = RewriteCell(cell.tile, job.options, ws);
-                if (!rewrite.known) {
-                  ++unknown;
-                } else {
-                  if (job.options.copy_palette_properties)
-                    cell.palette = static_cast<std::uint16_t>(rewrite.palette);
-                  if (rewrite.invert_hflip) cell.hflip = cell.hflip == 0 ? 1 : 0;
-                  if (rewrite.invert_vflip) cell.vflip = cell.vflip == 0 ? 1 : 0;
-                  cell.tile = rewrite.tile;
-                }
-                ForEachPiece(i % w, i / w, cell.hflip != 0, cell.vflip != 0, split, out_w,
-                             [&](std::uint32_t a, std::uint32_t b, std::uint64_t index) {
-                               OldMapCell part = cell;
-                               if (rewrite.known && split.converts())
-                                 part.tile = PieceTile(rewrite.tile, a, b, split);
-                               file.write_at(cells_start + index * kOldMapCellSize,
-                                             EncodeOldMapCell(part).data(), kOldMapCellSize);
-                               job.readout.step();
-                             });
-              });
+  ForEachOutputCell(
+      w, h, split,
+      [&](std::uint64_t i) {
+        return std::pair{cells[i].hflip != 0, cells[i].vflip != 0};
+      },
+      [&](std::uint64_t i, std::uint32_t a, std::uint32_t b) {
+        OldMapCell part = cells[i];
+        if (known[i] && split.converts()) part.tile = PieceTile(part.tile, a, b, split);
+        out.write(EncodeOldMapCell(part));
+        job.readout.step();
+      });
 
-  std::array<std::uint8_t, kOldMapTrailerSize> trailer;
-  const std::size_t got = in.read_at(OldMapCellsOffset(record) + in_cells * kOldMapCellSize,
-                                     trailer.data(), trailer.size());
-  file.write_at(cells_start + out_cells * kOldMapCellSize, trailer.data(), got);
+  std::array<std::uint8_t, kOldMapTrailerSize> trailer{};
+  ReadZeroFilled(in, OldMapCellsOffset(record) + in_cells * kOldMapCellSize, trailer.data(),
+                 trailer.size());
+  out.write(trailer);
   out.skip_to(record_start + kGbo0Layout.header_size +
               OldMapPayloadLength(static_cast<std::uint32_t>(out_cells)));
   job.readout.set_position(0);

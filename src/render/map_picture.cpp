@@ -71,7 +71,7 @@ std::optional<Cells> ReadCells(const Folder& folder, std::string_view name) {
     }
   }
   const std::uint64_t cells = std::uint64_t{out.width} * out.height;
-  if (!tile_data || cells * kNewMapCellSize > size) return std::nullopt;
+  if (!tile_data || SaturatingProduct(cells, kNewMapCellSize) > size) return std::nullopt;
   std::vector<std::uint8_t> bytes(cells * kNewMapCellSize);
   ReadZeroFilled(*file, tile_data->payload_offset, bytes.data(), bytes.size());
   for (std::size_t i = 0; i < cells; ++i) {
@@ -90,7 +90,7 @@ std::optional<MapPicture> RenderMap(const Folder& folder, std::string_view tiles
   if (!cells) return std::nullopt;
   const std::uint64_t w = std::uint64_t{cells->width} * tiles->width;
   const std::uint64_t h = std::uint64_t{cells->height} * tiles->height;
-  if (w * h > max_pixels) return std::nullopt;
+  if (SaturatingProduct(w, h) > max_pixels) return std::nullopt;
   MapPicture picture{static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h),
                      std::vector<std::uint8_t>(w * h, kNoTile)};
   const std::uint32_t tw = tiles->width, th = tiles->height;

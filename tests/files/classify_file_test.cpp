@@ -131,7 +131,10 @@ TEST_F(ClassifyFileTest, RefusesTilesetsTheWorkspaceCannotHold) {
       {"256 tiles of 16 x 16 fill the pixels exactly", 16, 16, 256, 256, FileKind::kTileset},
       {"1024 tiles of 8 x 8", 8, 8, 1024, 1024, FileKind::kTileset},
       {"257 tiles of 16 x 16", 16, 16, 257, 1, FileKind::kNotValid},
-      {"1025 tiles", 8, 8, 1025, 1, FileKind::kNotValid},
+      {"1025 tiles of 8 x 8", 8, 8, 1025, 1, FileKind::kNotValid},
+      {"1025 tiles of 1 x 1", 1, 1, 1025, 1, FileKind::kNotValid},
+      {"1024 tiles of 1 x 1", 1, 1, 1024, 1, FileKind::kTileset},
+      {"2000 tiles without pixels", 0, 8, 2000, 1, FileKind::kNotValid},
       {"1025 tile palette entries", 8, 8, 1, 1025, FileKind::kNotValid},
       {"a product that overflows 32 bits", 65535, 65535, 65535, 1, FileKind::kNotValid},
   };
