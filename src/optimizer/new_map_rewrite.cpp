@@ -79,8 +79,9 @@ void RewriteMapRecord(File& in, const Record& record, Appender& out, const Surve
 std::uint64_t RewriteTileData(File& in, const Record& record, Appender& out, const Survey& s,
                               const OptimizeJob& job, std::vector<std::uint16_t>& origin) {
   const std::uint64_t in_cells = s.in_cells();
-  if (ClaimsTooMuch(SaturatingProduct(in_cells, kNewMapCellSize), in.size())) {
-    // Cells placed by a size the file cannot hold would land gigabytes into the output.
+  if (!FileHolds(in.size(), record.payload_offset, in_cells, kNewMapCellSize)) {
+    // A map whose cells the file does not hold, cut short or with a size that is no size, is
+    // copied as it is rather than grown from cells that are not there.
     CopyRecord(in, record, out);
     return 0;
   }
@@ -89,7 +90,6 @@ std::uint64_t RewriteTileData(File& in, const Record& record, Appender& out, con
   WriteHeader(out, record, kGbo1Layout,
               static_cast<std::uint32_t>(s.out_cells() * kNewMapCellSize));
 
-  // The cells, rewritten; cells the file does not hold read as zero cells.
   std::vector<std::uint8_t> raw(in_cells * kNewMapCellSize);
   ReadZeroFilled(in, record.payload_offset, raw.data(), raw.size());
   std::vector<NewMapCell> cells(in_cells);
@@ -152,7 +152,7 @@ void RewriteProperties(File& in, const Record& record, Appender& out, const Surv
 void RewritePropertyData(File& in, const Record& record, Appender& out, const Survey& s,
                          const OptimizeJob& job, const std::vector<std::uint16_t>& origin) {
   const std::uint64_t in_cells = s.in_cells();
-  if (ClaimsTooMuch(SaturatingProduct(in_cells, 2), in.size()) ||
+  if (!FileHolds(in.size(), record.payload_offset, in_cells, 2) ||
       ClaimsTooMuch(SaturatingProduct(SaturatingProduct(s.new_count, in_cells), 2), in.size())) {
     CopyRecord(in, record, out);
     return;

@@ -71,8 +71,9 @@ std::uint64_t RewriteOldMap(File& in, const Record& record, Appender& out, const
                   static_cast<int>(head.height));
   }
   job.readout.set_text(TextArea::kOptimization, text);
-  if (ClaimsTooMuch(std::uint64_t{w} * h * kOldMapCellSize, in.size())) {
-    // Cells placed by a size the file cannot hold would land gigabytes into the output.
+  if (!FileHolds(in.size(), OldMapCellsOffset(record), std::uint64_t{w} * h, kOldMapCellSize)) {
+    // A map whose cells the file does not hold, cut short or with a size that is no size, is
+    // copied as it is rather than grown from cells that are not there.
     CopyRecord(in, record, out);
     return 0;
   }
@@ -84,7 +85,6 @@ std::uint64_t RewriteOldMap(File& in, const Record& record, Appender& out, const
   WriteHeader(out, record, kGbo0Layout, OldMapPayloadLength(static_cast<std::uint32_t>(out_cells)));
   out.write(head.raw);
 
-  // The cells, rewritten; cells the file does not hold read as zero cells.
   std::vector<std::uint8_t> raw(in_cells * kOldMapCellSize);
   ReadZeroFilled(in, OldMapCellsOffset(record), raw.data(), raw.size());
   std::vector<OldMapCell> cells(in_cells);
