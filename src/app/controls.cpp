@@ -15,24 +15,20 @@ constexpr std::size_t kMaxEditText = 259;
 constexpr float kMaxScale = 32.0f;
 constexpr double kMaxAcceptedScale = 16.0;
 
-void DisableAll(Controls& c, std::initializer_list<int> ids) {
-  for (int id : ids) c.disable(static_cast<Control>(id));
-}
-
 }  // namespace
 
 Controls Controls::AtStart() {
   Controls c;
   // The window's template: every control enabled but the four unfinished features.
   c.enabled_.fill(true);
-  DisableAll(c, {1021, 1028, 1019, 1020});
+  c.disable({1021, 1028, 1019, 1020});
 
-  DisableAll(c, {1003, 1015, 1010, 1013, 1026, 1012, 1016, 1004, 1005, 1006, 1007, 1011, 1014});
+  c.disable({1003, 1015, 1010, 1013, 1026, 1012, 1016, 1004, 1005, 1006, 1007, 1011, 1014});
   for (Control id : {Control::kBlueScale, Control::kGreenScale, Control::kRedScale}) {
     c.options_.*FindScaleEdit(id)->field = 1.0f;
     c.scale_texts_[scale_index(id)] = Format("%f", 1.0);
   }
-  DisableAll(c, {1027, 1022, 1029, 1023, 1024, 1018, 1017, 1025, 1030, 1031});
+  c.disable({1027, 1022, 1029, 1023, 1024, 1018, 1017, 1025, 1030, 1031});
   c.options_.isas_format = false;
   c.options_.binary_format = true;
   return c;
@@ -60,6 +56,14 @@ std::size_t Controls::scale_index(Control id) {
 bool Controls::enabled(Control id) const { return enabled_[index(id)]; }
 void Controls::enable(Control id) { enabled_[index(id)] = true; }
 void Controls::disable(Control id) { enabled_[index(id)] = false; }
+
+void Controls::enable(std::initializer_list<int> ids) {
+  for (int id : ids) enable(static_cast<Control>(id));
+}
+
+void Controls::disable(std::initializer_list<int> ids) {
+  for (int id : ids) disable(static_cast<Control>(id));
+}
 
 bool Controls::checked(Control id) const {
   const CheckBox* box = FindCheckBox(id);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,9 @@ class Controls {
   bool enabled(Control id) const;
   void enable(Control id);
   void disable(Control id);
+  // Several controls by their ids, in the order given.
+  void enable(std::initializer_list<int> ids);
+  void disable(std::initializer_list<int> ids);
 
   // A check box's value, set without its rule.
   bool checked(Control id) const;

@@ -10,14 +10,6 @@ namespace pixolan {
 
 namespace {
 
-void Disable(Controls& controls, std::initializer_list<int> ids) {
-  for (int id : ids) controls.disable(static_cast<Control>(id));
-}
-
-void Enable(Controls& controls, std::initializer_list<int> ids) {
-  for (int id : ids) controls.enable(static_cast<Control>(id));
-}
-
 // The files of a wildcard search, in the listing's order. The first name is turned to lower
 // case for use, as the window has always shown it; every file keeps its real name for opening.
 // Folders whose names match are no files and are passed over.
@@ -70,7 +62,7 @@ void CollectMaps(const Folder& folder, Workspace& ws, Readout& readout) {
 ScanOutcome ReportTileset(Workspace& ws, Controls& controls, Readout& readout) {
   ScanOutcome outcome;
   if (ws.map_count > 0) {
-    Enable(controls, {1027, 1025, 1022, 1023, 1024, 1018, 1017, 1030});
+    controls.enable({1027, 1025, 1022, 1023, 1024, 1018, 1017, 1030});
     readout.set_text(TextArea::kFile,
                      Format("found one valid %dx%d tileset: %s and %d valid maps", ws.tile_width,
                             ws.tile_height, ws.tileset_name.c_str(), ws.map_count));
@@ -94,13 +86,13 @@ ScanOutcome ReportTileset(Workspace& ws, Controls& controls, Readout& readout) {
     outcome = ScanOutcome::kNoValidMap;
   }
 
-  Enable(controls, {1003, 1010, 1004, 1005, 1006, 1007, 1031});
+  controls.enable({1003, 1010, 1004, 1005, 1006, 1007, 1031});
   if (ws.tile_width == 8 && ws.tile_height == 8) {
     controls.set_checked(Control::kConvertTo8x8, false);
   } else {
     controls.enable(Control::kConvertTo8x8);
   }
-  Enable(controls, {1015, 1013, 1014, 1029});
+  controls.enable({1015, 1013, 1014, 1029});
 
   controls.apply_rule(Control::kConvertToGameboyFormat);
   controls.apply_rule(Control::kSamePaletteRedundancy);
@@ -133,7 +125,7 @@ ScanOutcome ScanTilesets(const Folder& folder, Workspace& ws, Controls& controls
     return ScanOutcome::kInvalidTileset;
   }
 
-  Enable(controls, {1026, 1012, 1016});
+  controls.enable({1026, 1012, 1016});
   readout.set_text(TextArea::kOptimization, Format("maps are using 0/%d tiles", ws.tile_count));
   readout.set_text(TextArea::kFile,
                    Format("found one valid %dx%d tileset: %s and 0 valid maps - searching...",
@@ -157,8 +149,8 @@ ScanResult ScanFolder(std::string_view path, Workspace& ws, Controls& controls, 
                       Prompts& prompts, const ScanRuns& runs) {
   readout.set_text(TextArea::kFolder, path);
   ws.Reset();
-  Disable(controls, {1026, 1000, 1003, 1010, 1012, 1004, 1005, 1006, 1007, 1011, 1027, 1025,
-                     1015, 1013, 1016, 1014, 1029, 1022, 1023, 1024, 1018, 1017, 1030, 1031});
+  controls.disable({1026, 1000, 1003, 1010, 1012, 1004, 1005, 1006, 1007, 1011, 1027, 1025,
+                    1015, 1013, 1016, 1014, 1029, 1022, 1023, 1024, 1018, 1017, 1030, 1031});
   readout.set_text(TextArea::kOptimization, "maps are using 0/0 tiles");
   readout.set_position(0);
 
