@@ -131,10 +131,23 @@ void ExportWaveSample(const Folder& folder, std::string_view name, std::string_v
     return;
   }
 
-  Appender out(*output, 0);
   const std::uint32_t bytes_per_sample = format->bits / 8u;
   const std::uint32_t frame_size = bytes_per_sample * format->channels;
   const std::uint32_t source_frames = format->data_length / format->channels / bytes_per_sample;
+  const double step =
+      resample ? static_cast<double>(format->rate) / static_cast<double>(rate) : 1.0;
+  const std::uint32_t output_frames =
+      resample ? Truncated(static_cast<double>(source_frames) / step) : source_frames;
+  const std::uint32_t packs = output_frames / 32;
+  // Resampling a source of a few hertz up to thousands repeats each frame thousands of times:
+  // such a header is no recording, and its sample would take gigabytes.
+  if (ClaimsTooMuch(std::uint64_t{packs} * 16, reader.size())) {
+    prompts.message_box(kInvalidWav, name);
+    readout.set_position(0);
+    return;
+  }
+
+  Appender out(*output, 0);
   const double seconds = static_cast<double>(source_frames) / format->rate;
   const char* layout = format->channels > 1 ? "stereo" : "mono";
   if (text) out.write_text(Format("\r\n; %s_sample:\r\n", base.c_str()));
@@ -148,11 +161,6 @@ void ExportWaveSample(const Folder& folder, std::string_view name, std::string_v
     out.write_text(Format("; dest file is a 4 bit %dhz mono gb file, %f seconds long\r\n",
                           static_cast<int>(resample ? rate : format->rate), seconds));
   }
-  const double step =
-      resample ? static_cast<double>(format->rate) / static_cast<double>(rate) : 1.0;
-  const std::uint32_t output_frames =
-      resample ? Truncated(static_cast<double>(source_frames) / step) : source_frames;
-  const std::uint32_t packs = output_frames / 32;
   readout.set_range(ProgressRange(packs));
   readout.set_step(1);
   readout.set_position(0);

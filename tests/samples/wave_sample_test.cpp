@@ -176,6 +176,12 @@ TEST_F(WaveSampleTest, ReadsMissingSamplesOfATruncatedFileAsTheMiddleLevel) {
   EXPECT_EQ(wide_out[0], 0xff);
   EXPECT_EQ(wide_out[31], 0x88);
 
+  // A source of 1 Hz resampled to 48000 Hz would repeat every frame 48000 times.
+  prompts.messages.clear();
+  EXPECT_TRUE(Convert(Mono8(1000, 1), false, true, 48000).empty());
+  EXPECT_EQ(prompts.messages.size(), 1u);
+  prompts.messages.clear();
+
   // A length of gigabytes in a file of bytes is a broken header, not a cut-off recording.
   fixture::Wave broken = Mono8(16);
   broken.stated_data_length = 0xffffffffu;
