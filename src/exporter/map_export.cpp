@@ -146,7 +146,7 @@ class MapExport {
       job_.readout.set_step(1);
       job_.readout.set_position(0);
     }
-    if (ClaimsTooMuch(SaturatingProduct(w, h), file_size)) return;
+    if (w == 0 || h == 0 || ClaimsTooMuch(SaturatingProduct(w, h), file_size)) return;
 
     std::size_t n = 0;
     const std::uint64_t outer = order_ == Order::kRows ? h : w;

@@ -46,6 +46,7 @@ inline std::uint16_t PieceTile(std::uint16_t new_tile, std::uint32_t a, std::uin
 template <typename Flags, typename Emit>
 void ForEachOutputCell(std::uint64_t width, std::uint64_t height, const Split& split, Flags flags,
                        Emit emit) {
+  if (width == 0) return;  // no cells, however many rows of none
   for (std::uint64_t y = 0; y < height; ++y) {
     for (std::uint32_t row = 0; row < split.y; ++row) {
       for (std::uint64_t x = 0; x < width; ++x) {

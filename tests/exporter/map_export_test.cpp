@@ -180,3 +180,17 @@ TEST_F(MapExportTest, SizeLinesAreTakenTo16Bits) {
 
 }  // namespace
 }  // namespace pixolan
+
+namespace pixolan {
+namespace {
+
+TEST_F(MapExportTest, AMapOfNoCellsTakesNoTimeWhateverItsOtherSide) {
+  fixture::NewMap m;
+  m.width = 0;
+  m.height = 0xffffffffu;
+  Export(fixture::MakeNewMap(m), true);
+  EXPECT_NE(Read("my_map_x.z80").find("; 0x-1 gameboy color map"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace pixolan

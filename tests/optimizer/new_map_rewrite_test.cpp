@@ -174,6 +174,13 @@ TEST_F(NewMapRewriteTest, EndsQuicklyOnSizesAndCountsBeyondTheFile) {
     const Bytes output = Rewrite(input);
     EXPECT_GT(output.size(), 4u);
   }
+  // No cells across, four billion rows of none.
+  options.convert_to_8x8 = true;
+  fixture::NewMap m = TwoCells();
+  m.width = 0;
+  m.height = 0xffffffffu;
+  m.cells.clear();
+  EXPECT_GT(Rewrite(fixture::MakeNewMap(m)).size(), 4u);
 }
 
 }  // namespace
