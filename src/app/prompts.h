@@ -7,6 +7,9 @@
 
 namespace pixolan {
 
+// The caption of the message box that names a file that could not be opened or created.
+inline constexpr std::string_view kCouldNotOpen = "could not open";
+
 // Every question the system asks the user and every message box it shows. The core never
 // shows anything itself: the window, the command line and the tests each supply their own.
 struct Prompts {

@@ -14,6 +14,12 @@ enum class TextArea {
   kExport = 1016,
 };
 
+// The texts the areas show before any run has set them, and the ones runs set back.
+inline constexpr std::string_view kNoTilesetsFound = "no tilesets found";
+inline constexpr std::string_view kNoTilesUsed = "maps are using 0/0 tiles";
+inline constexpr std::string_view kOptimizationReadout = "optimization readout";
+inline constexpr std::string_view kExportReadout = "export readout";
+
 // Where every run reports: four text areas that show one text each (setting one replaces its
 // text; texts may hold CR LF line breaks) and the progress bar. The window, the command line
 // and the tests each supply their own.

@@ -107,7 +107,7 @@ ScanOutcome ScanTilesets(const Folder& folder, Workspace& ws, Controls& controls
   readout.set_text(TextArea::kFile, "searching for tilesets...");
   const std::vector<FoundFile> tilesets = Search(folder, "*.gbr");
   if (tilesets.empty()) {
-    readout.set_text(TextArea::kFile, "no tilesets found");
+    readout.set_text(TextArea::kFile, kNoTilesetsFound);
     return ScanOutcome::kNoTileset;
   }
   if (tilesets.size() > 1) {
@@ -151,7 +151,7 @@ ScanResult ScanFolder(std::string_view path, Workspace& ws, Controls& controls, 
   ws.Reset();
   controls.disable({1026, 1000, 1003, 1010, 1012, 1004, 1005, 1006, 1007, 1011, 1027, 1025,
                     1015, 1013, 1016, 1014, 1029, 1022, 1023, 1024, 1018, 1017, 1030, 1031});
-  readout.set_text(TextArea::kOptimization, "maps are using 0/0 tiles");
+  readout.set_text(TextArea::kOptimization, kNoTilesUsed);
   readout.set_position(0);
 
   ScanResult result{ScanOutcome::kInvalidDirectory, Folder::Open(path)};

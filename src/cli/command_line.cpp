@@ -6,6 +6,7 @@
 
 #include "app/control.h"
 #include "app/help_texts.h"
+#include "app/title.h"
 #include "cli/terminal_prompts.h"
 #include "cli/terminal_readout.h"
 #include "platform/desktop.h"
@@ -327,7 +328,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
       "Prepares the tile designer's tilesets, the map builder's maps and wave files of one "
       "folder for a Game Boy game: optimize, export, convert samples, fit ROM banks.",
       "pixolan");
-  app.set_version_flag("--version", kTitle);
+  app.set_version_flag("--version", std::string(kWindowTitle));
   app.require_subcommand(1);
   app.footer(
       "A run behaves as the window does when the same folder is chosen, the same boxes ticked "
@@ -378,7 +379,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     out << app.help("", CLI::AppFormatMode::All);
     return kExitDone;
   } catch (const CLI::CallForVersion&) {
-    out << kTitle << '\n';
+    out << kWindowTitle << '\n';
     return kExitDone;
   } catch (const CLI::ParseError& e) {
     err << "pixolan: " << e.what() << "\nRun 'pixolan --help' for usage.\n";

@@ -7,9 +7,6 @@
 
 namespace pixolan {
 
-inline constexpr const char* kTitle =
-    "Pixolan Gameboy Tile/Map/Wav Batch Optimizer/Exporter v0.039a";
-
 // Exit statuses of the pixolan program.
 inline constexpr int kExitDone = 0;
 inline constexpr int kExitWithMessages = 1;  // a message box was shown, or the button was off

@@ -50,9 +50,9 @@ std::string FormatBlock(TextArea area, std::string_view text) {
 TerminalReadout::TerminalReadout(std::ostream& out, std::ostream& err, bool draw_progress,
                                  bool verbose)
     : out_(out), err_(err), draw_progress_(draw_progress), verbose_(verbose) {
-  texts_[Index(TextArea::kFile)] = "no tilesets found";
-  texts_[Index(TextArea::kOptimization)] = "optimization readout";
-  texts_[Index(TextArea::kExport)] = "export readout";
+  texts_[Index(TextArea::kFile)] = kNoTilesetsFound;
+  texts_[Index(TextArea::kOptimization)] = kOptimizationReadout;
+  texts_[Index(TextArea::kExport)] = kExportReadout;
 }
 
 TerminalReadout::~TerminalReadout() { clear_progress(); }

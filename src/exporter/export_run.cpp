@@ -25,7 +25,7 @@ void ExportRun(const Options& options, const Workspace& ws, const Folder& folder
   if (options.export_columns) {
     for (std::size_t i = 0; i < maps; ++i) ExportMapColumns(job, i);
   }
-  readout.set_text(TextArea::kExport, "export readout");
+  readout.set_text(TextArea::kExport, kExportReadout);
   for (Control id : {Control::kOptimize, Control::kExport, Control::kBrowse}) controls.enable(id);
 }
 

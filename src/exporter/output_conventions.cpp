@@ -44,7 +44,7 @@ std::string LabelLine(std::string_view base, std::string_view suffix) {
 
 std::optional<File> CreateOutput(const ExportJob& job, const std::string& path) {
   std::optional<File> output = job.folder.create_for_writing(path);
-  if (!output) job.prompts.message_box("could not open", path);
+  if (!output) job.prompts.message_box(kCouldNotOpen, path);
   return output;
 }
 
@@ -56,7 +56,7 @@ std::optional<OpenedExport> BeginExport(const ExportJob& job, std::string_view n
   job.folder.remove_file(path);
   std::optional<File> source = job.folder.open_for_reading(file);
   if (!source) {
-    job.prompts.message_box("could not open", name);
+    job.prompts.message_box(kCouldNotOpen, name);
     job.readout.set_position(0);
     return std::nullopt;
   }
@@ -67,6 +67,5 @@ std::optional<OpenedExport> BeginExport(const ExportJob& job, std::string_view n
   }
   return OpenedExport{std::move(*source), std::move(*output), std::move(path), BaseName(name)};
 }
-
 
 }  // namespace pixolan

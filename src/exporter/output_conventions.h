@@ -62,5 +62,4 @@ std::optional<OpenedExport> BeginExport(const ExportJob& job, std::string_view n
 // Creates an output anew, reporting a failure with the "could not open" message box.
 std::optional<File> CreateOutput(const ExportJob& job, const std::string& path);
 
-
 }  // namespace pixolan

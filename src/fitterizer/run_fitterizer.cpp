@@ -74,7 +74,7 @@ SurveyReport RunFitterizer(const Folder& folder, FitterizerTable& table, Readout
   folder.remove_file(kBankListName);
   std::optional<File> list = folder.create_for_writing(kBankListName);
   if (!list) {
-    prompts.message_box("could not open", kBankListName);
+    prompts.message_box(kCouldNotOpen, kBankListName);
     readout.set_position(0);
     return report;
   }

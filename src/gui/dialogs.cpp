@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "app/title.h"
 #include "gui/gui_readout.h"
 #include "gui/icon.h"
 
@@ -34,6 +35,8 @@ QFont DialogFont() {
 }
 
 namespace {
+
+constexpr std::string_view kSampleDialogTitle = "Export Wav Files?";
 
 QPushButton* Button(QDialog* dialog, const char* caption, QRect place, bool is_default) {
   auto* button = new QPushButton(QString::fromUtf8(caption), dialog);
@@ -77,7 +80,7 @@ SampleDialog::SampleDialog(MessageFn message, QWidget* parent)
     : QDialog(parent), message_(std::move(message)) {
   setFont(DialogFont());
   const DialogUnits du(font());
-  setWindowTitle(QStringLiteral("Export Wav Files?"));
+  setWindowTitle(ToQt(kSampleDialogTitle));
   setFixedSize(du.size(172, 90));
   SunkenText(this,
              "It would be wise to only use 8192hz source files for proper playback unless you have "
@@ -126,7 +129,7 @@ void SampleDialog::accept() {
   take_fields();
   options_.resample = resample_->isChecked();
   if (const std::optional<SampleField> bad = SampleFieldOutOfRange(options_)) {
-    if (message_) message_("Export Wav Files?", SampleRangeMessage(*bad));
+    if (message_) message_(kSampleDialogTitle, SampleRangeMessage(*bad));
     (*bad == SampleField::kRate ? rate_ : level_)->setFocus();
     return;
   }
@@ -137,7 +140,7 @@ void SampleDialog::accept() {
 AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
   setFont(DialogFont());
   const DialogUnits du(font());
-  setWindowTitle(QStringLiteral("Pixolan Gameboy Tile/Map/Wav Batch Optimizer/Exporter v0.039a"));
+  setWindowTitle(ToQt(kWindowTitle));
   setFixedSize(du.size(302, 135));
   for (int y : {0, 30, 60, 90}) {
     auto* icon = new QLabel(this);

@@ -20,6 +20,7 @@
 #endif
 
 #include "app/help_texts.h"
+#include "app/title.h"
 #include "gui/dialogs.h"
 #include "gui/gui_prompts.h"
 #include "gui/icon.h"
@@ -29,7 +30,6 @@ namespace pixolan {
 
 namespace {
 
-constexpr const char* kTitle = "Pixolan Gameboy Tile/Map/Wav Batch Optimizer/Exporter v0.039a";
 constexpr const char* kIdProperty = "pixolan_control_id";
 // The About entry's command in the window's system menu.
 constexpr unsigned kAboutCommand = 16;
@@ -54,14 +54,14 @@ constexpr Place kTemplate[] = {
     {1006, Kind::kCheck, "", 5, 95, 155, 10},
     {1007, Kind::kCheck, "", 5, 105, 155, 10},
     {1003, Kind::kButton, "Optimize", 240, 150, 65, 15},
-    {1008, Kind::kSunken, "no tilesets found", 5, 10, 300, 20},
+    {1008, Kind::kSunken, kNoTilesetsFound.data(), 5, 10, 300, 20},
     {1011, Kind::kCheck, "", 5, 65, 155, 10},
-    {1012, Kind::kSunken, "optimization readout", 165, 65, 140, 80},
+    {1012, Kind::kSunken, kOptimizationReadout.data(), 165, 65, 140, 80},
     {1013, Kind::kGroup, "Export Options", 0, 170, 310, 115},
     {1021, Kind::kCheck, "", 5, 145, 155, 10},
     {1014, Kind::kCheck, "", 5, 180, 155, 10},
     {1015, Kind::kButton, "Export", 240, 265, 65, 15},
-    {1016, Kind::kSunken, "export readout", 165, 215, 140, 44},
+    {1016, Kind::kSunken, kExportReadout.data(), 165, 215, 140, 44},
     {1026, Kind::kSunken, "", 5, 35, 230, 15},
     {1027, Kind::kCheck, "", 5, 115, 155, 10},
     {1025, Kind::kCheck, "", 5, 125, 155, 10},
@@ -100,7 +100,7 @@ MainWindow::MainWindow(Prompts* prompts, QWidget* parent)
                           Qt::WindowContextHelpButtonHint | Qt::WindowCloseButtonHint) {
   if (prompts == nullptr) own_prompts_ = std::make_unique<GuiPrompts>(this);
   prompts_ = prompts != nullptr ? prompts : own_prompts_.get();
-  setWindowTitle(QString::fromUtf8(kTitle));
+  setWindowTitle(ToQt(kWindowTitle));
   setWindowIcon(MakeIcon());
   setAcceptDrops(true);
   setFont(DialogFont());
@@ -262,7 +262,7 @@ void MainWindow::accept() {
     std::string message(edit->label);
     message += " ";
     message += kScaleRangeMessage;
-    prompts_->message_box(kTitle, message);
+    prompts_->message_box(kWindowTitle, message);
     if (QWidget* widget = control(*bad)) widget->setFocus();
     return;
   }

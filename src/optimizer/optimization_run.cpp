@@ -35,7 +35,7 @@ void WriteRelocationList(const Workspace& ws, const std::array<std::int32_t, kMa
   std::optional<File> file = folder.create_for_writing(path);
   if (!file) {
     // Left unsaid, the user would take the list for written.
-    prompts.message_box("could not open", path);
+    prompts.message_box(kCouldNotOpen, path);
     return;
   }
   const std::string text = RelocationList(ws, used_copy, took_part);

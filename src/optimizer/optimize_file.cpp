@@ -14,8 +14,6 @@ namespace pixolan {
 
 namespace {
 
-constexpr std::string_view kCouldNotOpen = "could not open";
-
 void RewriteTileData(File& in, const Record& record, Appender& out, const OptimizeJob& job) {
   const Workspace& ws = job.ws;
   const auto w = static_cast<std::uint32_t>(ws.tile_width);

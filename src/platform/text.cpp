@@ -1,6 +1,5 @@
 #include "platform/text.h"
 
-#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -49,7 +48,6 @@ double LeadingDouble(std::string_view text) {
 
 long long LeadingInteger(std::string_view text) {
   const std::string copy(text);
-  errno = 0;
   return std::strtoll(copy.c_str(), nullptr, 10);
 }
 

@@ -16,7 +16,6 @@ namespace pixolan {
 
 namespace {
 
-constexpr std::string_view kCouldNotOpen = "could not open";
 constexpr std::string_view kInvalidWav = "invalid wav file";
 
 // Serves single bytes of a file from large blocks, so that a sample loop that takes one byte at

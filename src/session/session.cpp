@@ -12,8 +12,8 @@ Session::Session(Readout& readout, Prompts& prompts)
       controls_(Controls::AtStart()),
       workspace_(std::make_unique<Workspace>()),
       working_folder_(Folder::Open(DesktopFolder())) {
-  readout_.set_text(TextArea::kOptimization, "maps are using 0/0 tiles");
-  readout_.set_text(TextArea::kFile, "no tilesets found");
+  readout_.set_text(TextArea::kOptimization, kNoTilesUsed);
+  readout_.set_text(TextArea::kFile, kNoTilesetsFound);
 }
 
 ScanRuns Session::scan_runs() {

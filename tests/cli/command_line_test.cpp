@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 
+#include "app/title.h"
 #include "cli/terminal_readout.h"
 #include "platform/folder.h"
 #include "support/object_builder.h"
@@ -138,7 +139,7 @@ TEST(CommandLine, ShowsHelpAndVersion) {
                            "--wav", "--batch-tilesets"}) {
     EXPECT_NE(scan_help.out.find(flag), std::string::npos) << flag;
   }
-  EXPECT_EQ(Pixolan({"--version"}).out, std::string(kTitle) + "\n");
+  EXPECT_EQ(Pixolan({"--version"}).out, std::string(kWindowTitle) + "\n");
 }
 
 TEST(FormatBlock, TurnsCrLfIntoIndentedLines) {
