@@ -63,8 +63,9 @@ int main(int argc, char** argv) {
   for (int round = 0; round < 3; ++round) {
     for (int resample = 0; resample < 2; ++resample) {
       start = std::chrono::steady_clock::now();
+      pixolan::RunOutputs outputs(folder, prompts);
       pixolan::ExportWaveSample(folder, "long.wav", "long.wav", resample == 1, 8192, false, readout,
-                                prompts);
+                                prompts, outputs);
       const double t = Seconds(std::chrono::steady_clock::now() - start);
       if (t < best[resample]) best[resample] = t;
     }

@@ -96,8 +96,9 @@ void Wave(std::uint8_t mode, const std::uint8_t* data, std::size_t size) {
   NullReadout readout;
   NullPrompts prompts;
   const std::uint32_t rates[] = {8192, 0, 48000, 11025};
+  RunOutputs outputs(*folder, prompts);
   ExportWaveSample(*folder, "w.wav", "w.wav", (mode & 1) != 0, rates[mode >> 1 & 3],
-                   (mode & 8) != 0, readout, prompts);
+                   (mode & 8) != 0, readout, prompts, outputs);
 }
 
 void Text(const std::uint8_t* data, std::size_t size) {

@@ -6,6 +6,7 @@
 
 #include "app/controls.h"
 #include "app/prompts.h"
+#include "app/run_outputs.h"
 #include "files/workspace.h"
 #include "platform/folder.h"
 
@@ -19,8 +20,9 @@ struct FoundFile {
   std::string file;
 };
 
-// One export run for the tileset that ws.tileset_name and ws.tileset_file name.
-using ExportRunFn = std::function<void(const Folder& folder)>;
+// One export run for the tileset that ws.tileset_name and ws.tileset_file name, its outputs
+// claimed in outputs, which the whole batch shares.
+using ExportRunFn = std::function<void(const Folder& folder, RunOutputs& outputs)>;
 
 // The batch export of a folder with several tilesets: asks what to export, sets export_palette
 // and export_tileset from the answer, then runs the export once for each tileset, in order.

@@ -9,6 +9,13 @@ namespace pixolan {
 
 // The caption of the message box that names a file that could not be opened or created.
 inline constexpr std::string_view kCouldNotOpen = "could not open";
+// The caption of the message box that names an output that could not be written in full, and
+// why; the earlier output of that name is left as it was.
+inline constexpr std::string_view kCouldNotWrite = "could not write";
+// The caption of the message box that names an input which claims more than it holds; what it
+// lacks is exported as the box says, so that the user knows the output is not what the file
+// promised.
+inline constexpr std::string_view kIncompleteFile = "incomplete file";
 
 // Every question the system asks the user and every message box it shows. The core never
 // shows anything itself: the window, the command line and the tests each supply their own.

@@ -34,15 +34,21 @@ void ConvertWaveFiles(const Folder& folder, Controls& controls, Readout& readout
   const SampleOptions options = prompts.ask_sample_options();
   if (options.accepted) {
     folder.create_folder("exported");
+    RunOutputs outputs(folder, prompts);
     for (const FoundFile& wave : waves) {
-      if (runs.export_wave_sample) runs.export_wave_sample(folder, wave, options);
+      if (runs.export_wave_sample) runs.export_wave_sample(folder, wave, options, outputs);
     }
   }
   controls.disable(Control::kExportText);
 }
 
-void CollectMaps(const Folder& folder, Workspace& ws, Readout& readout) {
+void CollectMaps(const Folder& folder, Workspace& ws, Readout& readout, Prompts& prompts) {
   for (const FoundFile& map : Search(folder, "*.gbm")) {
+    // A map that cannot be read would otherwise vanish from the run without a word.
+    if (!folder.open_for_reading(map.file)) {
+      prompts.message_box(kCouldNotOpen, map.name);
+      continue;
+    }
     const FileKind kind = ClassifyFile(folder, map.file, ws, readout, TilesetLoad::kKeep);
     if (kind != FileKind::kOldMap && kind != FileKind::kNewMap) continue;
     ws.map_names[static_cast<std::size_t>(ws.map_count)] = map.name;
@@ -130,7 +136,7 @@ ScanOutcome ScanTilesets(const Folder& folder, Workspace& ws, Controls& controls
   readout.set_text(TextArea::kFile,
                    Format("found one valid %dx%d tileset: %s and 0 valid maps - searching...",
                           ws.tile_width, ws.tile_height, ws.tileset_name.c_str()));
-  CollectMaps(folder, ws, readout);
+  CollectMaps(folder, ws, readout, prompts);
   return ReportTileset(ws, controls, readout);
 }
 

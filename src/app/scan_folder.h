@@ -28,7 +28,9 @@ enum class ScanOutcome {
 // in; a missing one does nothing.
 struct ScanRuns {
   // Converts one wave file of the folder (the dialog was accepted and exported/ exists).
-  std::function<void(const Folder& folder, const FoundFile& wave, const SampleOptions& options)>
+  // Their outputs are claimed in outputs, which the wave files of one scan share.
+  std::function<void(const Folder& folder, const FoundFile& wave, const SampleOptions& options,
+                     RunOutputs& outputs)>
       export_wave_sample;
   // One export run of the tileset that the Workspace names (the batch of several tilesets).
   ExportRunFn export_run;

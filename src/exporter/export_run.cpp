@@ -9,9 +9,16 @@ namespace pixolan {
 
 void ExportRun(const Options& options, const Workspace& ws, const Folder& folder, Readout& readout,
                Prompts& prompts, Controls& controls) {
+  RunOutputs outputs(folder, prompts);
+  ExportRun(options, ws, folder, readout, prompts, controls, outputs);
+}
+
+void ExportRun(const Options& options, const Workspace& ws, const Folder& folder, Readout& readout,
+               Prompts& prompts, Controls& controls, RunOutputs& outputs) {
   for (Control id : {Control::kOptimize, Control::kExport, Control::kBrowse}) controls.disable(id);
+  // An "exported" that is a link or a file is refused here, and then every output in it too.
   folder.create_folder(kExportedFolder);
-  const ExportJob job{options, ws, folder, readout, prompts};
+  const ExportJob job{options, ws, folder, readout, prompts, outputs};
   // After the batch of several tilesets the button is on with no tileset named; there is
   // nothing to export then, rather than a file of no name that "could not open".
   const bool has_tileset = !ws.tileset_name.empty();

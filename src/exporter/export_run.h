@@ -3,6 +3,7 @@
 #include "app/controls.h"
 #include "app/prompts.h"
 #include "app/readout.h"
+#include "app/run_outputs.h"
 #include "files/workspace.h"
 #include "platform/folder.h"
 
@@ -12,5 +13,8 @@ namespace pixolan {
 // into exported/, as ISAS text or raw binary. Reads its sources from the working folder again.
 void ExportRun(const Options& options, const Workspace& ws, const Folder& folder, Readout& readout,
                Prompts& prompts, Controls& controls);
+// The same, its outputs claimed in outputs, which a batch of several tilesets shares.
+void ExportRun(const Options& options, const Workspace& ws, const Folder& folder, Readout& readout,
+               Prompts& prompts, Controls& controls, RunOutputs& outputs);
 
 }  // namespace pixolan

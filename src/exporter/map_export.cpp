@@ -229,18 +229,17 @@ void ExportMap(const ExportJob& job, std::size_t i, const Naming& naming, Order 
       BeginExport(job, name, job.ws.map_files[i], path, Announcement(naming, path));
   if (!opened) return;
 
-  std::optional<File> attribute_file;
+  std::optional<OutputFile> attribute_file;
   std::optional<Appender> attributes;
+  const std::string attribute_path = OutputPath(base, naming.attribute_suffix, job.text());
   if (job.options.separate_attributes) {
-    const std::string attribute_path = OutputPath(base, naming.attribute_suffix, job.text());
-    job.folder.remove_file(attribute_path);
-    attribute_file = CreateOutput(job, attribute_path);
+    attribute_file = job.outputs.create(attribute_path, name);
     if (attribute_file) {
-      attributes.emplace(*attribute_file, 0);
+      attributes.emplace(attribute_file->file(), 0);
       if (job.text()) attributes->write_text(LabelLine(base, naming.attribute_suffix));
     }
   }
-  Appender main(opened->output, 0);
+  Appender main(opened->output.file(), 0);
   if (job.text()) main.write_text(LabelLine(base, naming.suffix));
 
   File& source = opened->source;
@@ -294,6 +293,8 @@ void ExportMap(const ExportJob& job, std::size_t i, const Naming& naming, Order 
     main.write_text(kTextTrailer);
     if (attributes) attributes->write_text(kTextTrailer);
   }
+  job.outputs.finish(opened->output, opened->path);
+  if (attribute_file) job.outputs.finish(*attribute_file, attribute_path);
   job.readout.set_position(0);
 }
 

@@ -42,25 +42,18 @@ std::string LabelLine(std::string_view base, std::string_view suffix) {
   return line;
 }
 
-std::optional<File> CreateOutput(const ExportJob& job, const std::string& path) {
-  std::optional<File> output = job.folder.create_for_writing(path);
-  if (!output) job.prompts.message_box(kCouldNotOpen, path);
-  return output;
-}
-
 std::optional<OpenedExport> BeginExport(const ExportJob& job, std::string_view name,
                                         std::string_view file, std::string path,
                                         std::string_view announcement) {
   job.readout.set_position(0);
   job.readout.set_text(TextArea::kExport, announcement);
-  job.folder.remove_file(path);
   std::optional<File> source = job.folder.open_for_reading(file);
   if (!source) {
     job.prompts.message_box(kCouldNotOpen, name);
     job.readout.set_position(0);
     return std::nullopt;
   }
-  std::optional<File> output = CreateOutput(job, path);
+  std::optional<OutputFile> output = job.outputs.create(path, name);
   if (!output) {
     job.readout.set_position(0);
     return std::nullopt;

@@ -8,6 +8,7 @@
 #include "app/options.h"
 #include "app/prompts.h"
 #include "app/readout.h"
+#include "app/run_outputs.h"
 #include "files/object_file.h"
 #include "files/workspace.h"
 #include "platform/folder.h"
@@ -39,6 +40,7 @@ struct ExportJob {
   const Folder& folder;
   Readout& readout;
   Prompts& prompts;
+  RunOutputs& outputs;
 
   bool text() const { return options.isas_format; }
 };
@@ -46,20 +48,17 @@ struct ExportJob {
 // A source opened and its output created, as the steps shared by every export leave them.
 struct OpenedExport {
   File source;
-  File output;
+  OutputFile output;
   std::string path;  // the output's path as shown
   std::string base;  // the source's base name, spaces kept
 };
 
 // The shared steps of one export once the output path is known: the progress emptied, the
-// announcement shown, the
-// old output deleted, the source opened and the output created (each failure reported with
-// the "could not open" message box). Nothing when either could not be opened.
+// announcement shown, the source opened and the output created (each failure reported with a
+// message box). Nothing when either could not be opened. The earlier output stays until the
+// new one is finished.
 std::optional<OpenedExport> BeginExport(const ExportJob& job, std::string_view name,
                                         std::string_view file, std::string path,
                                         std::string_view announcement);
-
-// Creates an output anew, reporting a failure with the "could not open" message box.
-std::optional<File> CreateOutput(const ExportJob& job, const std::string& path);
 
 }  // namespace pixolan

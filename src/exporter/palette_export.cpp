@@ -34,7 +34,7 @@ void ExportPalette(const ExportJob& job) {
                   Format("exporting palette: %s", path.c_str()));
   if (!opened) return;
   const Options& o = job.options;
-  Appender out(opened->output, 0);
+  Appender out(opened->output.file(), 0);
   if (job.text()) {
     out.write_text(
         Format("\r\n; %s_palette:\r\n\r\n; size: %s\r\n\r\n; red scale:\t%f\r\n; blue "
@@ -65,6 +65,7 @@ void ExportPalette(const ExportJob& job) {
     }
   }
   if (job.text()) out.write_text(kTextTrailer);
+  job.outputs.finish(opened->output, opened->path);
   job.readout.set_position(0);
 }
 

@@ -87,12 +87,13 @@ void ExportTileset(const ExportJob& job) {
       BeginExport(job, job.ws.tileset_name, job.ws.tileset_file, path,
                   Format("exporting tileset: %s", path.c_str()));
   if (!opened) return;
-  Appender out(opened->output, 0);
+  Appender out(opened->output.file(), 0);
   if (job.text()) out.write_text(LabelLine(opened->base, "_tileset"));
   for (RecordWalker walk = Gbo0Walker(opened->source); auto record = walk.next();) {
     if (record->type == gbo0::kTileData) ExportTileData(opened->source, *record, out, job, path);
   }
   if (job.text()) out.write_text(kTextTrailer);
+  job.outputs.finish(opened->output, opened->path);
   job.readout.set_position(0);
 }
 

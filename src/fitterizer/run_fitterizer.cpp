@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/run_outputs.h"
 #include "exporter/output_conventions.h"
 #include "platform/text.h"
 
@@ -71,17 +72,18 @@ SurveyReport RunFitterizer(const Folder& folder, FitterizerTable& table, Readout
   readout.set_text(TextArea::kOptimization, "fitterizing: sorting");
   SortLargestFirst(table, readout);
 
-  folder.remove_file(kBankListName);
-  std::optional<File> list = folder.create_for_writing(kBankListName);
+  // A bank_list.txt that is a link or a folder is refused: the list never goes through it.
+  RunOutputs outputs(folder, prompts);
+  std::optional<OutputFile> list = outputs.create(std::string(kBankListName), kBankListName);
   if (!list) {
-    prompts.message_box(kCouldNotOpen, kBankListName);
     readout.set_position(0);
     return report;
   }
   readout.set_text(TextArea::kOptimization, "fitterizing: organizing");
   readout.set_position(0);
   const std::string text = BankList(table, readout);
-  list->write_at(0, text.data(), text.size());
+  list->file().write_at(0, text.data(), text.size());
+  outputs.finish(*list, kBankListName);
   readout.set_text(TextArea::kOptimization, "fitterizing: complete");
   readout.set_position(0);
   return report;

@@ -24,22 +24,19 @@ std::string UsingText(const Workspace& ws) {
 }
 
 void WriteRelocationList(const Workspace& ws, const std::array<std::int32_t, kMaxTiles>& used_copy,
-                         const std::array<bool, kMaxTiles>& took_part, const Folder& folder,
-                         Readout& readout, Prompts& prompts) {
+                         const std::array<bool, kMaxTiles>& took_part, RunOutputs& outputs,
+                         Readout& readout) {
   const std::string path = JoinPath(kOptimizedFolder, "tile_relocation_list.txt");
-  folder.remove_file(path);
   readout.set_text(TextArea::kOptimization,
                    Format("maps are using %d/%d tiles\r\nwriting relocation list: %s",
                           ws.used_count, ws.tile_count, path.c_str()));
   readout.set_position(0);
-  std::optional<File> file = folder.create_for_writing(path);
-  if (!file) {
-    // Left unsaid, the user would take the list for written.
-    prompts.message_box(kCouldNotOpen, path);
-    return;
-  }
+  // Left unsaid, the user would take the list for written: create() shows the message.
+  std::optional<OutputFile> file = outputs.create(path, ws.tileset_name);
+  if (!file) return;
   const std::string text = RelocationList(ws, used_copy, took_part);
-  file->write_at(0, text.data(), text.size());
+  file->file().write_at(0, text.data(), text.size());
+  outputs.finish(*file, path);
 }
 
 }  // namespace
@@ -77,16 +74,18 @@ OptimizationReport RunOptimization(const Options& options, Workspace& ws, const 
   readout.set_step(1);
   readout.set_position(0);
   RemoveRedundantTiles(options, ws, readout);
+  // An "optimized" that is a link or a file is refused here, and then every output in it is
+  // refused as one that cannot be created: nothing is written or replaced through it.
   folder.create_folder(kOptimizedFolder);
+  RunOutputs outputs(folder, prompts);
   if (options.write_relocation_list) {
-    WriteRelocationList(ws, used_copy, took_part, folder, readout, prompts);
+    WriteRelocationList(ws, used_copy, took_part, outputs, readout);
   }
 
-  const OptimizeJob job{options, ws, folder, readout, prompts, SplitFor(options, ws)};
+  const OptimizeJob job{options, ws, folder, readout, prompts, SplitFor(options, ws), outputs};
   report.conversion_skipped = options.convert_to_8x8 && !job.split.converts();
 
   const std::string tileset_path = JoinPath(kOptimizedFolder, ws.tileset_name);
-  folder.remove_file(tileset_path);
   std::string text = Format("maps are using %d/%d tiles\r\noptimizing tileset: %s", ws.used_count,
                             ws.tile_count, tileset_path.c_str());
   if (job.split.converts()) {
@@ -98,7 +97,6 @@ OptimizationReport RunOptimization(const Options& options, Workspace& ws, const 
 
   for (std::size_t k = 0; k < static_cast<std::size_t>(ws.map_count); ++k) {
     const std::string path = JoinPath(kOptimizedFolder, ws.map_names[k]);
-    folder.remove_file(path);
     readout.set_text(TextArea::kOptimization,
                      Format("maps are using %d/%d tiles\r\noptimizing map: %s", ws.used_count,
                             ws.tile_count, path.c_str()));

@@ -206,20 +206,20 @@ std::uint64_t OptimizeFile(const OptimizeJob& job, std::string_view output_path,
                            std::string_view name, std::string_view file) {
   job.readout.set_position(0);
   std::uint64_t unknown = 0;
+  const std::string path(output_path);
   std::optional<File> in = job.folder.open_for_reading(file);
   if (!in) {
     job.prompts.message_box(kCouldNotOpen, name);
-  } else if (std::optional<File> out = job.folder.create_for_writing(output_path); !out) {
-    job.prompts.message_box(kCouldNotOpen, output_path);
-  } else {
+  } else if (std::optional<OutputFile> out = job.outputs.create(path, name)) {
     std::array<std::uint8_t, kMagicSize> magic{};
     const std::size_t got = in->read_at(0, magic.data(), magic.size());
-    out->write_at(0, magic.data(), got);
+    out->file().write_at(0, magic.data(), got);
     if (ReadGeneration(*in) == Generation::kGbo1) {
-      unknown = RewriteNewMap(*in, *out, job, output_path);
+      unknown = RewriteNewMap(*in, out->file(), job, output_path);
     } else {
-      unknown = RewriteGbo0(*in, *out, job, output_path);
+      unknown = RewriteGbo0(*in, out->file(), job, output_path);
     }
+    job.outputs.finish(*out, path);
   }
   job.readout.set_position(0);
   return unknown;

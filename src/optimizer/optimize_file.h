@@ -6,6 +6,7 @@
 #include "app/options.h"
 #include "app/prompts.h"
 #include "app/readout.h"
+#include "app/run_outputs.h"
 #include "files/workspace.h"
 #include "optimizer/cell_rewrite.h"
 #include "platform/folder.h"
@@ -20,6 +21,7 @@ struct OptimizeJob {
   Readout& readout;
   Prompts& prompts;
   Split split;
+  RunOutputs& outputs;
 };
 
 // Writes the optimized copy of one file of the working folder (the tileset or a valid map) to

@@ -7,24 +7,37 @@
 #include <optional>
 #include <string>
 
+#include "platform/write_faults.h"
+
 namespace pixolan {
 
 // An open file, read or written with positioned transfers of a byte count at an offset from its
 // start. A file is opened either for reading or for writing, never both.
 class File {
  public:
-  // An existing file, for reading. Nothing when it cannot be opened (missing, a folder, no right).
+  // An existing regular file, for reading. Nothing when it cannot be opened (missing, no
+  // right) or is no regular file: a folder, a FIFO or a device would block the run or never
+  // end, so they are treated as files that cannot be opened.
   static std::optional<File> OpenForReading(const std::string& path);
-  // A file created anew (an existing one is emptied), for writing.
-  static std::optional<File> CreateForWriting(const std::string& path);
+  // A file that did not exist, created for writing. Nothing when anything (a file, a link, a
+  // folder) stands at path already, so that a write never goes through a link.
+  static std::optional<File> CreateNew(const std::string& path,
+                                       std::shared_ptr<WriteFaults> faults = nullptr);
 
   // Reads up to n bytes at offset into dst and returns how many arrived: fewer at the end of the
   // file, 0 past it or on a failure. Bytes of dst beyond those are left as they were.
   std::size_t read_at(std::uint64_t offset, void* dst, std::size_t n);
-  // Writes n bytes at offset and returns how many were written.
+  // Writes n bytes at offset and returns how many were written. After the first failed write
+  // the file writes nothing more; write_error() tells why.
   std::size_t write_at(std::uint64_t offset, const void* src, std::size_t n);
   // The file's length in bytes.
   std::uint64_t size();
+
+  // The system's error number of the first write that failed; 0 when none did.
+  int write_error() const { return write_error_; }
+  // Flushes and closes the file: 0, or the error number of the first write or of the close
+  // that failed. The file can do nothing more afterwards.
+  int close();
 
  private:
   struct Closer {
@@ -34,6 +47,8 @@ class File {
   bool seek(std::uint64_t offset);
 
   std::unique_ptr<std::FILE, Closer> file_;
+  std::shared_ptr<WriteFaults> faults_;
+  int write_error_ = 0;
   // Where the stream stands, so that reads and writes that follow each other skip the seek and
   // keep the stream's buffer. kUnknown after a short transfer.
   static constexpr std::uint64_t kUnknown = ~std::uint64_t{0};

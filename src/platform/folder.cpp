@@ -69,25 +69,46 @@ std::optional<File> Folder::open_for_reading(std::string_view name) const {
   return File::OpenForReading(resolve(name));
 }
 
-std::optional<File> Folder::create_for_writing(std::string_view name) const {
-  return File::CreateForWriting(resolve(name));
+bool Folder::plain_path(std::string_view name) const {
+  std::string walked = path_;
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t cut = name.find_first_of(kPathSeparator == '/' ? "/" : "/\\", from);
+    if (cut == std::string_view::npos) return true;
+    const std::string_view part = name.substr(from, cut - from);
+    from = cut + 1;
+    if (part.empty() || part == ".") continue;
+    if (part == "..") return false;
+    walked = JoinPath(walked, part);
+    std::error_code ec;
+    if (fs::symlink_status(fs::path(walked), ec).type() != fs::file_type::directory || ec) {
+      return false;
+    }
+  }
 }
 
-bool Folder::remove_file(std::string_view name) const {
+std::optional<OutputFile> Folder::create_output(std::string_view name) const {
+  if (!plain_path(name)) return std::nullopt;
+  const std::string path = resolve(name);
   std::error_code ec;
-  const fs::path p(resolve(name));
-  if (fs::is_directory(p, ec)) return false;
-  return fs::remove(p, ec) && !ec;
+  const fs::file_type type = fs::symlink_status(fs::path(path), ec).type();
+  if (type != fs::file_type::not_found && type != fs::file_type::regular) return std::nullopt;
+  return OutputFile::Create(path, faults_);
 }
 
 bool Folder::create_folder(std::string_view name) const {
+  if (!plain_path(name)) return false;
   std::error_code ec;
   const fs::path p(resolve(name));
   fs::create_directory(p, ec);
-  return fs::is_directory(p, ec);
+  return fs::symlink_status(p, ec).type() == fs::file_type::directory && !ec;
 }
 
-std::optional<Folder> Folder::enter(std::string_view name) const { return Open(resolve(name)); }
+std::optional<Folder> Folder::enter(std::string_view name) const {
+  std::optional<Folder> sub = Open(resolve(name));
+  if (sub) sub->faults_ = faults_;
+  return sub;
+}
 
 std::vector<FolderEntry> Folder::list(std::string_view pattern) const {
   std::vector<FolderEntry> entries;

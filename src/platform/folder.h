@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/file.h"
+#include "platform/output_file.h"
+#include "platform/write_faults.h"
 
 namespace pixolan {
 
@@ -50,10 +52,12 @@ class Folder {
   std::string resolve(std::string_view name) const;
 
   std::optional<File> open_for_reading(std::string_view name) const;
-  std::optional<File> create_for_writing(std::string_view name) const;
-  // Deletes a file; false when there was none or it could not be deleted.
-  bool remove_file(std::string_view name) const;
-  // Creates a subfolder; true also when it exists already.
+  // A new output for name, to be committed when complete. Nothing when it cannot be created,
+  // and also when a folder on the way to it is a link or no folder, or something other than a
+  // regular file stands at name: outputs never go through a link.
+  std::optional<OutputFile> create_output(std::string_view name) const;
+  // Creates a subfolder; true also when it exists already as a plain folder. False when name
+  // is a link (to a folder or not) or a file: nothing is ever written through it.
   bool create_folder(std::string_view name) const;
   // A subfolder, or nothing when it cannot be entered.
   std::optional<Folder> enter(std::string_view name) const;
@@ -63,9 +67,17 @@ class Folder {
   // A folder that cannot be read lists nothing.
   std::vector<FolderEntry> list(std::string_view pattern) const;
 
+  // For the tests: every output created through this folder, or a folder entered from it,
+  // counts its writes and closes in faults, which can make one of them fail.
+  void inject_write_faults(std::shared_ptr<WriteFaults> faults) { faults_ = std::move(faults); }
+
  private:
   explicit Folder(std::string path) : path_(std::move(path)) {}
+  // Whether every folder that name passes through below this one is a plain folder.
+  bool plain_path(std::string_view name) const;
+
   std::string path_;
+  std::shared_ptr<WriteFaults> faults_;
 };
 
 }  // namespace pixolan

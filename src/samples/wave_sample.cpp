@@ -103,22 +103,15 @@ std::uint32_t Truncated(double value) {
 
 void ExportWaveSample(const Folder& folder, std::string_view name, std::string_view file,
                       bool resample, std::uint32_t rate, bool text, Readout& readout,
-                      Prompts& prompts) {
+                      Prompts& prompts, RunOutputs& outputs) {
   readout.set_position(0);
   const std::string base = BaseName(name);
   const std::string path = OutputPath(base, "_sample", text);
   readout.set_text(TextArea::kExport, Format("exporting wav file: %s", path.c_str()));
-  folder.remove_file(path);
 
   std::optional<File> wave = folder.open_for_reading(file);
   if (!wave) {
     prompts.message_box(kCouldNotOpen, name);
-    readout.set_position(0);
-    return;
-  }
-  std::optional<File> output = folder.create_for_writing(path);
-  if (!output) {
-    prompts.message_box(kCouldNotOpen, path);
     readout.set_position(0);
     return;
   }
@@ -146,7 +139,23 @@ void ExportWaveSample(const Folder& folder, std::string_view name, std::string_v
     return;
   }
 
-  Appender out(*output, 0);
+  // Created only for a wave that gives a sample, so an invalid one leaves the earlier sample.
+  std::optional<OutputFile> output = outputs.create(path, name);
+  if (!output) {
+    readout.set_position(0);
+    return;
+  }
+  if (format->data_offset + format->data_length > reader.size()) {
+    const std::uint64_t held =
+        reader.size() > format->data_offset ? reader.size() - format->data_offset : 0;
+    prompts.message_box(
+        kIncompleteFile,
+        Format("%s: the data chunk claims %u bytes, the file holds %llu of them; the rest is "
+               "exported as silence",
+               std::string(name).c_str(), static_cast<unsigned>(format->data_length),
+               static_cast<unsigned long long>(held)));
+  }
+  Appender out(output->file(), 0);
   const double seconds = static_cast<double>(source_frames) / format->rate;
   const char* layout = format->channels > 1 ? "stereo" : "mono";
   if (text) out.write_text(Format("\r\n; %s_sample:\r\n", base.c_str()));
@@ -208,6 +217,7 @@ void ExportWaveSample(const Folder& folder, std::string_view name, std::string_v
     }
   }
   if (text) out.write_text("\r\n\tend");
+  outputs.finish(*output, path);
   readout.set_position(0);
 }
 

@@ -209,7 +209,7 @@ TEST_F(ScanFolderTest, SeveralTilesetsGoToTheBatchExport) {
   controls.tick(Control::kExportPalette);
   controls.tick(Control::kExportRows);
   std::vector<std::pair<std::string, std::string>> exported;
-  runs.export_run = [&](const Folder&) {
+  runs.export_run = [&](const Folder&, RunOutputs&) {
     exported.emplace_back(ws->tileset_name, ws->tileset_file);
     EXPECT_EQ(ws->map_count, 0);
     EXPECT_FALSE(controls.options().export_palette);
@@ -231,7 +231,8 @@ TEST_F(ScanFolderTest, OffersTheWaveFilesAndConvertsOnlyWhenAccepted) {
   dir.write("Zap.WAV", wave);
   dir.write("beep.wav", wave);
   std::vector<std::pair<std::string, std::string>> converted;
-  runs.export_wave_sample = [&](const Folder&, const FoundFile& file, const SampleOptions& o) {
+  runs.export_wave_sample = [&](const Folder&, const FoundFile& file, const SampleOptions& o,
+                                RunOutputs&) {
     converted.emplace_back(file.name, file.file);
     EXPECT_TRUE(controls.enabled(Control::kExportText));
     EXPECT_EQ(o.resample_rate, 9000u);
@@ -266,7 +267,7 @@ TEST_F(ScanFolderTest, OpensFilesUnderTheirRealNames) {
   EXPECT_EQ(ws->used_count, 2);
 }
 
-TEST_F(ScanFolderTest, PassesOverWhatCannotBeReadOrIsNoMap) {
+TEST_F(ScanFolderTest, PassesOverWhatCannotBeReadOrIsNoMapAndNamesTheUnreadable) {
   fixture::MakeTileset(Tiles(3)).write(dir / "tiles.gbr");
   std::filesystem::create_directory(dir / "folder.gbm");
   std::filesystem::create_symlink(dir / "missing", dir / "dangling.gbm");
@@ -277,7 +278,9 @@ TEST_F(ScanFolderTest, PassesOverWhatCannotBeReadOrIsNoMap) {
   EXPECT_EQ(ws->map_count, 1);
   EXPECT_EQ(ws->map_names[0], "z.gbm");
   EXPECT_EQ(ws->tile_width, 8);  // the copy did not replace the tileset
-  EXPECT_TRUE(prompts.messages.empty());
+  // The one that cannot be read is named; the others are no maps, as the scan finds them.
+  EXPECT_EQ(prompts.messages,
+            (std::vector<std::pair<std::string, std::string>>{{"could not open", "dangling.gbm"}}));
 }
 
 TEST_F(ScanFolderTest, StopsAfter1024ValidMaps) {

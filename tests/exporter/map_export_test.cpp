@@ -27,7 +27,8 @@ class MapExportTest : public ::testing::Test {
     options.isas_format = text;
     const Folder folder = dir.folder();
     folder.create_folder("exported");
-    const ExportJob job{options, *ws, folder, readout, prompts};
+    RunOutputs outputs(folder, prompts);
+    const ExportJob job{options, *ws, folder, readout, prompts, outputs};
     columns ? ExportMapColumns(job, 0) : ExportMapRows(job, 0);
   }
   std::string Read(const std::string& name) { return Text(dir.read("exported/" + name)); }
@@ -163,10 +164,11 @@ TEST_F(MapExportTest, ReportsAMapThatCannotBeOpened) {
   const Folder folder = dir.folder();
   folder.create_folder("exported");
   dir.write_text("exported/my_map_x.z80", "old");
-  ExportMapRows({options, *ws, folder, readout, prompts}, 0);
+  RunOutputs outputs(folder, prompts);
+  ExportMapRows({options, *ws, folder, readout, prompts, outputs}, 0);
   EXPECT_EQ(prompts.messages,
             (std::vector<std::pair<std::string, std::string>>{{"could not open", "my map.gbm"}}));
-  EXPECT_FALSE(dir.exists("exported/my_map_x.z80"));  // deleted before the source was opened
+  EXPECT_EQ(Read("my_map_x.z80"), "old");  // nothing new to put in its place
 }
 
 TEST_F(MapExportTest, SizeLinesAreTakenTo16Bits) {

@@ -41,7 +41,8 @@ class PaletteExportTest : public ::testing::Test {
     options.binary_format = !text;
     const Folder folder = dir.folder();
     folder.create_folder("exported");
-    ExportPalette({options, *ws, folder, readout, prompts});
+    RunOutputs outputs(folder, prompts);
+    ExportPalette({options, *ws, folder, readout, prompts, outputs});
     return dir.read(text ? "exported/tiles_palette.z80" : "exported/tiles_palette.bin");
   }
 

@@ -27,7 +27,8 @@ class TilesetExportTest : public ::testing::Test {
     options.binary_format = !text;
     const Folder folder = dir.folder();
     folder.create_folder("exported");
-    ExportTileset({options, *ws, folder, readout, prompts});
+    RunOutputs outputs(folder, prompts);
+    ExportTileset({options, *ws, folder, readout, prompts, outputs});
     return dir.read(text ? "exported/tiles_tileset.z80" : "exported/tiles_tileset.bin");
   }
 

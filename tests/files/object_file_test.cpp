@@ -82,11 +82,12 @@ TEST(Appender, CopiesInPiecesAndRewritesOnlyTheLength) {
   dir.write("in", source);
   auto in = dir.folder().open_for_reading("in");
   {
-    auto out = dir.folder().create_for_writing("out");
-    Appender append(*out, 0);
+    auto out = dir.folder().create_output("out");
+    Appender append(out->file(), 0);
     EXPECT_EQ(CopyPiecewise(*in, 100, 4800, append), 4800u);
     EXPECT_EQ(CopyPiecewise(*in, 4990, 1000, append), 10u);  // stops at the end of the input
     EXPECT_EQ(append.offset(), 4810u);
+    EXPECT_TRUE(out->commit());
   }
   Bytes expected(source.begin() + 100, source.begin() + 4900);
   expected.insert(expected.end(), source.begin() + 4990, source.end());
@@ -99,9 +100,10 @@ TEST(Appender, CopiesInPiecesAndRewritesOnlyTheLength) {
   RecordWalker walk(*obj, kGbo1Layout);
   const Record record = *walk.next();
   {
-    auto out = dir.folder().create_for_writing("hdr");
-    Appender append(*out, 0);
+    auto out = dir.folder().create_output("hdr");
+    Appender append(out->file(), 0);
     WriteHeader(append, record, kGbo1Layout, 0x01020304);
+    EXPECT_TRUE(out->commit());
   }
   EXPECT_EQ(dir.read("hdr"),
             (Bytes{1, 2, 3, 4, 5, 6, 3, 0, 7, 8, 9, 10, 11, 12, 13, 14, 4, 3, 2, 1}));

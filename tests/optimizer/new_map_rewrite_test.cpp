@@ -40,12 +40,14 @@ class NewMapRewriteTest : public ::testing::Test {
     RemoveRedundantTiles(options, *ws, quiet);
     input.write(dir / "m.gbm");
     const Folder folder = dir.folder();
-    const OptimizeJob job{options, *ws, folder, readout, prompts, SplitFor(options, *ws)};
+    RunOutputs outputs(folder, prompts);
+    const OptimizeJob job{options, *ws, folder, readout, prompts, SplitFor(options, *ws), outputs};
     File in = *folder.open_for_reading("m.gbm");
     {
-      File out = *folder.create_for_writing("out.gbm");
-      out.write_at(0, "GBO1", 4);
-      unknown = RewriteNewMap(in, out, job, "optimized/m.gbm");
+      OutputFile out = *folder.create_output("out.gbm");
+      out.file().write_at(0, "GBO1", 4);
+      unknown = RewriteNewMap(in, out.file(), job, "optimized/m.gbm");
+      EXPECT_TRUE(out.commit());
     }
     return dir.read("out.gbm");
   }

@@ -62,7 +62,8 @@ class OptimizeFileTest : public ::testing::Test {
     input.write(dir / name);
     const Folder folder = dir.folder();
     folder.create_folder("optimized");
-    const OptimizeJob job{options, *ws, folder, readout, prompts, SplitFor(options, *ws)};
+    RunOutputs outputs(folder, prompts);
+    const OptimizeJob job{options, *ws, folder, readout, prompts, SplitFor(options, *ws), outputs};
     unknown = OptimizeFile(job, "optimized/" + name, name, name);
     return dir.read("optimized/" + name);
   }
@@ -244,7 +245,8 @@ TEST_F(OptimizeFileTest, ReportsFilesThatCannotBeOpened) {
   set.pixels = Tile(0, 1);
   Load(set);
   const Folder folder = dir.folder();
-  const OptimizeJob job{options, *ws, folder, readout, prompts, {}};
+  RunOutputs outputs(folder, prompts);
+  const OptimizeJob job{options, *ws, folder, readout, prompts, {}, outputs};
   OptimizeFile(job, "optimized/missing.gbm", "missing.gbm", "missing.gbm");
   fixture::MakeOldMap({}).write(dir / "m.gbm");
   OptimizeFile(job, "no-such-folder/m.gbm", "m.gbm", "m.gbm");

@@ -29,17 +29,20 @@ TEST(File, ReadsAtOffsetsAndReportsTheEnd) {
   EXPECT_EQ(buf[0], 2);
 }
 
-TEST(File, CreatesAnewAndWritesAtOffsets) {
+TEST(File, CreatesOnlyNewFilesAndWritesAtOffsets) {
   TempFolder dir;
-  dir.write("out.bin", Bytes(100, 0xaa));
+  dir.write("old.bin", Bytes(100, 0xaa));
+  EXPECT_FALSE(File::CreateNew((dir / "old.bin").string()));
+  EXPECT_EQ(dir.read("old.bin"), Bytes(100, 0xaa));
   {
-    auto file = File::CreateForWriting((dir / "out.bin").string());
+    auto file = File::CreateNew((dir / "out.bin").string());
     ASSERT_TRUE(file);
     const std::uint8_t a[] = {1, 2};
     const std::uint8_t b[] = {7};
     EXPECT_EQ(file->write_at(0, a, 2), 2u);
     EXPECT_EQ(file->write_at(4, b, 1), 1u);  // beyond the end: the gap reads as zeros
     EXPECT_EQ(file->write_at(2, b, 1), 1u);
+    EXPECT_EQ(file->close(), 0);
   }
   EXPECT_EQ(dir.read("out.bin"), (Bytes{1, 2, 7, 0, 7}));
 }
@@ -48,7 +51,7 @@ TEST(File, RefusesWhatCannotBeOpened) {
   TempFolder dir;
   EXPECT_FALSE(File::OpenForReading((dir / "missing").string()));
   EXPECT_FALSE(File::OpenForReading(dir.path().string()));  // a folder
-  EXPECT_FALSE(File::CreateForWriting((dir / "no" / "such" / "dir.bin").string()));
+  EXPECT_FALSE(File::CreateNew((dir / "no" / "such" / "dir.bin").string()));
 }
 
 }  // namespace

@@ -62,16 +62,14 @@ TEST(Folder, ResolvesNamesWithoutTouchingTheCurrentFolder) {
   EXPECT_TRUE(folder.create_folder("optimized"));
   EXPECT_TRUE(folder.create_folder("optimized"));  // existing is fine
   {
-    auto out = folder.create_for_writing(JoinPath("optimized", "t.gbr"));
+    auto out = folder.create_output(JoinPath("optimized", "t.gbr"));
     ASSERT_TRUE(out);
     const std::uint8_t byte = 1;
-    out->write_at(0, &byte, 1);
+    out->file().write_at(0, &byte, 1);
+    EXPECT_TRUE(out->commit());
   }
   EXPECT_TRUE(dir.exists("optimized/t.gbr"));
   EXPECT_TRUE(folder.open_for_reading("optimized/t.gbr"));
-  EXPECT_TRUE(folder.remove_file("optimized/t.gbr"));
-  EXPECT_FALSE(folder.remove_file("optimized/t.gbr"));
-  EXPECT_FALSE(folder.remove_file("optimized"));  // never a folder
   EXPECT_EQ(std::filesystem::current_path(), before);
 
   auto sub = folder.enter("optimized");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "support/bytes_match.h"
 #include "support/fake_prompts.h"
 #include "support/object_builder.h"
@@ -25,7 +27,8 @@ class WaveSampleTest : public ::testing::Test {
                     std::uint32_t rate = 8192) {
     const Folder folder = dir.folder();
     folder.create_folder("exported");
-    ExportWaveSample(folder, name, name, resample, rate, text, readout, prompts);
+    RunOutputs outputs(folder, prompts);
+    ExportWaveSample(folder, name, name, resample, rate, text, readout, prompts, outputs);
     const std::string out = "exported/" + MakeName(name) + (text ? "_sample.z80" : "_sample.bin");
     return dir.exists(out) ? dir.read(out) : Bytes{};
   }
@@ -132,8 +135,7 @@ TEST_F(WaveSampleTest, StepsOverChunksAfterTheFormatOnly) {
 
   fixture::Wave bad = Mono8(32);
   bad.before_format = {{"junk", Bytes(4, 0)}};
-  EXPECT_TRUE(Convert(bad, false).empty());
-  EXPECT_TRUE(dir.exists("exported/w_sample.bin"));  // left behind, empty
+  EXPECT_EQ(Convert(bad, false).size(), 16u);  // the earlier sample is left as it was
   EXPECT_EQ(prompts.messages,
             (std::vector<std::pair<std::string, std::string>>{{"invalid wav file", "w.wav"}}));
 }
@@ -178,6 +180,7 @@ TEST_F(WaveSampleTest, ReadsMissingSamplesOfATruncatedFileAsTheMiddleLevel) {
 
   // A source of 1 Hz resampled to 48000 Hz would repeat every frame 48000 times.
   prompts.messages.clear();
+  std::filesystem::remove(dir / "exported/w_sample.bin");
   EXPECT_TRUE(Convert(Mono8(1000, 1), false, true, 48000).empty());
   EXPECT_EQ(prompts.messages.size(), 1u);
   prompts.messages.clear();

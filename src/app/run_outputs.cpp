@@ -1,0 +1,35 @@
+#include "app/run_outputs.h"
+
+#include "platform/text.h"
+
+namespace pixolan {
+
+std::optional<OutputFile> RunOutputs::create(const std::string& path, std::string_view source) {
+  // Names are compared as the folder listing matches them, without regard to case: on the
+  // systems the tools come from, A.gbm and a.gbm are one file.
+  const std::string key = LowerCase(path);
+  for (const auto& [claimed, first] : claims_) {
+    if (claimed == key && first != source) {
+      prompts_.message_box(kCouldNotWrite,
+                           Format("%s: written from %s already; not written again from %s",
+                                  path.c_str(), first.c_str(), std::string(source).c_str()));
+      return std::nullopt;
+    }
+  }
+  std::optional<OutputFile> output = folder_.create_output(path);
+  if (!output) {
+    prompts_.message_box(kCouldNotOpen, path);
+    return std::nullopt;
+  }
+  claims_.emplace_back(key, source);
+  return output;
+}
+
+bool RunOutputs::finish(OutputFile& output, std::string_view path) {
+  if (output.commit()) return true;
+  prompts_.message_box(kCouldNotWrite, Format("%s: %s", std::string(path).c_str(),
+                                              output.failure().c_str()));
+  return false;
+}
+
+}  // namespace pixolan

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "app/prompts.h"
+#include "platform/folder.h"
+#include "platform/output_file.h"
+
+namespace pixolan {
+
+// The outputs of one run (a button press, or the wave files of one scan). Each is written under
+// a temporary name and put in place when complete, and each output name is claimed by the
+// source it is made from: when two sources of the run would write one file (A.gbm and a.gbm,
+// "my map.gbm" and my_map.gbm), the first keeps it and the second is not written.
+class RunOutputs {
+ public:
+  RunOutputs(const Folder& folder, Prompts& prompts) : folder_(folder), prompts_(prompts) {}
+
+  // The output path, made from source. Nothing after a message box: "could not open" when it
+  // cannot be created, "could not write" naming both sources when another source of this run
+  // wrote path already.
+  std::optional<OutputFile> create(const std::string& path, std::string_view source);
+  // Puts a complete output in place; false after a "could not write" box with path and the
+  // system's reason, the earlier output of that name left as it was.
+  bool finish(OutputFile& output, std::string_view path);
+
+ private:
+  const Folder& folder_;
+  Prompts& prompts_;
+  std::vector<std::pair<std::string, std::string>> claims_;  // lower-case path, source
+};
+
+}  // namespace pixolan

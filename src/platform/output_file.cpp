@@ -1,0 +1,107 @@
+#include "platform/output_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include "platform/text.h"
+
+#if defined(_WIN32)
+#include <process.h>
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace pixolan {
+
+namespace {
+
+long ProcessId() {
+#if defined(_WIN32)
+  return static_cast<long>(_getpid());
+#else
+  return static_cast<long>(::getpid());
+#endif
+}
+
+// Replaces whatever file stands at to by from, in one step where the system can.
+bool RenameOver(const std::string& from, const std::string& to) {
+#if defined(_WIN32)
+  return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+#else
+  return std::rename(from.c_str(), to.c_str()) == 0;
+#endif
+}
+
+}  // namespace
+
+std::string SystemReason(int error) {
+  // strerror's text is the system's own; it is copied at once, before anything else can
+  // change it.
+  return std::string(std::strerror(error));
+}
+
+std::optional<OutputFile> OutputFile::Create(const std::string& final_path,
+                                             std::shared_ptr<WriteFaults> faults) {
+  // The temporary name starts with a dot and ends in ".tmp", so no search of the runs (*.gbr,
+  // *.gbm, *.wav, *.z80, *.bin) takes it for an input, even when a killed run left it behind.
+  const std::size_t slash = final_path.find_last_of("/\\");
+  const std::size_t name_at = slash == std::string::npos ? 0 : slash + 1;
+  const std::string folder = final_path.substr(0, name_at);
+  const std::string name = final_path.substr(name_at);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string temp = folder + Format(".%s.%ld-%d.tmp", name.c_str(), ProcessId(), attempt);
+    if (std::optional<File> file = File::CreateNew(temp, faults)) {
+      return OutputFile(std::move(*file), std::move(temp), final_path);
+    }
+    if (errno != EEXIST) break;
+  }
+  return std::nullopt;
+}
+
+OutputFile::OutputFile(OutputFile&& other) noexcept
+    : file_(std::move(other.file_)),
+      temp_path_(std::exchange(other.temp_path_, std::string())),
+      final_path_(std::move(other.final_path_)),
+      failure_(std::move(other.failure_)) {}
+
+OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
+  if (this != &other) {
+    discard();
+    file_ = std::move(other.file_);
+    temp_path_ = std::exchange(other.temp_path_, std::string());
+    final_path_ = std::move(other.final_path_);
+    failure_ = std::move(other.failure_);
+  }
+  return *this;
+}
+
+OutputFile::~OutputFile() { discard(); }
+
+void OutputFile::discard() {
+  if (temp_path_.empty()) return;
+  file_.close();
+  std::remove(temp_path_.c_str());
+  temp_path_.clear();
+}
+
+bool OutputFile::commit() {
+  if (temp_path_.empty()) return failure_.empty();
+  if (const int error = file_.close(); error != 0) {
+    failure_ = SystemReason(error);
+    discard();
+    return false;
+  }
+  errno = 0;
+  if (!RenameOver(temp_path_, final_path_)) {
+    failure_ = SystemReason(errno != 0 ? errno : EIO);
+    discard();
+    return false;
+  }
+  temp_path_.clear();
+  return true;
+}
+
+}  // namespace pixolan

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/file.h"
+#include "platform/write_faults.h"
+
+namespace pixolan {
+
+// One output being written. Its bytes go to a new file under a temporary name beside the final
+// one, and commit() puts it in place only once every write and the close have succeeded: a full
+// disk or a killed run leaves the earlier output whole and no half file under the final name.
+// An output dropped without a commit takes its temporary file with it.
+class OutputFile {
+ public:
+  // A temporary file beside final_path; nothing when none can be created there.
+  static std::optional<OutputFile> Create(const std::string& final_path,
+                                          std::shared_ptr<WriteFaults> faults = nullptr);
+
+  OutputFile(OutputFile&& other) noexcept;
+  OutputFile& operator=(OutputFile&& other) noexcept;
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+  ~OutputFile();
+
+  File& file() { return file_; }
+
+  // Closes the file and renames it over the final name. False when a write, the close or the
+  // rename failed; the temporary file is gone then, the final name untouched, and failure()
+  // holds the system's reason.
+  bool commit();
+  const std::string& failure() const { return failure_; }
+
+ private:
+  OutputFile(File file, std::string temp_path, std::string final_path)
+      : file_(std::move(file)), temp_path_(std::move(temp_path)), final_path_(std::move(final_path)) {}
+  void discard();
+
+  File file_;
+  std::string temp_path_;
+  std::string final_path_;
+  std::string failure_;
+};
+
+// The text of a system error number, as a message shows it.
+std::string SystemReason(int error);
+
+}  // namespace pixolan
