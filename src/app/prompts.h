@@ -16,6 +16,9 @@ inline constexpr std::string_view kCouldNotWrite = "could not write";
 // lacks is exported as the box says, so that the user knows the output is not what the file
 // promised.
 inline constexpr std::string_view kIncompleteFile = "incomplete file";
+// The caption of the message box that names a map the optimizer copies unchanged because its
+// rewritten form would not fit the sizes of its file format.
+inline constexpr std::string_view kMapTooLarge = "map too large";
 
 // Every question the system asks the user and every message box it shows. The core never
 // shows anything itself: the window, the command line and the tests each supply their own.

@@ -269,6 +269,9 @@ int RunScanCommand(const std::string& command, const Request& request, std::ostr
 
   const ScanOutcome outcome = session.scan(AbsolutePath(request.folder));
   readout.clear_progress();
+  // Said even under -q: a script that names a folder which is not there has failed.
+  const bool no_folder = outcome == ScanOutcome::kInvalidDirectory;
+  if (no_folder) err << "pixolan: " << request.folder << ": no folder of that name can be entered\n";
 
   if (!request.quiet) {
     for (std::size_t i = 0; i < kFlagBoxes.size(); ++i) {
@@ -289,8 +292,14 @@ int RunScanCommand(const std::string& command, const Request& request, std::ostr
     available = session.export_run();
     readout.clear_progress();
   }
+  if (!available && !no_folder) {
+    // The one-line reason, also under -q, where the blocks that hold it are not printed.
+    std::string reason = readout.text(TextArea::kFile);
+    for (char& c : reason) c = (c == '\r' || c == '\n') ? ' ' : c;
+    err << "pixolan " << command << ": the button is not available: " << reason << '\n';
+  }
   if (!request.quiet) readout.print_blocks();
-  return prompts.message_count() > 0 || !available ? kExitWithMessages : kExitDone;
+  return prompts.message_count() > 0 || !available || no_folder ? kExitWithMessages : kExitDone;
 }
 
 int RunFitterizeCommand(const Request& request, std::ostream& out, std::ostream& err,
@@ -317,7 +326,9 @@ int RunFitterizeCommand(const Request& request, std::ostream& out, std::ostream&
     }
     readout.print_blocks();
   }
-  return prompts.message_count() > 0 ? kExitWithMessages : kExitDone;
+  // A file left out of every bank makes the list incomplete: the script must know.
+  const bool left_out = !report.unreadable.empty() || !report.too_long.empty();
+  return prompts.message_count() > 0 || left_out ? kExitWithMessages : kExitDone;
 }
 
 }  // namespace

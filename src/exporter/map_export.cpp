@@ -69,6 +69,8 @@ class CellSource {
  public:
   virtual ~CellSource() = default;
   virtual MapCell cell(std::uint64_t x, std::uint64_t y) = 0;
+  // How many of count cells the file holds whole.
+  virtual std::uint64_t held(std::uint64_t count, std::uint64_t file_size) const = 0;
 };
 
 class OldMapCells : public CellSource {
@@ -79,6 +81,9 @@ class OldMapCells : public CellSource {
     std::array<std::uint8_t, kOldMapCellSize> bytes;
     ReadZeroFilled(file_, offset_ + (y * width_ + x) * kOldMapCellSize, bytes.data(), bytes.size());
     return {le16(bytes.data()), bytes[2], bytes[4], bytes[6], bytes[8]};
+  }
+  std::uint64_t held(std::uint64_t count, std::uint64_t file_size) const override {
+    return HeldItems(file_size, offset_, count, kOldMapCellSize);
   }
 
  private:
@@ -107,6 +112,9 @@ class NewMapCells : public CellSource {
     c.priority = value(properties_.priority, x, y);
     return c;
   }
+  std::uint64_t held(std::uint64_t count, std::uint64_t file_size) const override {
+    return HeldItems(file_size, cells_, count, kNewMapCellSize);
+  }
 
  private:
   std::uint8_t value(std::optional<std::uint32_t> property, std::uint64_t x, std::uint64_t y) {
@@ -127,8 +135,9 @@ class NewMapCells : public CellSource {
 class MapExport {
  public:
   MapExport(const ExportJob& job, const Naming& naming, Order order, Appender& main,
-            std::optional<Appender>& attributes, const std::string& path)
+            std::optional<Appender>& attributes, const std::string& name, const std::string& path)
       : job_(job),
+        name_(name),
         naming_(naming),
         order_(order),
         main_(main),
@@ -146,7 +155,21 @@ class MapExport {
       job_.readout.set_step(1);
       job_.readout.set_position(0);
     }
-    if (w == 0 || h == 0 || ClaimsTooMuch(SaturatingProduct(w, h), file_size)) return;
+    const std::uint64_t count = SaturatingProduct(w, h);
+    const bool none = ClaimsTooMuch(count, file_size);
+    if (const std::uint64_t held = cells.held(count, file_size); held < count) {
+      const auto claimed = static_cast<unsigned long long>(count);
+      job_.prompts.message_box(
+          kIncompleteFile,
+          none ? Format("%s: the map claims %llu cells, far more than the file holds; %s has "
+                        "none of them",
+                        name_.c_str(), claimed, path_.c_str())
+               : Format("%s: the map claims %llu cells, the file holds %llu of them; %s has "
+                        "tile 0 in the others",
+                        name_.c_str(), claimed, static_cast<unsigned long long>(held),
+                        path_.c_str()));
+    }
+    if (w == 0 || h == 0 || none) return;
 
     std::size_t n = 0;
     const std::uint64_t outer = order_ == Order::kRows ? h : w;
@@ -212,6 +235,7 @@ class MapExport {
   }
 
   const ExportJob& job_;
+  const std::string& name_;
   const Naming& naming_;
   Order order_;
   Appender& main_;
@@ -244,7 +268,7 @@ void ExportMap(const ExportJob& job, std::size_t i, const Naming& naming, Order 
 
   File& source = opened->source;
   const std::uint64_t size = source.size();
-  MapExport exporter(job, naming, order, main, attributes, opened->path);
+  MapExport exporter(job, naming, order, main, attributes, name, opened->path);
   switch (ReadGeneration(source)) {
     case Generation::kGbo0:
       for (RecordWalker walk = Gbo0Walker(source); auto record = walk.next();) {

@@ -48,7 +48,18 @@ void ExportPalette(const ExportJob& job) {
   for (RecordWalker walk = Gbo0Walker(source); auto record = walk.next();) {
     if (record->type != gbo0::kPalettes) continue;
     const std::uint16_t count = ReadPaletteCount(source, *record);
-    if (ClaimsTooMuch(std::uint64_t{count} * kPaletteSize, size)) continue;
+    const std::uint64_t from = record->payload_offset + kPalettesOffset;
+    if (const std::uint64_t held = HeldItems(size, from, count, kPaletteSize); held < count) {
+      const bool none = ClaimsTooMuch(std::uint64_t{count} * kPaletteSize, size);
+      job.prompts.message_box(
+          kIncompleteFile,
+          Format(none ? "%s: the tileset claims %d palettes, far more than the file holds; none "
+                        "is exported"
+                      : "%s: the tileset claims %d palettes, the file holds %d of them; the "
+                        "others are exported black",
+                 job.ws.tileset_name.c_str(), static_cast<int>(count), static_cast<int>(held)));
+      if (none) continue;
+    }
     for (std::size_t p = 0; p < count; ++p) {
       for (const Colour& colour : ReadPalette(source, *record, p)) {
         const std::uint8_t r = ScaleChannel(colour.red, o.red_scale);

@@ -35,10 +35,16 @@ void MarkUsedTiles(File& file, std::uint64_t offset, std::uint64_t count, std::s
 }
 
 // A tileset larger than the Workspace holds, or one whose pixels or entries the file does not
-// hold in full, is refused as not valid.
+// hold in full, is refused as not valid. So is a tileset without tiles, or of tiles without
+// pixels, or whose one tile is larger than the Workspace: its sizes are no tile, and the 8x8
+// conversion of maps that use it would multiply them into gigabytes.
 bool FitsWorkspace(File& file, const Record& tile_data, const Record& tile_palette) {
   const TileDataHead head = ReadTileDataHead(file, tile_data);
   const std::uint16_t entries = ReadTilePaletteCount(file, tile_palette);
+  if (head.count == 0 || head.width == 0 || head.height == 0 ||
+      std::uint64_t{head.width} * head.height > kMaxPixelBytes) {
+    return false;
+  }
   if (head.pixel_bytes() > kMaxPixelBytes || head.count > kMaxTiles || entries > kMaxTiles) {
     return false;
   }

@@ -118,6 +118,13 @@ inline bool FileHolds(std::uint64_t file_size, std::uint64_t offset, std::uint64
   return offset <= file_size && SaturatingProduct(count, size) <= file_size - offset;
 }
 
+// How many of count items of size bytes from offset the file holds whole.
+inline std::uint64_t HeldItems(std::uint64_t file_size, std::uint64_t offset, std::uint64_t count,
+                               std::uint64_t size) {
+  const std::uint64_t room = offset < file_size ? (file_size - offset) / size : 0;
+  return std::min(count, room);
+}
+
 // Data that a file claims but cannot hold: more than 16 times its own size (and 64 KiB). Such
 // sizes come only from a damaged or hostile header; the runs then write no data for them,
 // rather than gigabytes of zeros or files with holes of terabytes.

@@ -24,6 +24,8 @@ struct Survey {
   std::uint32_t new_count = 0;  // property count with the added properties
   std::uint32_t palette_index = 0;
   std::uint32_t priority_index = 0;
+  // The rewritten map would not fit the 32-bit sizes and lengths of the format.
+  bool too_large = false;
 
   std::uint64_t in_cells() const { return map.cell_count(); }
   std::uint64_t out_cells() const { return std::uint64_t{out_width} * out_height; }
@@ -49,13 +51,22 @@ Survey SurveyMap(File& in, const OptimizeJob& job, std::string_view output_path)
   }
   // The property count comes from the map record wherever it stands in the file.
   if (properties) s.found = FindNamedProperties(in, *properties, s.map.property_count);
-  s.out_width = s.map.width * job.split.x;
-  s.out_height = s.map.height * job.split.y;
-  s.new_count = s.map.property_count;
-  s.palette_index = s.found.palette.value_or(s.new_count);
-  if (!s.found.palette) ++s.new_count;
-  s.priority_index = s.found.priority.value_or(s.new_count);
-  if (!s.found.priority) ++s.new_count;
+  const std::uint64_t out_width = std::uint64_t{s.map.width} * job.split.x;
+  const std::uint64_t out_height = std::uint64_t{s.map.height} * job.split.y;
+  s.out_width = static_cast<std::uint32_t>(out_width);
+  s.out_height = static_cast<std::uint32_t>(out_height);
+  const std::uint64_t new_count = std::uint64_t{s.map.property_count} + !s.found.palette +
+                                  !s.found.priority;
+  s.new_count = static_cast<std::uint32_t>(new_count);
+  s.palette_index = s.found.palette.value_or(s.map.property_count);
+  s.priority_index =
+      s.found.priority.value_or(s.map.property_count + (s.found.palette ? 0u : 1u));
+  constexpr std::uint64_t kMaxLength = 0xffffffffu;
+  const std::uint64_t out_cells = SaturatingProduct(out_width, out_height);
+  s.too_large = out_width > kMaxLength || out_height > kMaxLength || new_count > kMaxLength ||
+                SaturatingProduct(out_cells, kNewMapCellSize) > kMaxLength ||
+                SaturatingProduct(SaturatingProduct(new_count, out_cells), 2) > kMaxLength ||
+                kPropertyDefinitionSize * new_count > kMaxLength;
   return s;
 }
 
@@ -152,8 +163,10 @@ void RewriteProperties(File& in, const Record& record, Appender& out, const Surv
 void RewritePropertyData(File& in, const Record& record, Appender& out, const Survey& s,
                          const OptimizeJob& job, const std::vector<std::uint16_t>& origin) {
   const std::uint64_t in_cells = s.in_cells();
-  if (!FileHolds(in.size(), record.payload_offset, in_cells, 2) ||
-      ClaimsTooMuch(SaturatingProduct(SaturatingProduct(s.new_count, in_cells), 2), in.size())) {
+  // Planes that the file does not hold read as zeros: a map builder's file whose property data
+  // record is empty, or last, still gets its palette and priority planes. Only a size that no
+  // file could back is copied as it stands.
+  if (ClaimsTooMuch(SaturatingProduct(SaturatingProduct(s.new_count, in_cells), 2), in.size())) {
     CopyRecord(in, record, out);
     return;
   }
@@ -162,7 +175,6 @@ void RewritePropertyData(File& in, const Record& record, Appender& out, const Su
       static_cast<std::uint32_t>(std::uint64_t{s.new_count} * s.out_cells() * 2);
   WriteHeader(out, record, kGbo1Layout, length);
   const std::uint64_t start = out.offset();
-  const std::uint64_t size = in.size();
   job.readout.set_range(
       ProgressRange(std::uint64_t{s.new_count} * (split.converts() ? in_cells : s.out_cells())));
   job.readout.set_step(1);
@@ -196,7 +208,6 @@ void RewritePropertyData(File& in, const Record& record, Appender& out, const Su
       continue;
     }
     const std::uint64_t source = record.payload_offset + next_plane++ * in_cells * 2;
-    if (source >= size) break;  // the input holds no more planes
     std::vector<std::uint8_t> bytes(in_cells * 2);
     ReadZeroFilled(in, source, bytes.data(), bytes.size());
     for (std::uint64_t i = 0; i < in_cells; ++i) values[i] = le16(bytes.data() + i * 2);
@@ -216,6 +227,12 @@ std::uint64_t RewriteNewMap(File& in, File& out_file, const OptimizeJob& job,
                             std::string_view output_path) {
   const Survey survey = SurveyMap(in, job, output_path);
   Appender out(out_file, kFirstRecordOffset);
+  if (survey.too_large) {
+    ReportMapTooLarge(job, output_path, std::uint64_t{survey.map.width} * job.split.x,
+                      std::uint64_t{survey.map.height} * job.split.y);
+    CopyPiecewise(in, kFirstRecordOffset, in.size(), out);
+    return 0;
+  }
   std::vector<Record> property_data;
   std::vector<std::uint16_t> origin;
   std::uint64_t unknown = 0;

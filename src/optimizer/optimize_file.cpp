@@ -59,16 +59,28 @@ std::uint64_t RewriteOldMap(File& in, const Record& record, Appender& out, const
   const Split& split = job.split;
   OldMapHead head = ReadOldMapHead(in, record);
   const std::uint32_t w = head.width, h = head.height;
+  const std::uint64_t out_width = std::uint64_t{w} * split.x;
+  const std::uint64_t out_height = std::uint64_t{h} * split.y;
   std::string text = Format("maps are using %d/%d tiles\r\noptimizing map: %s\r\n%dx%d map",
                             ws.used_count, ws.tile_count, std::string(output_path).c_str(),
                             static_cast<int>(w), static_cast<int>(h));
   if (split.converts()) {
-    SetOldMapSize(head, static_cast<std::uint16_t>(w * split.x),
-                  static_cast<std::uint16_t>(h * split.y));
-    text = Format("%s->%dx%d map", text.c_str(), static_cast<int>(head.width),
-                  static_cast<int>(head.height));
+    text = Format("%s->%dx%d map", text.c_str(), static_cast<int>(out_width & 0xffff),
+                  static_cast<int>(out_height & 0xffff));
   }
   job.readout.set_text(TextArea::kOptimization, text);
+  const std::uint64_t out_length =
+      SaturatingProduct(out_width * out_height, kOldMapCellSize) + kOldMapHeadSize +
+      kOldMapTrailerSize;
+  if (out_width > 0xffff || out_height > 0xffff || out_length > 0xffffffffu) {
+    // The old map keeps its sizes in 16 bits: a larger map cannot be written, and a map cut
+    // down to what fits would be a wrong map.
+    ReportMapTooLarge(job, output_path, out_width, out_height);
+    CopyRecord(in, record, out);
+    return 0;
+  }
+  SetOldMapSize(head, static_cast<std::uint16_t>(out_width),
+                static_cast<std::uint16_t>(out_height));
   if (!FileHolds(in.size(), OldMapCellsOffset(record), std::uint64_t{w} * h, kOldMapCellSize)) {
     // A map whose cells the file does not hold, cut short or with a size that is no size, is
     // copied as it is rather than grown from cells that are not there.
@@ -201,6 +213,16 @@ std::uint64_t RewriteGbo0(File& in, File& out_file, const OptimizeJob& job,
 }
 
 }  // namespace
+
+void ReportMapTooLarge(const OptimizeJob& job, std::string_view output_path,
+                       std::uint64_t out_width, std::uint64_t out_height) {
+  job.prompts.message_box(
+      kMapTooLarge,
+      Format("%s: the optimized map would be %llux%llu cells, more than the file format can "
+             "hold; the map is copied unchanged",
+             std::string(output_path).c_str(), static_cast<unsigned long long>(out_width),
+             static_cast<unsigned long long>(out_height)));
+}
 
 std::uint64_t OptimizeFile(const OptimizeJob& job, std::string_view output_path,
                            std::string_view name, std::string_view file) {

@@ -29,6 +29,10 @@ struct OptimizeJob {
 // survivors of the redundancy removal. `name` is the file as the Workspace shows it, `file`
 // the name it is opened under. Returns the number of map cells that named no tile of the
 // tileset, which are carried over as they were.
+// The message box for a map whose optimized form the file format cannot hold.
+void ReportMapTooLarge(const OptimizeJob& job, std::string_view output_path,
+                       std::uint64_t out_width, std::uint64_t out_height);
+
 std::uint64_t OptimizeFile(const OptimizeJob& job, std::string_view output_path,
                            std::string_view name, std::string_view file);
 

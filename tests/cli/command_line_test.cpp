@@ -70,8 +70,11 @@ TEST(CommandLine, WarnsOfFlagsTheScanTurnedOffOrDisabled) {
             "pixolan: --convert-to-8x8 has no effect: the tiles are 8x8 already\n"
             "pixolan: --export-rows has no effect: no valid map uses the tileset\n");
 
-  const Ran empty = Pixolan({"scan", "--export-palette", (dir / "missing").string()});
+  const std::string missing = (dir / "missing").string();
+  const Ran empty = Pixolan({"scan", "--export-palette", missing});
+  EXPECT_EQ(empty.status, kExitWithMessages);  // a folder that is not there is no success
   EXPECT_EQ(empty.err,
+            "pixolan: " + missing + ": no folder of that name can be entered\n"
             "pixolan: --export-palette has no effect: the folder holds no valid tileset\n");
   EXPECT_NE(empty.out.find("[file] invalid directory\n"), std::string::npos);
 }
@@ -232,7 +235,7 @@ TEST(CommandLine, FitterizeWritesTheBankListOfAnUnscannedFolder) {
   dir.write("sub/a.bin", fixture::Bytes(100, 0));
   std::filesystem::create_symlink(dir / "missing", dir / "gone.bin");
   const Ran run = Pixolan({"fitterize", dir.path().string()});
-  EXPECT_EQ(run.status, kExitDone);
+  EXPECT_EQ(run.status, kExitWithMessages);  // a file in no bank makes the list incomplete
   EXPECT_EQ(run.out,
             "[folder]\n[file] no tilesets found\n[optimization] fitterizing: complete\n"
             "[export] export readout\n");
