@@ -50,14 +50,7 @@ std::vector<std::uint16_t> Range(int from, int to) {
 }
 
 // Every file below a folder with its bytes, to show that a scan changed nothing.
-std::map<std::string, Bytes> Snapshot(const TempFolder& dir) {
-  std::map<std::string, Bytes> files;
-  for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path())) {
-    const std::string name = std::filesystem::relative(e.path(), dir.path()).string();
-    files[name] = e.is_regular_file() ? fixture::ReadBytes(e.path()) : Bytes{};
-  }
-  return files;
-}
+std::map<std::string, Bytes> Snapshot(const TempFolder& dir) { return fixture::Snapshot(dir.path()); }
 
 class ScanFolderTest : public ::testing::Test {
  protected:

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "optimizer/redundancy.h"
+#include "session/session.h"
 #include "support/bytes_match.h"
 #include "support/fake_prompts.h"
 #include "support/object_builder.h"
@@ -183,6 +184,55 @@ TEST_F(NewMapRewriteTest, EndsQuicklyOnSizesAndCountsBeyondTheFile) {
   m.height = 0xffffffffu;
   m.cells.clear();
   EXPECT_GT(Rewrite(fixture::MakeNewMap(m)).size(), 4u);
+}
+
+// The map builder writes its maps as a map record, the cells, the property definitions and the
+// property data, followed by small records of other kinds. A map that defines no property has
+// an empty property data record there: the optimizer must still give it both planes in full,
+// or the tile palettes never reach the exported attributes.
+TEST(NewMapOfTheMapBuilder, GetsItsTilePalettesIntoTheExportedAttributes) {
+  for (const bool copy_palettes : {false, true}) {
+    fixture::TempFolder dir;
+    fixture::Tileset t;
+    t.pixels.resize(3 * 64);
+    for (std::size_t i = 0; i < t.pixels.size(); ++i) t.pixels[i] = static_cast<std::uint8_t>(i / 64);
+    t.tile_palettes = std::vector<std::uint32_t>{3, 5, 7};
+    fixture::MakeTileset(t).write(dir / "tiles.gbr");
+    // 16 x 8 cells: more plane bytes than the small records after the data record hold.
+    std::vector<std::uint16_t> tiles;
+    Bytes attributes, cells;
+    for (std::uint16_t i = 0; i < 128; ++i) {
+      const auto tile = static_cast<std::uint16_t>(i % 3);
+      tiles.push_back(tile);
+      const std::uint8_t palette = tile == 0 ? 3 : tile == 1 ? 5 : 7;
+      attributes.push_back(palette);
+      cells.insert(cells.end(), {palette, static_cast<std::uint8_t>(tile)});
+    }
+    fixture::NewMap m = fixture::NewMapOfTiles(tiles, "tiles.gbr");
+    m.width = 16;
+    m.height = 8;
+    fixture::ObjectFile map = fixture::MakeNewMap(m);
+    map.record_of(fixture::kMapPropertyData).payload.clear();
+    for (std::uint16_t type : {6, 7, 8, 9, 10}) map.add({type, Bytes(4, 0)});
+    map.write(dir / "m.gbm");
+
+    fixture::RecordingReadout readout;
+    fixture::FakePrompts prompts;
+    Session session(readout, prompts);
+    if (copy_palettes) session.controls().tick(Control::kCopyPaletteProperties);
+    ASSERT_EQ(session.scan(dir.path().string()), ScanOutcome::kValidMaps);
+    ASSERT_TRUE(session.optimize());
+    for (Control id : {Control::kExportRows, Control::kMap16bit, Control::kSeparateAttributes}) {
+      session.controls().tick(id);
+    }
+    ASSERT_EQ(session.scan((dir / "optimized").string()), ScanOutcome::kValidMaps);
+    ASSERT_TRUE(session.export_run());
+    EXPECT_TRUE(prompts.messages.empty()) << prompts.messages.front().second;
+    // Attribute: the tile's palette in bits 0 to 2, priority and flips 0, bank 0.
+    EXPECT_EQ(fixture::ReadBytes(dir / "optimized/exported/m_attributes_x.bin"), attributes)
+        << "copy_palette_properties " << copy_palettes;
+    EXPECT_EQ(fixture::ReadBytes(dir / "optimized/exported/m_x.bin"), cells);
+  }
 }
 
 }  // namespace

@@ -65,4 +65,21 @@ void WriteBytes(const fs::path& path, const Bytes& bytes) {
   if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
+std::map<std::string, Bytes> Snapshot(const fs::path& root) {
+  std::map<std::string, Bytes> entries;
+  for (const auto& e : fs::recursive_directory_iterator(root)) {
+    const std::string name = fs::relative(e.path(), root).string();
+    const fs::file_status status = fs::symlink_status(e.path());
+    if (fs::is_symlink(status)) {
+      const std::string target = "-> " + fs::read_symlink(e.path()).string();
+      entries[name] = Bytes(target.begin(), target.end());
+    } else if (fs::is_regular_file(status)) {
+      entries[name] = ReadBytes(e.path());
+    } else {
+      entries[name] = {};
+    }
+  }
+  return entries;
+}
+
 }  // namespace fixture

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,9 @@ class TempFolder {
 };
 
 Bytes ReadBytes(const std::filesystem::path& path);
+// Every entry below root, by its path relative to root: a file's bytes, a link's target as
+// text (never followed), nothing for a folder. Equal snapshots mean nothing was changed.
+std::map<std::string, Bytes> Snapshot(const std::filesystem::path& root);
 void WriteBytes(const std::filesystem::path& path, const Bytes& bytes);
 
 }  // namespace fixture

@@ -1,0 +1,114 @@
+#include "platform/output_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "platform/folder.h"
+#include "support/temp_folder.h"
+
+namespace pixolan {
+namespace {
+
+namespace fs = std::filesystem;
+using fixture::Bytes;
+using fixture::TempFolder;
+
+bool Write(OutputFile& out, const Bytes& bytes) {
+  return out.file().write_at(0, bytes.data(), bytes.size()) == bytes.size();
+}
+
+// Only the files a test made itself: no temporary file is ever left behind.
+std::vector<std::string> Names(const TempFolder& dir) {
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : fixture::Snapshot(dir.path())) names.push_back(name);
+  return names;
+}
+
+TEST(OutputFile, ReplacesTheEarlierOutputOnlyWhenCommitted) {
+  TempFolder dir;
+  dir.write("out.bin", {1, 2, 3});
+  const Folder folder = dir.folder();
+  {
+    std::optional<OutputFile> out = folder.create_output("out.bin");
+    ASSERT_TRUE(out);
+    EXPECT_TRUE(Write(*out, {9, 9}));
+    EXPECT_EQ(dir.read("out.bin"), (Bytes{1, 2, 3}));  // still the earlier one meanwhile
+  }  // dropped, as a run that stops half-way
+  EXPECT_EQ(dir.read("out.bin"), (Bytes{1, 2, 3}));
+  EXPECT_EQ(Names(dir), (std::vector<std::string>{"out.bin"}));
+
+  std::optional<OutputFile> out = folder.create_output("out.bin");
+  ASSERT_TRUE(out);
+  EXPECT_TRUE(Write(*out, {7}));
+  EXPECT_TRUE(out->commit());
+  EXPECT_EQ(dir.read("out.bin"), (Bytes{7}));
+  EXPECT_EQ(Names(dir), (std::vector<std::string>{"out.bin"}));
+}
+
+TEST(OutputFile, AFailedWriteOrCloseLeavesTheEarlierOutputAndSaysWhy) {
+  struct Case {
+    const char* what;
+    WriteFaults faults;
+    std::string reason;
+  };
+  const Case kCases[] = {
+      {"the first write", {1, 0}, SystemReason(ENOSPC)},
+      {"a later write", {3, 0}, SystemReason(ENOSPC)},
+      {"the close", {0, 1}, SystemReason(EIO)},
+  };
+  for (const Case& c : kCases) {
+    TempFolder dir;
+    dir.write("out.bin", {1, 2, 3});
+    Folder folder = dir.folder();
+    auto faults = std::make_shared<WriteFaults>(c.faults);
+    folder.inject_write_faults(faults);
+    std::optional<OutputFile> out = folder.create_output("out.bin");
+    ASSERT_TRUE(out) << c.what;
+    for (std::uint8_t b = 0; b < 4; ++b) out->file().write_at(b, &b, 1);
+    EXPECT_FALSE(out->commit()) << c.what;
+    EXPECT_EQ(out->failure(), c.reason) << c.what;
+    EXPECT_EQ(dir.read("out.bin"), (Bytes{1, 2, 3})) << c.what;
+    EXPECT_EQ(Names(dir), (std::vector<std::string>{"out.bin"})) << c.what;
+  }
+}
+
+TEST(OutputFile, NeverGoesThroughALink) {
+  TempFolder dir, elsewhere;
+  elsewhere.write("keep.bin", {5});
+  fs::create_directory(dir / "plain");
+  fs::create_directory_symlink(elsewhere.path(), dir / "linked");
+  fs::create_symlink(elsewhere / "keep.bin", dir / "file_link.bin");
+  fs::create_directory(dir / "folder.bin");
+  const Folder folder = dir.folder();
+
+  EXPECT_TRUE(folder.create_folder("plain"));
+  EXPECT_FALSE(folder.create_folder("linked"));     // a link to a folder is no output folder
+  EXPECT_FALSE(folder.create_folder("file_link.bin"));
+  EXPECT_FALSE(folder.create_output("linked/keep.bin"));
+  EXPECT_FALSE(folder.create_output("file_link.bin"));
+  EXPECT_FALSE(folder.create_output("folder.bin"));
+  EXPECT_FALSE(folder.create_output("../escape.bin"));
+  EXPECT_TRUE(folder.create_output("plain/new.bin"));
+  EXPECT_EQ(elsewhere.read("keep.bin"), (Bytes{5}));
+  EXPECT_EQ(Names(elsewhere), (std::vector<std::string>{"keep.bin"}));
+}
+
+TEST(File, ReadsOnlyRegularFiles) {
+  TempFolder dir;
+  ASSERT_EQ(::mkfifo((dir / "pipe.gbm").c_str(), 0600), 0);
+  fs::create_symlink(dir / "pipe.gbm", dir / "pipe_link.wav");
+  fs::create_symlink("/dev/zero", dir / "zero.z80");
+  dir.write("real.gbr", {1});
+  fs::create_symlink(dir / "real.gbr", dir / "real_link.gbr");
+  // Each of these would block the run for ever or read without end.
+  EXPECT_FALSE(File::OpenForReading((dir / "pipe.gbm").string()));
+  EXPECT_FALSE(File::OpenForReading((dir / "pipe_link.wav").string()));
+  EXPECT_FALSE(File::OpenForReading((dir / "zero.z80").string()));
+  EXPECT_TRUE(File::OpenForReading((dir / "real_link.gbr").string()));
+}
+
+}  // namespace
+}  // namespace pixolan
