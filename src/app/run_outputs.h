@@ -20,7 +20,8 @@ class RunOutputs {
  public:
   RunOutputs(const Folder& folder, Prompts& prompts) : folder_(folder), prompts_(prompts) {}
 
-  // The output path, made from source. Nothing after a message box: "could not open" when it
+  // The output path, made from source (the file's real name, which tells A.gbm from a.gbm).
+  // Nothing after a message box: "could not open" when it
   // cannot be created, "could not write" naming both sources when another source of this run
   // wrote path already.
   std::optional<OutputFile> create(const std::string& path, std::string_view source);

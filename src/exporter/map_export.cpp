@@ -257,7 +257,7 @@ void ExportMap(const ExportJob& job, std::size_t i, const Naming& naming, Order 
   std::optional<Appender> attributes;
   const std::string attribute_path = OutputPath(base, naming.attribute_suffix, job.text());
   if (job.options.separate_attributes) {
-    attribute_file = job.outputs.create(attribute_path, name);
+    attribute_file = job.outputs.create(attribute_path, job.ws.map_files[i]);
     if (attribute_file) {
       attributes.emplace(attribute_file->file(), 0);
       if (job.text()) attributes->write_text(LabelLine(base, naming.attribute_suffix));

@@ -53,7 +53,7 @@ std::optional<OpenedExport> BeginExport(const ExportJob& job, std::string_view n
     job.readout.set_position(0);
     return std::nullopt;
   }
-  std::optional<OutputFile> output = job.outputs.create(path, name);
+  std::optional<OutputFile> output = job.outputs.create(path, file);
   if (!output) {
     job.readout.set_position(0);
     return std::nullopt;

@@ -32,7 +32,7 @@ void WriteRelocationList(const Workspace& ws, const std::array<std::int32_t, kMa
                           ws.used_count, ws.tile_count, path.c_str()));
   readout.set_position(0);
   // Left unsaid, the user would take the list for written: create() shows the message.
-  std::optional<OutputFile> file = outputs.create(path, ws.tileset_name);
+  std::optional<OutputFile> file = outputs.create(path, ws.tileset_file);
   if (!file) return;
   const std::string text = RelocationList(ws, used_copy, took_part);
   file->file().write_at(0, text.data(), text.size());

@@ -232,7 +232,7 @@ std::uint64_t OptimizeFile(const OptimizeJob& job, std::string_view output_path,
   std::optional<File> in = job.folder.open_for_reading(file);
   if (!in) {
     job.prompts.message_box(kCouldNotOpen, name);
-  } else if (std::optional<OutputFile> out = job.outputs.create(path, name)) {
+  } else if (std::optional<OutputFile> out = job.outputs.create(path, file)) {
     std::array<std::uint8_t, kMagicSize> magic{};
     const std::size_t got = in->read_at(0, magic.data(), magic.size());
     out->file().write_at(0, magic.data(), got);

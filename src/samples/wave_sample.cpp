@@ -140,7 +140,7 @@ void ExportWaveSample(const Folder& folder, std::string_view name, std::string_v
   }
 
   // Created only for a wave that gives a sample, so an invalid one leaves the earlier sample.
-  std::optional<OutputFile> output = outputs.create(path, name);
+  std::optional<OutputFile> output = outputs.create(path, file);
   if (!output) {
     readout.set_position(0);
     return;
