@@ -1,27 +1,27 @@
-// Feeds arbitrary bytes to every reader of outside files: as a tileset and a map through the
-// scan, the optimizer, every export and the renderer; as a wave file through the sample
-// converter; as ISAS text through the Fitterizer. Nothing may crash, hang or read out of bounds.
+// Builds a working folder from arbitrary bytes and presses every button on it: the scan with
+// its wave dialog and its batch of several tilesets, Optimize, Export, the Fitterizer and the
+// renderer, over every option. Nothing may crash, hang, read out of bounds or write more than a
+// fixed multiple of its inputs.
 //
-// The first byte chooses the road and the options; for object files the next two give the
-// length of the tileset, the rest is the map.
+// Layout of an input: 6 bytes of options, then entries of a kind byte, a name byte, a length
+// (u16, little-endian) and that many bytes of content, up to the end of the input.
 
+#include <array>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 
-#include "app/scan_folder.h"
-#include "exporter/export_run.h"
-#include "fitterizer/run_fitterizer.h"
-#include "optimizer/optimization_run.h"
+#include "app/control.h"
 #include "render/map_picture.h"
-#include "samples/wave_sample.h"
+#include "session/session.h"
 
 namespace {
 
 using namespace pixolan;
+namespace fs = std::filesystem;
 
 struct NullReadout : Readout {
   void set_text(TextArea, std::string_view) override {}
@@ -31,103 +31,139 @@ struct NullReadout : Readout {
   void step() override {}
 };
 
-struct NullPrompts : Prompts {
+struct ScriptedPrompts : Prompts {
   void message_box(std::string_view, std::string_view) override {}
-  BatchExportChoice ask_batch_export() override { return {true, true}; }
-  SampleOptions ask_sample_options() override { return {}; }
+  BatchExportChoice ask_batch_export() override { return batch; }
+  SampleOptions ask_sample_options() override { return samples; }
+  BatchExportChoice batch;
+  SampleOptions samples;
 };
 
-const std::filesystem::path& Dir() {
-  static const std::filesystem::path dir = [] {
-    // One folder a process: parallel fuzzing jobs must not share it.
+const fs::path& Dir() {
+  static const fs::path dir = [] {
+    // One folder a process, so that parallel jobs do not share it; emptied before each input.
+    // scripts/fuzz.sh puts it in a temporary folder of its own, removed when the run ends.
     std::random_device entropy;
-    auto d = std::filesystem::temp_directory_path() /
+    auto d = fs::temp_directory_path() /
              ("pixolan-fuzz-" + std::to_string(entropy()) + std::to_string(entropy()));
-    std::filesystem::create_directories(d);
+    fs::create_directories(d);
     return d;
   }();
   return dir;
 }
 
-void Write(const std::string& name, const std::uint8_t* data, std::size_t size) {
-  std::ofstream out(Dir() / name, std::ios::binary | std::ios::trunc);
+void Write(const fs::path& path, const std::uint8_t* data, std::size_t size) {
+  std::error_code ec;
+  fs::create_directories(path.parent_path(), ec);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
 
-void ObjectFiles(std::uint8_t mode, const std::uint8_t* data, std::size_t size) {
-  if (size < 2) return;
-  const std::size_t split = std::min<std::size_t>(size - 2, data[0] | data[1] << 8);
-  Write("tiles.gbr", data + 2, split);
-  Write("map.gbm", data + 2 + split, size - 2 - split);
-
-  auto ws = std::make_unique<Workspace>();
-  Controls controls = Controls::AtStart();
-  NullReadout readout;
-  NullPrompts prompts;
-  const Control boxes[] = {Control::kSamePaletteRedundancy, Control::kDifferentPaletteRedundancy,
-                           Control::kHflipRedundancy,       Control::kVflipRedundancy,
-                           Control::kRemoveUnusedTiles,     Control::kConvertTo8x8,
-                           Control::kCopyPaletteProperties};
-  for (std::size_t b = 0; b < 7; ++b) {
-    if ((mode >> b & 1) != 0) controls.tick(boxes[b]);
-  }
-  ScanResult scan = ScanFolder(Dir().string(), *ws, controls, readout, prompts, {});
-  if (!scan.folder) return;
-  if (controls.enabled(Control::kOptimize)) {
-    RunOptimization(controls.options(), *ws, *scan.folder, readout, prompts, controls);
-    RenderMap(*scan.folder, "optimized/tiles.gbr", "optimized/map.gbm");
-  }
-  RenderMap(*scan.folder, "tiles.gbr", "map.gbm");
-  for (Control id : {Control::kExportPalette, Control::kExportTileset, Control::kExportRows,
-                     Control::kExportColumns, Control::kSeparateAttributes}) {
-    controls.tick(id);
-  }
-  if ((mode & 0x80) != 0) controls.tick(Control::kIsasFormat);
-  if ((mode & 0x40) != 0) controls.tick(Control::kMap8bit);
-  if (controls.enabled(Control::kExport)) {
-    ExportRun(controls.options(), *ws, *scan.folder, readout, prompts, controls);
-  }
+void PutLe(std::string& out, std::uint32_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) out += static_cast<char>(v >> (8 * i) & 0xff);
 }
 
-void Wave(std::uint8_t mode, const std::uint8_t* data, std::size_t size) {
-  Write("w.wav", data, size);
-  auto folder = Folder::Open(Dir().string());
-  folder->create_folder("exported");
-  NullReadout readout;
-  NullPrompts prompts;
-  const std::uint32_t rates[] = {8192, 0, 48000, 11025};
-  RunOutputs outputs(*folder, prompts);
-  ExportWaveSample(*folder, "w.wav", "w.wav", (mode & 1) != 0, rates[mode >> 1 & 3],
-                   (mode & 8) != 0, readout, prompts, outputs);
+// A wave header the converter accepts around content: its first bytes choose the format.
+std::string AcceptedWave(const std::uint8_t* data, std::size_t size) {
+  const std::uint16_t channels = size > 0 ? static_cast<std::uint16_t>(1 + (data[0] & 1)) : 1;
+  const std::uint16_t bits = size > 0 && (data[0] & 2) != 0 ? 16 : 8;
+  const std::uint32_t rate = size > 2 ? 1u + (data[1] | data[2] << 8) * 3u : 8192;
+  const std::size_t skip = std::min<std::size_t>(size, 3);
+  const auto length = static_cast<std::uint32_t>(size - skip);
+  std::string w = "RIFF";
+  PutLe(w, 36 + length, 4);
+  w += "WAVEfmt ";
+  PutLe(w, 16, 4);
+  PutLe(w, 1, 2);
+  PutLe(w, channels, 2);
+  PutLe(w, rate, 4);
+  PutLe(w, rate * channels * bits / 8, 4);
+  PutLe(w, channels * bits / 8u, 2);
+  PutLe(w, bits, 2);
+  w += "data";
+  PutLe(w, length, 4);
+  w.append(reinterpret_cast<const char*>(data + skip), length);
+  return w;
 }
 
-void Text(const std::uint8_t* data, std::size_t size) {
-  Write("t.z80", data, size);
-  auto folder = Folder::Open(Dir().string());
-  FitterizerTable table;
-  NullReadout readout;
-  NullPrompts prompts;
-  RunFitterizer(*folder, table, readout, prompts);
-}
+// Names a real folder might hold, colliding ones and ones in subfolders among them.
+const std::array<std::array<const char*, 4>, 6> kNames = {{
+    {"tiles.gbr", "Tiles.GBR", "other.gbr", "my set.gbr"},
+    {"map.gbm", "A.gbm", "a.gbm", "my map.gbm"},
+    {"beep.wav", "B.WAV", "b.wav", "my beep.wav"},
+    {"code/a.bin", "code/deep/b.bin", "x.bin", ".hidden/c.bin"},
+    {"code/a.z80", "t.z80", "code/deep/d.z80", "my_map.gbm"},
+    {"raw.wav", "code/x.gbr", "Map.GBM", "z.z80"},
+}};
+
+// Every check box of the window, one option bit each.
+constexpr std::array<Control, 18> kBoxes = {
+    Control::kSamePaletteRedundancy, Control::kDifferentPaletteRedundancy,
+    Control::kHflipRedundancy,       Control::kVflipRedundancy,
+    Control::kRemoveUnusedTiles,     Control::kCopyPaletteProperties,
+    Control::kWriteRelocationList,   Control::kConvertTo8x8,
+    Control::kExportPalette,         Control::kExportTileset,
+    Control::kMap8bit,               Control::kMap16bit,
+    Control::kSeparateAttributes,    Control::kExportRows,
+    Control::kExportColumns,         Control::kAdd80ToTileNumbers,
+    Control::kIsasFormat,            Control::kBinaryFormat,
+};
+constexpr std::array<const char*, 8> kScaleTexts = {"1", "0", "2.5", "16", "17", "-1", "x", "1e3"};
+constexpr std::array<std::uint32_t, 4> kRates = {8192, 0, 48000, 11025};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size < 1) return 0;
+  if (size < 6) return 0;
   std::error_code ec;
-  std::filesystem::remove_all(Dir(), ec);
-  std::filesystem::create_directories(Dir());
-  const std::uint8_t mode = data[0];
-  switch (mode % 3) {
-    case 0:
-      ObjectFiles(mode, data + 1, size - 1);
-      break;
-    case 1:
-      Wave(mode, data + 1, size - 1);
-      break;
-    default:
-      Text(data + 1, size - 1);
-      break;
+  fs::remove_all(Dir(), ec);
+  fs::create_directories(Dir());
+  const std::uint32_t boxes = data[0] | data[1] << 8 | (data[2] & 3u) << 16;
+  const std::uint32_t more = data[3] | data[4] << 8 | data[5] << 16;
+
+  std::size_t at = 6;
+  while (at + 4 <= size) {
+    const std::size_t kind = data[at] % kNames.size();
+    const char* name = kNames[kind][data[at + 1] % 4];
+    const std::size_t length = std::min<std::size_t>(size - at - 4, data[at + 2] | data[at + 3] << 8);
+    const std::uint8_t* content = data + at + 4;
+    at += 4 + length;
+    if (kind == 2) {
+      const std::string wave = AcceptedWave(content, length);
+      Write(Dir() / name, reinterpret_cast<const std::uint8_t*>(wave.data()), wave.size());
+    } else {
+      Write(Dir() / name, content, length);
+    }
   }
+
+  NullReadout readout;
+  ScriptedPrompts prompts;
+  prompts.batch = {(more & 1) != 0, (more & 2) != 0};
+  prompts.samples.accepted = (more & 4) != 0;
+  prompts.samples.resample = (more & 8) != 0;
+  prompts.samples.resample_rate = kRates[more >> 4 & 3];
+  Session session(readout, prompts);
+  Controls& controls = session.controls();
+  for (std::size_t b = 0; b < kBoxes.size(); ++b) {
+    if ((boxes >> b & 1) != 0) controls.tick(kBoxes[b]);
+  }
+  for (std::size_t i = 0; i < ScaleEdits().size(); ++i) {
+    controls.type_scale(ScaleEdits()[i].id, kScaleTexts[more >> (6 + 3 * i) & 7]);
+    controls.leave_scale(ScaleEdits()[i].id);
+  }
+
+  session.scan(Dir().string());
+  if (session.optimize()) {
+    const Workspace& ws = session.workspace();
+    for (std::size_t m = 0; m < static_cast<std::size_t>(ws.map_count); ++m) {
+      RenderMap(*session.working_folder(), "optimized/" + ws.tileset_name,
+                "optimized/" + ws.map_names[m]);
+      RenderMap(*session.working_folder(), ws.tileset_file, ws.map_files[m]);
+    }
+  }
+  session.export_run();
+  if ((more & 0x8000) != 0) session.scan((Dir() / "optimized").string());
+  if ((more & 0x10000) != 0) session.export_run();
+  session.fitterize();
   return 0;
 }
