@@ -380,6 +380,15 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
       ->type_name("FILE.png");
   gui->fallthrough();
 
+  // CLI11 would take an unknown command for a missing one; say what was typed.
+  if (!args.empty() && !args[0].empty() && args[0][0] != '-') {
+    try {
+      app.get_subcommand(args[0]);
+    } catch (const CLI::OptionNotFound&) {
+      err << "pixolan: unknown command '" << args[0] << "'\nRun 'pixolan --help' for usage.\n";
+      return kExitUsage;
+    }
+  }
   std::vector<std::string> reversed(args.rbegin(), args.rend());
   try {
     app.parse(reversed);

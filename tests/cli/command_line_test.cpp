@@ -82,23 +82,35 @@ TEST(CommandLine, WarnsOfFlagsTheScanTurnedOffOrDisabled) {
 TEST(CommandLine, RefusesUsageErrors) {
   TempFolder dir;
   const std::string folder = dir.path().string();
-  const std::vector<std::vector<std::string>> kCases = {
-      {},
-      {"scan"},
-      {"scan", "--no-such-flag", folder},
-      {"scan", "--map-8bit", "--map-16bit", folder},
-      {"scan", "--isas-format", "--binary-format", folder},
-      {"scan", "--red-scale", "20", folder},
-      {"scan", "--resample-rate", "50000", folder},
-      {"scan", "--resample-rate", "-1", folder},
-      {"frobnicate", folder},
-      {"fitterize", (dir / "missing").string()},
-      {"gui"},
+  const std::string help = "\nRun 'pixolan --help' for usage.\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
   };
-  for (const auto& args : kCases) {
-    const Ran run = Pixolan(args);
-    EXPECT_EQ(run.status, kExitUsage) << (args.empty() ? "" : args[0]);
-    EXPECT_NE(run.err, "");
+  const Case kCases[] = {
+      {{}, "pixolan: A subcommand is required" + help},
+      {{"scan"}, "pixolan: FOLDER is required" + help},
+      {{"scan", "--no-such-flag", folder},
+       "pixolan: The following argument was not expected: --no-such-flag" + help},
+      {{"scan", "--map-8bit", "--map-16bit", folder},
+       "pixolan: --map-8bit and --map-16bit exclude each other\n"},
+      {{"scan", "--isas-format", "--binary-format", folder},
+       "pixolan: --isas-format and --binary-format exclude each other\n"},
+      {{"scan", "--red-scale", "20", folder},
+       "pixolan: --red-scale 20: Please enter a number between 0 and 16.\n"},
+      {{"scan", "--resample-rate", "50000", folder},
+       "pixolan: --resample-rate 50000: Please enter a number between 0 and 48000.\n"},
+      {{"scan", "--resample-rate", "-1", folder},
+       "pixolan: --resample-rate -1: Please enter a number between 0 and 48000.\n"},
+      {{"frobnicate", folder}, "pixolan: unknown command 'frobnicate'" + help},
+      {{"fitterize", (dir / "missing").string()},
+       "pixolan fitterize: " + (dir / "missing").string() + ": no folder to survey\n"},
+      {{"gui"}, "pixolan gui: this program was built without the window\n"},
+  };
+  for (const Case& c : kCases) {
+    const Ran run = Pixolan(c.args);
+    EXPECT_EQ(run.status, kExitUsage) << c.err;
+    EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(run.out, "");
   }
 }

@@ -196,3 +196,33 @@ TEST_F(MapExportTest, AMapOfNoCellsTakesNoTimeWhateverItsOtherSide) {
 
 }  // namespace
 }  // namespace pixolan
+
+namespace pixolan {
+namespace {
+
+TEST_F(MapExportTest, SaysWhenTheFileHoldsFewerCellsThanTheMapClaims) {
+  options.map_8bit = true;
+  fixture::ObjectFile cut = Numbered(3, 3);
+  cut.move(cut.index_of(fixture::kOldMap), cut.records.size() - 1);
+  cut.truncate(cut.bytes().size() - 16 - 16 * 4);  // the trailer and the last four cells
+  Export(cut, false);
+  EXPECT_EQ(dir.read("exported/my_map_x.bin"), (Bytes{0, 10, 20, 1, 11, 0, 0, 0, 0}));
+  fixture::ObjectFile huge = fixture::MakeNewMap(fixture::NewMapOfTiles({1}, "tiles.gbr"));
+  Bytes& map = huge.record_of(fixture::kMap).payload;
+  fixture::Bytes sizes;
+  fixture::PutLe32(sizes, 60000);
+  fixture::PutLe32(sizes, 60000);
+  std::copy(sizes.begin(), sizes.end(), map.begin() + 128);
+  Export(huge, false);
+  EXPECT_TRUE(dir.read("exported/my_map_x.bin").empty());
+  EXPECT_EQ(prompts.messages,
+            (std::vector<std::pair<std::string, std::string>>{
+                {"incomplete file",
+                 "my map.gbm: the map claims 9 cells, the file holds 5 of them; "
+                 "exported/my_map_x.bin has tile 0 in the others"},
+                {"incomplete file",
+                 "my map.gbm: the map claims 3600000000 cells, far more than the file holds; "
+                 "exported/my_map_x.bin has none of them"}}));
+}
+}  // namespace
+}  // namespace pixolan

@@ -83,3 +83,27 @@ TEST_F(PaletteExportTest, ATilesetWithoutPalettesGivesTheHeaderAndTrailer) {
 
 }  // namespace
 }  // namespace pixolan
+
+namespace pixolan {
+namespace {
+
+TEST_F(PaletteExportTest, SaysWhenTheFileHoldsFewerPalettesThanItClaims) {
+  fixture::Tileset t;
+  fixture::ObjectFile set = fixture::MakeTileset(t);
+  Bytes& record = set.record_of(fixture::kPalettes).payload;
+  record[2] = 3;  // three palettes claimed, the one that is there is the last record's end
+  set.move(set.index_of(fixture::kPalettes), set.records.size() - 1);
+  set.write(dir / "tiles.gbr");
+  const Folder folder = dir.folder();
+  folder.create_folder("exported");
+  RunOutputs outputs(folder, prompts);
+  ExportPalette({options, *ws, folder, readout, prompts, outputs});
+  EXPECT_EQ(dir.read("exported/tiles_palette.bin").size(), 3u * 8);  // the others are black
+  EXPECT_EQ(prompts.messages,
+            (std::vector<std::pair<std::string, std::string>>{
+                {"incomplete file",
+                 "tiles.gbr: the tileset claims 3 palettes, the file holds 1 of them; the others "
+                 "are exported black"}}));
+}
+}  // namespace
+}  // namespace pixolan

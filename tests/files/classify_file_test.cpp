@@ -137,6 +137,12 @@ TEST_F(ClassifyFileTest, RefusesTilesetsTheWorkspaceCannotHold) {
       {"2000 tiles without pixels", 0, 8, 2000, 1, FileKind::kNotValid},
       {"1025 tile palette entries", 8, 8, 1, 1025, FileKind::kNotValid},
       {"a product that overflows 32 bits", 65535, 65535, 65535, 1, FileKind::kNotValid},
+      // Sizes that are no tile: the 8x8 conversion would multiply them into gigabytes.
+      {"no tiles", 8, 8, 0, 1, FileKind::kNotValid},
+      {"no tiles of 65528 x 65528", 65528, 65528, 0, 1, FileKind::kNotValid},
+      {"tiles of no width", 0, 8, 4, 1, FileKind::kNotValid},
+      {"tiles of no height", 8, 0, 4, 1, FileKind::kNotValid},
+      {"one tile larger than the Workspace", 8, 8200, 1, 1, FileKind::kNotValid},
   };
   for (const Case& c : kCases) {
     fixture::Tileset t;

@@ -258,3 +258,37 @@ TEST_F(OptimizeFileTest, ReportsFilesThatCannotBeOpened) {
 
 }  // namespace
 }  // namespace pixolan
+
+namespace pixolan {
+namespace {
+
+TEST_F(OptimizeFileTest, CopiesMapsTheFormatCannotHoldAfterTheConversion) {
+  fixture::Tileset set;
+  set.width = set.height = 16;
+  set.pixels.assign(256, 1);
+  options.convert_to_8x8 = true;
+  Load(set);
+  // 1 x 32768 cells become 2 x 65536: more than the old map's 16-bit height.
+  fixture::OldMap tall;
+  tall.width = 1;
+  tall.height = 32768;
+  const ObjectFile old_map = fixture::MakeOldMap(tall);
+  const Bytes old_out = Optimize(old_map, "old.gbm");
+  EXPECT_EQ(old_out.size(), old_map.bytes().size());  // copied as it was, records and all
+  // 2^31 cells wide and none high become 2^32: more than the new map's 32-bit width.
+  fixture::NewMap wide;
+  wide.width = 0x80000000u;
+  wide.height = 0;
+  const ObjectFile new_map = fixture::MakeNewMap(wide);
+  EXPECT_EQ(Optimize(new_map, "new.gbm"), new_map.bytes());
+  EXPECT_EQ(prompts.messages,
+            (std::vector<std::pair<std::string, std::string>>{
+                {"map too large",
+                 "optimized/old.gbm: the optimized map would be 2x65536 cells, more than the file "
+                 "format can hold; the map is copied unchanged"},
+                {"map too large",
+                 "optimized/new.gbm: the optimized map would be 4294967296x0 cells, more than the "
+                 "file format can hold; the map is copied unchanged"}}));
+}
+}  // namespace
+}  // namespace pixolan

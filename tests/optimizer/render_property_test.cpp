@@ -7,6 +7,7 @@
 #include <random>
 
 #include "app/scan_folder.h"
+#include "files/classify_file.h"
 #include "optimizer/optimization_run.h"
 #include "render/map_picture.h"
 #include "support/fake_prompts.h"
@@ -116,6 +117,19 @@ TEST(OptimizerRenderProperty, OptimizedMapsLookAsTheOriginalsDo) {
                                std::to_string(size.height) + ", options " + std::to_string(mask);
       EXPECT_EQ(RenderMap(folder, "optimized/tiles.gbr", "optimized/old.gbm"), old_picture) << what;
       EXPECT_EQ(RenderMap(folder, "optimized/tiles.gbr", "optimized/new.gbm"), new_picture) << what;
+      // Looking the same is not enough: an optimizer that did nothing would pass. Every copy
+      // and mirror goes when all four redundancy options are on, leaving the 7 base tiles at
+      // most; with none of them and every tile kept, all 31 stay.
+      auto optimized = std::make_unique<Workspace>();
+      ASSERT_EQ(ClassifyFile(folder, "optimized/tiles.gbr", *optimized, readout),
+                FileKind::kTileset);
+      const int pieces = bit(5) ? size.width / 8 * (size.height / 8) : 1;
+      if ((mask & 15) == 15) {
+        EXPECT_LE(optimized->tile_count, 7 * pieces) << what;
+      }
+      if ((mask & 0x1f) == 0) {
+        EXPECT_EQ(optimized->tile_count, 31 * pieces) << what;
+      }
       ++runs;
     }
   }

@@ -220,3 +220,23 @@ TEST(SampleFields, ReadTheirNumbersAsTheDialogDoes) {
 
 }  // namespace
 }  // namespace pixolan
+
+namespace pixolan {
+namespace {
+
+TEST_F(WaveSampleTest, SaysWhenTheDataChunkClaimsMoreThanTheFileHolds) {
+  fixture::Wave w = Mono8(32);
+  w.stated_data_length = 64;
+  const Bytes expected = {0x01, 0x23, 0x45, 0x67, 0x89, 0xab, 0xcd, 0xef, 0x01, 0x23, 0x45,
+                         0x67, 0x89, 0xab, 0xcd, 0xef, 0x88, 0x88, 0x88, 0x88, 0x88, 0x88,
+                         0x88, 0x88, 0x88, 0x88, 0x88, 0x88, 0x88, 0x88, 0x88, 0x88};
+  EXPECT_EQ(Convert(w, false), expected);  // the missing half as silence...
+  EXPECT_EQ(prompts.messages,  // ...and said so
+            (std::vector<std::pair<std::string, std::string>>{
+                {"incomplete file",
+                 "w.wav: the data chunk claims 64 bytes, the file holds 32 of them; the rest is "
+                 "exported as silence"}}));
+}
+
+}  // namespace
+}  // namespace pixolan
