@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "app/batch_export_choice.h"
-#include "samples/sample_options.h"
+#include "app/sample_options.h"
 
 namespace pixolan {
 

@@ -10,7 +10,7 @@
 #include "app/readout.h"
 #include "files/workspace.h"
 #include "platform/folder.h"
-#include "samples/sample_options.h"
+#include "app/sample_options.h"
 
 namespace pixolan {
 

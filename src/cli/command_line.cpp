@@ -371,14 +371,23 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
       "banks and writes FOLDER/bank_list.txt. Without FOLDER, the desktop folder.");
   fitterize->add_option("FOLDER", request.folder, "The folder to survey.");
   fitterize->fallthrough();
-  CLI::App* gui =
-      app.add_subcommand("gui", "Open the window; FOLDER, if given, is scanned at once.");
-  gui->add_option("FOLDER", request.folder, "The folder to scan.");
-  std::string screenshot;
-  gui->add_option("--screenshot", screenshot,
-                  "Draw the window (after the scan) into this PNG file and exit; needs no display.")
-      ->type_name("FILE.png");
-  gui->fallthrough();
+  // Listed for the help; its arguments go to pixolan-gui as they are.
+  app.add_subcommand("gui",
+                     "Open the window (the program pixolan-gui); FOLDER, if given, is scanned "
+                     "once it shows. --screenshot FILE.png draws it and exits. See pixolan gui "
+                     "--help.");
+
+  // The window's arguments are its own: everything after "gui" goes to it untouched.
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (!args[i].empty() && args[i][0] == '-') continue;
+    if (args[i] != "gui") break;
+    if (!launch_gui) {
+      err << "pixolan gui: this program was built without the window\n";
+      return kExitUsage;
+    }
+    return launch_gui(std::vector<std::string>(args.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                                               args.end()));
+  }
 
   // CLI11 would take an unknown command for a missing one; say what was typed.
   if (!args.empty() && !args[0].empty() && args[0][0] != '-') {
@@ -409,14 +418,6 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
   for (const CLI::App* command : app.get_subcommands()) {
     const std::string name = command->get_name();
     if (name == "fitterize") return RunFitterizeCommand(request, out, err, draw_progress);
-    if (name == "gui") {
-      if (!launch_gui) {
-        err << "pixolan gui: this program was built without the window\n";
-        return kExitUsage;
-      }
-      return launch_gui(request.folder.empty() ? "" : AbsolutePath(request.folder),
-                        screenshot.empty() ? "" : AbsolutePath(screenshot));
-    }
     return RunScanCommand(name, request, out, err, draw_progress);
   }
   return kExitUsage;

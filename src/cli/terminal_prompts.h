@@ -5,7 +5,7 @@
 
 #include "app/batch_export_choice.h"
 #include "app/prompts.h"
-#include "samples/sample_options.h"
+#include "app/sample_options.h"
 
 namespace pixolan {
 

@@ -1,7 +1,7 @@
 #include "exporter/export_run.h"
 
 #include "exporter/map_export.h"
-#include "exporter/output_conventions.h"
+#include "exporter/export_job.h"
 #include "exporter/palette_export.h"
 #include "exporter/tileset_export.h"
 
@@ -18,7 +18,7 @@ void ExportRun(const Options& options, const Workspace& ws, const Folder& folder
   for (Control id : {Control::kOptimize, Control::kExport, Control::kBrowse}) controls.disable(id);
   // An "exported" that is a link or a file is refused here, and then every output in it too.
   folder.create_folder(kExportedFolder);
-  const ExportJob job{options, ws, folder, readout, prompts, outputs};
+  const ExportJob job{{options, ws, folder, readout, prompts, outputs}};
   // After the batch of several tilesets the button is on with no tileset named; there is
   // nothing to export then, rather than a file of no name that "could not open".
   const bool has_tileset = !ws.tileset_name.empty();

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "exporter/output_conventions.h"
+#include "exporter/export_job.h"
 
 namespace pixolan {
 

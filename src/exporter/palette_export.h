@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "exporter/output_conventions.h"
+#include "exporter/export_job.h"
 
 namespace pixolan {
 

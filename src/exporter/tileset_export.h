@@ -1,6 +1,6 @@
 #pragma once
 
-#include "exporter/output_conventions.h"
+#include "exporter/export_job.h"
 
 namespace pixolan {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/run_outputs.h"
-#include "exporter/output_conventions.h"
+#include "app/output_conventions.h"
 #include "platform/text.h"
 
 namespace pixolan {

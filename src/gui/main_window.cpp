@@ -15,16 +15,13 @@
 #include <QPushButton>
 #include <QUrl>
 
-#if defined(_WIN32)
-#include <windows.h>
-#endif
-
 #include "app/help_texts.h"
 #include "app/title.h"
 #include "gui/dialogs.h"
 #include "gui/gui_prompts.h"
 #include "gui/icon.h"
 #include "platform/desktop.h"
+#include "platform/system_menu.h"
 
 namespace pixolan {
 
@@ -107,12 +104,7 @@ MainWindow::MainWindow(Prompts* prompts, QWidget* parent)
   build();
   session_ = std::make_unique<Session>(readout_, *prompts_);
   sync();
-#if defined(_WIN32)
-  if (HMENU menu = GetSystemMenu(reinterpret_cast<HWND>(winId()), FALSE)) {
-    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    AppendMenuW(menu, MF_STRING, kAboutCommand, L"&About Pixolan...");
-  }
-#endif
+  AppendSystemMenuEntry(static_cast<std::uintptr_t>(winId()), kAboutCommand, "&About Pixolan...");
 }
 
 MainWindow::~MainWindow() = default;
@@ -331,16 +323,13 @@ void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
   if (menu.exec(event->globalPos()) == about_entry) about();
 }
 
-#if defined(_WIN32)
 bool MainWindow::nativeEvent(const QByteArray& type, void* message, qintptr* result) {
-  const MSG* msg = static_cast<const MSG*>(message);
-  if (msg->message == WM_SYSCOMMAND && (msg->wParam & 0xFFF0) == kAboutCommand) {
+  if (IsSystemMenuChoice(message, kAboutCommand)) {
     about();
     *result = 0;
     return true;
   }
   return QDialog::nativeEvent(type, message, result);
 }
-#endif
 
 }  // namespace pixolan

@@ -39,9 +39,8 @@ class MainWindow : public QDialog {
   void dropEvent(QDropEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
-#if defined(_WIN32)
+  // The About entry of the system menu, where the system has one.
   bool nativeEvent(const QByteArray& type, void* message, qintptr* result) override;
-#endif
 
  private:
   void build();

@@ -28,8 +28,17 @@ struct HeadlessPrompts : Prompts {
 int RunGui(const std::string& folder, const std::string& screenshot) {
   const bool has_display =
       std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
-  if (!screenshot.empty() && !has_display && std::getenv("QT_QPA_PLATFORM") == nullptr) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (!has_display && std::getenv("QT_QPA_PLATFORM") == nullptr) {
+#if !defined(_WIN32) && !defined(__APPLE__)
+    if (screenshot.empty()) {
+      // Qt would abort with a page about plugins; say what is missing instead.
+      std::fprintf(stderr,
+                   "pixolan-gui: no display to open the window on (neither DISPLAY nor "
+                   "WAYLAND_DISPLAY is set); --screenshot FILE.png needs none\n");
+      return 1;
+    }
+#endif
+    if (!screenshot.empty()) qputenv("QT_QPA_PLATFORM", "offscreen");
   }
   int argc = 1;
   char name[] = "pixolan";
@@ -43,7 +52,7 @@ int RunGui(const std::string& folder, const std::string& screenshot) {
     window.show();
     QApplication::processEvents();
     if (!window.grab().save(ToQt(screenshot), "PNG")) {
-      std::fprintf(stderr, "pixolan gui: could not write %s\n", screenshot.c_str());
+      std::fprintf(stderr, "pixolan-gui: could not write %s\n", screenshot.c_str());
       return 1;
     }
     return 0;

@@ -82,7 +82,7 @@ OptimizationReport RunOptimization(const Options& options, Workspace& ws, const 
     WriteRelocationList(ws, used_copy, took_part, outputs, readout);
   }
 
-  const OptimizeJob job{options, ws, folder, readout, prompts, SplitFor(options, ws), outputs};
+  const OptimizeJob job{{options, ws, folder, readout, prompts, outputs}, SplitFor(options, ws)};
   report.conversion_skipped = options.convert_to_8x8 && !job.split.converts();
 
   const std::string tileset_path = JoinPath(kOptimizedFolder, ws.tileset_name);

@@ -3,10 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/options.h"
-#include "app/prompts.h"
-#include "app/readout.h"
-#include "app/run_outputs.h"
+#include "app/run_job.h"
 #include "files/workspace.h"
 #include "optimizer/cell_rewrite.h"
 #include "platform/folder.h"
@@ -14,14 +11,8 @@
 namespace pixolan {
 
 // What every file of one optimization run is rewritten with.
-struct OptimizeJob {
-  const Options& options;
-  const Workspace& ws;
-  const Folder& folder;
-  Readout& readout;
-  Prompts& prompts;
+struct OptimizeJob : RunJob {
   Split split;
-  RunOutputs& outputs;
 };
 
 // Writes the optimized copy of one file of the working folder (the tileset or a valid map) to

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "exporter/output_conventions.h"
+#include "app/output_conventions.h"
 #include "files/bytes.h"
 #include "files/object_file.h"
 #include "platform/text.h"

@@ -28,7 +28,7 @@ class MapExportTest : public ::testing::Test {
     const Folder folder = dir.folder();
     folder.create_folder("exported");
     RunOutputs outputs(folder, prompts);
-    const ExportJob job{options, *ws, folder, readout, prompts, outputs};
+    const ExportJob job{{options, *ws, folder, readout, prompts, outputs}};
     columns ? ExportMapColumns(job, 0) : ExportMapRows(job, 0);
   }
   std::string Read(const std::string& name) { return Text(dir.read("exported/" + name)); }
@@ -165,7 +165,7 @@ TEST_F(MapExportTest, ReportsAMapThatCannotBeOpened) {
   folder.create_folder("exported");
   dir.write_text("exported/my_map_x.z80", "old");
   RunOutputs outputs(folder, prompts);
-  ExportMapRows({options, *ws, folder, readout, prompts, outputs}, 0);
+  ExportMapRows({{options, *ws, folder, readout, prompts, outputs}}, 0);
   EXPECT_EQ(prompts.messages,
             (std::vector<std::pair<std::string, std::string>>{{"could not open", "my map.gbm"}}));
   EXPECT_EQ(Read("my_map_x.z80"), "old");  // nothing new to put in its place

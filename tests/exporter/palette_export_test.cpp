@@ -42,7 +42,7 @@ class PaletteExportTest : public ::testing::Test {
     const Folder folder = dir.folder();
     folder.create_folder("exported");
     RunOutputs outputs(folder, prompts);
-    ExportPalette({options, *ws, folder, readout, prompts, outputs});
+    ExportPalette({{options, *ws, folder, readout, prompts, outputs}});
     return dir.read(text ? "exported/tiles_palette.z80" : "exported/tiles_palette.bin");
   }
 
@@ -97,7 +97,7 @@ TEST_F(PaletteExportTest, SaysWhenTheFileHoldsFewerPalettesThanItClaims) {
   const Folder folder = dir.folder();
   folder.create_folder("exported");
   RunOutputs outputs(folder, prompts);
-  ExportPalette({options, *ws, folder, readout, prompts, outputs});
+  ExportPalette({{options, *ws, folder, readout, prompts, outputs}});
   EXPECT_EQ(dir.read("exported/tiles_palette.bin").size(), 3u * 8);  // the others are black
   EXPECT_EQ(prompts.messages,
             (std::vector<std::pair<std::string, std::string>>{

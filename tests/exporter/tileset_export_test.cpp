@@ -28,7 +28,7 @@ class TilesetExportTest : public ::testing::Test {
     const Folder folder = dir.folder();
     folder.create_folder("exported");
     RunOutputs outputs(folder, prompts);
-    ExportTileset({options, *ws, folder, readout, prompts, outputs});
+    ExportTileset({{options, *ws, folder, readout, prompts, outputs}});
     return dir.read(text ? "exported/tiles_tileset.z80" : "exported/tiles_tileset.bin");
   }
 

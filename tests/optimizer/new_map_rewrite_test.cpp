@@ -42,7 +42,7 @@ class NewMapRewriteTest : public ::testing::Test {
     input.write(dir / "m.gbm");
     const Folder folder = dir.folder();
     RunOutputs outputs(folder, prompts);
-    const OptimizeJob job{options, *ws, folder, readout, prompts, SplitFor(options, *ws), outputs};
+    const OptimizeJob job{{options, *ws, folder, readout, prompts, outputs}, SplitFor(options, *ws)};
     File in = *folder.open_for_reading("m.gbm");
     {
       OutputFile out = *folder.create_output("out.gbm");

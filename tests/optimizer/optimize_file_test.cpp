@@ -63,7 +63,7 @@ class OptimizeFileTest : public ::testing::Test {
     const Folder folder = dir.folder();
     folder.create_folder("optimized");
     RunOutputs outputs(folder, prompts);
-    const OptimizeJob job{options, *ws, folder, readout, prompts, SplitFor(options, *ws), outputs};
+    const OptimizeJob job{{options, *ws, folder, readout, prompts, outputs}, SplitFor(options, *ws)};
     unknown = OptimizeFile(job, "optimized/" + name, name, name);
     return dir.read("optimized/" + name);
   }
@@ -246,7 +246,7 @@ TEST_F(OptimizeFileTest, ReportsFilesThatCannotBeOpened) {
   Load(set);
   const Folder folder = dir.folder();
   RunOutputs outputs(folder, prompts);
-  const OptimizeJob job{options, *ws, folder, readout, prompts, {}, outputs};
+  const OptimizeJob job{{options, *ws, folder, readout, prompts, outputs}, {}};
   OptimizeFile(job, "optimized/missing.gbm", "missing.gbm", "missing.gbm");
   fixture::MakeOldMap({}).write(dir / "m.gbm");
   OptimizeFile(job, "no-such-folder/m.gbm", "m.gbm", "m.gbm");

@@ -1,4 +1,4 @@
-#include "samples/sample_options.h"
+#include "app/sample_options.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,4 +1,6 @@
-#include "exporter/output_conventions.h"
+#include "app/output_conventions.h"
+
+#include "platform/folder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,6 @@
-#include "exporter/output_conventions.h"
+#include "app/output_conventions.h"
+
+#include "platform/folder.h"
 
 namespace pixolan {
 
@@ -40,25 +42,6 @@ std::string LabelLine(std::string_view base, std::string_view suffix) {
   line += suffix;
   line += ":\r\n\r\n";
   return line;
-}
-
-std::optional<OpenedExport> BeginExport(const ExportJob& job, std::string_view name,
-                                        std::string_view file, std::string path,
-                                        std::string_view announcement) {
-  job.readout.set_position(0);
-  job.readout.set_text(TextArea::kExport, announcement);
-  std::optional<File> source = job.folder.open_for_reading(file);
-  if (!source) {
-    job.prompts.message_box(kCouldNotOpen, name);
-    job.readout.set_position(0);
-    return std::nullopt;
-  }
-  std::optional<OutputFile> output = job.outputs.create(path, file);
-  if (!output) {
-    job.readout.set_position(0);
-    return std::nullopt;
-  }
-  return OpenedExport{std::move(*source), std::move(*output), std::move(path), BaseName(name)};
 }
 
 }  // namespace pixolan

@@ -1,0 +1,26 @@
+#include "exporter/export_job.h"
+
+#include <utility>
+
+namespace pixolan {
+
+std::optional<OpenedExport> BeginExport(const ExportJob& job, std::string_view name,
+                                        std::string_view file, std::string path,
+                                        std::string_view announcement) {
+  job.readout.set_position(0);
+  job.readout.set_text(TextArea::kExport, announcement);
+  std::optional<File> source = job.folder.open_for_reading(file);
+  if (!source) {
+    job.prompts.message_box(kCouldNotOpen, name);
+    job.readout.set_position(0);
+    return std::nullopt;
+  }
+  std::optional<OutputFile> output = job.outputs.create(path, file);
+  if (!output) {
+    job.readout.set_position(0);
+    return std::nullopt;
+  }
+  return OpenedExport{std::move(*source), std::move(*output), std::move(path), BaseName(name)};
+}
+
+}  // namespace pixolan

@@ -1,0 +1,27 @@
+#include <CLI/CLI.hpp>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/title.h"
+#include "gui/run_gui.h"
+#include "platform/desktop.h"
+
+// pixolan-gui: the window. pixolan gui runs it with the same arguments.
+int main(int argc, char** argv) {
+  CLI::App app("The Pixolan window: optimize, export, convert samples and fit ROM banks by hand.",
+               "pixolan-gui");
+  app.set_version_flag("--version", std::string(pixolan::kWindowTitle));
+  std::string folder, screenshot;
+  app.add_option("FOLDER", folder, "The folder to scan once the window shows.");
+  app.add_option("--screenshot", screenshot,
+                 "Draw the window (after the scan) into this PNG file and exit; needs no display.")
+      ->type_name("FILE.png");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e);
+  }
+  return pixolan::RunGui(folder.empty() ? "" : pixolan::AbsolutePath(folder),
+                         screenshot.empty() ? "" : pixolan::AbsolutePath(screenshot));
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pixolan {
+
+// The folder that holds the running program; empty when the system does not tell.
+std::string ProgramFolder();
+
+// The program `name` (".exe" added on Windows) beside the running one, else the first one on
+// PATH; nothing when there is none that can be run.
+std::optional<std::string> FindProgram(std::string_view name);
+
+// Runs the program at path with args and waits for it: its exit status (128 + the signal's
+// number when a signal ended it), or nothing when it could not be started.
+std::optional<int> RunProgram(const std::string& path, const std::vector<std::string>& args);
+
+}  // namespace pixolan
