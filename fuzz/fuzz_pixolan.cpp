@@ -98,15 +98,24 @@ const std::array<std::array<const char*, 4>, 6> kNames = {{
 
 // Every check box of the window, one option bit each.
 constexpr std::array<Control, 18> kBoxes = {
-    Control::kSamePaletteRedundancy, Control::kDifferentPaletteRedundancy,
-    Control::kHflipRedundancy,       Control::kVflipRedundancy,
-    Control::kRemoveUnusedTiles,     Control::kCopyPaletteProperties,
-    Control::kWriteRelocationList,   Control::kConvertTo8x8,
-    Control::kExportPalette,         Control::kExportTileset,
-    Control::kMap8bit,               Control::kMap16bit,
-    Control::kSeparateAttributes,    Control::kExportRows,
-    Control::kExportColumns,         Control::kAdd80ToTileNumbers,
-    Control::kIsasFormat,            Control::kBinaryFormat,
+    Control::kSamePaletteRedundancy,
+    Control::kDifferentPaletteRedundancy,
+    Control::kHflipRedundancy,
+    Control::kVflipRedundancy,
+    Control::kRemoveUnusedTiles,
+    Control::kCopyPaletteProperties,
+    Control::kWriteRelocationList,
+    Control::kConvertTo8x8,
+    Control::kExportPalette,
+    Control::kExportTileset,
+    Control::kMap8bit,
+    Control::kMap16bit,
+    Control::kSeparateAttributes,
+    Control::kExportRows,
+    Control::kExportColumns,
+    Control::kAdd80ToTileNumbers,
+    Control::kIsasFormat,
+    Control::kBinaryFormat,
 };
 constexpr std::array<const char*, 8> kScaleTexts = {"1", "0", "2.5", "16", "17", "-1", "x", "1e3"};
 constexpr std::array<std::uint32_t, 4> kRates = {8192, 0, 48000, 11025};
@@ -125,7 +134,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   while (at + 4 <= size) {
     const std::size_t kind = data[at] % kNames.size();
     const char* name = kNames[kind][data[at + 1] % 4];
-    const std::size_t length = std::min<std::size_t>(size - at - 4, data[at + 2] | data[at + 3] << 8);
+    const std::size_t length =
+        std::min<std::size_t>(size - at - 4, data[at + 2] | data[at + 3] << 8);
     const std::uint8_t* content = data + at + 4;
     at += 4 + length;
     if (kind == 2) {

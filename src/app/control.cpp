@@ -6,6 +6,49 @@ namespace pixolan {
 
 namespace {
 
+constexpr std::array<Control, 40> kAllControls{{
+    Control::kBrowse,
+    Control::kProgress,
+    Control::kOptimize,
+    Control::kSamePaletteRedundancy,
+    Control::kDifferentPaletteRedundancy,
+    Control::kHflipRedundancy,
+    Control::kVflipRedundancy,
+    Control::kFileText,
+    Control::kFileGroup,
+    Control::kOptimizationGroup,
+    Control::kConvertTo8x8,
+    Control::kOptimizationText,
+    Control::kExportGroup,
+    Control::kExportPalette,
+    Control::kExport,
+    Control::kExportText,
+    Control::kAdd80ToTileNumbers,
+    Control::kExportColumns,
+    Control::kCompactTileset,
+    Control::kCompactMaps,
+    Control::kConvertToGameboyFormat,
+    Control::kMap8bit,
+    Control::kMap16bit,
+    Control::kExportRows,
+    Control::kCopyPaletteProperties,
+    Control::kFolderText,
+    Control::kRemoveUnusedTiles,
+    Control::kMergeTilesets,
+    Control::kExportTileset,
+    Control::kSeparateAttributes,
+    Control::kWriteRelocationList,
+    Control::kRedScale,
+    Control::kGreenScale,
+    Control::kBlueScale,
+    Control::kRedScaleLabel,
+    Control::kGreenScaleLabel,
+    Control::kBlueScaleLabel,
+    Control::kFitterizer,
+    Control::kIsasFormat,
+    Control::kBinaryFormat,
+}};
+
 constexpr std::array<CheckBox, 22> kCheckBoxes{{
     {Control::kConvertTo8x8, &Options::convert_to_8x8, "convert_to_8x8",
      "Convert to 8x8 Pixel Tileset"},
@@ -69,5 +112,7 @@ const ScaleEdit* FindScaleEdit(Control id) {
   }
   return nullptr;
 }
+
+std::span<const Control> AllControls() { return kAllControls; }
 
 }  // namespace pixolan

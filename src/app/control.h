@@ -54,6 +54,9 @@ enum class Control : int {
 inline constexpr int kFirstControl = 1000;
 inline constexpr int kLastControl = 1040;
 
+// Every control of the window, by ascending id.
+std::span<const Control> AllControls();
+
 // A check box of the window and the Options field it holds.
 struct CheckBox {
   Control id;

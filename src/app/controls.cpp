@@ -21,14 +21,22 @@ Controls Controls::AtStart() {
   Controls c;
   // The window's template: every control enabled but the four unfinished features.
   c.enabled_.fill(true);
-  c.disable({1021, 1028, 1019, 1020});
+  c.disable({Control::kConvertToGameboyFormat, Control::kMergeTilesets, Control::kCompactTileset,
+             Control::kCompactMaps});
 
-  c.disable({1003, 1015, 1010, 1013, 1026, 1012, 1016, 1004, 1005, 1006, 1007, 1011, 1014});
+  c.disable({Control::kOptimize, Control::kExport, Control::kOptimizationGroup,
+             Control::kExportGroup, Control::kFolderText, Control::kOptimizationText,
+             Control::kExportText, Control::kSamePaletteRedundancy,
+             Control::kDifferentPaletteRedundancy, Control::kHflipRedundancy,
+             Control::kVflipRedundancy, Control::kConvertTo8x8, Control::kExportPalette});
   for (Control id : {Control::kBlueScale, Control::kGreenScale, Control::kRedScale}) {
     c.options_.*FindScaleEdit(id)->field = 1.0f;
     c.scale_texts_[scale_index(id)] = Format("%f", 1.0);
   }
-  c.disable({1027, 1022, 1029, 1023, 1024, 1018, 1017, 1025, 1030, 1031});
+  c.disable({Control::kRemoveUnusedTiles, Control::kMap8bit, Control::kExportTileset,
+             Control::kMap16bit, Control::kExportRows, Control::kExportColumns,
+             Control::kAdd80ToTileNumbers, Control::kCopyPaletteProperties,
+             Control::kSeparateAttributes, Control::kWriteRelocationList});
   c.options_.isas_format = false;
   c.options_.binary_format = true;
   return c;
@@ -57,12 +65,12 @@ bool Controls::enabled(Control id) const { return enabled_[index(id)]; }
 void Controls::enable(Control id) { enabled_[index(id)] = true; }
 void Controls::disable(Control id) { enabled_[index(id)] = false; }
 
-void Controls::enable(std::initializer_list<int> ids) {
-  for (int id : ids) enable(static_cast<Control>(id));
+void Controls::enable(std::initializer_list<Control> ids) {
+  for (Control id : ids) enable(id);
 }
 
-void Controls::disable(std::initializer_list<int> ids) {
-  for (int id : ids) disable(static_cast<Control>(id));
+void Controls::disable(std::initializer_list<Control> ids) {
+  for (Control id : ids) disable(id);
 }
 
 bool Controls::checked(Control id) const {

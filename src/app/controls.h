@@ -24,9 +24,9 @@ class Controls {
   bool enabled(Control id) const;
   void enable(Control id);
   void disable(Control id);
-  // Several controls by their ids, in the order given.
-  void enable(std::initializer_list<int> ids);
-  void disable(std::initializer_list<int> ids);
+  // Several controls, in the order given.
+  void enable(std::initializer_list<Control> ids);
+  void disable(std::initializer_list<Control> ids);
 
   // A check box's value, set without its rule.
   bool checked(Control id) const;

@@ -27,8 +27,8 @@ std::optional<OutputFile> RunOutputs::create(const std::string& path, std::strin
 
 bool RunOutputs::finish(OutputFile& output, std::string_view path) {
   if (output.commit()) return true;
-  prompts_.message_box(kCouldNotWrite, Format("%s: %s", std::string(path).c_str(),
-                                              output.failure().c_str()));
+  prompts_.message_box(kCouldNotWrite,
+                       Format("%s: %s", std::string(path).c_str(), output.failure().c_str()));
   return false;
 }
 

@@ -68,7 +68,10 @@ void CollectMaps(const Folder& folder, Workspace& ws, Readout& readout, Prompts&
 ScanOutcome ReportTileset(Workspace& ws, Controls& controls, Readout& readout) {
   ScanOutcome outcome;
   if (ws.map_count > 0) {
-    controls.enable({1027, 1025, 1022, 1023, 1024, 1018, 1017, 1030});
+    controls.enable({Control::kRemoveUnusedTiles, Control::kCopyPaletteProperties,
+                     Control::kMap8bit, Control::kMap16bit, Control::kExportRows,
+                     Control::kExportColumns, Control::kAdd80ToTileNumbers,
+                     Control::kSeparateAttributes});
     readout.set_text(TextArea::kFile,
                      Format("found one valid %dx%d tileset: %s and %d valid maps", ws.tile_width,
                             ws.tile_height, ws.tileset_name.c_str(), ws.map_count));
@@ -92,13 +95,16 @@ ScanOutcome ReportTileset(Workspace& ws, Controls& controls, Readout& readout) {
     outcome = ScanOutcome::kNoValidMap;
   }
 
-  controls.enable({1003, 1010, 1004, 1005, 1006, 1007, 1031});
+  controls.enable({Control::kOptimize, Control::kOptimizationGroup, Control::kSamePaletteRedundancy,
+                   Control::kDifferentPaletteRedundancy, Control::kHflipRedundancy,
+                   Control::kVflipRedundancy, Control::kWriteRelocationList});
   if (ws.tile_width == 8 && ws.tile_height == 8) {
     controls.set_checked(Control::kConvertTo8x8, false);
   } else {
     controls.enable(Control::kConvertTo8x8);
   }
-  controls.enable({1015, 1013, 1014, 1029});
+  controls.enable(
+      {Control::kExport, Control::kExportGroup, Control::kExportPalette, Control::kExportTileset});
 
   controls.apply_rule(Control::kConvertToGameboyFormat);
   controls.apply_rule(Control::kSamePaletteRedundancy);
@@ -131,7 +137,7 @@ ScanOutcome ScanTilesets(const Folder& folder, Workspace& ws, Controls& controls
     return ScanOutcome::kInvalidTileset;
   }
 
-  controls.enable({1026, 1012, 1016});
+  controls.enable({Control::kFolderText, Control::kOptimizationText, Control::kExportText});
   readout.set_text(TextArea::kOptimization, Format("maps are using 0/%d tiles", ws.tile_count));
   readout.set_text(TextArea::kFile,
                    Format("found one valid %dx%d tileset: %s and 0 valid maps - searching...",
@@ -155,8 +161,30 @@ ScanResult ScanFolder(std::string_view path, Workspace& ws, Controls& controls, 
                       Prompts& prompts, const ScanRuns& runs) {
   readout.set_text(TextArea::kFolder, path);
   ws.Reset();
-  controls.disable({1026, 1000, 1003, 1010, 1012, 1004, 1005, 1006, 1007, 1011, 1027, 1025,
-                    1015, 1013, 1016, 1014, 1029, 1022, 1023, 1024, 1018, 1017, 1030, 1031});
+  controls.disable({Control::kFolderText,
+                    Control::kBrowse,
+                    Control::kOptimize,
+                    Control::kOptimizationGroup,
+                    Control::kOptimizationText,
+                    Control::kSamePaletteRedundancy,
+                    Control::kDifferentPaletteRedundancy,
+                    Control::kHflipRedundancy,
+                    Control::kVflipRedundancy,
+                    Control::kConvertTo8x8,
+                    Control::kRemoveUnusedTiles,
+                    Control::kCopyPaletteProperties,
+                    Control::kExport,
+                    Control::kExportGroup,
+                    Control::kExportText,
+                    Control::kExportPalette,
+                    Control::kExportTileset,
+                    Control::kMap8bit,
+                    Control::kMap16bit,
+                    Control::kExportRows,
+                    Control::kExportColumns,
+                    Control::kAdd80ToTileNumbers,
+                    Control::kSeparateAttributes,
+                    Control::kWriteRelocationList});
   readout.set_text(TextArea::kOptimization, kNoTilesUsed);
   readout.set_position(0);
 

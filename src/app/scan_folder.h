@@ -8,9 +8,9 @@
 #include "app/controls.h"
 #include "app/prompts.h"
 #include "app/readout.h"
+#include "app/sample_options.h"
 #include "files/workspace.h"
 #include "platform/folder.h"
-#include "app/sample_options.h"
 
 namespace pixolan {
 

@@ -271,7 +271,8 @@ int RunScanCommand(const std::string& command, const Request& request, std::ostr
   readout.clear_progress();
   // Said even under -q: a script that names a folder which is not there has failed.
   const bool no_folder = outcome == ScanOutcome::kInvalidDirectory;
-  if (no_folder) err << "pixolan: " << request.folder << ": no folder of that name can be entered\n";
+  if (no_folder)
+    err << "pixolan: " << request.folder << ": no folder of that name can be entered\n";
 
   if (!request.quiet) {
     for (std::size_t i = 0; i < kFlagBoxes.size(); ++i) {
@@ -385,8 +386,8 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
       err << "pixolan gui: this program was built without the window\n";
       return kExitUsage;
     }
-    return launch_gui(std::vector<std::string>(args.begin() + static_cast<std::ptrdiff_t>(i) + 1,
-                                               args.end()));
+    return launch_gui(
+        std::vector<std::string>(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end()));
   }
 
   // CLI11 would take an unknown command for a missing one; say what was typed.

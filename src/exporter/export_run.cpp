@@ -1,7 +1,7 @@
 #include "exporter/export_run.h"
 
-#include "exporter/map_export.h"
 #include "exporter/export_job.h"
+#include "exporter/map_export.h"
 #include "exporter/palette_export.h"
 #include "exporter/tileset_export.h"
 

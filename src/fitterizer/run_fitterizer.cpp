@@ -3,8 +3,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/run_outputs.h"
 #include "app/output_conventions.h"
+#include "app/run_outputs.h"
 #include "platform/text.h"
 
 namespace pixolan {

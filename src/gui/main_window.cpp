@@ -27,14 +27,13 @@ namespace pixolan {
 
 namespace {
 
-constexpr const char* kIdProperty = "pixolan_control_id";
 // The About entry's command in the window's system menu.
 constexpr unsigned kAboutCommand = 16;
 
 enum class Kind { kGroup, kButton, kProgress, kCheck, kSunken, kEdit, kStatic };
 
 struct Place {
-  int id;
+  Control id;
   Kind kind;
   const char* caption;  // check boxes take theirs from the control model
   int x, y, w, h;
@@ -42,53 +41,47 @@ struct Place {
 
 // The window's template: every control in tab order, in dialog units.
 constexpr Place kTemplate[] = {
-    {1009, Kind::kGroup, "File Options", 0, 0, 310, 55},
-    {1000, Kind::kButton, "Browse", 240, 35, 65, 15},
-    {1002, Kind::kProgress, "", 0, 285, 310, 5},
-    {1010, Kind::kGroup, "Optimization Options", 0, 55, 310, 115},
-    {1004, Kind::kCheck, "", 5, 75, 155, 10},
-    {1005, Kind::kCheck, "", 5, 85, 155, 10},
-    {1006, Kind::kCheck, "", 5, 95, 155, 10},
-    {1007, Kind::kCheck, "", 5, 105, 155, 10},
-    {1003, Kind::kButton, "Optimize", 240, 150, 65, 15},
-    {1008, Kind::kSunken, kNoTilesetsFound.data(), 5, 10, 300, 20},
-    {1011, Kind::kCheck, "", 5, 65, 155, 10},
-    {1012, Kind::kSunken, kOptimizationReadout.data(), 165, 65, 140, 80},
-    {1013, Kind::kGroup, "Export Options", 0, 170, 310, 115},
-    {1021, Kind::kCheck, "", 5, 145, 155, 10},
-    {1014, Kind::kCheck, "", 5, 180, 155, 10},
-    {1015, Kind::kButton, "Export", 240, 265, 65, 15},
-    {1016, Kind::kSunken, kExportReadout.data(), 165, 215, 140, 44},
-    {1026, Kind::kSunken, "", 5, 35, 230, 15},
-    {1027, Kind::kCheck, "", 5, 115, 155, 10},
-    {1025, Kind::kCheck, "", 5, 125, 155, 10},
-    {1022, Kind::kCheck, "", 5, 200, 155, 10},
-    {1023, Kind::kCheck, "", 5, 210, 155, 10},
-    {1024, Kind::kCheck, "", 5, 230, 155, 10},
-    {1018, Kind::kCheck, "", 5, 240, 155, 10},
-    {1028, Kind::kCheck, "", 5, 155, 155, 10},
-    {1017, Kind::kCheck, "", 5, 250, 155, 10},
-    {1019, Kind::kCheck, "", 5, 260, 155, 10},
-    {1020, Kind::kCheck, "", 5, 270, 155, 10},
-    {1029, Kind::kCheck, "", 5, 190, 155, 10},
-    {1030, Kind::kCheck, "", 5, 220, 155, 10},
-    {1031, Kind::kCheck, "", 5, 135, 155, 10},
-    {1032, Kind::kEdit, "", 225, 180, 80, 10},
-    {1033, Kind::kEdit, "", 225, 190, 80, 10},
-    {1034, Kind::kEdit, "", 225, 200, 80, 10},
-    {1035, Kind::kStatic, "Red Scale:", 165, 180, 55, 10},
-    {1036, Kind::kStatic, "Green Scale:", 165, 190, 55, 10},
-    {1037, Kind::kStatic, "Blue Scale:", 165, 200, 55, 10},
-    {1039, Kind::kCheck, "", 165, 260, 70, 10},
-    {1040, Kind::kCheck, "", 165, 270, 70, 10},
-    {1038, Kind::kButton, "Fitterizer", 165, 150, 65, 15},
+    {Control::kFileGroup, Kind::kGroup, "File Options", 0, 0, 310, 55},
+    {Control::kBrowse, Kind::kButton, "Browse", 240, 35, 65, 15},
+    {Control::kProgress, Kind::kProgress, "", 0, 285, 310, 5},
+    {Control::kOptimizationGroup, Kind::kGroup, "Optimization Options", 0, 55, 310, 115},
+    {Control::kSamePaletteRedundancy, Kind::kCheck, "", 5, 75, 155, 10},
+    {Control::kDifferentPaletteRedundancy, Kind::kCheck, "", 5, 85, 155, 10},
+    {Control::kHflipRedundancy, Kind::kCheck, "", 5, 95, 155, 10},
+    {Control::kVflipRedundancy, Kind::kCheck, "", 5, 105, 155, 10},
+    {Control::kOptimize, Kind::kButton, "Optimize", 240, 150, 65, 15},
+    {Control::kFileText, Kind::kSunken, kNoTilesetsFound.data(), 5, 10, 300, 20},
+    {Control::kConvertTo8x8, Kind::kCheck, "", 5, 65, 155, 10},
+    {Control::kOptimizationText, Kind::kSunken, kOptimizationReadout.data(), 165, 65, 140, 80},
+    {Control::kExportGroup, Kind::kGroup, "Export Options", 0, 170, 310, 115},
+    {Control::kConvertToGameboyFormat, Kind::kCheck, "", 5, 145, 155, 10},
+    {Control::kExportPalette, Kind::kCheck, "", 5, 180, 155, 10},
+    {Control::kExport, Kind::kButton, "Export", 240, 265, 65, 15},
+    {Control::kExportText, Kind::kSunken, kExportReadout.data(), 165, 215, 140, 44},
+    {Control::kFolderText, Kind::kSunken, "", 5, 35, 230, 15},
+    {Control::kRemoveUnusedTiles, Kind::kCheck, "", 5, 115, 155, 10},
+    {Control::kCopyPaletteProperties, Kind::kCheck, "", 5, 125, 155, 10},
+    {Control::kMap8bit, Kind::kCheck, "", 5, 200, 155, 10},
+    {Control::kMap16bit, Kind::kCheck, "", 5, 210, 155, 10},
+    {Control::kExportRows, Kind::kCheck, "", 5, 230, 155, 10},
+    {Control::kExportColumns, Kind::kCheck, "", 5, 240, 155, 10},
+    {Control::kMergeTilesets, Kind::kCheck, "", 5, 155, 155, 10},
+    {Control::kAdd80ToTileNumbers, Kind::kCheck, "", 5, 250, 155, 10},
+    {Control::kCompactTileset, Kind::kCheck, "", 5, 260, 155, 10},
+    {Control::kCompactMaps, Kind::kCheck, "", 5, 270, 155, 10},
+    {Control::kExportTileset, Kind::kCheck, "", 5, 190, 155, 10},
+    {Control::kSeparateAttributes, Kind::kCheck, "", 5, 220, 155, 10},
+    {Control::kWriteRelocationList, Kind::kCheck, "", 5, 135, 155, 10},
+    {Control::kRedScale, Kind::kEdit, "", 225, 180, 80, 10},
+    {Control::kGreenScale, Kind::kEdit, "", 225, 190, 80, 10},
+    {Control::kBlueScale, Kind::kEdit, "", 225, 200, 80, 10},
+    {Control::kRedScaleLabel, Kind::kStatic, "Red Scale:", 165, 180, 55, 10},
+    {Control::kGreenScaleLabel, Kind::kStatic, "Green Scale:", 165, 190, 55, 10},
+    {Control::kBlueScaleLabel, Kind::kStatic, "Blue Scale:", 165, 200, 55, 10},
+    {Control::kIsasFormat, Kind::kCheck, "", 165, 260, 70, 10},
+    {Control::kBinaryFormat, Kind::kCheck, "", 165, 270, 70, 10},
+    {Control::kFitterizer, Kind::kButton, "Fitterizer", 165, 150, 65, 15},
 };
-
-std::optional<Control> IdOf(const QObject* widget) {
-  const QVariant id = widget != nullptr ? widget->property(kIdProperty) : QVariant();
-  if (!id.isValid()) return std::nullopt;
-  return static_cast<Control>(id.toInt());
-}
 
 }  // namespace
 
@@ -127,7 +120,7 @@ void MainWindow::build() {
         auto* button = new QPushButton(caption, this);
         button->setAutoDefault(false);
         connect(button, &QPushButton::clicked, this, [this, id = p.id] {
-          switch (static_cast<Control>(id)) {
+          switch (id) {
             case Control::kBrowse:
               browse();
               break;
@@ -157,10 +150,9 @@ void MainWindow::build() {
         break;
       }
       case Kind::kCheck: {
-        const CheckBox* box = FindCheckBox(static_cast<Control>(p.id));
+        const CheckBox* box = FindCheckBox(p.id);
         auto* check = new QCheckBox(ToQt(box->caption), this);
-        connect(check, &QCheckBox::clicked, this,
-                [this, id = p.id](bool on) { click(static_cast<Control>(id), on); });
+        connect(check, &QCheckBox::clicked, this, [this, id = p.id](bool on) { click(id, on); });
         widget = check;
         break;
       }
@@ -176,32 +168,37 @@ void MainWindow::build() {
       case Kind::kEdit: {
         auto* edit = new QLineEdit(this);
         connect(edit, &QLineEdit::textEdited, this, [this, id = p.id](const QString& text) {
-          session_->controls().type_scale(static_cast<Control>(id), FromQt(text));
+          session_->controls().type_scale(id, FromQt(text));
         });
         widget = edit;
         break;
       }
     }
     widget->setGeometry(rect);
-    widget->setProperty(kIdProperty, p.id);
     widget->installEventFilter(this);
     if (p.kind == Kind::kGroup) widget->lower();
     widgets_[p.id] = widget;
   }
-  readout_.attach(static_cast<QLabel*>(widgets_[1026]), static_cast<QLabel*>(widgets_[1008]),
-                  static_cast<QLabel*>(widgets_[1012]), static_cast<QLabel*>(widgets_[1016]),
-                  static_cast<QProgressBar*>(widgets_[1002]));
+  readout_.attach(Widget<QLabel>(Control::kFolderText), Widget<QLabel>(Control::kFileText),
+                  Widget<QLabel>(Control::kOptimizationText), Widget<QLabel>(Control::kExportText),
+                  Widget<QProgressBar>(Control::kProgress));
+}
+
+std::optional<Control> MainWindow::id_of(const QObject* widget) const {
+  for (const auto& [id, w] : widgets_) {
+    if (w == widget) return id;
+  }
+  return std::nullopt;
 }
 
 QWidget* MainWindow::control(Control id) const {
-  const auto it = widgets_.find(static_cast<int>(id));
+  const auto it = widgets_.find(id);
   return it == widgets_.end() ? nullptr : it->second;
 }
 
 void MainWindow::sync() {
   const Controls& controls = session_->controls();
-  for (const auto& [id, widget] : widgets_) {
-    const auto control_id = static_cast<Control>(id);
+  for (const auto& [control_id, widget] : widgets_) {
     widget->setEnabled(controls.enabled(control_id));
     if (auto* check = qobject_cast<QCheckBox*>(widget)) {
       check->setChecked(controls.checked(control_id));
@@ -264,7 +261,7 @@ void MainWindow::accept() {
 void MainWindow::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
     case Qt::Key_F1:
-      if (const std::optional<Control> id = IdOf(QApplication::focusWidget())) show_help(*id);
+      if (const std::optional<Control> id = id_of(QApplication::focusWidget())) show_help(*id);
       return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -280,7 +277,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-  const std::optional<Control> id = IdOf(watched);
+  const std::optional<Control> id = id_of(watched);
   if (id) {
     switch (event->type()) {
       case QEvent::QueryWhatsThis:

@@ -4,6 +4,8 @@
 #include <QLineEdit>
 #include <map>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "app/prompts.h"
@@ -43,6 +45,15 @@ class MainWindow : public QDialog {
   bool nativeEvent(const QByteArray& type, void* message, qintptr* result) override;
 
  private:
+  // The widget of id as the kind the template makes it; a mismatch is a fault of the template.
+  template <typename W>
+  W* Widget(Control id) const {
+    W* widget = qobject_cast<W*>(control(id));
+    if (widget == nullptr) throw std::logic_error("the template has no such widget");
+    return widget;
+  }
+  // The control a widget of the window is; nothing for any other object.
+  std::optional<Control> id_of(const QObject* widget) const;
   void build();
   void sync();
   void browse();
@@ -53,7 +64,7 @@ class MainWindow : public QDialog {
   Prompts* prompts_;
   GuiReadout readout_;
   std::unique_ptr<Session> session_;
-  std::map<int, QWidget*> widgets_;
+  std::map<Control, QWidget*> widgets_;
 };
 
 }  // namespace pixolan

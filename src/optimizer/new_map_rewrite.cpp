@@ -55,12 +55,11 @@ Survey SurveyMap(File& in, const OptimizeJob& job, std::string_view output_path)
   const std::uint64_t out_height = std::uint64_t{s.map.height} * job.split.y;
   s.out_width = static_cast<std::uint32_t>(out_width);
   s.out_height = static_cast<std::uint32_t>(out_height);
-  const std::uint64_t new_count = std::uint64_t{s.map.property_count} + !s.found.palette +
-                                  !s.found.priority;
+  const std::uint64_t new_count =
+      std::uint64_t{s.map.property_count} + !s.found.palette + !s.found.priority;
   s.new_count = static_cast<std::uint32_t>(new_count);
   s.palette_index = s.found.palette.value_or(s.map.property_count);
-  s.priority_index =
-      s.found.priority.value_or(s.map.property_count + (s.found.palette ? 0u : 1u));
+  s.priority_index = s.found.priority.value_or(s.map.property_count + (s.found.palette ? 0u : 1u));
   constexpr std::uint64_t kMaxLength = 0xffffffffu;
   const std::uint64_t out_cells = SaturatingProduct(out_width, out_height);
   s.too_large = out_width > kMaxLength || out_height > kMaxLength || new_count > kMaxLength ||

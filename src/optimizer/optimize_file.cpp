@@ -69,9 +69,8 @@ std::uint64_t RewriteOldMap(File& in, const Record& record, Appender& out, const
                   static_cast<int>(out_height & 0xffff));
   }
   job.readout.set_text(TextArea::kOptimization, text);
-  const std::uint64_t out_length =
-      SaturatingProduct(out_width * out_height, kOldMapCellSize) + kOldMapHeadSize +
-      kOldMapTrailerSize;
+  const std::uint64_t out_length = SaturatingProduct(out_width * out_height, kOldMapCellSize) +
+                                   kOldMapHeadSize + kOldMapTrailerSize;
   if (out_width > 0xffff || out_height > 0xffff || out_length > 0xffffffffu) {
     // The old map keeps its sizes in 16 bits: a larger map cannot be written, and a map cut
     // down to what fits would be a wrong map.

@@ -51,8 +51,8 @@ std::optional<File> File::OpenForReading(const std::string& path) {
 
 std::optional<File> File::CreateNew(const std::string& path, std::shared_ptr<WriteFaults> faults) {
 #if defined(_WIN32)
-  const int fd = _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY,
-                       _S_IREAD | _S_IWRITE);
+  const int fd =
+      _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
   if (fd < 0) return std::nullopt;
   std::FILE* f = _fdopen(fd, "wb");
   if (f == nullptr) {

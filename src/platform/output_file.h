@@ -35,7 +35,9 @@ class OutputFile {
 
  private:
   OutputFile(File file, std::string temp_path, std::string final_path)
-      : file_(std::move(file)), temp_path_(std::move(temp_path)), final_path_(std::move(final_path)) {}
+      : file_(std::move(file)),
+        temp_path_(std::move(temp_path)),
+        final_path_(std::move(final_path)) {}
   void discard();
 
   File file_;

@@ -7,19 +7,22 @@
 namespace pixolan {
 namespace {
 
-std::set<int> Enabled(const Controls& c) {
-  std::set<int> ids;
-  for (int id = kFirstControl; id <= kLastControl; ++id) {
-    if (id == 1001) continue;  // no control has this id
-    if (c.enabled(static_cast<Control>(id))) ids.insert(id);
+std::set<Control> Enabled(const Controls& c) {
+  std::set<Control> ids;
+  for (Control id : AllControls()) {
+    if (c.enabled(id)) ids.insert(id);
   }
   return ids;
 }
 
 TEST(Controls, StartAsTheWindowOpens) {
   const Controls c = Controls::AtStart();
-  EXPECT_EQ(Enabled(c), (std::set<int>{1000, 1002, 1008, 1009, 1032, 1033, 1034, 1035, 1036, 1037,
-                                       1038, 1039, 1040}));
+  EXPECT_EQ(Enabled(c),
+            (std::set<Control>{
+                Control::kBrowse, Control::kProgress, Control::kFileText, Control::kFileGroup,
+                Control::kRedScale, Control::kGreenScale, Control::kBlueScale,
+                Control::kRedScaleLabel, Control::kGreenScaleLabel, Control::kBlueScaleLabel,
+                Control::kFitterizer, Control::kIsasFormat, Control::kBinaryFormat}));
   for (const CheckBox& box : CheckBoxes()) {
     EXPECT_EQ(c.checked(box.id), box.id == Control::kBinaryFormat) << box.name;
   }

@@ -1,8 +1,8 @@
 #include "app/output_conventions.h"
 
-#include "platform/folder.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/folder.h"
 
 namespace pixolan {
 namespace {

@@ -19,16 +19,32 @@ using fixture::Bytes;
 using fixture::TempFolder;
 
 // Enabled whatever a scan does.
-const std::set<int> kAlwaysEnabled = {1002, 1008, 1009, 1032, 1033, 1034,
-                                      1035, 1036, 1037, 1038, 1039, 1040};
+const std::set<Control> kAlwaysEnabled = {
+    Control::kProgress,      Control::kFileText,        Control::kFileGroup,
+    Control::kRedScale,      Control::kGreenScale,      Control::kBlueScale,
+    Control::kRedScaleLabel, Control::kGreenScaleLabel, Control::kBlueScaleLabel,
+    Control::kFitterizer,    Control::kIsasFormat,      Control::kBinaryFormat};
 // Enabled by a scan that loaded a valid tileset, maps or not (1004 to 1007 as the same-palette
 // rule leaves them, 1011 unless the tiles are 8 x 8).
-const std::set<int> kTilesetEnabled = {1000, 1026, 1012, 1016, 1003, 1015,
-                                       1010, 1013, 1004, 1031, 1014, 1029};
-const std::set<int> kMapsEnabled = {1027, 1025, 1022, 1023, 1024, 1018};
+const std::set<Control> kTilesetEnabled = {Control::kBrowse,
+                                           Control::kFolderText,
+                                           Control::kOptimizationText,
+                                           Control::kExportText,
+                                           Control::kOptimize,
+                                           Control::kExport,
+                                           Control::kOptimizationGroup,
+                                           Control::kExportGroup,
+                                           Control::kSamePaletteRedundancy,
+                                           Control::kWriteRelocationList,
+                                           Control::kExportPalette,
+                                           Control::kExportTileset};
+const std::set<Control> kMapsEnabled = {
+    Control::kRemoveUnusedTiles, Control::kCopyPaletteProperties,
+    Control::kMap8bit,           Control::kMap16bit,
+    Control::kExportRows,        Control::kExportColumns};
 
-std::set<int> Union(std::initializer_list<std::set<int>> sets) {
-  std::set<int> out;
+std::set<Control> Union(std::initializer_list<std::set<Control>> sets) {
+  std::set<Control> out;
   for (const auto& s : sets) out.insert(s.begin(), s.end());
   return out;
 }
@@ -50,7 +66,9 @@ std::vector<std::uint16_t> Range(int from, int to) {
 }
 
 // Every file below a folder with its bytes, to show that a scan changed nothing.
-std::map<std::string, Bytes> Snapshot(const TempFolder& dir) { return fixture::Snapshot(dir.path()); }
+std::map<std::string, Bytes> Snapshot(const TempFolder& dir) {
+  return fixture::Snapshot(dir.path());
+}
 
 class ScanFolderTest : public ::testing::Test {
  protected:
@@ -61,10 +79,10 @@ class ScanFolderTest : public ::testing::Test {
     result = std::make_unique<ScanResult>(ScanFolder(path, *ws, controls, readout, prompts, runs));
     return result->outcome;
   }
-  std::set<int> Enabled() const {
-    std::set<int> ids;
-    for (int id = kFirstControl; id <= kLastControl; ++id) {
-      if (id != 1001 && controls.enabled(static_cast<Control>(id))) ids.insert(id);
+  std::set<Control> Enabled() const {
+    std::set<Control> ids;
+    for (Control id : AllControls()) {
+      if (controls.enabled(id)) ids.insert(id);
     }
     return ids;
   }
@@ -86,7 +104,7 @@ TEST_F(ScanFolderTest, EmptyFolderFindsNothing) {
             (std::vector<std::string>{"searching for wav files...", "no wavfiles found",
                                       "searching for tilesets...", "no tilesets found"}));
   EXPECT_EQ(readout.text(TextArea::kOptimization), "maps are using 0/0 tiles");
-  EXPECT_EQ(Enabled(), Union({kAlwaysEnabled, {1000}}));
+  EXPECT_EQ(Enabled(), Union({kAlwaysEnabled, {Control::kBrowse}}));
   EXPECT_EQ(prompts.samples_asked, 0);
   ASSERT_TRUE(result->folder);
   EXPECT_EQ(result->folder->path(), dir.folder().path());
@@ -98,7 +116,7 @@ TEST_F(ScanFolderTest, AFolderThatCannotBeEnteredIsAnInvalidDirectory) {
   dir.write_text("file.txt", "x");
   EXPECT_EQ(Scan((dir / "file.txt").string()), ScanOutcome::kInvalidDirectory);
   EXPECT_EQ(FileTexts(), (std::vector<std::string>{"invalid directory"}));
-  EXPECT_EQ(Enabled(), Union({kAlwaysEnabled, {1000}}));
+  EXPECT_EQ(Enabled(), Union({kAlwaysEnabled, {Control::kBrowse}}));
   EXPECT_FALSE(result->folder);
   EXPECT_EQ(ws->map_count, 0);
   EXPECT_EQ(ws->tile_used[5], 0);
@@ -160,7 +178,7 @@ TEST_F(ScanFolderTest, ATilesetWithoutMapsCountsEveryTileAsUsed) {
   }
   EXPECT_TRUE(controls.checked(Control::kWriteRelocationList));  // not cleared
   EXPECT_TRUE(controls.checked(Control::kMap16bit));             // kept, though disabled
-  EXPECT_EQ(Enabled(), Union({kAlwaysEnabled, kTilesetEnabled, {1011}}));
+  EXPECT_EQ(Enabled(), Union({kAlwaysEnabled, kTilesetEnabled, {Control::kConvertTo8x8}}));
 }
 
 TEST_F(ScanFolderTest, AppliesTheInterlocksToBoxesLeftOnBefore) {
@@ -173,8 +191,12 @@ TEST_F(ScanFolderTest, AppliesTheInterlocksToBoxesLeftOnBefore) {
   EXPECT_EQ(Scan(), ScanOutcome::kValidMaps);
   EXPECT_TRUE(controls.checked(Control::kHflipRedundancy));
   EXPECT_TRUE(controls.checked(Control::kAdd80ToTileNumbers));
-  EXPECT_EQ(Enabled(),
-            Union({kAlwaysEnabled, kTilesetEnabled, kMapsEnabled, {1005, 1006, 1007, 1017, 1030}}));
+  EXPECT_EQ(Enabled(), Union({kAlwaysEnabled,
+                              kTilesetEnabled,
+                              kMapsEnabled,
+                              {Control::kDifferentPaletteRedundancy, Control::kHflipRedundancy,
+                               Control::kVflipRedundancy, Control::kAdd80ToTileNumbers,
+                               Control::kSeparateAttributes}}));
 
   controls.click(Control::kSamePaletteRedundancy);  // off: clears hflip
   controls.tick(Control::kHflipRedundancy);         // on again while disabled
@@ -190,7 +212,7 @@ TEST_F(ScanFolderTest, AnInvalidTilesetLeavesOnlyBrowse) {
   fixture::MakeOldMap(fixture::OldMapOfTiles({0}, "tiles.gbr")).write(dir / "m.gbm");
   EXPECT_EQ(Scan(), ScanOutcome::kInvalidTileset);
   EXPECT_EQ(readout.text(TextArea::kFile), "found one gbr file, but it is not a valid tileset.");
-  EXPECT_EQ(Enabled(), Union({kAlwaysEnabled, {1000}}));
+  EXPECT_EQ(Enabled(), Union({kAlwaysEnabled, {Control::kBrowse}}));
   EXPECT_EQ(ws->map_count, 0);
 }
 
@@ -216,7 +238,7 @@ TEST_F(ScanFolderTest, SeveralTilesetsGoToTheBatchExport) {
             "more than one gbr file (tileset) found - we just need one");
   EXPECT_EQ(ws->tileset_name, "");
   EXPECT_TRUE(controls.options().export_rows);  // kept; the batch finds no maps to export
-  EXPECT_EQ(Enabled(), Union({kAlwaysEnabled, {1000}}));
+  EXPECT_EQ(Enabled(), Union({kAlwaysEnabled, {Control::kBrowse}}));
 }
 
 TEST_F(ScanFolderTest, OffersTheWaveFilesAndConvertsOnlyWhenAccepted) {

@@ -74,8 +74,9 @@ TEST(CommandLine, WarnsOfFlagsTheScanTurnedOffOrDisabled) {
   const Ran empty = Pixolan({"scan", "--export-palette", missing});
   EXPECT_EQ(empty.status, kExitWithMessages);  // a folder that is not there is no success
   EXPECT_EQ(empty.err,
-            "pixolan: " + missing + ": no folder of that name can be entered\n"
-            "pixolan: --export-palette has no effect: the folder holds no valid tileset\n");
+            "pixolan: " + missing +
+                ": no folder of that name can be entered\n"
+                "pixolan: --export-palette has no effect: the folder holds no valid tileset\n");
   EXPECT_NE(empty.out.find("[file] invalid directory\n"), std::string::npos);
 }
 

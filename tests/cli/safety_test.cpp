@@ -117,9 +117,9 @@ TEST(Safety, OutputFoldersThatAreLinksAreRefused) {
   RunGrid(dir.path(), elsewhere.path());
   const Ran ran = Pixolan({"optimize", dir.path().string()});
   EXPECT_EQ(ran.status, 1);
-  EXPECT_NE(ran.err.find("could not open: optimized" + std::string(1, kPathSeparator) +
-                         "tiles.gbr\n"),
-            std::string::npos)
+  EXPECT_NE(
+      ran.err.find("could not open: optimized" + std::string(1, kPathSeparator) + "tiles.gbr\n"),
+      std::string::npos)
       << ran.err;
 }
 
@@ -166,7 +166,8 @@ TEST(Safety, OutputsThatCollideAreWrittenOnce) {
 
   const Ran exported = Pixolan({"export", "--export-rows", dir.path().string()});
   EXPECT_EQ(exported.status, 1);
-  EXPECT_NE(exported.err.find("could not write: exported" + sep + "my_map_x.bin: written from my "
+  EXPECT_NE(exported.err.find("could not write: exported" + sep +
+                              "my_map_x.bin: written from my "
                               "map.gbm already; not written again from my_map.gbm\n"),
             std::string::npos)
       << exported.err;

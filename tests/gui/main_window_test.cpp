@@ -35,11 +35,10 @@ class MainWindowTest : public QObject {
     MainWindow w(&prompts);
     QCOMPARE(w.windowTitle(),
              QStringLiteral("Pixolan Gameboy Tile/Map/Wav Batch Optimizer/Exporter v0.039a"));
-    for (int id = kFirstControl; id <= kLastControl; ++id) {
-      if (id == 1001) continue;
-      QWidget* widget = w.control(static_cast<Control>(id));
-      QVERIFY2(widget != nullptr, qPrintable(QString::number(id)));
-      QCOMPARE(widget->isEnabled(), w.session().controls().enabled(static_cast<Control>(id)));
+    for (Control id : AllControls()) {
+      QWidget* widget = w.control(id);
+      QVERIFY2(widget != nullptr, qPrintable(QString::number(static_cast<int>(id))));
+      QCOMPARE(widget->isEnabled(), w.session().controls().enabled(id));
     }
     QCOMPARE(Text(w, Control::kFileText), QStringLiteral("no tilesets found"));
     QCOMPARE(Text(w, Control::kOptimizationText), QStringLiteral("maps are using 0/0 tiles"));

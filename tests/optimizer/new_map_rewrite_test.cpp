@@ -42,7 +42,8 @@ class NewMapRewriteTest : public ::testing::Test {
     input.write(dir / "m.gbm");
     const Folder folder = dir.folder();
     RunOutputs outputs(folder, prompts);
-    const OptimizeJob job{{options, *ws, folder, readout, prompts, outputs}, SplitFor(options, *ws)};
+    const OptimizeJob job{{options, *ws, folder, readout, prompts, outputs},
+                          SplitFor(options, *ws)};
     File in = *folder.open_for_reading("m.gbm");
     {
       OutputFile out = *folder.create_output("out.gbm");
@@ -195,7 +196,8 @@ TEST(NewMapOfTheMapBuilder, GetsItsTilePalettesIntoTheExportedAttributes) {
     fixture::TempFolder dir;
     fixture::Tileset t;
     t.pixels.resize(3 * 64);
-    for (std::size_t i = 0; i < t.pixels.size(); ++i) t.pixels[i] = static_cast<std::uint8_t>(i / 64);
+    for (std::size_t i = 0; i < t.pixels.size(); ++i)
+      t.pixels[i] = static_cast<std::uint8_t>(i / 64);
     t.tile_palettes = std::vector<std::uint32_t>{3, 5, 7};
     fixture::MakeTileset(t).write(dir / "tiles.gbr");
     // 16 x 8 cells: more plane bytes than the small records after the data record hold.

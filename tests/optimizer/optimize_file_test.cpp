@@ -63,7 +63,8 @@ class OptimizeFileTest : public ::testing::Test {
     const Folder folder = dir.folder();
     folder.create_folder("optimized");
     RunOutputs outputs(folder, prompts);
-    const OptimizeJob job{{options, *ws, folder, readout, prompts, outputs}, SplitFor(options, *ws)};
+    const OptimizeJob job{{options, *ws, folder, readout, prompts, outputs},
+                          SplitFor(options, *ws)};
     unknown = OptimizeFile(job, "optimized/" + name, name, name);
     return dir.read("optimized/" + name);
   }

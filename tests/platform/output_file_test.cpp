@@ -36,7 +36,7 @@ TEST(OutputFile, ReplacesTheEarlierOutputOnlyWhenCommitted) {
     ASSERT_TRUE(out);
     EXPECT_TRUE(Write(*out, {9, 9}));
     EXPECT_EQ(dir.read("out.bin"), (Bytes{1, 2, 3}));  // still the earlier one meanwhile
-  }  // dropped, as a run that stops half-way
+  }                                                    // dropped, as a run that stops half-way
   EXPECT_EQ(dir.read("out.bin"), (Bytes{1, 2, 3}));
   EXPECT_EQ(Names(dir), (std::vector<std::string>{"out.bin"}));
 
@@ -85,7 +85,7 @@ TEST(OutputFile, NeverGoesThroughALink) {
   const Folder folder = dir.folder();
 
   EXPECT_TRUE(folder.create_folder("plain"));
-  EXPECT_FALSE(folder.create_folder("linked"));     // a link to a folder is no output folder
+  EXPECT_FALSE(folder.create_folder("linked"));  // a link to a folder is no output folder
   EXPECT_FALSE(folder.create_folder("file_link.bin"));
   EXPECT_FALSE(folder.create_output("linked/keep.bin"));
   EXPECT_FALSE(folder.create_output("file_link.bin"));

@@ -49,10 +49,10 @@ std::vector<std::pair<std::string, std::string>> RunEverything(
     const fs::path& dir, std::shared_ptr<WriteFaults> faults) {
   auto ws = std::make_unique<Workspace>();
   Controls controls = Controls::AtStart();
-  for (Control id : {Control::kSamePaletteRedundancy, Control::kHflipRedundancy,
-                     Control::kRemoveUnusedTiles, Control::kWriteRelocationList,
-                     Control::kExportPalette, Control::kExportTileset, Control::kExportRows,
-                     Control::kSeparateAttributes}) {
+  for (Control id :
+       {Control::kSamePaletteRedundancy, Control::kHflipRedundancy, Control::kRemoveUnusedTiles,
+        Control::kWriteRelocationList, Control::kExportPalette, Control::kExportTileset,
+        Control::kExportRows, Control::kSeparateAttributes}) {
     controls.tick(id);
   }
   fixture::RecordingReadout readout;
@@ -116,8 +116,7 @@ TEST_F(NothingLostTest, AFailedWriteOrCloseCostsOnlyTheOutputItHit) {
     EXPECT_EQ(messages[0].first, "could not write");
     const std::string& text = messages[0].second;
     const std::string path = text.substr(0, text.find(':'));
-    EXPECT_EQ(text.substr(path.size()),
-              ": " + SystemReason(f.fail_close != 0 ? EIO : ENOSPC));
+    EXPECT_EQ(text.substr(path.size()), ": " + SystemReason(f.fail_close != 0 ? EIO : ENOSPC));
     hit.insert(path);
     // The one output: as before the run. Every other: as a clean run writes it.
     Snapshot want = expected;
