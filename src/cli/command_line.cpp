@@ -6,6 +6,7 @@
 
 #include "app/control.h"
 #include "app/help_texts.h"
+#include "app/no_effect.h"
 #include "app/title.h"
 #include "cli/terminal_prompts.h"
 #include "cli/terminal_readout.h"
@@ -152,45 +153,24 @@ void AddRunOptions(CLI::App& command, Request& request) {
   command.add_option("FOLDER", request.folder, "The working folder.")->required();
 }
 
-// Why a ticked flag's box ended up off or disabled after the scan.
+// Why a ticked flag's box ended up off or disabled after the scan, in the flags' words.
 std::string NoEffectReason(Control id, ScanOutcome outcome, const Controls& controls,
                            const Workspace& ws) {
-  switch (outcome) {
-    case ScanOutcome::kInvalidDirectory:
-    case ScanOutcome::kNoTileset:
-    case ScanOutcome::kInvalidTileset:
-      return "the folder holds no valid tileset";
-    case ScanOutcome::kSeveralTilesets:
-      if (id == Control::kExportPalette || id == Control::kExportTileset) {
-        return "the folder holds several tilesets, whose export --batch-palettes and "
-               "--batch-tilesets choose";
-      }
-      return "the folder holds several tilesets";
-    case ScanOutcome::kNoValidMap:
-    case ScanOutcome::kValidMaps:
-      break;
+  const NoEffect why = WhyNoEffect(id, controls, outcome, ws);
+  if (!why.needs.empty()) {
+    std::string text = "it needs ";
+    for (std::size_t i = 0; i < why.needs.size(); ++i) {
+      if (i > 0) text += " or ";
+      text += FlagName(FindCheckBox(why.needs[i])->name);
+    }
+    return text;
   }
-  const Options& o = controls.options();
-  switch (id) {
-    case Control::kDifferentPaletteRedundancy:
-    case Control::kHflipRedundancy:
-    case Control::kVflipRedundancy:
-      if (!o.same_palette_redundancy) return "it needs --same-palette-redundancy";
-      break;
-    case Control::kConvertTo8x8:
-      if (ws.tile_width == 8 && ws.tile_height == 8) return "the tiles are 8x8 already";
-      break;
-    case Control::kAdd80ToTileNumbers:
-    case Control::kSeparateAttributes:
-      if (outcome == ScanOutcome::kValidMaps && !o.export_rows && !o.export_columns) {
-        return "it needs --export-rows or --export-columns";
-      }
-      break;
-    default:
-      break;
+  // In a folder of several tilesets these two boxes are the batch dialog's: name its flags.
+  if (outcome == ScanOutcome::kSeveralTilesets &&
+      (id == Control::kExportPalette || id == Control::kExportTileset)) {
+    return why.reason + ", whose export --batch-palettes and --batch-tilesets choose";
   }
-  if (outcome == ScanOutcome::kNoValidMap) return "no valid map uses the tileset";
-  return "the scan turned it off";
+  return why.reason;
 }
 
 // The scale as the edit takes it: the focus rule, then the window's 0..16 check.

@@ -70,6 +70,21 @@ TEST(CommandLine, WarnsOfFlagsTheScanTurnedOffOrDisabled) {
             "pixolan: --convert-to-8x8 has no effect: the tiles are 8x8 already\n"
             "pixolan: --export-rows has no effect: no valid map uses the tileset\n");
 
+  TempFolder maps;
+  WriteValidFolder(maps);
+  const Ran needs = Pixolan({"scan", "--add-80-to-tile-numbers", maps.path().string()});
+  EXPECT_EQ(needs.err,
+            "pixolan: --add-80-to-tile-numbers has no effect: it needs --export-rows or "
+            "--export-columns\n");
+
+  TempFolder several;
+  WriteValidFolder(several);
+  fixture::MakeTileset(t).write(several / "more.gbr");
+  const Ran batch = Pixolan({"scan", "--export-tileset", several.path().string()});
+  EXPECT_EQ(batch.err,
+            "pixolan: --export-tileset has no effect: the folder holds several tilesets, whose "
+            "export --batch-palettes and --batch-tilesets choose\n");
+
   const std::string missing = (dir / "missing").string();
   const Ran empty = Pixolan({"scan", "--export-palette", missing});
   EXPECT_EQ(empty.status, kExitWithMessages);  // a folder that is not there is no success

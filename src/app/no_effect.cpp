@@ -1,0 +1,40 @@
+#include "app/no_effect.h"
+
+namespace pixolan {
+
+NoEffect WhyNoEffect(Control id, const Controls& controls, ScanOutcome outcome,
+                     const Workspace& ws) {
+  NoEffect why;
+  switch (outcome) {
+    case ScanOutcome::kInvalidDirectory:
+    case ScanOutcome::kNoTileset:
+    case ScanOutcome::kInvalidTileset:
+      why.reason = "the folder holds no valid tileset";
+      return why;
+    case ScanOutcome::kSeveralTilesets:
+      why.reason = "the folder holds several tilesets";
+      return why;
+    case ScanOutcome::kNoValidMap:
+    case ScanOutcome::kValidMaps:
+      break;
+  }
+  if (!controls.enabled(id)) {
+    for (const CheckBox& box : CheckBoxes()) {
+      if (box.id == id || !controls.enabled(box.id) || controls.checked(box.id)) continue;
+      Controls tried = controls;
+      tried.tick(box.id);
+      if (tried.enabled(id)) why.needs.push_back(box.id);
+    }
+    if (!why.needs.empty()) return why;
+  }
+  if (id == Control::kConvertTo8x8 && ws.tile_width == 8 && ws.tile_height == 8) {
+    why.reason = "the tiles are 8x8 already";
+  } else if (outcome == ScanOutcome::kNoValidMap) {
+    why.reason = "no valid map uses the tileset";
+  } else {
+    why.reason = "the scan turned it off";
+  }
+  return why;
+}
+
+}  // namespace pixolan
