@@ -64,8 +64,10 @@ int main(int argc, char** argv) {
     for (int resample = 0; resample < 2; ++resample) {
       start = std::chrono::steady_clock::now();
       pixolan::RunOutputs outputs(folder, prompts);
-      pixolan::ExportWaveSample(folder, "long.wav", "long.wav", resample == 1, 8192, false, readout,
-                                prompts, outputs);
+      pixolan::SampleOptions options;
+      options.resample = resample == 1;
+      pixolan::ExportWaveSample({folder, readout, prompts, outputs, options, false}, "long.wav",
+                                "long.wav");
       const double t = Seconds(std::chrono::steady_clock::now() - start);
       if (t < best[resample]) best[resample] = t;
     }

@@ -64,73 +64,74 @@ std::string MapAnnouncement(const Naming& naming, bool eight_bit, const std::str
                 path.c_str(), wi, hi);
 }
 
-// The cells of one map, read on demand from wherever its file keeps them.
-class CellSource {
- public:
-  virtual ~CellSource() = default;
-  virtual MapCell cell(std::uint64_t x, std::uint64_t y) = 0;
-  // How many of count cells the file holds whole.
-  virtual std::uint64_t held(std::uint64_t count, std::uint64_t file_size) const = 0;
+// The cells of one map, read once from wherever its file keeps them, row by row. Cells and
+// values that the file does not hold read as zero.
+struct MapCells {
+  std::uint64_t width = 0;
+  std::uint64_t height = 0;
+  std::uint64_t held = 0;      // how many of the cells the file holds whole
+  std::vector<MapCell> cells;  // width x height, or none when the file cannot back them
 };
 
-class OldMapCells : public CellSource {
- public:
-  OldMapCells(File& file, std::uint64_t cells_offset, std::uint64_t width)
-      : file_(file), offset_(cells_offset), width_(width) {}
-  MapCell cell(std::uint64_t x, std::uint64_t y) override {
-    std::array<std::uint8_t, kOldMapCellSize> bytes;
-    ReadZeroFilled(file_, offset_ + (y * width_ + x) * kOldMapCellSize, bytes.data(), bytes.size());
-    return {le16(bytes.data()), bytes[2], bytes[4], bytes[6], bytes[8]};
-  }
-  std::uint64_t held(std::uint64_t count, std::uint64_t file_size) const override {
-    return HeldItems(file_size, offset_, count, kOldMapCellSize);
-  }
+// Whether a map of count cells is worth reading from a file of size bytes: its count must be
+// something the file could back, or the map is exported without cells.
+bool Readable(std::uint64_t count, std::uint64_t size) {
+  return count > 0 && !ClaimsTooMuch(count, size);
+}
 
- private:
-  File& file_;
-  std::uint64_t offset_, width_;
-};
-
-class NewMapCells : public CellSource {
- public:
-  NewMapCells(File& file, std::uint64_t cells_offset, std::optional<std::uint64_t> data_offset,
-              NamedProperties properties, std::uint64_t width, std::uint64_t height)
-      : file_(file),
-        cells_(cells_offset),
-        data_(data_offset),
-        properties_(properties),
-        width_(width),
-        height_(height) {}
-  MapCell cell(std::uint64_t x, std::uint64_t y) override {
-    std::array<std::uint8_t, kNewMapCellSize> bytes;
-    ReadZeroFilled(file_, cells_ + (y * width_ + x) * kNewMapCellSize, bytes.data(), bytes.size());
-    MapCell c;
-    c.tile = be16(bytes.data() + 1);
-    c.vflip = (bytes[0] & 0x80) != 0 ? 1 : 0;
-    c.hflip = (bytes[0] & 0x7f) >= 64 ? 1 : 0;
-    c.palette = value(properties_.palette, x, y);
-    c.priority = value(properties_.priority, x, y);
-    return c;
+MapCells ReadOldMapCells(File& file, const Record& record, const OldMapHead& head,
+                         std::uint64_t size) {
+  MapCells map{head.width, head.height};
+  const std::uint64_t count = head.cell_count();
+  const std::uint64_t offset = OldMapCellsOffset(record);
+  map.held = HeldItems(size, offset, count, kOldMapCellSize);
+  if (!Readable(count, size)) return map;
+  std::vector<std::uint8_t> bytes(count * kOldMapCellSize);
+  ReadZeroFilled(file, offset, bytes.data(), bytes.size());
+  map.cells.resize(count);
+  for (std::uint64_t i = 0; i < count; ++i) {
+    const OldMapCell cell = DecodeOldMapCell(bytes.data() + i * kOldMapCellSize);
+    // The attribute byte takes the low byte of each 16-bit field.
+    map.cells[i] = {cell.tile, static_cast<std::uint8_t>(cell.palette),
+                    static_cast<std::uint8_t>(cell.hflip), static_cast<std::uint8_t>(cell.vflip),
+                    static_cast<std::uint8_t>(cell.priority)};
   }
-  std::uint64_t held(std::uint64_t count, std::uint64_t file_size) const override {
-    return HeldItems(file_size, cells_, count, kNewMapCellSize);
-  }
+  return map;
+}
 
- private:
-  std::uint8_t value(std::optional<std::uint32_t> property, std::uint64_t x, std::uint64_t y) {
-    if (!property || !data_) return 0;
-    std::uint8_t bytes[2];
-    ReadZeroFilled(file_, *data_ + ((std::uint64_t{*property} * height_ + y) * width_ + x) * 2,
-                   bytes, 2);
-    return bytes[0];
-  }
+// The low bytes of one property plane, or nothing when the map has no such property.
+std::vector<std::uint8_t> ReadPlane(File& file, std::optional<std::uint64_t> data,
+                                    std::optional<std::uint32_t> property, std::uint64_t count) {
+  if (!data || !property) return {};
+  std::vector<std::uint8_t> values(count * 2);
+  ReadZeroFilled(file, *data + SaturatingProduct(*property, count * 2), values.data(),
+                 values.size());
+  return values;
+}
 
-  File& file_;
-  std::uint64_t cells_;
-  std::optional<std::uint64_t> data_;
-  NamedProperties properties_;
-  std::uint64_t width_, height_;
-};
+MapCells ReadNewMapCells(File& file, const MapRecord& record, std::uint64_t cells_offset,
+                         std::optional<std::uint64_t> data_offset,
+                         const NamedProperties& properties, std::uint64_t size) {
+  MapCells map{record.width, record.height};
+  const std::uint64_t count = record.cell_count();
+  map.held = HeldItems(size, cells_offset, count, kNewMapCellSize);
+  if (!Readable(count, size)) return map;
+  std::vector<std::uint8_t> bytes(count * kNewMapCellSize);
+  ReadZeroFilled(file, cells_offset, bytes.data(), bytes.size());
+  const std::vector<std::uint8_t> palettes =
+      ReadPlane(file, data_offset, properties.palette, count);
+  const std::vector<std::uint8_t> priorities =
+      ReadPlane(file, data_offset, properties.priority, count);
+  map.cells.resize(count);
+  for (std::uint64_t i = 0; i < count; ++i) {
+    const NewMapCell cell = DecodeNewMapCell(bytes.data() + i * kNewMapCellSize);
+    map.cells[i] = {cell.tile, palettes.empty() ? std::uint8_t{0} : palettes[2 * i],
+                    static_cast<std::uint8_t>(cell.hflip() ? 1 : 0),
+                    static_cast<std::uint8_t>(cell.vflip() ? 1 : 0),
+                    priorities.empty() ? std::uint8_t{0} : priorities[2 * i]};
+  }
+  return map;
+}
 
 class MapExport {
  public:
@@ -144,10 +145,10 @@ class MapExport {
         attributes_(attributes),
         path_(path) {}
 
-  void run(CellSource& cells, std::uint64_t w, std::uint64_t h, bool set_range,
-           std::uint64_t file_size) {
+  void run(const MapCells& map, bool set_range) {
     const bool text = job_.text();
     const bool eight_bit = job_.options.map_8bit;
+    const std::uint64_t w = map.width, h = map.height;
     job_.readout.set_text(TextArea::kExport, MapAnnouncement(naming_, eight_bit, path_, w, h));
     if (text) write_headers(w, h);
     if (set_range) {
@@ -156,21 +157,15 @@ class MapExport {
       job_.readout.set_position(0);
     }
     const std::uint64_t count = SaturatingProduct(w, h);
-    const bool none = ClaimsTooMuch(count, file_size);
-    if (const std::uint64_t held = cells.held(count, file_size); held < count) {
-      const auto claimed = static_cast<unsigned long long>(count);
-      job_.prompts.message_box(
-          kIncompleteFile,
-          none ? Format("%s: the map claims %llu cells, far more than the file holds; %s has "
-                        "none of them",
-                        name_.c_str(), claimed, path_.c_str())
-               : Format("%s: the map claims %llu cells, the file holds %llu of them; %s has "
-                        "tile 0 in the others",
-                        name_.c_str(), claimed, static_cast<unsigned long long>(held),
-                        path_.c_str()));
-    }
-    if (w == 0 || h == 0 || none) return;
+    if (map.held < count) report_missing(count, map.held, map.cells.empty());
+    if (map.cells.empty()) return;
 
+    // A binary output is built whole and written in one piece.
+    std::vector<std::uint8_t> main_bytes, attribute_bytes;
+    if (!text) {
+      main_bytes.reserve(count * (eight_bit ? 1 : 2));
+      if (attributes_) attribute_bytes.reserve(count);
+    }
     std::size_t n = 0;
     const std::uint64_t outer = order_ == Order::kRows ? h : w;
     const std::uint64_t inner = order_ == Order::kRows ? w : h;
@@ -178,7 +173,7 @@ class MapExport {
       for (std::uint64_t b = 0; b < inner; ++b) {
         const std::uint64_t x = order_ == Order::kRows ? b : a;
         const std::uint64_t y = order_ == Order::kRows ? a : b;
-        const MapCell cell = cells.cell(x, y);
+        const MapCell& cell = map.cells[y * w + x];
         const std::uint8_t tile = TileByte(cell, job_.options.add_80_to_tile_numbers);
         const std::uint8_t attribute = AttributeByte(cell);
         if (text) {
@@ -194,16 +189,33 @@ class MapExport {
             n = 0;
           }
         } else {
-          if (!eight_bit) main_.write(&attribute, 1);
-          main_.write(&tile, 1);
-          if (attributes_) attributes_->write(&attribute, 1);
+          if (!eight_bit) main_bytes.push_back(attribute);
+          main_bytes.push_back(tile);
+          if (attributes_) attribute_bytes.push_back(attribute);
         }
       }
     }
     if (text && n > 0) write_lines(n, static_cast<int>(w), static_cast<int>(h));
+    if (!text) {
+      main_.write(main_bytes);
+      if (attributes_) attributes_->write(attribute_bytes);
+    }
   }
 
  private:
+  void report_missing(std::uint64_t count, std::uint64_t held, bool none) {
+    const auto claimed = static_cast<unsigned long long>(count);
+    job_.prompts.message_box(
+        kIncompleteFile,
+        none
+            ? Format("%s: the map claims %llu cells, far more than the file holds; %s has "
+                     "none of them",
+                     name_.c_str(), claimed, path_.c_str())
+            : Format("%s: the map claims %llu cells, the file holds %llu of them; %s has "
+                     "tile 0 in the others",
+                     name_.c_str(), claimed, static_cast<unsigned long long>(held), path_.c_str()));
+  }
+
   void write_headers(std::uint64_t w, std::uint64_t h) {
     const int wi = static_cast<int>(w), hi = static_cast<int>(h);
     if (job_.options.map_8bit) {
@@ -274,8 +286,7 @@ void ExportMap(const ExportJob& job, std::size_t i, const Naming& naming, Order 
       for (RecordWalker walk = Gbo0Walker(source); auto record = walk.next();) {
         if (record->type != gbo0::kOldMap) continue;
         const OldMapHead head = ReadOldMapHead(source, *record);
-        OldMapCells cells(source, OldMapCellsOffset(*record), head.width);
-        exporter.run(cells, head.width, head.height, true, size);
+        exporter.run(ReadOldMapCells(source, *record, head, size), true);
       }
       break;
     case Generation::kGbo1: {
@@ -305,8 +316,8 @@ void ExportMap(const ExportJob& job, std::size_t i, const Naming& naming, Order 
       }
       // Without its size or its cells there is no map to export.
       if (map && cells_offset) {
-        NewMapCells cells(source, *cells_offset, data_offset, properties, map->width, map->height);
-        exporter.run(cells, map->width, map->height, false, size);
+        exporter.run(ReadNewMapCells(source, *map, *cells_offset, data_offset, properties, size),
+                     false);
       }
       break;
     }

@@ -61,6 +61,20 @@ std::optional<std::uint64_t> Find(BlockReader& reader, std::uint64_t from, std::
   return std::nullopt;
 }
 
+// Where the fields stand, counted from the "WAVEfmt" that begins the form's format chunk: the
+// chunk's tag ends at 8, its length fills 8 to 11, then the format tag, the channels and so on.
+constexpr std::string_view kFormatTag = "WAVEfmt";
+constexpr std::uint64_t kFormatFieldsOffset = 8;  // the 20 bytes read from here:
+constexpr std::size_t kFormatFieldsSize = 20;
+constexpr std::size_t kChannelsOffset = 6;  // u16, within those 20 bytes
+constexpr std::size_t kRateOffset = 8;      // u32
+constexpr std::size_t kBitsOffset = 18;     // u16
+constexpr std::uint64_t kDataSearchOffset = 28;
+// And from the "data" tag that begins the data chunk.
+constexpr std::string_view kDataTag = "data";
+constexpr std::uint64_t kDataLengthOffset = 4;  // u32
+constexpr std::uint64_t kDataBytesOffset = 8;
+
 struct WaveFormat {
   std::uint16_t channels = 0;
   std::uint32_t rate = 0;
@@ -69,21 +83,22 @@ struct WaveFormat {
   std::uint64_t data_offset = 0;
 };
 
-std::optional<WaveFormat> ReadFormat(File& file, BlockReader& reader) {
+// The format and the data chunk of a wave file; nothing when it is no wave file we can read.
+std::optional<WaveFormat> ReadWaveHeader(File& file, BlockReader& reader) {
   std::uint8_t first[4];
   if (file.read_at(0, first, sizeof first) == 0) return std::nullopt;
-  const std::optional<std::uint64_t> form = Find(reader, 1, "WAVEfmt");
+  const std::optional<std::uint64_t> form = Find(reader, 1, kFormatTag);
   if (!form) return std::nullopt;
-  std::array<std::uint8_t, 20> block{};
-  ReadZeroFilled(file, *form + 8, block.data(), block.size());
+  std::array<std::uint8_t, kFormatFieldsSize> fields{};
+  ReadZeroFilled(file, *form + kFormatFieldsOffset, fields.data(), fields.size());
   WaveFormat format;
-  format.channels = le16(block.data() + 6);
-  format.rate = le32(block.data() + 8);
-  format.bits = le16(block.data() + 18);
-  const std::optional<std::uint64_t> data = Find(reader, *form + 28, "data");
+  format.channels = le16(fields.data() + kChannelsOffset);
+  format.rate = le32(fields.data() + kRateOffset);
+  format.bits = le16(fields.data() + kBitsOffset);
+  const std::optional<std::uint64_t> data = Find(reader, *form + kDataSearchOffset, kDataTag);
   if (!data) return std::nullopt;
-  format.data_length = ReadLe32At(file, *data + 4);
-  format.data_offset = *data + 8;
+  format.data_length = ReadLe32At(file, *data + kDataLengthOffset);
+  format.data_offset = *data + kDataBytesOffset;
   // Without whole bytes, a channel or a rate there are no frames to count.
   if (format.bits < 8 || format.channels == 0 || format.rate == 0) return std::nullopt;
   // A data length far beyond the file is no cut-off recording but a broken header; it would
@@ -99,126 +114,144 @@ std::uint32_t Truncated(double value) {
   return static_cast<std::uint32_t>(value);
 }
 
+// What the conversion of one wave file will do.
+struct SamplePlan {
+  std::uint32_t frame_size = 0;     // bytes of one frame, all channels
+  std::uint32_t source_frames = 0;  // frames the data chunk claims
+  double step = 1.0;                // source frames per output frame
+  std::uint32_t output_frames = 0;
+  std::uint32_t packs = 0;  // of 32 samples, 16 bytes
+  double seconds = 0.0;
+};
+
+SamplePlan PlanSample(const WaveFormat& format, bool resample, std::uint32_t rate) {
+  SamplePlan plan;
+  const std::uint32_t bytes_per_sample = format.bits / 8u;
+  plan.frame_size = bytes_per_sample * format.channels;
+  plan.source_frames = format.data_length / format.channels / bytes_per_sample;
+  plan.step = resample ? static_cast<double>(format.rate) / static_cast<double>(rate) : 1.0;
+  plan.output_frames = resample ? Truncated(static_cast<double>(plan.source_frames) / plan.step)
+                                : plan.source_frames;
+  plan.packs = plan.output_frames / 32;
+  plan.seconds = static_cast<double>(plan.source_frames) / format.rate;
+  return plan;
+}
+
+// The text above the data of a text output.
+std::string SampleTextHead(const std::string& base, const WaveFormat& format,
+                           const SamplePlan& plan, std::uint32_t dest_rate) {
+  const char* layout = format.channels > 1 ? "stereo" : "mono";
+  std::string text = Format("\r\n; %s_sample:\r\n", base.c_str());
+  text += Format("\r\n; source was a %d bit %dhz %s wave file, %f seconds long\r\n", format.bits,
+                 static_cast<int>(format.rate), layout, plan.seconds);
+  text += Format("; dest file is a 4 bit %dhz mono gb file, %f seconds long\r\n",
+                 static_cast<int>(dest_rate), plan.seconds);
+  text += Format("\r\n; size: %s\r\n\r\n; %d samples, %d sample packs \r\n\r\n",
+                 FormatHexWord(plan.packs * 16).c_str(), static_cast<int>(plan.packs * 32),
+                 static_cast<int>(plan.packs));
+  return text;
+}
+
+// Writes the packs: the high nibble of the most significant byte of each frame's last channel,
+// two samples a byte, stepping through the frames by the plan's step in single precision.
+void ConvertSamples(BlockReader& reader, const WaveFormat& format, const SamplePlan& plan,
+                    bool resample, bool text, Appender& out, Readout& readout) {
+  if (plan.output_frames < 32) return;
+  // Past the end of the file a sample reads as the middle level, 8, whatever its width.
+  const std::uint8_t absent = format.bits > 8 ? 0x00 : 0x80;
+  std::uint64_t position = format.data_offset + plan.frame_size - 1;
+  float phase = 0.0f;
+  std::array<std::uint8_t, 16> pack;
+  for (std::uint32_t p = 0; p < plan.packs; ++p) {
+    for (std::uint8_t& value : pack) {
+      std::uint8_t samples[2];
+      for (std::uint8_t& sample : samples) {
+        std::uint8_t byte = reader.at(position).value_or(absent);
+        if (resample) {
+          phase = static_cast<float>(static_cast<double>(phase) + plan.step);
+          const auto n = static_cast<std::uint64_t>(phase);
+          phase = phase - static_cast<float>(n);
+          position += n * plan.frame_size;
+        } else {
+          position += plan.frame_size;  // a step of exactly 1 leaves the phase at 0
+        }
+        if (format.bits > 8) byte = static_cast<std::uint8_t>(byte + 128);
+        sample = static_cast<std::uint8_t>(byte >> 4);
+      }
+      value = static_cast<std::uint8_t>(samples[0] * 16 + samples[1]);
+    }
+    if (text) {
+      std::string line = "\tdb ";
+      for (std::size_t k = 0; k < pack.size(); ++k) {
+        if (k > 0) line += ',';
+        line += FormatHexByte(pack[k]);
+      }
+      line += Format(" ; %d \r\n", static_cast<int>(p));
+      out.write_text(line);
+    } else {
+      out.write(pack);
+    }
+    readout.step();
+  }
+}
+
 }  // namespace
 
-void ExportWaveSample(const Folder& folder, std::string_view name, std::string_view file,
-                      bool resample, std::uint32_t rate, bool text, Readout& readout,
-                      Prompts& prompts, RunOutputs& outputs) {
+void ExportWaveSample(const SampleJob& job, std::string_view name, std::string_view file) {
+  Readout& readout = job.readout;
+  const bool text = job.text;
+  const bool resample = job.options.resample;
   readout.set_position(0);
   const std::string base = BaseName(name);
   const std::string path = OutputPath(base, "_sample", text);
   readout.set_text(TextArea::kExport, Format("exporting wav file: %s", path.c_str()));
+  // Every way out empties the progress, as it found it.
+  const auto done = [&readout] { readout.set_position(0); };
 
-  std::optional<File> wave = folder.open_for_reading(file);
+  std::optional<File> wave = job.folder.open_for_reading(file);
   if (!wave) {
-    prompts.message_box(kCouldNotOpen, name);
-    readout.set_position(0);
-    return;
+    job.prompts.message_box(kCouldNotOpen, name);
+    return done();
   }
   BlockReader reader(*wave);
-  const std::optional<WaveFormat> format = ReadFormat(*wave, reader);
-  if (!format) {
-    prompts.message_box(kInvalidWav, name);
-    readout.set_position(0);
-    return;
-  }
-
-  const std::uint32_t bytes_per_sample = format->bits / 8u;
-  const std::uint32_t frame_size = bytes_per_sample * format->channels;
-  const std::uint32_t source_frames = format->data_length / format->channels / bytes_per_sample;
-  const double step =
-      resample ? static_cast<double>(format->rate) / static_cast<double>(rate) : 1.0;
-  const std::uint32_t output_frames =
-      resample ? Truncated(static_cast<double>(source_frames) / step) : source_frames;
-  const std::uint32_t packs = output_frames / 32;
+  const std::optional<WaveFormat> format = ReadWaveHeader(*wave, reader);
+  const SamplePlan plan =
+      format ? PlanSample(*format, resample, job.options.resample_rate) : SamplePlan{};
   // Resampling a source of a few hertz up to thousands repeats each frame thousands of times:
   // such a header is no recording, and its sample would take gigabytes.
-  if (ClaimsTooMuch(std::uint64_t{packs} * 16, reader.size())) {
-    prompts.message_box(kInvalidWav, name);
-    readout.set_position(0);
-    return;
+  if (!format || ClaimsTooMuch(std::uint64_t{plan.packs} * 16, reader.size())) {
+    job.prompts.message_box(kInvalidWav, name);
+    return done();
   }
 
   // Created only for a wave that gives a sample, so an invalid one leaves the earlier sample.
-  std::optional<OutputFile> output = outputs.create(path, file);
-  if (!output) {
-    readout.set_position(0);
-    return;
-  }
+  std::optional<OutputFile> output = job.outputs.create(path, file);
+  if (!output) return done();
   if (format->data_offset + format->data_length > reader.size()) {
     const std::uint64_t held =
         reader.size() > format->data_offset ? reader.size() - format->data_offset : 0;
-    prompts.message_box(
+    job.prompts.message_box(
         kIncompleteFile,
         Format("%s: the data chunk claims %u bytes, the file holds %llu of them; the rest is "
                "exported as silence",
                std::string(name).c_str(), static_cast<unsigned>(format->data_length),
                static_cast<unsigned long long>(held)));
   }
+
   Appender out(output->file(), 0);
-  const double seconds = static_cast<double>(source_frames) / format->rate;
-  const char* layout = format->channels > 1 ? "stereo" : "mono";
-  if (text) out.write_text(Format("\r\n; %s_sample:\r\n", base.c_str()));
-  readout.set_text(
-      TextArea::kExport,
-      Format("exporting wav file: %s\r\n%d bit %dhz %s wave file, %f seconds long", path.c_str(),
-             format->bits, static_cast<int>(format->rate), layout, seconds));
-  if (text) {
-    out.write_text(Format("\r\n; source was a %d bit %dhz %s wave file, %f seconds long\r\n",
-                          format->bits, static_cast<int>(format->rate), layout, seconds));
-    out.write_text(Format("; dest file is a 4 bit %dhz mono gb file, %f seconds long\r\n",
-                          static_cast<int>(resample ? rate : format->rate), seconds));
-  }
-  readout.set_range(ProgressRange(packs));
+  const std::uint32_t dest_rate = resample ? job.options.resample_rate : format->rate;
+  readout.set_text(TextArea::kExport,
+                   Format("exporting wav file: %s\r\n%d bit %dhz %s wave file, %f seconds long",
+                          path.c_str(), format->bits, static_cast<int>(format->rate),
+                          format->channels > 1 ? "stereo" : "mono", plan.seconds));
+  readout.set_range(ProgressRange(plan.packs));
   readout.set_step(1);
   readout.set_position(0);
-  if (text) {
-    out.write_text(Format("\r\n; size: %s\r\n\r\n; %d samples, %d sample packs \r\n\r\n",
-                          FormatHexWord(packs * 16).c_str(), static_cast<int>(packs * 32),
-                          static_cast<int>(packs)));
-  }
-
-  if (output_frames >= 32) {
-    // Past the end of the file a sample reads as the middle level, 8, whatever its width.
-    const std::uint8_t absent = format->bits > 8 ? 0x00 : 0x80;
-    std::uint64_t position = format->data_offset + frame_size - 1;
-    float phase = 0.0f;
-    std::array<std::uint8_t, 16> pack;
-    for (std::uint32_t p = 0; p < packs; ++p) {
-      for (std::uint8_t& value : pack) {
-        std::uint8_t samples[2];
-        for (std::uint8_t& sample : samples) {
-          std::uint8_t byte = reader.at(position).value_or(absent);
-          if (resample) {
-            phase = static_cast<float>(static_cast<double>(phase) + step);
-            const auto n = static_cast<std::uint64_t>(phase);
-            phase = phase - static_cast<float>(n);
-            position += n * frame_size;
-          } else {
-            position += frame_size;  // a step of exactly 1 leaves the phase at 0
-          }
-          if (format->bits > 8) byte = static_cast<std::uint8_t>(byte + 128);
-          sample = static_cast<std::uint8_t>(byte >> 4);
-        }
-        value = static_cast<std::uint8_t>(samples[0] * 16 + samples[1]);
-      }
-      if (text) {
-        std::string line = "\tdb ";
-        for (std::size_t k = 0; k < pack.size(); ++k) {
-          if (k > 0) line += ',';
-          line += FormatHexByte(pack[k]);
-        }
-        line += Format(" ; %d \r\n", static_cast<int>(p));
-        out.write_text(line);
-      } else {
-        out.write(pack);
-      }
-      readout.step();
-    }
-  }
+  if (text) out.write_text(SampleTextHead(base, *format, plan, dest_rate));
+  ConvertSamples(reader, *format, plan, resample, text, out, readout);
   if (text) out.write_text("\r\n\tend");
-  outputs.finish(*output, path);
-  readout.set_position(0);
+  job.outputs.finish(*output, path);
+  done();
 }
 
 }  // namespace pixolan

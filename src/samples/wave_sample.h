@@ -6,17 +6,27 @@
 #include "app/prompts.h"
 #include "app/readout.h"
 #include "app/run_outputs.h"
+#include "app/sample_options.h"
 #include "platform/folder.h"
 
 namespace pixolan {
 
+// What the conversion of a scan's wave files is given: the folder, where it reports and asks,
+// the outputs it claims (one set for all wave files of a scan), the dialog's answer and whether
+// the output is ISAS text.
+struct SampleJob {
+  const Folder& folder;
+  Readout& readout;
+  Prompts& prompts;
+  RunOutputs& outputs;
+  const SampleOptions& options;
+  bool text;
+};
+
 // Turns the wave file `name` (opened as `file`) into a 4-bit mono Game Boy sample in exported/:
 // the most significant byte of the last channel of each frame, its top four bits, two samples a
-// byte, in packs of 16 bytes, optionally resampled to `rate` by dropping or repeating frames.
-// ISAS text when `text`, raw bytes otherwise. The output is claimed in outputs, which the wave
-// files of one scan share.
-void ExportWaveSample(const Folder& folder, std::string_view name, std::string_view file,
-                      bool resample, std::uint32_t rate, bool text, Readout& readout,
-                      Prompts& prompts, RunOutputs& outputs);
+// byte, in packs of 16 bytes, optionally resampled to the dialog's rate by dropping or
+// repeating frames. ISAS text or raw bytes.
+void ExportWaveSample(const SampleJob& job, std::string_view name, std::string_view file);
 
 }  // namespace pixolan

@@ -20,8 +20,9 @@ ScanRuns Session::scan_runs() {
   ScanRuns runs;
   runs.export_wave_sample = [this](const Folder& folder, const FoundFile& wave,
                                    const SampleOptions& options, RunOutputs& outputs) {
-    ExportWaveSample(folder, wave.name, wave.file, options.resample, options.resample_rate,
-                     controls_.options().isas_format, readout_, prompts_, outputs);
+    ExportWaveSample(
+        {folder, readout_, prompts_, outputs, options, controls_.options().isas_format}, wave.name,
+        wave.file);
   };
   runs.export_run = [this](const Folder& folder, RunOutputs& outputs) {
     ExportRun(controls_.options(), *workspace_, folder, readout_, prompts_, controls_, outputs);

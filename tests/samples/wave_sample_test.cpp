@@ -28,7 +28,10 @@ class WaveSampleTest : public ::testing::Test {
     const Folder folder = dir.folder();
     folder.create_folder("exported");
     RunOutputs outputs(folder, prompts);
-    ExportWaveSample(folder, name, name, resample, rate, text, readout, prompts, outputs);
+    SampleOptions options;
+    options.resample = resample;
+    options.resample_rate = rate;
+    ExportWaveSample({folder, readout, prompts, outputs, options, text}, name, name);
     const std::string out = "exported/" + MakeName(name) + (text ? "_sample.z80" : "_sample.bin");
     return dir.exists(out) ? dir.read(out) : Bytes{};
   }

@@ -65,8 +65,10 @@ std::vector<std::pair<std::string, std::string>> RunEverything(
   RunFitterizer(folder, table, readout, prompts);
   folder.create_folder("exported");
   RunOutputs wave_outputs(folder, prompts);
-  ExportWaveSample(folder, "beep.wav", "beep.wav", false, 8192, false, readout, prompts,
-                   wave_outputs);
+  SampleOptions no_resampling;
+  no_resampling.resample = false;
+  ExportWaveSample({folder, readout, prompts, wave_outputs, no_resampling, false}, "beep.wav",
+                   "beep.wav");
   RunOptimization(controls.options(), *ws, folder, readout, prompts, controls);
   ExportRun(controls.options(), *ws, folder, readout, prompts, controls);
   return prompts.messages;
