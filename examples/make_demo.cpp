@@ -69,7 +69,8 @@ int main(int argc, char** argv) {
   level.width = 6;
   level.height = 3;
   level.tileset = "C:\\Projects\\Game\\Gfx\\TILES.GBR";
-  for (std::uint16_t t : {0, 0, 5, 0, 0, 7, 0, 1, 2, 4, 0, 3, 1, 2, 2, 2, 4, 8}) {
+  for (std::uint16_t t :
+       std::initializer_list<std::uint16_t>{0, 0, 5, 0, 0, 7, 0, 1, 2, 4, 0, 3, 1, 2, 2, 2, 4, 8}) {
     level.cells.push_back({t, static_cast<std::uint16_t>(t == 2 ? 1 : 0)});
   }
   fixture::MakeOldMap(level).write(dir / "level.gbm");

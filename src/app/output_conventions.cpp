@@ -12,7 +12,7 @@ std::string FormatHexByte(std::uint32_t value) {
   return {'$', kDigits[(value >> 4) & 15], kDigits[value & 15]};
 }
 
-std::string FormatHexWord(std::uint32_t value) {
+std::string FormatHexWord(std::uint64_t value) {
   return {'$', kDigits[(value >> 12) & 15], kDigits[(value >> 8) & 15], kDigits[(value >> 4) & 15],
           kDigits[value & 15]};
 }

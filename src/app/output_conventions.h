@@ -12,7 +12,7 @@ namespace pixolan {
 // "$" and two lower-case hex digits of the low 8 bits of value.
 std::string FormatHexByte(std::uint32_t value);
 // "$" and four lower-case hex digits of the low 16 bits of value.
-std::string FormatHexWord(std::uint32_t value);
+std::string FormatHexWord(std::uint64_t value);
 // text with every space turned into an underscore.
 std::string MakeLabelName(std::string_view text);
 // A source's name less its last four characters (its extension).

@@ -222,18 +222,18 @@ class MapExport {
       main_.write_text(
           Format("; size: %s\r\n\r\n; %dx%d gameboy map \r\n\r\n\t;   t0, t1, t2, t3, t4, "
                  "t5, t6, t7   (x,y)\r\n",
-                 FormatHexWord(static_cast<std::uint32_t>(w * h)).c_str(), wi, hi));
+                 FormatHexWord(w * h).c_str(), wi, hi));
     } else {
       main_.write_text(
           Format("; size: %s\r\n\r\n; %dx%d gameboy color map \r\n\r\n\t;   a0, t0, a1, "
                  "t1, a2, t2, a3, t3, a4, t4, a5, t5, a6, t6, a7, t7   (x,y)\r\n",
-                 FormatHexWord(static_cast<std::uint32_t>(2 * w * h)).c_str(), wi, hi));
+                 FormatHexWord(2 * w * h).c_str(), wi, hi));
     }
     if (attributes_) {
       attributes_->write_text(
           Format("; size: %s\r\n\r\n; %dx%d gameboy color attribute map \r\n\r\n\t;   "
                  "a0, a1, a2, a3, a4, a5, a6, a7   (x,y)\r\n",
-                 FormatHexWord(static_cast<std::uint32_t>(w * h)).c_str(), wi, hi));
+                 FormatHexWord(w * h).c_str(), wi, hi));
     }
   }
 

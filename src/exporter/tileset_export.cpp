@@ -35,7 +35,7 @@ void ExportTileData(File& source, const Record& record, Appender& out, const Exp
     out.write_text(
         Format("; size: %s\r\n\r\n; %d %dx%d tiles\r\n\r\n\t;  "
                "ly0,hy0,ly1,hy1,ly2,hy2,ly3,hy3,ly4,hy4,ly5,hy5,ly6,hy6,ly7,hy7   # (x,y)\r\n",
-               FormatHexWord(static_cast<std::uint32_t>(n * h * w / 4)).c_str(),
+               FormatHexWord(n * h * w / 4).c_str(),
                static_cast<int>(n), static_cast<int>(w), static_cast<int>(h)));
   }
   job.readout.set_range(ProgressRange(n * h * w / 8));
@@ -50,7 +50,7 @@ void ExportTileData(File& source, const Record& record, Appender& out, const Exp
   ReadZeroFilled(source, TileDataPixelsOffset(record), pixels.data(), pixels.size());
 
   std::array<std::string, 16> slots;
-  int row_counter = 0;
+  std::size_t row_counter = 0;
   for (std::uint64_t t = 0; t < n; ++t) {
     for (std::uint64_t bx = 0; bx < w / 8; ++bx) {
       for (std::uint64_t y = 0; y < h; ++y) {

@@ -103,7 +103,7 @@ OldMapHead ReadOldMapHead(File& file, const Record& record);
 inline std::uint64_t OldMapCellsOffset(const Record& record) {
   return record.payload_offset + kOldMapHeadSize;
 }
-inline std::uint32_t OldMapPayloadLength(std::uint32_t cells) {
+inline std::uint64_t OldMapPayloadLength(std::uint64_t cells) {
   return cells * kOldMapCellSize + kOldMapHeadSize + kOldMapTrailerSize;
 }
 // Sets the name in a head: its length in byte 34, its characters from 35, a zero byte after

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -106,6 +107,13 @@ std::uint64_t CopyPiecewise(File& in, std::uint64_t offset, std::uint64_t n, App
 
 // A record copied as it is, header and payload (as far as the file holds it).
 void CopyRecord(File& in, const Record& record, Appender& out);
+
+// A payload length for the 32-bit field of a record header. The callers check their sizes
+// against the field first; a length that still does not fit is a fault of ours, not the file's.
+inline std::uint32_t RecordLength(std::uint64_t length) {
+  if (length > 0xffffffffu) throw std::length_error("a record length beyond 32 bits");
+  return static_cast<std::uint32_t>(length);
+}
 
 // a times b, or the largest number where that does not fit in 64 bits: for sizes from a file.
 inline std::uint64_t SaturatingProduct(std::uint64_t a, std::uint64_t b) {

@@ -48,11 +48,11 @@ std::string BankList(const FitterizerTable& table, Readout& readout) {
     if (total > 0) {
       text += ";" + std::string(81, '*') + "\r\n";
       text += Format("bank: %s size: %s\r\n", FormatHexWord(bank).c_str(),
-                     FormatHexWord(static_cast<std::uint32_t>(total)).c_str());
+                     FormatHexWord(total).c_str());
       for (std::size_t k = i; k < e.size(); ++k) {
         if (!member[k]) continue;
         text += Format("\t%s ; %s\r\n", e[k].path.c_str(),
-                       FormatHexWord(static_cast<std::uint32_t>(e[k].size)).c_str());
+                       FormatHexWord(e[k].size).c_str());
         placed[k] = true;
       }
       ++bank;

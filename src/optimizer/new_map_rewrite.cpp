@@ -98,7 +98,7 @@ std::uint64_t RewriteTileData(File& in, const Record& record, Appender& out, con
   const Split& split = job.split;
   const std::uint64_t start = out.offset();
   WriteHeader(out, record, kGbo1Layout,
-              static_cast<std::uint32_t>(s.out_cells() * kNewMapCellSize));
+              RecordLength(s.out_cells() * kNewMapCellSize));
 
   std::vector<std::uint8_t> raw(in_cells * kNewMapCellSize);
   ReadZeroFilled(in, record.payload_offset, raw.data(), raw.size());
@@ -135,7 +135,7 @@ std::uint64_t RewriteTileData(File& in, const Record& record, Appender& out, con
         job.readout.step();
       });
   out.skip_to(start + kGbo1Layout.header_size +
-              static_cast<std::uint32_t>(s.out_cells() * kNewMapCellSize));
+              RecordLength(s.out_cells() * kNewMapCellSize));
   job.readout.set_position(0);
   return unknown;
 }
@@ -171,7 +171,7 @@ void RewritePropertyData(File& in, const Record& record, Appender& out, const Su
   }
   const Split& split = job.split;
   const std::uint32_t length =
-      static_cast<std::uint32_t>(std::uint64_t{s.new_count} * s.out_cells() * 2);
+      RecordLength(std::uint64_t{s.new_count} * s.out_cells() * 2);
   WriteHeader(out, record, kGbo1Layout, length);
   const std::uint64_t start = out.offset();
   job.readout.set_range(

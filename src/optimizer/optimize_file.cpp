@@ -91,7 +91,7 @@ std::uint64_t RewriteOldMap(File& in, const Record& record, Appender& out, const
   const std::uint64_t in_cells = std::uint64_t{w} * h;
   const std::uint64_t out_cells = in_cells * split.pieces();
   const std::uint64_t record_start = out.offset();
-  WriteHeader(out, record, kGbo0Layout, OldMapPayloadLength(static_cast<std::uint32_t>(out_cells)));
+  WriteHeader(out, record, kGbo0Layout, RecordLength(OldMapPayloadLength(out_cells)));
   out.write(head.raw);
 
   std::vector<std::uint8_t> raw(in_cells * kOldMapCellSize);
@@ -134,7 +134,7 @@ std::uint64_t RewriteOldMap(File& in, const Record& record, Appender& out, const
                  trailer.size());
   out.write(trailer);
   out.skip_to(record_start + kGbo0Layout.header_size +
-              OldMapPayloadLength(static_cast<std::uint32_t>(out_cells)));
+              RecordLength(OldMapPayloadLength(out_cells)));
   job.readout.set_position(0);
   return unknown;
 }

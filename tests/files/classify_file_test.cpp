@@ -149,7 +149,8 @@ TEST_F(ClassifyFileTest, RefusesTilesetsTheWorkspaceCannotHold) {
     t.width = c.width;
     t.height = c.height;
     t.count = c.count;
-    const std::uint64_t bytes = std::uint64_t(c.width) * c.height * c.count;
+    const std::uint64_t bytes =
+        std::uint64_t(c.width) * std::uint64_t(c.height) * std::uint64_t(c.count);
     t.pixels.assign(bytes <= 70000 ? bytes : 64, 1);
     t.tile_palettes = std::vector<std::uint32_t>(c.entries, 3);
     ws->tile_count = 99;

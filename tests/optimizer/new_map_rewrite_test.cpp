@@ -215,7 +215,7 @@ TEST(NewMapOfTheMapBuilder, GetsItsTilePalettesIntoTheExportedAttributes) {
     m.height = 8;
     fixture::ObjectFile map = fixture::MakeNewMap(m);
     map.record_of(fixture::kMapPropertyData).payload.clear();
-    for (std::uint16_t type : {6, 7, 8, 9, 10}) map.add({type, Bytes(4, 0)});
+    for (std::uint16_t type = 6; type <= 10; ++type) map.add({type, Bytes(4, 0)});
     map.write(dir / "m.gbm");
 
     fixture::RecordingReadout readout;
