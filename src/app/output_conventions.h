@@ -11,6 +11,10 @@ namespace pixolan {
 
 // "$" and two lower-case hex digits of the low 8 bits of value.
 std::string FormatHexByte(std::uint32_t value);
+// The same, appended to out: the text exports write millions of them.
+void AppendHexByte(std::string& out, std::uint32_t value);
+// value in decimal, as "%d" writes it, appended to out.
+void AppendDecimal(std::string& out, long long value);
 // "$" and four lower-case hex digits of the low 16 bits of value.
 std::string FormatHexWord(std::uint64_t value);
 // text with every space turned into an underscore.

@@ -80,6 +80,11 @@ void TerminalReadout::step() {
   draw();
 }
 
+void TerminalReadout::step_by(std::uint32_t count) {
+  position_ += step_ * static_cast<int>(count);
+  draw();
+}
+
 const std::string& TerminalReadout::text(TextArea area) const { return texts_[Index(area)]; }
 
 void TerminalReadout::print_blocks() {

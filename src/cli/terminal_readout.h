@@ -27,6 +27,7 @@ class TerminalReadout : public Readout {
   void set_step(int step) override { step_ = step; }
   void set_position(int position) override;
   void step() override;
+  void step_by(std::uint32_t count) override;
 
   const std::string& text(TextArea area) const;
   // The four blocks, in the window's order: folder, file, optimization, export.

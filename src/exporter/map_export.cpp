@@ -21,17 +21,21 @@ std::uint8_t AttributeByte(const MapCell& cell) {
                                    8u * bank + cell.palette);
 }
 
-std::string DataLine(const std::string* values, std::size_t n, std::size_t full, int x, int y) {
-  std::string line = "\tdb ";
+void AppendDataLine(std::string& out, const std::uint8_t* values, std::size_t n, std::size_t full,
+                    int x, int y) {
+  out += "\tdb ";
   for (std::size_t k = 0; k < n; ++k) {
-    if (k > 0) line += ',';
-    line += values[k];
+    if (k > 0) out += ',';
+    AppendHexByte(out, values[k]);
   }
   // The ";" of a full line stands one blank after its last value; a shorter line pads the
   // values it lacks, 3 characters each.
-  line.append(1 + 3 * (full - n), ' ');
-  line += Format("; (%d,%d)\r\n", x, y);
-  return line;
+  out.append(1 + 3 * (full - n), ' ');
+  out += "; (";
+  AppendDecimal(out, x);
+  out += ',';
+  AppendDecimal(out, y);
+  out += ")\r\n";
 }
 
 namespace {
@@ -167,6 +171,7 @@ class MapExport {
       if (attributes_) attribute_bytes.reserve(count);
     }
     std::size_t n = 0;
+    BatchedSteps steps(job_.readout);
     const std::uint64_t outer = order_ == Order::kRows ? h : w;
     const std::uint64_t inner = order_ == Order::kRows ? w : h;
     for (std::uint64_t a = 0; a < outer; ++a) {
@@ -177,12 +182,11 @@ class MapExport {
         const std::uint8_t tile = TileByte(cell, job_.options.add_80_to_tile_numbers);
         const std::uint8_t attribute = AttributeByte(cell);
         if (text) {
-          attribute_slots_[n] = FormatHexByte(attribute);
-          main_slots_[eight_bit ? n : 2 * n] =
-              eight_bit ? FormatHexByte(tile) : attribute_slots_[n];
-          if (!eight_bit) main_slots_[2 * n + 1] = FormatHexByte(tile);
+          attribute_slots_[n] = attribute;
+          main_slots_[eight_bit ? n : 2 * n] = eight_bit ? tile : attribute;
+          if (!eight_bit) main_slots_[2 * n + 1] = tile;
         }
-        job_.readout.step();
+        steps.step();
         if (text) {
           if (++n == 8) {
             write_lines(n, static_cast<int>(x), static_cast<int>(y));
@@ -238,12 +242,18 @@ class MapExport {
   }
 
   void write_lines(std::size_t n, int x, int y) {
+    line_.clear();
     if (job_.options.map_8bit) {
-      main_.write_text(DataLine(main_slots_.data(), n, 8, x, y));
+      AppendDataLine(line_, main_slots_.data(), n, 8, x, y);
     } else {
-      main_.write_text(DataLine(main_slots_.data(), 2 * n, 16, x, y));
+      AppendDataLine(line_, main_slots_.data(), 2 * n, 16, x, y);
     }
-    if (attributes_) attributes_->write_text(DataLine(attribute_slots_.data(), n, 8, x, y));
+    main_.write_text(line_);
+    if (attributes_) {
+      line_.clear();
+      AppendDataLine(line_, attribute_slots_.data(), n, 8, x, y);
+      attributes_->write_text(line_);
+    }
   }
 
   const ExportJob& job_;
@@ -253,8 +263,9 @@ class MapExport {
   Appender& main_;
   std::optional<Appender>& attributes_;
   const std::string& path_;
-  std::array<std::string, 16> main_slots_;
-  std::array<std::string, 8> attribute_slots_;
+  std::array<std::uint8_t, 16> main_slots_{};
+  std::array<std::uint8_t, 8> attribute_slots_{};
+  std::string line_;
 };
 
 void ExportMap(const ExportJob& job, std::size_t i, const Naming& naming, Order order) {
@@ -328,6 +339,8 @@ void ExportMap(const ExportJob& job, std::size_t i, const Naming& naming, Order 
     main.write_text(kTextTrailer);
     if (attributes) attributes->write_text(kTextTrailer);
   }
+  main.flush();
+  if (attributes) attributes->flush();
   job.outputs.finish(opened->output, opened->path);
   if (attribute_file) job.outputs.finish(*attribute_file, attribute_path);
   job.readout.set_position(0);

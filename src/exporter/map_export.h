@@ -26,6 +26,7 @@ std::uint8_t AttributeByte(const MapCell& cell);
 
 // A data line of n values: "\tdb ", the values, blanks and the comment, so that the ";"
 // stands where a full line of `full` values has it.
-std::string DataLine(const std::string* values, std::size_t n, std::size_t full, int x, int y);
+void AppendDataLine(std::string& out, const std::uint8_t* values, std::size_t n, std::size_t full,
+                    int x, int y);
 
 }  // namespace pixolan

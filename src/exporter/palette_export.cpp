@@ -76,6 +76,7 @@ void ExportPalette(const ExportJob& job) {
     }
   }
   if (job.text()) out.write_text(kTextTrailer);
+  out.flush();
   job.outputs.finish(opened->output, opened->path);
   job.readout.set_position(0);
 }

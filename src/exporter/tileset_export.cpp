@@ -35,8 +35,8 @@ void ExportTileData(File& source, const Record& record, Appender& out, const Exp
     out.write_text(
         Format("; size: %s\r\n\r\n; %d %dx%d tiles\r\n\r\n\t;  "
                "ly0,hy0,ly1,hy1,ly2,hy2,ly3,hy3,ly4,hy4,ly5,hy5,ly6,hy6,ly7,hy7   # (x,y)\r\n",
-               FormatHexWord(n * h * w / 4).c_str(),
-               static_cast<int>(n), static_cast<int>(w), static_cast<int>(h)));
+               FormatHexWord(n * h * w / 4).c_str(), static_cast<int>(n), static_cast<int>(w),
+               static_cast<int>(h)));
   }
   job.readout.set_range(ProgressRange(n * h * w / 8));
   job.readout.set_step(1);
@@ -49,23 +49,31 @@ void ExportTileData(File& source, const Record& record, Appender& out, const Exp
   std::vector<std::uint8_t> pixels(bytes);
   ReadZeroFilled(source, TileDataPixelsOffset(record), pixels.data(), pixels.size());
 
-  std::array<std::string, 16> slots;
+  std::array<std::uint8_t, 16> slots{};
   std::size_t row_counter = 0;
+  std::string line;
+  BatchedSteps steps(job.readout);
   for (std::uint64_t t = 0; t < n; ++t) {
     for (std::uint64_t bx = 0; bx < w / 8; ++bx) {
       for (std::uint64_t y = 0; y < h; ++y) {
         const PlaneBytes planes = ToPlanes(pixels.data() + (t * h + y) * w + bx * 8);
         if (job.text()) {
-          slots[2 * row_counter] = FormatHexByte(planes.low);
-          slots[2 * row_counter + 1] = FormatHexByte(planes.high);
+          slots[2 * row_counter] = planes.low;
+          slots[2 * row_counter + 1] = planes.high;
           if (++row_counter == 8) {
-            std::string line = "\tdb ";
+            line = "\tdb ";
             for (std::size_t k = 0; k < slots.size(); ++k) {
               if (k > 0) line += ',';
-              line += slots[k];
+              AppendHexByte(line, slots[k]);
             }
-            line += Format(" ; %d (%d,%d)\r\n", static_cast<int>(t), static_cast<int>(bx),
-                           static_cast<int>(y / 8));
+            // " ; %d (%d,%d)\r\n" with the tile, the column of 8 pixels and the block of 8 rows.
+            line += " ; ";
+            AppendDecimal(line, static_cast<int>(t));
+            line += " (";
+            AppendDecimal(line, static_cast<int>(bx));
+            line += ',';
+            AppendDecimal(line, static_cast<int>(y / 8));
+            line += ")\r\n";
             out.write_text(line);
             row_counter = 0;
           }
@@ -73,7 +81,7 @@ void ExportTileData(File& source, const Record& record, Appender& out, const Exp
           const std::uint8_t two[] = {planes.low, planes.high};
           out.write(two, 2);
         }
-        job.readout.step();
+        steps.step();
       }
     }
   }
@@ -93,6 +101,7 @@ void ExportTileset(const ExportJob& job) {
     if (record->type == gbo0::kTileData) ExportTileData(opened->source, *record, out, job, path);
   }
   if (job.text()) out.write_text(kTextTrailer);
+  out.flush();
   job.outputs.finish(opened->output, opened->path);
   job.readout.set_position(0);
 }

@@ -27,8 +27,9 @@ void MarkUsedTiles(File& file, std::uint64_t offset, std::uint64_t count, std::s
   progress.set_range(ProgressRange(count));
   progress.set_step(1);
   progress.set_position(0);
+  BatchedSteps steps(progress);
   ForEachCell(file, offset, count, cell_size, [&](std::uint64_t, const std::uint8_t* cell) {
-    progress.step();
+    steps.step();
     const std::uint16_t tile = tile_of(cell);
     if (tile < kMaxTiles) ws.tile_used[tile] = 1;
   });

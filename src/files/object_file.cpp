@@ -62,8 +62,24 @@ void WriteHeader(Appender& out, const Record& record, RecordLayout layout,
 }
 
 void Appender::write(std::span<const std::uint8_t> bytes) {
-  out_.write_at(offset_, bytes.data(), bytes.size());
+  if (gathered_.size() + bytes.size() > kGather) flush();
+  if (bytes.size() >= kGather) {
+    out_.write_at(offset_, bytes.data(), bytes.size());
+  } else {
+    gathered_.insert(gathered_.end(), bytes.begin(), bytes.end());
+  }
   offset_ += bytes.size();
+}
+
+void Appender::skip_to(std::uint64_t offset) {
+  flush();
+  offset_ = offset;
+}
+
+void Appender::flush() {
+  if (gathered_.empty()) return;
+  out_.write_at(offset_ - gathered_.size(), gathered_.data(), gathered_.size());
+  gathered_.clear();
 }
 
 void Appender::write_le16(std::uint16_t value) {

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/file.h"
 
@@ -75,10 +76,17 @@ class RecordWalker {
   std::uint64_t offset_ = kFirstRecordOffset;
 };
 
-// Writes records one after another from a start offset, as the rewriters do.
+// Writes records one after another from a start offset, as the rewriters do. Small writes are
+// gathered into large ones: a map's cells go out a few bytes at a time, and a system write
+// for each would cost more than everything else the rewrite does. flush() before the file is
+// closed; the destructor flushes too.
 class Appender {
  public:
   Appender(File& out, std::uint64_t offset) : out_(out), offset_(offset) {}
+  Appender(const Appender&) = delete;
+  Appender& operator=(const Appender&) = delete;
+  ~Appender() { flush(); }
+
   void write(std::span<const std::uint8_t> bytes);
   void write(const std::uint8_t* bytes, std::size_t n) { write({bytes, n}); }
   void write_text(std::string_view text) {
@@ -88,12 +96,19 @@ class Appender {
   void write_le32(std::uint32_t value);
   std::uint64_t offset() const { return offset_; }
   // Goes on at offset, as after a record whose stated length the writes did not all fill.
-  void skip_to(std::uint64_t offset) { offset_ = offset; }
-  File& file() { return out_; }
+  void skip_to(std::uint64_t offset);
+  // The file, for a write of its own at an earlier offset; what was gathered goes out first.
+  File& file() {
+    flush();
+    return out_;
+  }
+  void flush();
 
  private:
+  static constexpr std::size_t kGather = 1 << 16;
   File& out_;
   std::uint64_t offset_;
+  std::vector<std::uint8_t> gathered_;  // the bytes that end at offset_
 };
 
 // Writes a record's header as it was read but for the payload length.

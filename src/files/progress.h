@@ -12,6 +12,36 @@ struct Progress {
   virtual void set_step(int step) = 0;
   virtual void set_position(int position) = 0;
   virtual void step() = 0;
+  // count steps at once, as count calls of step() would leave the bar; a readout that can do
+  // better than the loop says so.
+  virtual void step_by(std::uint32_t count) {
+    for (std::uint32_t i = 0; i < count; ++i) step();
+  }
+};
+
+// The steps of a hot loop (one a cell, one a sample pack), handed to the progress in batches:
+// the bar goes through the same positions at every batch and ends where the steps one by one
+// would leave it, for a fraction of the calls. flush() before the position is set again.
+class BatchedSteps {
+ public:
+  explicit BatchedSteps(Progress& progress) : progress_(progress) {}
+  BatchedSteps(const BatchedSteps&) = delete;
+  BatchedSteps& operator=(const BatchedSteps&) = delete;
+  ~BatchedSteps() { flush(); }
+
+  void step() {
+    if (++pending_ == kBatch) flush();
+  }
+  void flush() {
+    if (pending_ == 0) return;
+    progress_.step_by(pending_);
+    pending_ = 0;
+  }
+
+ private:
+  static constexpr std::uint32_t kBatch = 1024;
+  Progress& progress_;
+  std::uint32_t pending_ = 0;
 };
 
 // A count taken to the bar's 16 bits.

@@ -51,8 +51,7 @@ std::string BankList(const FitterizerTable& table, Readout& readout) {
                      FormatHexWord(total).c_str());
       for (std::size_t k = i; k < e.size(); ++k) {
         if (!member[k]) continue;
-        text += Format("\t%s ; %s\r\n", e[k].path.c_str(),
-                       FormatHexWord(e[k].size).c_str());
+        text += Format("\t%s ; %s\r\n", e[k].path.c_str(), FormatHexWord(e[k].size).c_str());
         placed[k] = true;
       }
       ++bank;

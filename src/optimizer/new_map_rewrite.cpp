@@ -97,8 +97,7 @@ std::uint64_t RewriteTileData(File& in, const Record& record, Appender& out, con
   }
   const Split& split = job.split;
   const std::uint64_t start = out.offset();
-  WriteHeader(out, record, kGbo1Layout,
-              RecordLength(s.out_cells() * kNewMapCellSize));
+  WriteHeader(out, record, kGbo1Layout, RecordLength(s.out_cells() * kNewMapCellSize));
 
   std::vector<std::uint8_t> raw(in_cells * kNewMapCellSize);
   ReadZeroFilled(in, record.payload_offset, raw.data(), raw.size());
@@ -123,6 +122,7 @@ std::uint64_t RewriteTileData(File& in, const Record& record, Appender& out, con
   job.readout.set_range(ProgressRange(s.out_cells()));
   job.readout.set_step(1);
   job.readout.set_position(0);
+  BatchedSteps steps(job.readout);
   ForEachOutputCell(
       s.map.width, s.map.height, split,
       [&](std::uint64_t i) {
@@ -132,10 +132,10 @@ std::uint64_t RewriteTileData(File& in, const Record& record, Appender& out, con
         NewMapCell part = cells[i];
         if (known[i] && split.converts()) part.tile = PieceTile(part.tile, a, b, split);
         out.write(EncodeNewMapCell(part));
-        job.readout.step();
+        steps.step();
       });
-  out.skip_to(start + kGbo1Layout.header_size +
-              RecordLength(s.out_cells() * kNewMapCellSize));
+  steps.flush();
+  out.skip_to(start + kGbo1Layout.header_size + RecordLength(s.out_cells() * kNewMapCellSize));
   job.readout.set_position(0);
   return unknown;
 }
@@ -170,8 +170,7 @@ void RewritePropertyData(File& in, const Record& record, Appender& out, const Su
     return;
   }
   const Split& split = job.split;
-  const std::uint32_t length =
-      RecordLength(std::uint64_t{s.new_count} * s.out_cells() * 2);
+  const std::uint32_t length = RecordLength(std::uint64_t{s.new_count} * s.out_cells() * 2);
   WriteHeader(out, record, kGbo1Layout, length);
   const std::uint64_t start = out.offset();
   job.readout.set_range(
@@ -181,6 +180,7 @@ void RewritePropertyData(File& in, const Record& record, Appender& out, const Su
 
   // Writes one plane of the output, each value standing in all the pieces of its cell.
   std::vector<std::uint16_t> values(in_cells);
+  BatchedSteps steps(job.readout);
   const auto write_plane = [&](bool step_each) {
     ForEachOutputCell(
         s.map.width, s.map.height, split,
@@ -189,7 +189,7 @@ void RewritePropertyData(File& in, const Record& record, Appender& out, const Su
         },
         [&](std::uint64_t i, std::uint32_t, std::uint32_t) {
           out.write_le16(values[i]);
-          if (step_each) job.readout.step();
+          if (step_each) steps.step();
         });
   };
 
@@ -213,9 +213,10 @@ void RewritePropertyData(File& in, const Record& record, Appender& out, const Su
     // A copied plane steps once per input value, also where one fills several cells.
     write_plane(!split.converts());
     if (split.converts()) {
-      for (std::uint64_t i = 0; i < in_cells; ++i) job.readout.step();
+      for (std::uint64_t i = 0; i < in_cells; ++i) steps.step();
     }
   }
+  steps.flush();
   out.skip_to(start + length);
   job.readout.set_position(0);
 }

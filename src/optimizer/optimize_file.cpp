@@ -117,6 +117,7 @@ std::uint64_t RewriteOldMap(File& in, const Record& record, Appender& out, const
   job.readout.set_range(ProgressRange(out_cells));
   job.readout.set_step(1);
   job.readout.set_position(0);
+  BatchedSteps steps(job.readout);
   ForEachOutputCell(
       w, h, split,
       [&](std::uint64_t i) {
@@ -126,8 +127,9 @@ std::uint64_t RewriteOldMap(File& in, const Record& record, Appender& out, const
         OldMapCell part = cells[i];
         if (known[i] && split.converts()) part.tile = PieceTile(part.tile, a, b, split);
         out.write(EncodeOldMapCell(part));
-        job.readout.step();
+        steps.step();
       });
+  steps.flush();
 
   std::array<std::uint8_t, kOldMapTrailerSize> trailer{};
   ReadZeroFilled(in, OldMapCellsOffset(record) + in_cells * kOldMapCellSize, trailer.data(),

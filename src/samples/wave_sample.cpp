@@ -162,6 +162,8 @@ void ConvertSamples(BlockReader& reader, const WaveFormat& format, const SampleP
   std::uint64_t position = format.data_offset + plan.frame_size - 1;
   float phase = 0.0f;
   std::array<std::uint8_t, 16> pack;
+  std::string line;
+  BatchedSteps steps(readout);
   for (std::uint32_t p = 0; p < plan.packs; ++p) {
     for (std::uint8_t& value : pack) {
       std::uint8_t samples[2];
@@ -181,17 +183,19 @@ void ConvertSamples(BlockReader& reader, const WaveFormat& format, const SampleP
       value = static_cast<std::uint8_t>(samples[0] * 16 + samples[1]);
     }
     if (text) {
-      std::string line = "\tdb ";
+      line = "\tdb ";
       for (std::size_t k = 0; k < pack.size(); ++k) {
         if (k > 0) line += ',';
-        line += FormatHexByte(pack[k]);
+        AppendHexByte(line, pack[k]);
       }
-      line += Format(" ; %d \r\n", static_cast<int>(p));
+      line += " ; ";  // " ; %d \r\n" with the pack's number
+      AppendDecimal(line, static_cast<int>(p));
+      line += " \r\n";
       out.write_text(line);
     } else {
       out.write(pack);
     }
-    readout.step();
+    steps.step();
   }
 }
 
@@ -250,6 +254,7 @@ void ExportWaveSample(const SampleJob& job, std::string_view name, std::string_v
   if (text) out.write_text(SampleTextHead(base, *format, plan, dest_rate));
   ConvertSamples(reader, *format, plan, resample, text, out, readout);
   if (text) out.write_text("\r\n\tend");
+  out.flush();
   job.outputs.finish(*output, path);
   done();
 }

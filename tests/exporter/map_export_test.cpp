@@ -84,8 +84,14 @@ TEST_F(MapExportTest, RunsLinesOnAcrossRows) {
   EXPECT_EQ(comments[2], "(3,1)");
 }
 
+std::string DataLine(const std::uint8_t* values, std::size_t n, std::size_t full, int x, int y) {
+  std::string line;
+  AppendDataLine(line, values, n, full, x, y);
+  return line;
+}
+
 TEST(DataLine, PutsTheSemicolonOfEveryShortLineWhereTheFullLineHasIt) {
-  const std::vector<std::string> values(16, "$ab");
+  const std::vector<std::uint8_t> values(16, 0xab);
   for (std::size_t n = 1; n <= 8; ++n) {
     const std::string eight = DataLine(values.data(), n, 8, 3, 4);
     // Values are 3 characters wide where the format's %s is 2: one column further per value.

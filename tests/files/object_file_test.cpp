@@ -87,6 +87,7 @@ TEST(Appender, CopiesInPiecesAndRewritesOnlyTheLength) {
     EXPECT_EQ(CopyPiecewise(*in, 100, 4800, append), 4800u);
     EXPECT_EQ(CopyPiecewise(*in, 4990, 1000, append), 10u);  // stops at the end of the input
     EXPECT_EQ(append.offset(), 4810u);
+    append.flush();
     EXPECT_TRUE(out->commit());
   }
   Bytes expected(source.begin() + 100, source.begin() + 4900);
@@ -103,6 +104,7 @@ TEST(Appender, CopiesInPiecesAndRewritesOnlyTheLength) {
     auto out = dir.folder().create_output("hdr");
     Appender append(out->file(), 0);
     WriteHeader(append, record, kGbo1Layout, 0x01020304);
+    append.flush();
     EXPECT_TRUE(out->commit());
   }
   EXPECT_EQ(dir.read("hdr"),

@@ -16,6 +16,11 @@ void RecordingReadout::step() {
   ++steps;
 }
 
+void RecordingReadout::step_by(std::uint32_t count) {
+  position += step_size * static_cast<int>(count);
+  steps += static_cast<int>(count);
+}
+
 std::vector<std::string> RecordingReadout::texts(pixolan::TextArea area) const {
   std::vector<std::string> out;
   for (const auto& [a, t] : history_) {

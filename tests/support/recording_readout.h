@@ -19,6 +19,7 @@ class RecordingReadout : public pixolan::Readout {
   void set_step(int step) override { step_size = step; }
   void set_position(int value) override;
   void step() override;
+  void step_by(std::uint32_t count) override;
 
   // Every text set in area, in order.
   std::vector<std::string> texts(pixolan::TextArea area) const;
@@ -30,7 +31,7 @@ class RecordingReadout : public pixolan::Readout {
   std::vector<std::uint16_t> ranges;  // every range set, in order
   int step_size = 0;
   int position = 0;
-  int steps = 0;  // step() calls in all
+  int steps = 0;  // steps in all, one by one or in batches
 
  private:
   std::vector<std::pair<pixolan::TextArea, std::string>> history_;
