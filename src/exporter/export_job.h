@@ -12,7 +12,12 @@
 namespace pixolan {
 
 // Where every exporter reports and what it reads.
+class MapCache;
+
 struct ExportJob : RunJob {
+  // Where the map exports keep what they read for a second pass; none, and each pass reads.
+  MapCache* maps = nullptr;
+
   bool text() const { return options.isas_format; }
 };
 

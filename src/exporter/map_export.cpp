@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 #include "files/bytes.h"
@@ -68,38 +69,32 @@ std::string MapAnnouncement(const Naming& naming, bool eight_bit, const std::str
                 path.c_str(), wi, hi);
 }
 
-// The cells of one map, read once from wherever its file keeps them, row by row. Cells and
-// values that the file does not hold read as zero.
-struct MapCells {
-  std::uint64_t width = 0;
-  std::uint64_t height = 0;
-  std::uint64_t held = 0;      // how many of the cells the file holds whole
-  std::vector<MapCell> cells;  // width x height, or none when the file cannot back them
-};
-
 // Whether a map of count cells is worth reading from a file of size bytes: its count must be
 // something the file could back, or the map is exported without cells.
 bool Readable(std::uint64_t count, std::uint64_t size) {
   return count > 0 && !ClaimsTooMuch(count, size);
 }
 
+// The tile and attribute bytes of every cell of an old map, as the file holds them.
 MapCells ReadOldMapCells(File& file, const Record& record, const OldMapHead& head,
-                         std::uint64_t size) {
+                         std::uint64_t size, bool add_80) {
   MapCells map{head.width, head.height};
   const std::uint64_t count = head.cell_count();
   const std::uint64_t offset = OldMapCellsOffset(record);
   map.held = HeldItems(size, offset, count, kOldMapCellSize);
   if (!Readable(count, size)) return map;
-  std::vector<std::uint8_t> bytes(count * kOldMapCellSize);
-  ReadZeroFilled(file, offset, bytes.data(), bytes.size());
-  map.cells.resize(count);
-  for (std::uint64_t i = 0; i < count; ++i) {
-    const OldMapCell cell = DecodeOldMapCell(bytes.data() + i * kOldMapCellSize);
+  // Cells the file does not hold are empty cells.
+  map.tiles.assign(count, TileByte(MapCell{}, add_80));
+  map.attributes.assign(count, AttributeByte(MapCell{}));
+  ForEachCell(file, offset, count, kOldMapCellSize, [&](std::uint64_t i, const std::uint8_t* b) {
+    const OldMapCell cell = DecodeOldMapCell(b);
     // The attribute byte takes the low byte of each 16-bit field.
-    map.cells[i] = {cell.tile, static_cast<std::uint8_t>(cell.palette),
+    const MapCell c{cell.tile, static_cast<std::uint8_t>(cell.palette),
                     static_cast<std::uint8_t>(cell.hflip), static_cast<std::uint8_t>(cell.vflip),
                     static_cast<std::uint8_t>(cell.priority)};
-  }
+    map.tiles[i] = TileByte(c, add_80);
+    map.attributes[i] = AttributeByte(c);
+  });
   return map;
 }
 
@@ -107,32 +102,42 @@ MapCells ReadOldMapCells(File& file, const Record& record, const OldMapHead& hea
 std::vector<std::uint8_t> ReadPlane(File& file, std::optional<std::uint64_t> data,
                                     std::optional<std::uint32_t> property, std::uint64_t count) {
   if (!data || !property) return {};
-  std::vector<std::uint8_t> values(count * 2);
-  ReadZeroFilled(file, *data + SaturatingProduct(*property, count * 2), values.data(),
-                 values.size());
+  std::vector<std::uint8_t> values(count);
+  ForEachCell(file, *data + SaturatingProduct(*property, count * 2), count, 2,
+              [&](std::uint64_t i, const std::uint8_t* b) { values[i] = b[0]; });
   return values;
 }
 
 MapCells ReadNewMapCells(File& file, const MapRecord& record, std::uint64_t cells_offset,
                          std::optional<std::uint64_t> data_offset,
-                         const NamedProperties& properties, std::uint64_t size) {
+                         const NamedProperties& properties, std::uint64_t size, bool add_80) {
   MapCells map{record.width, record.height};
   const std::uint64_t count = record.cell_count();
   map.held = HeldItems(size, cells_offset, count, kNewMapCellSize);
   if (!Readable(count, size)) return map;
-  std::vector<std::uint8_t> bytes(count * kNewMapCellSize);
-  ReadZeroFilled(file, cells_offset, bytes.data(), bytes.size());
   const std::vector<std::uint8_t> palettes =
       ReadPlane(file, data_offset, properties.palette, count);
   const std::vector<std::uint8_t> priorities =
       ReadPlane(file, data_offset, properties.priority, count);
-  map.cells.resize(count);
-  for (std::uint64_t i = 0; i < count; ++i) {
-    const NewMapCell cell = DecodeNewMapCell(bytes.data() + i * kNewMapCellSize);
-    map.cells[i] = {cell.tile, palettes.empty() ? std::uint8_t{0} : palettes[2 * i],
-                    static_cast<std::uint8_t>(cell.hflip() ? 1 : 0),
-                    static_cast<std::uint8_t>(cell.vflip() ? 1 : 0),
-                    priorities.empty() ? std::uint8_t{0} : priorities[2 * i]};
+  const auto cell_at = [&](std::uint64_t i, const NewMapCell& cell) {
+    return MapCell{cell.tile, palettes.empty() ? std::uint8_t{0} : palettes[i],
+                   static_cast<std::uint8_t>(cell.hflip() ? 1 : 0),
+                   static_cast<std::uint8_t>(cell.vflip() ? 1 : 0),
+                   priorities.empty() ? std::uint8_t{0} : priorities[i]};
+  };
+  map.tiles.resize(count);
+  map.attributes.resize(count);
+  // Cells the file does not hold are empty cells, with whatever properties it holds for them.
+  std::uint64_t read = ForEachCell(file, cells_offset, count, kNewMapCellSize,
+                                   [&](std::uint64_t i, const std::uint8_t* b) {
+                                     const MapCell c = cell_at(i, DecodeNewMapCell(b));
+                                     map.tiles[i] = TileByte(c, add_80);
+                                     map.attributes[i] = AttributeByte(c);
+                                   });
+  for (; read < count; ++read) {
+    const MapCell c = cell_at(read, NewMapCell{});
+    map.tiles[read] = TileByte(c, add_80);
+    map.attributes[read] = AttributeByte(c);
   }
   return map;
 }
@@ -161,49 +166,77 @@ class MapExport {
       job_.readout.set_position(0);
     }
     const std::uint64_t count = SaturatingProduct(w, h);
-    if (map.held < count) report_missing(count, map.held, map.cells.empty());
-    if (map.cells.empty()) return;
+    if (map.held < count) report_missing(count, map.held, map.tiles.empty());
+    if (map.tiles.empty()) return;
 
-    // A binary output is built whole and written in one piece.
-    std::vector<std::uint8_t> main_bytes, attribute_bytes;
-    if (!text) {
-      main_bytes.reserve(count * (eight_bit ? 1 : 2));
-      if (attributes_) attribute_bytes.reserve(count);
-    }
-    std::size_t n = 0;
-    BatchedSteps steps(job_.readout);
     const std::uint64_t outer = order_ == Order::kRows ? h : w;
     const std::uint64_t inner = order_ == Order::kRows ? w : h;
+    // Cell (a, b) of the order: in rows a is the row, in columns the column.
+    const std::uint64_t stride_a = order_ == Order::kRows ? w : 1;
+    const std::uint64_t stride_b = order_ == Order::kRows ? 1 : w;
+    BatchedSteps steps(job_.readout);
+    if (!text) {
+      // A binary output is built whole and written in one piece.
+      const std::size_t per_cell = eight_bit ? 1 : 2;
+      // Every byte is written below: no need to clear them first.
+      std::unique_ptr<std::uint8_t[]> main_bytes(new std::uint8_t[count * per_cell]);
+      std::unique_ptr<std::uint8_t[]> attribute_bytes(new std::uint8_t[attributes_ ? count : 1]);
+      // In squares of 64 x 64 cells, so that columns read and write a few cache lines at a
+      // time rather than one a cell. The loop is made for each layout, so that no test on the
+      // layout stands in it.
+      const auto fill = [&](auto eight, auto separate) {
+        constexpr std::uint64_t kBlock = 64;
+        for (std::uint64_t a0 = 0; a0 < outer; a0 += kBlock) {
+          const std::uint64_t a1 = std::min(outer, a0 + kBlock);
+          for (std::uint64_t b0 = 0; b0 < inner; b0 += kBlock) {
+            const std::uint64_t b1 = std::min(inner, b0 + kBlock);
+            for (std::uint64_t a = a0; a < a1; ++a) {
+              for (std::uint64_t b = b0; b < b1; ++b) {
+                const std::uint64_t cell = a * stride_a + b * stride_b;
+                const std::uint64_t k = a * inner + b;
+                if constexpr (eight) {
+                  main_bytes[k] = map.tiles[cell];
+                } else {
+                  main_bytes[2 * k] = map.attributes[cell];
+                  main_bytes[2 * k + 1] = map.tiles[cell];
+                }
+                if constexpr (separate) attribute_bytes[k] = map.attributes[cell];
+              }
+            }
+          }
+          steps.step(static_cast<std::uint32_t>((a1 - a0) * inner));
+        }
+      };
+      using On = std::true_type;
+      using Off = std::false_type;
+      if (eight_bit) {
+        attributes_ ? fill(On{}, On{}) : fill(On{}, Off{});
+      } else {
+        attributes_ ? fill(Off{}, On{}) : fill(Off{}, Off{});
+      }
+      main_.write(main_bytes.get(), count * per_cell);
+      if (attributes_) attributes_->write(attribute_bytes.get(), count);
+      return;
+    }
+    std::size_t n = 0;
     for (std::uint64_t a = 0; a < outer; ++a) {
       for (std::uint64_t b = 0; b < inner; ++b) {
-        const std::uint64_t x = order_ == Order::kRows ? b : a;
-        const std::uint64_t y = order_ == Order::kRows ? a : b;
-        const MapCell& cell = map.cells[y * w + x];
-        const std::uint8_t tile = TileByte(cell, job_.options.add_80_to_tile_numbers);
-        const std::uint8_t attribute = AttributeByte(cell);
-        if (text) {
-          attribute_slots_[n] = attribute;
-          main_slots_[eight_bit ? n : 2 * n] = eight_bit ? tile : attribute;
-          if (!eight_bit) main_slots_[2 * n + 1] = tile;
-        }
-        steps.step();
-        if (text) {
-          if (++n == 8) {
-            write_lines(n, static_cast<int>(x), static_cast<int>(y));
-            n = 0;
-          }
-        } else {
-          if (!eight_bit) main_bytes.push_back(attribute);
-          main_bytes.push_back(tile);
-          if (attributes_) attribute_bytes.push_back(attribute);
+        const std::uint64_t cell = a * stride_a + b * stride_b;
+        const std::uint8_t tile = map.tiles[cell];
+        const std::uint8_t attribute = map.attributes[cell];
+        attribute_slots_[n] = attribute;
+        main_slots_[eight_bit ? n : 2 * n] = eight_bit ? tile : attribute;
+        if (!eight_bit) main_slots_[2 * n + 1] = tile;
+        if (++n == 8) {
+          const std::uint64_t x = order_ == Order::kRows ? b : a;
+          const std::uint64_t y = order_ == Order::kRows ? a : b;
+          write_lines(n, static_cast<int>(x), static_cast<int>(y));
+          n = 0;
         }
       }
+      steps.step(static_cast<std::uint32_t>(inner));
     }
-    if (text && n > 0) write_lines(n, static_cast<int>(w), static_cast<int>(h));
-    if (!text) {
-      main_.write(main_bytes);
-      if (attributes_) attributes_->write(attribute_bytes);
-    }
+    if (n > 0) write_lines(n, static_cast<int>(w), static_cast<int>(h));
   }
 
  private:
@@ -291,13 +324,21 @@ void ExportMap(const ExportJob& job, std::size_t i, const Naming& naming, Order 
 
   File& source = opened->source;
   const std::uint64_t size = source.size();
+  const bool add_80 = job.options.add_80_to_tile_numbers;
   MapExport exporter(job, naming, order, main, attributes, name, opened->path);
+  // The rows and the columns of a map are the same cells: read once, kept for the second pass.
+  std::size_t part = 0;
+  const auto cells = [&](auto read) -> std::shared_ptr<const MapCells> {
+    if (job.maps == nullptr) return std::make_shared<const MapCells>(read());
+    return job.maps->take_or_keep(i, part++, read);
+  };
   switch (ReadGeneration(source)) {
     case Generation::kGbo0:
       for (RecordWalker walk = Gbo0Walker(source); auto record = walk.next();) {
         if (record->type != gbo0::kOldMap) continue;
         const OldMapHead head = ReadOldMapHead(source, *record);
-        exporter.run(ReadOldMapCells(source, *record, head, size), true);
+        exporter.run(*cells([&] { return ReadOldMapCells(source, *record, head, size, add_80); }),
+                     true);
       }
       break;
     case Generation::kGbo1: {
@@ -327,7 +368,10 @@ void ExportMap(const ExportJob& job, std::size_t i, const Naming& naming, Order 
       }
       // Without its size or its cells there is no map to export.
       if (map && cells_offset) {
-        exporter.run(ReadNewMapCells(source, *map, *cells_offset, data_offset, properties, size),
+        exporter.run(*cells([&] {
+          return ReadNewMapCells(source, *map, *cells_offset, data_offset, properties, size,
+                                 add_80);
+        }),
                      false);
       }
       break;

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "exporter/export_job.h"
 
@@ -23,6 +27,36 @@ struct MapCell {
 };
 std::uint8_t TileByte(const MapCell& cell, bool add_80);
 std::uint8_t AttributeByte(const MapCell& cell);
+
+// The tile and attribute bytes of one map (or one map record of an old map file), row by row.
+struct MapCells {
+  std::uint64_t width = 0;
+  std::uint64_t height = 0;
+  std::uint64_t held = 0;                // how many of the cells the file holds whole
+  std::vector<std::uint8_t> tiles;       // none when the file cannot back the cells
+  std::vector<std::uint8_t> attributes;  // likewise
+};
+
+// The maps an export run reads for its rows, kept for its columns. Each is read once and let
+// go after its second use.
+class MapCache {
+ public:
+  template <typename Read>
+  std::shared_ptr<const MapCells> take_or_keep(std::size_t map, std::size_t part, Read read) {
+    const auto key = std::pair{map, part};
+    if (const auto it = kept_.find(key); it != kept_.end()) {
+      std::shared_ptr<const MapCells> cells = std::move(it->second);
+      kept_.erase(it);
+      return cells;
+    }
+    auto cells = std::make_shared<const MapCells>(read());
+    kept_.emplace(key, cells);
+    return cells;
+  }
+
+ private:
+  std::map<std::pair<std::size_t, std::size_t>, std::shared_ptr<const MapCells>> kept_;
+};
 
 // A data line of n values: "\tdb ", the values, blanks and the comment, so that the ";"
 // stands where a full line of `full` values has it.

@@ -1,5 +1,7 @@
 #include "files/gbo0.h"
 
+#include <cstring>
+
 #include <algorithm>
 
 #include "files/bytes.h"
@@ -95,7 +97,7 @@ void SetOldMapSize(OldMapHead& head, std::uint16_t width, std::uint16_t height) 
 
 OldMapCell DecodeOldMapCell(const std::uint8_t* bytes) {
   OldMapCell cell;
-  std::copy_n(bytes, kOldMapCellSize, cell.raw.begin());
+  std::memcpy(cell.raw.data(), bytes, kOldMapCellSize);
   cell.tile = le16(bytes);
   cell.palette = le16(bytes + 2);
   cell.hflip = le16(bytes + 4);

@@ -161,9 +161,13 @@ inline bool ClaimsTooMuch(std::uint64_t bytes, std::uint64_t file_size) {
 template <typename Visit>
 std::uint64_t ForEachCell(File& file, std::uint64_t offset, std::uint64_t count,
                           std::size_t cell_size, Visit visit) {
-  constexpr std::size_t kPieceBytes = 16384;
-  std::array<std::uint8_t, kPieceBytes> piece;
-  const std::size_t per_piece = kPieceBytes / cell_size;
+  constexpr std::size_t kPieceBytes = 1 << 18;
+  // A piece of up to 256 KiB, no larger than the cells need: a count far beyond the file costs
+  // one such piece and one read.
+  std::vector<std::uint8_t> piece(static_cast<std::size_t>(
+      std::min<std::uint64_t>(kPieceBytes, SaturatingProduct(count, cell_size))));
+  if (piece.size() < cell_size) return 0;
+  const std::size_t per_piece = piece.size() / cell_size;
   std::uint64_t done = 0;
   while (done < count) {
     const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(count - done, per_piece));

@@ -32,6 +32,11 @@ class BatchedSteps {
   void step() {
     if (++pending_ == kBatch) flush();
   }
+  // count steps at once, as a row of cells takes them.
+  void step(std::uint32_t count) {
+    pending_ += count;
+    if (pending_ >= kBatch) flush();
+  }
   void flush() {
     if (pending_ == 0) return;
     progress_.step_by(pending_);
