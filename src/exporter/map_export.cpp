@@ -8,6 +8,7 @@
 #include "files/bytes.h"
 #include "files/gbo0.h"
 #include "files/gbo1.h"
+#include "platform/io_buffer.h"
 #include "platform/text.h"
 
 namespace pixolan {
@@ -178,9 +179,8 @@ class MapExport {
     if (!text) {
       // A binary output is built whole and written in one piece.
       const std::size_t per_cell = eight_bit ? 1 : 2;
-      // Every byte is written below: no need to clear them first.
-      std::unique_ptr<std::uint8_t[]> main_bytes(new std::uint8_t[count * per_cell]);
-      std::unique_ptr<std::uint8_t[]> attribute_bytes(new std::uint8_t[attributes_ ? count : 1]);
+      IoBuffer main_bytes(count * per_cell);
+      IoBuffer attribute_bytes(attributes_ ? count : 0);
       // In squares of 64 x 64 cells, so that columns read and write a few cache lines at a
       // time rather than one a cell. The loop is made for each layout, so that no test on the
       // layout stands in it.
@@ -214,8 +214,8 @@ class MapExport {
       } else {
         attributes_ ? fill(Off{}, On{}) : fill(Off{}, Off{});
       }
-      main_.write(main_bytes.get(), count * per_cell);
-      if (attributes_) attributes_->write(attribute_bytes.get(), count);
+      main_.write(main_bytes.data(), count * per_cell);
+      if (attributes_) attributes_->write(attribute_bytes.data(), count);
       return;
     }
     std::size_t n = 0;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "files/gbo0.h"
+#include "platform/io_buffer.h"
 #include "platform/text.h"
 
 namespace pixolan {
@@ -46,7 +47,7 @@ void ExportTileData(File& source, const Record& record, Appender& out, const Exp
   const std::uint64_t size = source.size();
   const std::uint64_t bytes = n * h * w;
   if (ClaimsTooMuch(bytes, size)) return;
-  std::vector<std::uint8_t> pixels(bytes);
+  IoBuffer pixels(bytes);
   ReadZeroFilled(source, TileDataPixelsOffset(record), pixels.data(), pixels.size());
 
   std::array<std::uint8_t, 16> slots{};

@@ -1,8 +1,7 @@
 #include "files/gbo0.h"
 
-#include <cstring>
-
 #include <algorithm>
+#include <cstring>
 
 #include "files/bytes.h"
 

@@ -62,11 +62,12 @@ void WriteHeader(Appender& out, const Record& record, RecordLayout layout,
 }
 
 void Appender::write(std::span<const std::uint8_t> bytes) {
-  if (gathered_.size() + bytes.size() > kGather) flush();
+  if (gathered_size_ + bytes.size() > kGather) flush();
   if (bytes.size() >= kGather) {
     out_.write_at(offset_, bytes.data(), bytes.size());
   } else {
-    gathered_.insert(gathered_.end(), bytes.begin(), bytes.end());
+    std::copy(bytes.begin(), bytes.end(), gathered_.data() + gathered_size_);
+    gathered_size_ += bytes.size();
   }
   offset_ += bytes.size();
 }
@@ -77,9 +78,9 @@ void Appender::skip_to(std::uint64_t offset) {
 }
 
 void Appender::flush() {
-  if (gathered_.empty()) return;
-  out_.write_at(offset_ - gathered_.size(), gathered_.data(), gathered_.size());
-  gathered_.clear();
+  if (gathered_size_ == 0) return;
+  out_.write_at(offset_ - gathered_size_, gathered_.data(), gathered_size_);
+  gathered_size_ = 0;
 }
 
 void Appender::write_le16(std::uint16_t value) {

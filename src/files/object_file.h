@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/file.h"
+#include "platform/io_buffer.h"
 
 namespace pixolan {
 
@@ -108,7 +109,8 @@ class Appender {
   static constexpr std::size_t kGather = 1 << 16;
   File& out_;
   std::uint64_t offset_;
-  std::vector<std::uint8_t> gathered_;  // the bytes that end at offset_
+  IoBuffer gathered_{kGather};  // the bytes that end at offset_
+  std::size_t gathered_size_ = 0;
 };
 
 // Writes a record's header as it was read but for the payload length.
@@ -164,7 +166,7 @@ std::uint64_t ForEachCell(File& file, std::uint64_t offset, std::uint64_t count,
   constexpr std::size_t kPieceBytes = 1 << 18;
   // A piece of up to 256 KiB, no larger than the cells need: a count far beyond the file costs
   // one such piece and one read.
-  std::vector<std::uint8_t> piece(static_cast<std::size_t>(
+  IoBuffer piece(static_cast<std::size_t>(
       std::min<std::uint64_t>(kPieceBytes, SaturatingProduct(count, cell_size))));
   if (piece.size() < cell_size) return 0;
   const std::size_t per_piece = piece.size() / cell_size;

@@ -9,6 +9,7 @@
 #include "files/bytes.h"
 #include "files/gbo1.h"
 #include "files/object_file.h"
+#include "platform/io_buffer.h"
 #include "platform/text.h"
 
 namespace pixolan {
@@ -99,7 +100,7 @@ std::uint64_t RewriteTileData(File& in, const Record& record, Appender& out, con
   const std::uint64_t start = out.offset();
   WriteHeader(out, record, kGbo1Layout, RecordLength(s.out_cells() * kNewMapCellSize));
 
-  std::vector<std::uint8_t> raw(in_cells * kNewMapCellSize);
+  IoBuffer raw(in_cells * kNewMapCellSize);
   ReadZeroFilled(in, record.payload_offset, raw.data(), raw.size());
   std::vector<NewMapCell> cells(in_cells);
   std::vector<bool> known(in_cells);
@@ -207,7 +208,7 @@ void RewritePropertyData(File& in, const Record& record, Appender& out, const Su
       continue;
     }
     const std::uint64_t source = record.payload_offset + next_plane++ * in_cells * 2;
-    std::vector<std::uint8_t> bytes(in_cells * 2);
+    IoBuffer bytes(in_cells * 2);
     ReadZeroFilled(in, source, bytes.data(), bytes.size());
     for (std::uint64_t i = 0; i < in_cells; ++i) values[i] = le16(bytes.data() + i * 2);
     // A copied plane steps once per input value, also where one fills several cells.

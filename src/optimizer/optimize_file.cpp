@@ -8,6 +8,7 @@
 #include "files/gbo0.h"
 #include "files/object_file.h"
 #include "optimizer/new_map_rewrite.h"
+#include "platform/io_buffer.h"
 #include "platform/text.h"
 
 namespace pixolan {
@@ -94,7 +95,7 @@ std::uint64_t RewriteOldMap(File& in, const Record& record, Appender& out, const
   WriteHeader(out, record, kGbo0Layout, RecordLength(OldMapPayloadLength(out_cells)));
   out.write(head.raw);
 
-  std::vector<std::uint8_t> raw(in_cells * kOldMapCellSize);
+  IoBuffer raw(in_cells * kOldMapCellSize);
   ReadZeroFilled(in, OldMapCellsOffset(record), raw.data(), raw.size());
   std::vector<OldMapCell> cells(in_cells);
   std::vector<bool> known(in_cells);

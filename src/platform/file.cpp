@@ -1,56 +1,51 @@
 #include "platform/file.h"
 
-#include <cerrno>
-#include <limits>
-
-#if defined(_WIN32)
-#include <fcntl.h>
-#include <io.h>
-#include <sys/stat.h>
-#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+
+#include <cerrno>
+#include <limits>
+#include <utility>
+#if defined(_WIN32)
+#include <io.h>
+#else
 #include <unistd.h>
 #endif
 
 namespace pixolan {
 
-void File::Closer::operator()(std::FILE* f) const {
-  if (f != nullptr) std::fclose(f);
+File::File(File&& other) noexcept
+    : handle_(std::exchange(other.handle_, kNoHandle)),
+      faults_(std::move(other.faults_)),
+      write_error_(other.write_error_) {}
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    close();
+    handle_ = std::exchange(other.handle_, kNoHandle);
+    faults_ = std::move(other.faults_);
+    write_error_ = other.write_error_;
+  }
+  return *this;
 }
 
-std::optional<File> File::OpenForReading(const std::string& path) {
+File::~File() { close(); }
+
 #if defined(_WIN32)
+
+// Windows: the C runtime's streams, positioned with 64-bit seeks.
+
+std::optional<File> File::OpenForReading(const std::string& path) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (f == nullptr) return std::nullopt;
   File file(f);
   struct _stat64 st;
   if (_fstat64(_fileno(f), &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG) return std::nullopt;
-#else
-  // Opened without waiting, so that a FIFO does not block the open until a writer comes; it is
-  // refused right after, with every other file that is not regular.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return std::nullopt;
-  }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  std::FILE* f = ::fdopen(fd, "rb");
-  if (f == nullptr) {
-    ::close(fd);
-    return std::nullopt;
-  }
-  File file(f);
-#endif
-  file.position_ = kUnknown;
   return file;
 }
 
 std::optional<File> File::CreateNew(const std::string& path, std::shared_ptr<WriteFaults> faults) {
-#if defined(_WIN32)
   const int fd =
       _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
   if (fd < 0) return std::nullopt;
@@ -59,90 +54,138 @@ std::optional<File> File::CreateNew(const std::string& path, std::shared_ptr<Wri
     _close(fd);
     return std::nullopt;
   }
-#else
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) return std::nullopt;
-  std::FILE* f = ::fdopen(fd, "wb");
-  if (f == nullptr) {
-    ::close(fd);
-    return std::nullopt;
-  }
-#endif
   File file(f);
   file.faults_ = std::move(faults);
   return file;
 }
 
-bool File::seek(std::uint64_t offset) {
-  if (offset == position_) return true;
-#if defined(_WIN32)
-  if (offset > static_cast<std::uint64_t>(std::numeric_limits<long long>::max())) return false;
-  const bool ok = _fseeki64(file_.get(), static_cast<long long>(offset), SEEK_SET) == 0;
-#else
-  if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return false;
-  const bool ok = fseeko(file_.get(), static_cast<off_t>(offset), SEEK_SET) == 0;
-#endif
-  position_ = ok ? offset : kUnknown;
-  return ok;
-}
-
 std::size_t File::read_at(std::uint64_t offset, void* dst, std::size_t n) {
-  if (n == 0 || !file_ || !seek(offset)) return 0;
-  const std::size_t got = std::fread(dst, 1, n, file_.get());
-  if (got < n) {
-    std::clearerr(file_.get());
-    position_ = kUnknown;
-  } else {
-    position_ += got;
-  }
+  if (n == 0 || handle_ == kNoHandle) return 0;
+  if (offset > static_cast<std::uint64_t>(std::numeric_limits<long long>::max())) return 0;
+  if (_fseeki64(handle_, static_cast<long long>(offset), SEEK_SET) != 0) return 0;
+  const std::size_t got = std::fread(dst, 1, n, handle_);
+  std::clearerr(handle_);
   return got;
 }
 
 std::size_t File::write_at(std::uint64_t offset, const void* src, std::size_t n) {
-  if (n == 0 || !file_ || write_error_ != 0) return 0;
+  if (n == 0 || handle_ == kNoHandle || write_error_ != 0) return 0;
   if (faults_ && faults_->write_fails()) {
     write_error_ = ENOSPC;
     return 0;
   }
   errno = 0;
-  if (!seek(offset)) {
+  if (offset > static_cast<std::uint64_t>(std::numeric_limits<long long>::max()) ||
+      _fseeki64(handle_, static_cast<long long>(offset), SEEK_SET) != 0) {
     write_error_ = errno != 0 ? errno : EINVAL;
     return 0;
   }
-  const std::size_t put = std::fwrite(src, 1, n, file_.get());
-  if (put < n) {
-    write_error_ = errno != 0 ? errno : EIO;
-    std::clearerr(file_.get());
-    position_ = kUnknown;
-  } else {
-    position_ += put;
-  }
+  const std::size_t put = std::fwrite(src, 1, n, handle_);
+  if (put < n) write_error_ = errno != 0 ? errno : EIO;
   return put;
 }
 
 std::uint64_t File::size() {
-  position_ = kUnknown;
-#if defined(_WIN32)
-  if (_fseeki64(file_.get(), 0, SEEK_END) != 0) return 0;
-  const long long end = _ftelli64(file_.get());
-#else
-  if (fseeko(file_.get(), 0, SEEK_END) != 0) return 0;
-  const off_t end = ftello(file_.get());
-#endif
-  return end < 0 ? 0 : static_cast<std::uint64_t>(end);
+  if (handle_ == kNoHandle) return 0;
+  struct _stat64 st;
+  if (_fstat64(_fileno(handle_), &st) != 0 || st.st_size < 0) return 0;
+  return static_cast<std::uint64_t>(st.st_size);
 }
 
 int File::close() {
-  if (!file_) return write_error_ != 0 ? write_error_ : EBADF;
+  if (handle_ == kNoHandle) return write_error_;
   errno = 0;
   // The stream's buffer reaches the disk only now: a full disk often shows here first.
-  int error = std::fflush(file_.get()) != 0 ? (errno != 0 ? errno : EIO) : 0;
+  int error = std::fflush(handle_) != 0 ? (errno != 0 ? errno : EIO) : 0;
   errno = 0;
-  if (std::fclose(file_.release()) != 0 && error == 0) error = errno != 0 ? errno : EIO;
+  if (std::fclose(std::exchange(handle_, kNoHandle)) != 0 && error == 0) {
+    error = errno != 0 ? errno : EIO;
+  }
   const bool injected = faults_ && faults_->close_fails();
   if (error == 0 && injected) error = EIO;
   if (write_error_ == 0) write_error_ = error;
   return write_error_;
 }
+
+#else
+
+// POSIX: file descriptors and pread/pwrite, which are positioned transfers themselves.
+
+std::optional<File> File::OpenForReading(const std::string& path) {
+  // Opened without waiting, so that a FIFO does not block the open until a writer comes; it is
+  // refused right after, with every other file that is not regular.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  File file(fd);
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return file;
+}
+
+std::optional<File> File::CreateNew(const std::string& path, std::shared_ptr<WriteFaults> faults) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return std::nullopt;
+  File file(fd);
+  file.faults_ = std::move(faults);
+  return file;
+}
+
+std::size_t File::read_at(std::uint64_t offset, void* dst, std::size_t n) {
+  if (n == 0 || handle_ == kNoHandle) return 0;
+  std::size_t got = 0;
+  while (got < n) {
+    const std::uint64_t at = offset + got;
+    if (at < offset || at > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) break;
+    const ssize_t r =
+        ::pread(handle_, static_cast<char*>(dst) + got, n - got, static_cast<off_t>(at));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;
+    got += static_cast<std::size_t>(r);
+  }
+  return got;
+}
+
+std::size_t File::write_at(std::uint64_t offset, const void* src, std::size_t n) {
+  if (n == 0 || handle_ == kNoHandle || write_error_ != 0) return 0;
+  if (faults_ && faults_->write_fails()) {
+    write_error_ = ENOSPC;
+    return 0;
+  }
+  std::size_t put = 0;
+  while (put < n) {
+    const std::uint64_t at = offset + put;
+    if (at < offset || at > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) {
+      write_error_ = EFBIG;
+      break;
+    }
+    const ssize_t w =
+        ::pwrite(handle_, static_cast<const char*>(src) + put, n - put, static_cast<off_t>(at));
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) {
+      write_error_ = w < 0 ? errno : EIO;
+      break;
+    }
+    put += static_cast<std::size_t>(w);
+  }
+  return put;
+}
+
+std::uint64_t File::size() {
+  struct stat st;
+  if (handle_ == kNoHandle || ::fstat(handle_, &st) != 0 || st.st_size < 0) return 0;
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
+int File::close() {
+  if (handle_ == kNoHandle) return write_error_;
+  // On some file systems (network drives, quotas) a failed write shows only here.
+  const int error = ::close(std::exchange(handle_, kNoHandle)) != 0 ? errno : 0;
+  const bool injected = faults_ && faults_->close_fails();
+  if (write_error_ == 0) write_error_ = error != 0 ? error : injected ? EIO : 0;
+  return write_error_;
+}
+
+#endif
 
 }  // namespace pixolan

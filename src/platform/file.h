@@ -12,7 +12,8 @@
 namespace pixolan {
 
 // An open file, read or written with positioned transfers of a byte count at an offset from its
-// start. A file is opened either for reading or for writing, never both.
+// start. A file is opened either for reading or for writing, never both. Transfers go to the
+// system as they are asked for, unbuffered: the callers read and write in large pieces.
 class File {
  public:
   // An existing regular file, for reading. Nothing when it cannot be opened (missing, no
@@ -23,6 +24,12 @@ class File {
   // folder) stands at path already, so that a write never goes through a link.
   static std::optional<File> CreateNew(const std::string& path,
                                        std::shared_ptr<WriteFaults> faults = nullptr);
+
+  File(File&& other) noexcept;
+  File& operator=(File&& other) noexcept;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+  ~File();
 
   // Reads up to n bytes at offset into dst and returns how many arrived: fewer at the end of the
   // file, 0 past it or on a failure. Bytes of dst beyond those are left as they were.
@@ -35,24 +42,23 @@ class File {
 
   // The system's error number of the first write that failed; 0 when none did.
   int write_error() const { return write_error_; }
-  // Flushes and closes the file: 0, or the error number of the first write or of the close
-  // that failed. The file can do nothing more afterwards.
+  // Closes the file: 0, or the error number of the first write or of the close that failed.
+  // The file can do nothing more afterwards.
   int close();
 
  private:
-  struct Closer {
-    void operator()(std::FILE* f) const;
-  };
-  explicit File(std::FILE* f) : file_(f) {}
-  bool seek(std::uint64_t offset);
+#if defined(_WIN32)
+  using Handle = std::FILE*;
+  static constexpr Handle kNoHandle = nullptr;
+#else
+  using Handle = int;
+  static constexpr Handle kNoHandle = -1;
+#endif
+  explicit File(Handle handle) : handle_(handle) {}
 
-  std::unique_ptr<std::FILE, Closer> file_;
+  Handle handle_ = kNoHandle;
   std::shared_ptr<WriteFaults> faults_;
   int write_error_ = 0;
-  // Where the stream stands, so that reads and writes that follow each other skip the seek and
-  // keep the stream's buffer. kUnknown after a short transfer.
-  static constexpr std::uint64_t kUnknown = ~std::uint64_t{0};
-  std::uint64_t position_ = 0;
 };
 
 }  // namespace pixolan

@@ -10,6 +10,7 @@
 #include "app/output_conventions.h"
 #include "files/bytes.h"
 #include "files/object_file.h"
+#include "platform/io_buffer.h"
 #include "platform/text.h"
 
 namespace pixolan {
@@ -18,19 +19,34 @@ namespace {
 
 constexpr std::string_view kInvalidWav = "invalid wav file";
 
-// Serves single bytes of a file from large blocks, so that a sample loop that takes one byte at
-// a time still reads the file about once.
+// Serves single bytes of a file from blocks, so that a sample loop that takes one byte at a time
+// still reads the file about once. A block of 128 KiB stays in the processor's cache while it
+// is read into and served from.
 class BlockReader {
  public:
-  explicit BlockReader(File& file) : file_(file), block_(1 << 20), size_(file.size()) {}
+  explicit BlockReader(File& file) : file_(file), block_(1 << 17), size_(file.size()) {}
 
   std::uint64_t size() const { return size_; }
+  // The byte at offset, or absent past the end of the file: the sample loop's one access, with
+  // its common case inline.
+  std::uint8_t byte_or(std::uint64_t offset, std::uint8_t absent) {
+    if (offset - start_ < length_) return block_[static_cast<std::size_t>(offset - start_)];
+    return at(offset).value_or(absent);
+  }
+  // The n bytes at offset, when the file holds them all; nothing otherwise.
+  const std::uint8_t* span(std::uint64_t offset, std::size_t n) {
+    if (offset - start_ >= length_ || length_ - (offset - start_) < n) {
+      if (n > block_.size() || offset >= size_) return nullptr;
+      fill(offset);
+      if (length_ < n) return nullptr;
+    }
+    return block_.data() + (offset - start_);
+  }
   // The byte at offset, or nothing past the end of the file.
   std::optional<std::uint8_t> at(std::uint64_t offset) {
     if (offset >= size_) return std::nullopt;
     if (offset < start_ || offset >= start_ + length_) {
-      start_ = offset;
-      length_ = file_.read_at(offset, block_.data(), block_.size());
+      fill(offset);
       if (length_ == 0) return std::nullopt;
     }
     return block_[static_cast<std::size_t>(offset - start_)];
@@ -45,8 +61,13 @@ class BlockReader {
   }
 
  private:
+  void fill(std::uint64_t offset) {
+    start_ = offset;
+    length_ = file_.read_at(offset, block_.data(), block_.size());
+  }
+
   File& file_;
-  std::vector<std::uint8_t> block_;
+  IoBuffer block_;
   std::uint64_t size_;
   std::uint64_t start_ = 0;
   std::size_t length_ = 0;
@@ -164,23 +185,39 @@ void ConvertSamples(BlockReader& reader, const WaveFormat& format, const SampleP
   std::array<std::uint8_t, 16> pack;
   std::string line;
   BatchedSteps steps(readout);
+  // The top nibble of a sample's most significant byte; a wide sample is signed, and 128 makes
+  // its middle 8 (the addition wraps around in 8 bits, on purpose).
+  const std::uint8_t bias = format.bits > 8 ? 128 : 0;
+  const auto nibble = [bias](std::uint8_t byte) {
+    return static_cast<std::uint8_t>(static_cast<std::uint8_t>(byte + bias) >> 4);
+  };
+  const std::size_t f = plan.frame_size;
   for (std::uint32_t p = 0; p < plan.packs; ++p) {
-    for (std::uint8_t& value : pack) {
-      std::uint8_t samples[2];
-      for (std::uint8_t& sample : samples) {
-        std::uint8_t byte = reader.at(position).value_or(absent);
-        if (resample) {
-          phase = static_cast<float>(static_cast<double>(phase) + plan.step);
-          const auto n = static_cast<std::uint64_t>(phase);
-          phase = phase - static_cast<float>(n);
-          position += n * plan.frame_size;
-        } else {
-          position += plan.frame_size;  // a step of exactly 1 leaves the phase at 0
-        }
-        if (format.bits > 8) byte = static_cast<std::uint8_t>(byte + 128);
-        sample = static_cast<std::uint8_t>(byte >> 4);
+    // At the source rate a pack is 32 frames that follow each other: taken straight from the
+    // block when the file holds them all, as it does for all but the last few.
+    const std::uint8_t* frames = resample ? nullptr : reader.span(position, 31 * f + 1);
+    if (frames != nullptr) {
+      for (std::size_t k = 0; k < pack.size(); ++k) {
+        pack[k] = static_cast<std::uint8_t>(nibble(frames[2 * k * f]) * 16 +
+                                            nibble(frames[(2 * k + 1) * f]));
       }
-      value = static_cast<std::uint8_t>(samples[0] * 16 + samples[1]);
+      position += 32 * f;
+    } else {
+      for (std::uint8_t& value : pack) {
+        std::uint8_t samples[2];
+        for (std::uint8_t& sample : samples) {
+          sample = nibble(reader.byte_or(position, absent));
+          if (resample) {
+            phase = static_cast<float>(static_cast<double>(phase) + plan.step);
+            const auto n = static_cast<std::uint64_t>(phase);
+            phase = phase - static_cast<float>(n);
+            position += n * f;
+          } else {
+            position += f;  // a step of exactly 1 leaves the phase at 0
+          }
+        }
+        value = static_cast<std::uint8_t>(samples[0] * 16 + samples[1]);
+      }
     }
     if (text) {
       line = "\tdb ";
