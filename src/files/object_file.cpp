@@ -61,15 +61,15 @@ void WriteHeader(Appender& out, const Record& record, RecordLayout layout,
   out.write(header.data(), layout.header_size);
 }
 
-void Appender::write(std::span<const std::uint8_t> bytes) {
-  if (gathered_size_ + bytes.size() > kGather) flush();
-  if (bytes.size() >= kGather) {
-    out_.write_at(offset_, bytes.data(), bytes.size());
+void Appender::write_large(const std::uint8_t* bytes, std::size_t n) {
+  flush();
+  if (n >= kGather) {
+    out_.write_at(offset_, bytes, n);
   } else {
-    std::copy(bytes.begin(), bytes.end(), gathered_.data() + gathered_size_);
-    gathered_size_ += bytes.size();
+    std::memcpy(gathered_.data(), bytes, n);
+    gathered_size_ = n;
   }
-  offset_ += bytes.size();
+  offset_ += n;
 }
 
 void Appender::skip_to(std::uint64_t offset) {
@@ -81,12 +81,6 @@ void Appender::flush() {
   if (gathered_size_ == 0) return;
   out_.write_at(offset_ - gathered_size_, gathered_.data(), gathered_size_);
   gathered_size_ = 0;
-}
-
-void Appender::write_le16(std::uint16_t value) {
-  std::uint8_t bytes[2];
-  put_le16(bytes, value);
-  write(bytes, sizeof bytes);
 }
 
 void Appender::write_le32(std::uint32_t value) {

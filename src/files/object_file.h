@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -88,12 +89,25 @@ class Appender {
   Appender& operator=(const Appender&) = delete;
   ~Appender() { flush(); }
 
-  void write(std::span<const std::uint8_t> bytes);
-  void write(const std::uint8_t* bytes, std::size_t n) { write({bytes, n}); }
+  void write(std::span<const std::uint8_t> bytes) { write(bytes.data(), bytes.size()); }
+  void write(const std::uint8_t* bytes, std::size_t n) {
+    // The common case, a few bytes that fit what is gathered, stays inline.
+    if (n < kGather - gathered_size_) {
+      std::memcpy(gathered_.data() + gathered_size_, bytes, n);
+      gathered_size_ += n;
+      offset_ += n;
+    } else {
+      write_large(bytes, n);
+    }
+  }
   void write_text(std::string_view text) {
     write(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
   }
-  void write_le16(std::uint16_t value);
+  void write_le16(std::uint16_t value) {
+    const std::uint8_t bytes[2] = {static_cast<std::uint8_t>(value),
+                                   static_cast<std::uint8_t>(value >> 8)};
+    write(bytes, 2);
+  }
   void write_le32(std::uint32_t value);
   std::uint64_t offset() const { return offset_; }
   // Goes on at offset, as after a record whose stated length the writes did not all fill.
@@ -106,6 +120,8 @@ class Appender {
   void flush();
 
  private:
+  void write_large(const std::uint8_t* bytes, std::size_t n);
+
   static constexpr std::size_t kGather = 1 << 16;
   File& out_;
   std::uint64_t offset_;

@@ -29,4 +29,12 @@ CellRewrite RewriteCell(std::uint16_t tile, const Options& options, const Worksp
   return rewrite;
 }
 
+CellRewrites::CellRewrites(const Options& options, const Workspace& ws) {
+  const auto count = static_cast<std::size_t>(ws.tile_count > 0 ? ws.tile_count : 0);
+  known_ = count < kMaxTiles ? count : kMaxTiles;
+  for (std::size_t t = 0; t < known_; ++t) {
+    table_[t] = RewriteCell(static_cast<std::uint16_t>(t), options, ws);
+  }
+}
+
 }  // namespace pixolan

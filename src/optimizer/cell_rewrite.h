@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "app/options.h"
@@ -32,6 +33,22 @@ struct CellRewrite {
   std::uint32_t palette = 0;  // the tile's palette entry, for copying into the cell
 };
 CellRewrite RewriteCell(std::uint16_t tile, const Options& options, const Workspace& ws);
+
+// RewriteCell for every tile of the set, worked out once for all the cells of a run.
+class CellRewrites {
+ public:
+  CellRewrites(const Options& options, const Workspace& ws);
+  CellRewrite operator()(std::uint16_t tile) const {
+    if (tile < known_) return table_[tile];
+    CellRewrite unknown;
+    unknown.tile = tile;
+    return unknown;
+  }
+
+ private:
+  std::array<CellRewrite, kMaxTiles> table_{};
+  std::size_t known_ = 0;  // the tiles of the set that the table holds
+};
 
 // The tile number of piece (a, b) of a cell whose tile has become new_tile.
 inline std::uint16_t PieceTile(std::uint16_t new_tile, std::uint32_t a, std::uint32_t b,

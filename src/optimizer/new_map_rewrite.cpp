@@ -109,7 +109,7 @@ std::uint64_t RewriteTileData(File& in, const Record& record, Appender& out, con
   for (std::uint64_t i = 0; i < in_cells; ++i) {
     NewMapCell& cell = cells[i] = DecodeNewMapCell(raw.data() + i * kNewMapCellSize);
     origin[i] = cell.tile;
-    const CellRewrite rewrite = RewriteCell(cell.tile, job.options, job.ws);
+    const CellRewrite rewrite = job.rewrites(cell.tile);
     known[i] = rewrite.known;
     if (!rewrite.known) {
       ++unknown;

@@ -1,6 +1,7 @@
 #include "optimizer/optimization_run.h"
 
 #include <array>
+#include <memory>
 
 #include "optimizer/cell_rewrite.h"
 #include "optimizer/optimize_file.h"
@@ -82,18 +83,22 @@ OptimizationReport RunOptimization(const Options& options, Workspace& ws, const 
     WriteRelocationList(ws, used_copy, took_part, outputs, readout);
   }
 
-  const OptimizeJob job{{options, ws, folder, readout, prompts, outputs}, SplitFor(options, ws)};
-  report.conversion_skipped = options.convert_to_8x8 && !job.split.converts();
+  // On the heap: the table of cell rewrites is 12 KiB.
+  const auto job = std::make_unique<const OptimizeJob>(
+      OptimizeJob{{options, ws, folder, readout, prompts, outputs},
+                  SplitFor(options, ws),
+                  CellRewrites(options, ws)});
+  report.conversion_skipped = options.convert_to_8x8 && !job->split.converts();
 
   const std::string tileset_path = JoinPath(kOptimizedFolder, ws.tileset_name);
   std::string text = Format("maps are using %d/%d tiles\r\noptimizing tileset: %s", ws.used_count,
                             ws.tile_count, tileset_path.c_str());
-  if (job.split.converts()) {
+  if (job->split.converts()) {
     text = Format("%s %dx%d->8x8 tiles", text.c_str(), ws.tile_width, ws.tile_height);
   }
   readout.set_text(TextArea::kOptimization, text);
   readout.set_position(0);
-  OptimizeFile(job, tileset_path, ws.tileset_name, ws.tileset_file);
+  OptimizeFile(*job, tileset_path, ws.tileset_name, ws.tileset_file);
 
   for (std::size_t k = 0; k < static_cast<std::size_t>(ws.map_count); ++k) {
     const std::string path = JoinPath(kOptimizedFolder, ws.map_names[k]);
@@ -101,7 +106,7 @@ OptimizationReport RunOptimization(const Options& options, Workspace& ws, const 
                      Format("maps are using %d/%d tiles\r\noptimizing map: %s", ws.used_count,
                             ws.tile_count, path.c_str()));
     readout.set_position(0);
-    const std::uint64_t unknown = OptimizeFile(job, path, ws.map_names[k], ws.map_files[k]);
+    const std::uint64_t unknown = OptimizeFile(*job, path, ws.map_names[k], ws.map_files[k]);
     if (unknown > 0) report.unknown_cells.push_back({ws.map_names[k], unknown});
   }
 

@@ -102,7 +102,7 @@ std::uint64_t RewriteOldMap(File& in, const Record& record, Appender& out, const
   std::uint64_t unknown = 0;
   for (std::uint64_t i = 0; i < in_cells; ++i) {
     OldMapCell& cell = cells[i] = DecodeOldMapCell(raw.data() + i * kOldMapCellSize);
-    const CellRewrite rewrite = RewriteCell(cell.tile, job.options, ws);
+    const CellRewrite rewrite = job.rewrites(cell.tile);
     known[i] = rewrite.known;
     if (!rewrite.known) {
       ++unknown;

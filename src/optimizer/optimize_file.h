@@ -13,6 +13,7 @@ namespace pixolan {
 // What every file of one optimization run is rewritten with.
 struct OptimizeJob : RunJob {
   Split split;
+  CellRewrites rewrites;  // made after the redundancy removal, from its tables
 };
 
 // Writes the optimized copy of one file of the working folder (the tileset or a valid map) to

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 namespace pixolan {
 
@@ -12,10 +12,11 @@ namespace pixolan {
 // wave converter's reads.
 class IoBuffer {
  public:
-  explicit IoBuffer(std::size_t size) : lines_((size + kLine - 1) / kLine), size_(size) {}
+  // size bytes, all zero.
+  explicit IoBuffer(std::size_t size) : lines_(new Line[size / kLine + 1]()), size_(size) {}
 
-  std::uint8_t* data() { return lines_.empty() ? nullptr : lines_.front().bytes; }
-  const std::uint8_t* data() const { return lines_.empty() ? nullptr : lines_.front().bytes; }
+  std::uint8_t* data() { return reinterpret_cast<std::uint8_t*>(lines_.get()); }
+  const std::uint8_t* data() const { return reinterpret_cast<const std::uint8_t*>(lines_.get()); }
   std::size_t size() const { return size_; }
   std::uint8_t& operator[](std::size_t i) { return data()[i]; }
   std::uint8_t operator[](std::size_t i) const { return data()[i]; }
@@ -25,7 +26,7 @@ class IoBuffer {
   struct alignas(kLine) Line {
     std::uint8_t bytes[kLine];
   };
-  std::vector<Line> lines_;
+  std::unique_ptr<Line[]> lines_;  // never empty, so data() is never null
   std::size_t size_;
 };
 

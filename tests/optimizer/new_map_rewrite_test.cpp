@@ -43,7 +43,8 @@ class NewMapRewriteTest : public ::testing::Test {
     const Folder folder = dir.folder();
     RunOutputs outputs(folder, prompts);
     const OptimizeJob job{{options, *ws, folder, readout, prompts, outputs},
-                          SplitFor(options, *ws)};
+                          SplitFor(options, *ws),
+                          CellRewrites(options, *ws)};
     File in = *folder.open_for_reading("m.gbm");
     {
       OutputFile out = *folder.create_output("out.gbm");

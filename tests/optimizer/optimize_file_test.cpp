@@ -64,7 +64,8 @@ class OptimizeFileTest : public ::testing::Test {
     folder.create_folder("optimized");
     RunOutputs outputs(folder, prompts);
     const OptimizeJob job{{options, *ws, folder, readout, prompts, outputs},
-                          SplitFor(options, *ws)};
+                          SplitFor(options, *ws),
+                          CellRewrites(options, *ws)};
     unknown = OptimizeFile(job, "optimized/" + name, name, name);
     return dir.read("optimized/" + name);
   }
@@ -247,7 +248,8 @@ TEST_F(OptimizeFileTest, ReportsFilesThatCannotBeOpened) {
   Load(set);
   const Folder folder = dir.folder();
   RunOutputs outputs(folder, prompts);
-  const OptimizeJob job{{options, *ws, folder, readout, prompts, outputs}, {}};
+  const OptimizeJob job{
+      {options, *ws, folder, readout, prompts, outputs}, {}, CellRewrites(options, *ws)};
   OptimizeFile(job, "optimized/missing.gbm", "missing.gbm", "missing.gbm");
   fixture::MakeOldMap({}).write(dir / "m.gbm");
   OptimizeFile(job, "no-such-folder/m.gbm", "m.gbm", "m.gbm");

@@ -67,7 +67,8 @@ void WriteFolder(const fixture::TempFolder& dir, TileSize size, std::uint32_t se
   old_map.height = 5;
   for (int i = 0; i < 35; ++i) {
     // Tile numbers from the first two thirds, so that some tiles stay unused.
-    const auto tile = static_cast<std::uint16_t>(i == 3 ? 4000 : random() % static_cast<unsigned>(count * 2 / 3));
+    const auto tile =
+        static_cast<std::uint16_t>(i == 3 ? 4000 : random() % static_cast<unsigned>(count * 2 / 3));
     old_map.cells.push_back({tile, static_cast<std::uint16_t>(random() % 8),
                              static_cast<std::uint16_t>(random() % 2),
                              static_cast<std::uint16_t>(random() % 2)});
@@ -79,8 +80,9 @@ void WriteFolder(const fixture::TempFolder& dir, TileSize size, std::uint32_t se
   new_map.height = 4;
   new_map.properties = {{"palette", 7}, {"speed", 3}};
   for (int i = 0; i < 24; ++i) {
-    new_map.cells.push_back({static_cast<std::uint16_t>(random() % static_cast<unsigned>(count)), random() % 2 == 0,
-                             random() % 2 == 0, static_cast<std::uint8_t>(random() % 64)});
+    new_map.cells.push_back({static_cast<std::uint16_t>(random() % static_cast<unsigned>(count)),
+                             random() % 2 == 0, random() % 2 == 0,
+                             static_cast<std::uint8_t>(random() % 64)});
   }
   fixture::MakeNewMap(new_map).write(dir / "new.gbm");
 }
