@@ -64,6 +64,12 @@ template <typename Flags, typename Emit>
 void ForEachOutputCell(std::uint64_t width, std::uint64_t height, const Split& split, Flags flags,
                        Emit emit) {
   if (width == 0) return;  // no cells, however many rows of none
+  if (!split.converts()) {
+    // One piece a cell, in the cells' own order: no flags to ask for.
+    const std::uint64_t cells = width * height;
+    for (std::uint64_t i = 0; i < cells; ++i) emit(i, 0u, 0u);
+    return;
+  }
   for (std::uint64_t y = 0; y < height; ++y) {
     for (std::uint32_t row = 0; row < split.y; ++row) {
       for (std::uint64_t x = 0; x < width; ++x) {

@@ -100,41 +100,56 @@ std::uint64_t RewriteTileData(File& in, const Record& record, Appender& out, con
   const std::uint64_t start = out.offset();
   WriteHeader(out, record, kGbo1Layout, RecordLength(s.out_cells() * kNewMapCellSize));
 
-  IoBuffer raw(in_cells * kNewMapCellSize);
-  ReadZeroFilled(in, record.payload_offset, raw.data(), raw.size());
-  std::vector<NewMapCell> cells(in_cells);
-  std::vector<bool> known(in_cells);
-  origin.assign(in_cells, 0);
-  std::uint64_t unknown = 0;
-  for (std::uint64_t i = 0; i < in_cells; ++i) {
-    NewMapCell& cell = cells[i] = DecodeNewMapCell(raw.data() + i * kNewMapCellSize);
-    origin[i] = cell.tile;
-    const CellRewrite rewrite = job.rewrites(cell.tile);
-    known[i] = rewrite.known;
-    if (!rewrite.known) {
-      ++unknown;
-      continue;
-    }
-    if (rewrite.invert_hflip) cell.flags ^= kNewMapHflipBit;
-    if (rewrite.invert_vflip) cell.flags ^= kNewMapVflipBit;
-    cell.tile = rewrite.tile;
-  }
-
   job.readout.set_range(ProgressRange(s.out_cells()));
   job.readout.set_step(1);
   job.readout.set_position(0);
   BatchedSteps steps(job.readout);
-  ForEachOutputCell(
-      s.map.width, s.map.height, split,
-      [&](std::uint64_t i) {
-        return std::pair{cells[i].hflip(), cells[i].vflip()};
-      },
-      [&](std::uint64_t i, std::uint32_t a, std::uint32_t b) {
-        NewMapCell part = cells[i];
-        if (known[i] && split.converts()) part.tile = PieceTile(part.tile, a, b, split);
-        out.write(EncodeNewMapCell(part));
-        steps.step();
-      });
+  // Row by row: the cells cost a few rows of memory, read some 64 KiB at a time; only the old
+  // tiles are kept, for the planes.
+  const std::uint64_t w = in_cells > 0 ? s.map.width : 0;  // the file holds a row, then
+  const std::uint64_t h = s.map.height;
+  const std::uint64_t row_bytes = w * kNewMapCellSize;
+  const std::uint64_t rows_a_read = w > 0 ? std::max<std::uint64_t>(1, 65536 / row_bytes) : 0;
+  IoBuffer raw(row_bytes * rows_a_read);
+  std::vector<NewMapCell> cells(w);
+  std::vector<std::uint8_t> known(w);
+  origin.assign(in_cells, 0);
+  std::uint64_t unknown = 0;
+  for (std::uint64_t y = 0; y < h && w > 0; ++y) {
+    const std::uint64_t in_read = y % rows_a_read;
+    if (in_read == 0) {
+      ReadZeroFilled(
+          in, record.payload_offset + y * row_bytes, raw.data(),
+          static_cast<std::size_t>(row_bytes * std::min<std::uint64_t>(rows_a_read, h - y)));
+    }
+    const std::uint8_t* row = raw.data() + in_read * row_bytes;
+    for (std::uint64_t x = 0; x < w; ++x) {
+      NewMapCell& cell = cells[x] = DecodeNewMapCell(row + x * kNewMapCellSize);
+      origin[y * w + x] = cell.tile;
+      const CellRewrite rewrite = job.rewrites(cell.tile);
+      known[x] = rewrite.known ? 1 : 0;
+      if (!rewrite.known) {
+        ++unknown;
+        continue;
+      }
+      // Without a branch: the flips of random maps are no pattern to predict.
+      cell.flags =
+          static_cast<std::uint8_t>(cell.flags ^ (rewrite.invert_hflip ? kNewMapHflipBit : 0) ^
+                                    (rewrite.invert_vflip ? kNewMapVflipBit : 0));
+      cell.tile = rewrite.tile;
+    }
+    ForEachOutputCell(
+        w, 1, split,
+        [&](std::uint64_t x) {
+          return std::pair{cells[x].hflip(), cells[x].vflip()};
+        },
+        [&](std::uint64_t x, std::uint32_t a, std::uint32_t b) {
+          NewMapCell part = cells[x];
+          if (known[x] != 0 && split.converts()) part.tile = PieceTile(part.tile, a, b, split);
+          out.write(EncodeNewMapCell(part));
+        });
+    steps.step(static_cast<std::uint32_t>(w * split.pieces()));
+  }
   steps.flush();
   out.skip_to(start + kGbo1Layout.header_size + RecordLength(s.out_cells() * kNewMapCellSize));
   job.readout.set_position(0);

@@ -95,41 +95,54 @@ std::uint64_t RewriteOldMap(File& in, const Record& record, Appender& out, const
   WriteHeader(out, record, kGbo0Layout, RecordLength(OldMapPayloadLength(out_cells)));
   out.write(head.raw);
 
-  IoBuffer raw(in_cells * kOldMapCellSize);
-  ReadZeroFilled(in, OldMapCellsOffset(record), raw.data(), raw.size());
-  std::vector<OldMapCell> cells(in_cells);
-  std::vector<bool> known(in_cells);
-  std::uint64_t unknown = 0;
-  for (std::uint64_t i = 0; i < in_cells; ++i) {
-    OldMapCell& cell = cells[i] = DecodeOldMapCell(raw.data() + i * kOldMapCellSize);
-    const CellRewrite rewrite = job.rewrites(cell.tile);
-    known[i] = rewrite.known;
-    if (!rewrite.known) {
-      ++unknown;
-      continue;
-    }
-    if (job.options.copy_palette_properties)
-      cell.palette = static_cast<std::uint16_t>(rewrite.palette);
-    if (rewrite.invert_hflip) cell.hflip = cell.hflip == 0 ? 1 : 0;
-    if (rewrite.invert_vflip) cell.vflip = cell.vflip == 0 ? 1 : 0;
-    cell.tile = rewrite.tile;
-  }
-
   job.readout.set_range(ProgressRange(out_cells));
   job.readout.set_step(1);
   job.readout.set_position(0);
   BatchedSteps steps(job.readout);
-  ForEachOutputCell(
-      w, h, split,
-      [&](std::uint64_t i) {
-        return std::pair{cells[i].hflip != 0, cells[i].vflip != 0};
-      },
-      [&](std::uint64_t i, std::uint32_t a, std::uint32_t b) {
-        OldMapCell part = cells[i];
-        if (known[i] && split.converts()) part.tile = PieceTile(part.tile, a, b, split);
-        out.write(EncodeOldMapCell(part));
-        steps.step();
-      });
+  // Row by row: a map of any size costs a few rows of memory, read some 64 KiB at a time.
+  const std::uint64_t row_bytes = std::uint64_t{w} * kOldMapCellSize;
+  const std::uint64_t rows_a_read = w > 0 ? std::max<std::uint64_t>(1, 65536 / row_bytes) : 0;
+  IoBuffer raw(row_bytes * rows_a_read);
+  std::vector<OldMapCell> cells(w);
+  std::vector<std::uint8_t> known(w);
+  std::uint64_t unknown = 0;
+  for (std::uint64_t y = 0; y < h && w > 0; ++y) {
+    const std::uint64_t in_read = y % rows_a_read;
+    if (in_read == 0) {
+      ReadZeroFilled(
+          in, OldMapCellsOffset(record) + y * row_bytes, raw.data(),
+          static_cast<std::size_t>(row_bytes * std::min<std::uint64_t>(rows_a_read, h - y)));
+    }
+    const std::uint8_t* row = raw.data() + in_read * row_bytes;
+    for (std::uint64_t x = 0; x < w; ++x) {
+      OldMapCell& cell = cells[x] = DecodeOldMapCell(row + x * kOldMapCellSize);
+      const CellRewrite rewrite = job.rewrites(cell.tile);
+      known[x] = rewrite.known ? 1 : 0;
+      if (!rewrite.known) {
+        ++unknown;
+        continue;
+      }
+      if (job.options.copy_palette_properties) {
+        cell.palette = static_cast<std::uint16_t>(rewrite.palette);
+      }
+      // Chosen without a branch: the flips of random maps are no pattern to predict.
+      const std::uint16_t hflip = cell.hflip == 0 ? 1 : 0, vflip = cell.vflip == 0 ? 1 : 0;
+      cell.hflip = rewrite.invert_hflip ? hflip : cell.hflip;
+      cell.vflip = rewrite.invert_vflip ? vflip : cell.vflip;
+      cell.tile = rewrite.tile;
+    }
+    ForEachOutputCell(
+        w, 1, split,
+        [&](std::uint64_t x) {
+          return std::pair{cells[x].hflip != 0, cells[x].vflip != 0};
+        },
+        [&](std::uint64_t x, std::uint32_t a, std::uint32_t b) {
+          OldMapCell part = cells[x];
+          if (known[x] != 0 && split.converts()) part.tile = PieceTile(part.tile, a, b, split);
+          out.write(EncodeOldMapCell(part));
+        });
+    steps.step(static_cast<std::uint32_t>(std::uint64_t{w} * split.pieces()));
+  }
   steps.flush();
 
   std::array<std::uint8_t, kOldMapTrailerSize> trailer{};

@@ -1,6 +1,8 @@
 #include "optimizer/redundancy.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <vector>
 
 namespace pixolan {
 
@@ -23,12 +25,37 @@ bool Matches(const Workspace& ws, std::size_t i, std::size_t j, bool mirror_x, b
   return true;
 }
 
+// A key that every mirror image of a tile shares: the least of the hashes of its four images.
+// Tiles whose keys differ cannot match under any mirror, so the pair comparison, quadratic in
+// the tile count, compares their pixels only where the keys agree; the order in which matches
+// are found stays that of the plain comparison of every pair.
+std::uint64_t MirrorKey(const Workspace& ws, std::size_t i) {
+  const auto w = static_cast<std::size_t>(ws.tile_width);
+  const auto h = static_cast<std::size_t>(ws.tile_height);
+  const std::uint8_t* a = ws.pixels.data() + i * w * h;
+  std::uint64_t key = ~std::uint64_t{0};
+  for (int mirror = 0; mirror < 4; ++mirror) {
+    const bool mirror_x = (mirror & 1) != 0, mirror_y = (mirror & 2) != 0;
+    std::uint64_t hash = 14695981039346656037u;  // FNV-1a
+    for (std::size_t r = 0; r < h; ++r) {
+      const std::size_t source_row = mirror_y ? h - 1 - r : r;
+      for (std::size_t c = 0; c < w; ++c) {
+        hash = (hash ^ a[source_row * w + (mirror_x ? w - 1 - c : c)]) * 1099511628211u;
+      }
+    }
+    key = std::min(key, hash);
+  }
+  return key;
+}
+
 }  // namespace
 
 void RemoveRedundantTiles(const Options& options, Workspace& ws, Progress& progress) {
   std::int32_t counter = 0;
   ws.used_count = 0;
   const auto count = static_cast<std::size_t>(ws.tile_count);
+  std::vector<std::uint64_t> keys(count);
+  for (std::size_t i = 0; i < count; ++i) keys[i] = MirrorKey(ws, i);
   for (std::size_t i = 0; i < count; ++i) {
     if (ws.tile_used[i] == 0) {
       progress.step();
@@ -37,7 +64,7 @@ void RemoveRedundantTiles(const Options& options, Workspace& ws, Progress& progr
     ++ws.used_count;
     ws.tile_relocation[i] = counter;
     for (std::size_t j = i + 1; j < count; ++j) {
-      if (ws.tile_used[j] == 0) continue;
+      if (ws.tile_used[j] == 0 || keys[j] != keys[i]) continue;
       const bool gate =
           options.different_palette_redundancy ||
           (options.same_palette_redundancy && ws.tile_palettes[i] == ws.tile_palettes[j]);
