@@ -14,15 +14,10 @@ std::string FormatHexByte(std::uint32_t value) {
   return {'$', kDigits[(value >> 4) & 15], kDigits[value & 15]};
 }
 
-void AppendHexByte(std::string& out, std::uint32_t value) {
-  const char digits[3] = {'$', kDigits[(value >> 4) & 15], kDigits[value & 15]};
-  out.append(digits, 3);
-}
-
-void AppendDecimal(std::string& out, long long value) {
+void TextLine::decimal(long long value) {
   char digits[24];
   const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
-  out.append(digits, end.ptr);
+  text({digits, static_cast<std::size_t>(end.ptr - digits)});
 }
 
 std::string FormatHexWord(std::uint64_t value) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -11,10 +13,49 @@ namespace pixolan {
 
 // "$" and two lower-case hex digits of the low 8 bits of value.
 std::string FormatHexByte(std::uint32_t value);
-// The same, appended to out: the text exports write millions of them.
-void AppendHexByte(std::string& out, std::uint32_t value);
-// value in decimal, as "%d" writes it, appended to out.
-void AppendDecimal(std::string& out, long long value);
+// One line of a text export, built in place: the text exports write millions of them, and a
+// string grown value by value costs several times the formatting. Lines are short by
+// construction (a data line is under 200 characters); what would not fit is left out.
+class TextLine {
+ public:
+  void clear() { size_ = 0; }
+  void text(std::string_view s) {
+    const std::size_t n = s.size() < kCapacity - size_ ? s.size() : kCapacity - size_;
+    std::memcpy(chars_ + size_, s.data(), n);
+    size_ += n;
+  }
+  void blanks(std::size_t n) {
+    n = n < kCapacity - size_ ? n : kCapacity - size_;
+    std::memset(chars_ + size_, ' ', n);
+    size_ += n;
+  }
+  // "$" and two lower-case hex digits of the low 8 bits of value.
+  void hex_byte(std::uint32_t value) {
+    if (kCapacity - size_ < 3) return;
+    chars_[size_] = '$';
+    chars_[size_ + 1] = kHexDigits[(value >> 4) & 15];
+    chars_[size_ + 2] = kHexDigits[value & 15];
+    size_ += 3;
+  }
+  // "," and then the same: the values of a data line after the first.
+  void comma_hex_byte(std::uint32_t value) {
+    if (kCapacity - size_ < 4) return;
+    chars_[size_] = ',';
+    chars_[size_ + 1] = '$';
+    chars_[size_ + 2] = kHexDigits[(value >> 4) & 15];
+    chars_[size_ + 3] = kHexDigits[value & 15];
+    size_ += 4;
+  }
+  // value in decimal, as "%d" writes it.
+  void decimal(long long value);
+  std::string_view view() const { return {chars_, size_}; }
+
+ private:
+  static constexpr std::size_t kCapacity = 512;
+  static constexpr char kHexDigits[] = "0123456789abcdef";
+  char chars_[kCapacity];
+  std::size_t size_ = 0;
+};
 // "$" and four lower-case hex digits of the low 16 bits of value.
 std::string FormatHexWord(std::uint64_t value);
 // text with every space turned into an underscore.

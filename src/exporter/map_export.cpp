@@ -23,21 +23,19 @@ std::uint8_t AttributeByte(const MapCell& cell) {
                                    8u * bank + cell.palette);
 }
 
-void AppendDataLine(std::string& out, const std::uint8_t* values, std::size_t n, std::size_t full,
+void AppendDataLine(TextLine& out, const std::uint8_t* values, std::size_t n, std::size_t full,
                     int x, int y) {
-  out += "\tdb ";
-  for (std::size_t k = 0; k < n; ++k) {
-    if (k > 0) out += ',';
-    AppendHexByte(out, values[k]);
-  }
+  out.text("\tdb ");
+  if (n > 0) out.hex_byte(values[0]);
+  for (std::size_t k = 1; k < n; ++k) out.comma_hex_byte(values[k]);
   // The ";" of a full line stands one blank after its last value; a shorter line pads the
   // values it lacks, 3 characters each.
-  out.append(1 + 3 * (full - n), ' ');
-  out += "; (";
-  AppendDecimal(out, x);
-  out += ',';
-  AppendDecimal(out, y);
-  out += ")\r\n";
+  out.blanks(1 + 3 * (full - n));
+  out.text("; (");
+  out.decimal(x);
+  out.text(",");
+  out.decimal(y);
+  out.text(")\r\n");
 }
 
 namespace {
@@ -281,11 +279,11 @@ class MapExport {
     } else {
       AppendDataLine(line_, main_slots_.data(), 2 * n, 16, x, y);
     }
-    main_.write_text(line_);
+    main_.write_text(line_.view());
     if (attributes_) {
       line_.clear();
       AppendDataLine(line_, attribute_slots_.data(), n, 8, x, y);
-      attributes_->write_text(line_);
+      attributes_->write_text(line_.view());
     }
   }
 
@@ -298,7 +296,7 @@ class MapExport {
   const std::string& path_;
   std::array<std::uint8_t, 16> main_slots_{};
   std::array<std::uint8_t, 8> attribute_slots_{};
-  std::string line_;
+  TextLine line_;
 };
 
 void ExportMap(const ExportJob& job, std::size_t i, const Naming& naming, Order order) {

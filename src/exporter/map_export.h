@@ -60,7 +60,7 @@ class MapCache {
 
 // A data line of n values: "\tdb ", the values, blanks and the comment, so that the ";"
 // stands where a full line of `full` values has it.
-void AppendDataLine(std::string& out, const std::uint8_t* values, std::size_t n, std::size_t full,
+void AppendDataLine(TextLine& out, const std::uint8_t* values, std::size_t n, std::size_t full,
                     int x, int y);
 
 }  // namespace pixolan

@@ -52,7 +52,7 @@ void ExportTileData(File& source, const Record& record, Appender& out, const Exp
 
   std::array<std::uint8_t, 16> slots{};
   std::size_t row_counter = 0;
-  std::string line;
+  TextLine line;
   BatchedSteps steps(job.readout);
   for (std::uint64_t t = 0; t < n; ++t) {
     for (std::uint64_t bx = 0; bx < w / 8; ++bx) {
@@ -62,20 +62,19 @@ void ExportTileData(File& source, const Record& record, Appender& out, const Exp
           slots[2 * row_counter] = planes.low;
           slots[2 * row_counter + 1] = planes.high;
           if (++row_counter == 8) {
-            line = "\tdb ";
-            for (std::size_t k = 0; k < slots.size(); ++k) {
-              if (k > 0) line += ',';
-              AppendHexByte(line, slots[k]);
-            }
+            line.clear();
+            line.text("\tdb ");
+            line.hex_byte(slots[0]);
+            for (std::size_t k = 1; k < slots.size(); ++k) line.comma_hex_byte(slots[k]);
             // " ; %d (%d,%d)\r\n" with the tile, the column of 8 pixels and the block of 8 rows.
-            line += " ; ";
-            AppendDecimal(line, static_cast<int>(t));
-            line += " (";
-            AppendDecimal(line, static_cast<int>(bx));
-            line += ',';
-            AppendDecimal(line, static_cast<int>(y / 8));
-            line += ")\r\n";
-            out.write_text(line);
+            line.text(" ; ");
+            line.decimal(static_cast<int>(t));
+            line.text(" (");
+            line.decimal(static_cast<int>(bx));
+            line.text(",");
+            line.decimal(static_cast<int>(y / 8));
+            line.text(")\r\n");
+            out.write_text(line.view());
             row_counter = 0;
           }
         } else {

@@ -183,7 +183,7 @@ void ConvertSamples(BlockReader& reader, const WaveFormat& format, const SampleP
   std::uint64_t position = format.data_offset + plan.frame_size - 1;
   float phase = 0.0f;
   std::array<std::uint8_t, 16> pack;
-  std::string line;
+  TextLine line;
   BatchedSteps steps(readout);
   // The top nibble of a sample's most significant byte; a wide sample is signed, and 128 makes
   // its middle 8 (the addition wraps around in 8 bits, on purpose).
@@ -220,15 +220,14 @@ void ConvertSamples(BlockReader& reader, const WaveFormat& format, const SampleP
       }
     }
     if (text) {
-      line = "\tdb ";
-      for (std::size_t k = 0; k < pack.size(); ++k) {
-        if (k > 0) line += ',';
-        AppendHexByte(line, pack[k]);
-      }
-      line += " ; ";  // " ; %d \r\n" with the pack's number
-      AppendDecimal(line, static_cast<int>(p));
-      line += " \r\n";
-      out.write_text(line);
+      line.clear();
+      line.text("\tdb ");
+      line.hex_byte(pack[0]);
+      for (std::size_t k = 1; k < pack.size(); ++k) line.comma_hex_byte(pack[k]);
+      line.text(" ; ");  // " ; %d \r\n" with the pack's number
+      line.decimal(static_cast<int>(p));
+      line.text(" \r\n");
+      out.write_text(line.view());
     } else {
       out.write(pack);
     }

@@ -85,9 +85,9 @@ TEST_F(MapExportTest, RunsLinesOnAcrossRows) {
 }
 
 std::string DataLine(const std::uint8_t* values, std::size_t n, std::size_t full, int x, int y) {
-  std::string line;
+  TextLine line;
   AppendDataLine(line, values, n, full, x, y);
-  return line;
+  return std::string(line.view());
 }
 
 TEST(DataLine, PutsTheSemicolonOfEveryShortLineWhereTheFullLineHasIt) {
