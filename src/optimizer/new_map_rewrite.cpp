@@ -113,6 +113,8 @@ std::uint64_t RewriteTileData(File& in, const Record& record, Appender& out, con
   IoBuffer raw(row_bytes * rows_a_read);
   std::vector<NewMapCell> cells(w);
   std::vector<std::uint8_t> known(w);
+  std::vector<std::uint8_t> row_out;  // the output rows of one input row, written in one piece
+  row_out.reserve(w * split.pieces() * kNewMapCellSize);
   origin.assign(in_cells, 0);
   std::uint64_t unknown = 0;
   for (std::uint64_t y = 0; y < h && w > 0; ++y) {
@@ -146,8 +148,11 @@ std::uint64_t RewriteTileData(File& in, const Record& record, Appender& out, con
         [&](std::uint64_t x, std::uint32_t a, std::uint32_t b) {
           NewMapCell part = cells[x];
           if (known[x] != 0 && split.converts()) part.tile = PieceTile(part.tile, a, b, split);
-          out.write(EncodeNewMapCell(part));
+          const auto bytes = EncodeNewMapCell(part);
+          row_out.insert(row_out.end(), bytes.begin(), bytes.end());
         });
+    out.write(row_out);
+    row_out.clear();
     steps.step(static_cast<std::uint32_t>(w * split.pieces()));
   }
   steps.flush();
@@ -197,16 +202,21 @@ void RewritePropertyData(File& in, const Record& record, Appender& out, const Su
   // Writes one plane of the output, each value standing in all the pieces of its cell.
   std::vector<std::uint16_t> values(in_cells);
   BatchedSteps steps(job.readout);
+  // A plane is built whole and written in one piece.
+  IoBuffer plane(s.out_cells() * 2);
   const auto write_plane = [&](bool step_each) {
+    std::uint8_t* at = plane.data();
     ForEachOutputCell(
         s.map.width, s.map.height, split,
         [](std::uint64_t) {
           return std::pair{false, false};
         },
         [&](std::uint64_t i, std::uint32_t, std::uint32_t) {
-          out.write_le16(values[i]);
+          put_le16(at, values[i]);
+          at += 2;
           if (step_each) steps.step();
         });
+    out.write(plane.data(), plane.size());
   };
 
   std::uint64_t next_plane = 0;
@@ -229,7 +239,7 @@ void RewritePropertyData(File& in, const Record& record, Appender& out, const Su
     // A copied plane steps once per input value, also where one fills several cells.
     write_plane(!split.converts());
     if (split.converts()) {
-      for (std::uint64_t i = 0; i < in_cells; ++i) steps.step();
+      for (std::uint64_t i = 0; i < in_cells; ++i) steps.step();  // inline: a count, a test
     }
   }
   steps.flush();

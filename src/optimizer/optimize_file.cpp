@@ -105,6 +105,8 @@ std::uint64_t RewriteOldMap(File& in, const Record& record, Appender& out, const
   IoBuffer raw(row_bytes * rows_a_read);
   std::vector<OldMapCell> cells(w);
   std::vector<std::uint8_t> known(w);
+  std::vector<std::uint8_t> row_out;  // the output rows of one input row, written in one piece
+  row_out.reserve(std::uint64_t{w} * split.pieces() * kOldMapCellSize);
   std::uint64_t unknown = 0;
   for (std::uint64_t y = 0; y < h && w > 0; ++y) {
     const std::uint64_t in_read = y % rows_a_read;
@@ -139,8 +141,11 @@ std::uint64_t RewriteOldMap(File& in, const Record& record, Appender& out, const
         [&](std::uint64_t x, std::uint32_t a, std::uint32_t b) {
           OldMapCell part = cells[x];
           if (known[x] != 0 && split.converts()) part.tile = PieceTile(part.tile, a, b, split);
-          out.write(EncodeOldMapCell(part));
+          const auto bytes = EncodeOldMapCell(part);
+          row_out.insert(row_out.end(), bytes.begin(), bytes.end());
         });
+    out.write(row_out);
+    row_out.clear();
     steps.step(static_cast<std::uint32_t>(std::uint64_t{w} * split.pieces()));
   }
   steps.flush();
