@@ -37,30 +37,62 @@ QLabel* GuiReadout::label(TextArea area) const {
 }
 
 void GuiReadout::set_text(TextArea area, std::string_view text) {
-  if (QLabel* l = label(area)) {
-    l->setText(ToQt(text));
-    l->repaint();
+  QLabel* l = label(area);
+  if (l == nullptr) return;
+  const QString full = ToQt(text);
+  if (area == TextArea::kFolder) {
+    // A long path is cut in its middle, where it says least; the tool tip holds it whole.
+    l->setToolTip(full);
+    l->setText(l->fontMetrics().elidedText(full, Qt::ElideMiddle, l->contentsRect().width()));
+  } else {
+    l->setText(full);
   }
+  changed();
 }
 
 void GuiReadout::set_range(std::uint16_t max) {
-  if (progress_ == nullptr) return;
-  progress_->setRange(0, max);
-  progress_->repaint();
+  minimum_ = 0;
+  maximum_ = max;
+  value_ = std::clamp(value_, minimum_, maximum_);
+  dirty_ = true;
+  changed();
 }
 
 void GuiReadout::set_position(int position) {
-  if (progress_ == nullptr) return;
-  progress_->setValue(std::clamp(position, progress_->minimum(), progress_->maximum()));
-  progress_->repaint();
+  value_ = std::clamp(position, minimum_, maximum_);
+  dirty_ = true;
+  changed();
 }
 
-void GuiReadout::step() {
-  if (progress_ == nullptr) return;
+void GuiReadout::step() { step_by(1); }
+
+void GuiReadout::step_by(std::uint32_t count) {
   // The common control wraps to the start when it steps past its end.
-  int next = progress_->value() + step_;
-  if (next > progress_->maximum()) next = progress_->minimum() + (next - progress_->maximum());
-  set_position(next);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    int next = value_ + step_;
+    if (next > maximum_) next = minimum_ + (next - maximum_);
+    value_ = std::clamp(next, minimum_, maximum_);
+  }
+  dirty_ = true;
+  changed();
+}
+
+void GuiReadout::changed() {
+  constexpr qint64 kPauseMs = 33;
+  if (since_paint_.isValid() && since_paint_.elapsed() < kPauseMs) return;
+  flush();
+  if (pause_) pause_();
+}
+
+void GuiReadout::flush() {
+  since_paint_.start();
+  if (progress_ != nullptr && dirty_) {
+    progress_->setRange(minimum_, maximum_);
+    progress_->setValue(value_);
+    progress_->repaint();
+    ++bar_paints_;
+  }
+  dirty_ = false;
 }
 
 }  // namespace pixolan

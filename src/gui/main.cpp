@@ -13,15 +13,21 @@ int main(int argc, char** argv) {
                "pixolan-gui");
   app.set_version_flag("--version", std::string(pixolan::kWindowTitle));
   std::string folder, screenshot;
+  std::vector<int> clicks;
   app.add_option("FOLDER", folder, "The folder to scan once the window shows.");
   app.add_option("--screenshot", screenshot,
                  "Draw the window (after the scan) into this PNG file and exit; needs no display.")
       ->type_name("FILE.png");
+  app.add_option("--click", clicks,
+                 "With --screenshot: click the control of this id after the scan (repeatable, in "
+                 "order; 1003 Optimize, 1015 Export, 1038 Fitterizer, a box's id ticks it).")
+      ->type_name("ID")
+      ->allow_extra_args(false);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     return app.exit(e);
   }
   return pixolan::RunGui(folder.empty() ? "" : pixolan::AbsolutePath(folder),
-                         screenshot.empty() ? "" : pixolan::AbsolutePath(screenshot));
+                         screenshot.empty() ? "" : pixolan::AbsolutePath(screenshot), clicks);
 }

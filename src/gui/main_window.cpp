@@ -11,9 +11,11 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QUrl>
+#include <QWindow>
 
 #include "app/help_texts.h"
 #include "app/title.h"
@@ -89,13 +91,15 @@ MainWindow::MainWindow(Prompts* prompts, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowContextHelpButtonHint | Qt::WindowCloseButtonHint) {
   if (prompts == nullptr) own_prompts_ = std::make_unique<GuiPrompts>(this);
-  prompts_ = prompts != nullptr ? prompts : own_prompts_.get();
+  user_prompts_ = prompts != nullptr ? prompts : own_prompts_.get();
+  prompts_ = std::make_unique<SyncedPrompts>(*this, *user_prompts_);
   setWindowTitle(ToQt(kWindowTitle));
   setWindowIcon(MakeIcon());
   setAcceptDrops(true);
   setFont(DialogFont());
   build();
   session_ = std::make_unique<Session>(readout_, *prompts_);
+  readout_.on_pause([this] { pause(); });
   sync();
   AppendSystemMenuEntry(static_cast<std::uintptr_t>(winId()), kAboutCommand, "&About Pixolan...");
 }
@@ -112,6 +116,12 @@ void MainWindow::build() {
     switch (p.kind) {
       case Kind::kGroup: {
         auto* group = new QGroupBox(caption, this);
+        // The caption on the frame line, as the template's group boxes draw it: the frame
+        // starts half a line down, the caption over it with a blank on each side.
+        group->setStyleSheet(QStringLiteral(
+            "QGroupBox { border: 1px solid palette(mid); margin-top: 0.6em; }"
+            "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+            " left: 7px; padding: 0 2px; }"));
         group->setFocusPolicy(Qt::NoFocus);
         widget = group;
         break;
@@ -125,13 +135,13 @@ void MainWindow::build() {
               browse();
               break;
             case Control::kOptimize:
-              session_->optimize();
+              run([this] { session_->optimize(); });
               break;
             case Control::kExport:
-              session_->export_run();
+              run([this] { session_->export_run(); });
               break;
             case Control::kFitterizer:
-              session_->fitterize();
+              run([this] { session_->fitterize(); });
               break;
             default:
               break;
@@ -217,17 +227,82 @@ void MainWindow::click(Control id, bool checked) {
 }
 
 void MainWindow::scan(const QString& path) {
-  session_->scan(AbsolutePath(FromQt(path)));
+  run([this, &path] { session_->scan(AbsolutePath(FromQt(path))); });
+}
+
+bool MainWindow::InputDropper::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Wheel:
+    case QEvent::Shortcut:
+    case QEvent::ShortcutOverride:
+    case QEvent::ContextMenu:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+    case QEvent::Close:
+      break;
+    default:
+      return false;
+  }
+  // Only the window's own input: a dialog that the run opens takes the user's answer.
+  auto* widget = qobject_cast<QWidget*>(watched);
+  auto* window_handle = qobject_cast<QWindow*>(watched);
+  return (widget != nullptr && widget->window() == window_) ||
+         (window_handle != nullptr && window_handle == window_->windowHandle());
+}
+
+void MainWindow::run(const std::function<void()>& work) {
+  if (running_) return;
+  running_ = true;
+  InputDropper dropper(this);
+  qApp->installEventFilter(&dropper);
+  work();
+  readout_.flush();
+  sync();
+  // What the user did meanwhile reaches the filter now, and goes no further.
+  QCoreApplication::processEvents();
+  qApp->removeEventFilter(&dropper);
+  running_ = false;
+}
+
+void MainWindow::pause() {
+  if (!running_) return;
+  sync();
+  QCoreApplication::processEvents();
+}
+
+MainWindow::SyncedPrompts::SyncedPrompts(MainWindow& window, Prompts& prompts)
+    : window_(window), prompts_(prompts) {}
+
+void MainWindow::SyncedPrompts::message_box(std::string_view caption, std::string_view text) {
+  window_.show_state();
+  prompts_.message_box(caption, text);
+}
+
+BatchExportChoice MainWindow::SyncedPrompts::ask_batch_export() {
+  window_.show_state();
+  return prompts_.ask_batch_export();
+}
+
+SampleOptions MainWindow::SyncedPrompts::ask_sample_options() {
+  window_.show_state();
+  return prompts_.ask_sample_options();
+}
+
+void MainWindow::show_state() {
+  readout_.flush();
   sync();
 }
 
 void MainWindow::browse() {
-  // The chooser starts in the working folder, unless that is still the desktop.
-  QString start;
-  if (const auto& folder = session_->working_folder();
-      folder && folder->path() != AbsolutePath(DesktopFolder())) {
-    start = ToQt(folder->path());
-  }
+  // The chooser starts in the working folder: the desktop until a folder has been chosen.
+  const auto& folder = session_->working_folder();
+  const QString start = ToQt(folder ? folder->path() : DesktopFolder());
   const QString chosen = QFileDialog::getExistingDirectory(
       this, QStringLiteral("Select the folder containing the tileset and maps to work on."), start,
       QFileDialog::ShowDirsOnly);
@@ -260,7 +335,18 @@ void MainWindow::accept() {
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
+    case Qt::Key_Escape:
+      if (whats_this_) {
+        leave_whats_this();
+        return;
+      }
+      QDialog::keyPressEvent(event);
+      return;
     case Qt::Key_F1:
+      if ((event->modifiers() & Qt::ShiftModifier) != 0) {
+        enter_whats_this();
+        return;
+      }
       if (const std::optional<Control> id = id_of(QApplication::focusWidget())) show_help(*id);
       return;
     case Qt::Key_Return:
@@ -276,7 +362,39 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
   }
 }
 
+void MainWindow::enter_whats_this() {
+  if (whats_this_) return;
+  whats_this_ = true;
+  QApplication::setOverrideCursor(Qt::WhatsThisCursor);
+  qApp->installEventFilter(this);
+}
+
+void MainWindow::leave_whats_this() {
+  if (!whats_this_) return;
+  whats_this_ = false;
+  QApplication::restoreOverrideCursor();
+  qApp->removeEventFilter(this);
+}
+
+bool MainWindow::whats_this_click(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::MouseButtonPress) return false;
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (widget == nullptr || widget->window() != this) return false;
+  // The press reaches the window or a control, enabled or not: the control under it is the
+  // one whose help is asked for.
+  const QPoint at = mapFromGlobal(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+  leave_whats_this();
+  for (QWidget* w = childAt(at); w != nullptr && w != this; w = w->parentWidget()) {
+    if (const std::optional<Control> id = id_of(w)) {
+      show_help(*id);
+      break;
+    }
+  }
+  return true;
+}
+
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (whats_this_ && whats_this_click(watched, event)) return true;
   const std::optional<Control> id = id_of(watched);
   if (id) {
     switch (event->type()) {
@@ -316,8 +434,11 @@ void MainWindow::dropEvent(QDropEvent* event) {
 void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
   // Where the window manager owns the system menu, the About entry lives here.
   QMenu menu(this);
+  QAction* whats_this_entry = menu.addAction(QStringLiteral("What's &This?\tShift+F1"));
   QAction* about_entry = menu.addAction(QStringLiteral("&About Pixolan..."));
-  if (menu.exec(event->globalPos()) == about_entry) about();
+  QAction* chosen = menu.exec(event->globalPos());
+  if (chosen == about_entry) about();
+  if (chosen == whats_this_entry) enter_whats_this();
 }
 
 bool MainWindow::nativeEvent(const QByteArray& type, void* message, qintptr* result) {

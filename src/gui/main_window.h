@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QLineEdit>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -32,6 +33,14 @@ class MainWindow : public QDialog {
   void scan(const QString& path);
   // Shows the help text of a control, if it has one.
   void show_help(Control id);
+  // The What's This mode (Shift+F1, or the context menu): the next click on a control, enabled
+  // or not, shows its help.
+  void enter_whats_this();
+  // The paints of the progress bar so far, for the tests.
+  int bar_paints() const { return readout_.bar_paints(); }
+  // Runs work as a run of the window: the widgets follow the control model while it goes, the
+  // window keeps painting, and the input that arrives meanwhile is dropped, not done after it.
+  void run(const std::function<void()>& work);
 
   void accept() override;
 
@@ -45,6 +54,28 @@ class MainWindow : public QDialog {
   bool nativeEvent(const QByteArray& type, void* message, qintptr* result) override;
 
  private:
+  // Drops the mouse, keys and drops that reach the window during a run.
+  class InputDropper : public QObject {
+   public:
+    explicit InputDropper(QWidget* window) : window_(window) {}
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+   private:
+    QWidget* window_;
+  };
+  // The user's prompts, shown over a window that shows the state of the run asking.
+  class SyncedPrompts : public Prompts {
+   public:
+    SyncedPrompts(MainWindow& window, Prompts& prompts);
+    void message_box(std::string_view caption, std::string_view text) override;
+    BatchExportChoice ask_batch_export() override;
+    SampleOptions ask_sample_options() override;
+
+   private:
+    MainWindow& window_;
+    Prompts& prompts_;
+  };
+
   // The widget of id as the kind the template makes it; a mismatch is a fault of the template.
   template <typename W>
   W* Widget(Control id) const {
@@ -59,9 +90,16 @@ class MainWindow : public QDialog {
   void browse();
   void about();
   void click(Control id, bool checked);
+  void pause();
+  void show_state();
+  void leave_whats_this();
+  bool whats_this_click(QObject* watched, QEvent* event);
 
   std::unique_ptr<Prompts> own_prompts_;
-  Prompts* prompts_;
+  Prompts* user_prompts_;
+  std::unique_ptr<Prompts> prompts_;
+  bool running_ = false;
+  bool whats_this_ = false;
   GuiReadout readout_;
   std::unique_ptr<Session> session_;
   std::map<Control, QWidget*> widgets_;

@@ -1,7 +1,10 @@
 #include "gui/run_gui.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QPixmap>
+#include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -25,7 +28,8 @@ struct HeadlessPrompts : Prompts {
 
 }  // namespace
 
-int RunGui(const std::string& folder, const std::string& screenshot) {
+int RunGui(const std::string& folder, const std::string& screenshot,
+           const std::vector<int>& clicks) {
   const bool has_display =
       std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
   if (!has_display && std::getenv("QT_QPA_PLATFORM") == nullptr) {
@@ -47,15 +51,33 @@ int RunGui(const std::string& folder, const std::string& screenshot) {
   app.setWindowIcon(MakeIcon());
   HeadlessPrompts headless;
   MainWindow window(screenshot.empty() ? nullptr : &headless);
-  if (!folder.empty()) window.scan(ToQt(folder));
   if (!screenshot.empty()) {
     window.show();
     QApplication::processEvents();
+    if (!folder.empty()) window.scan(ToQt(folder));
+    for (int id : clicks) {
+      // Only ids of the window's controls; a button or box is clicked as the user would.
+      const auto it = std::find_if(AllControls().begin(), AllControls().end(),
+                                   [id](Control c) { return static_cast<int>(c) == id; });
+      auto* button =
+          it == AllControls().end() ? nullptr : qobject_cast<QAbstractButton*>(window.control(*it));
+      if (button == nullptr) {
+        std::fprintf(stderr, "pixolan-gui: --click %d: no button or box of the window has it\n",
+                     id);
+        return 2;
+      }
+      button->click();
+      QApplication::processEvents();
+    }
     if (!window.grab().save(ToQt(screenshot), "PNG")) {
       std::fprintf(stderr, "pixolan-gui: could not write %s\n", screenshot.c_str());
       return 1;
     }
     return 0;
+  }
+  // The window shows first, then the folder is scanned: its dialogs stand over the window.
+  if (!folder.empty()) {
+    QTimer::singleShot(0, &window, [&window, &folder] { window.scan(ToQt(folder)); });
   }
   window.exec();
   return 0;

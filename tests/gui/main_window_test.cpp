@@ -15,6 +15,7 @@
 #include "gui/dialogs.h"
 #include "support/fake_prompts.h"
 #include "support/object_builder.h"
+#include "support/wave_builder.h"
 
 using namespace pixolan;
 
@@ -30,6 +31,151 @@ class MainWindowTest : public QObject {
   }
 
  private slots:
+  // The template's places in dialog units, in its tab order.
+  void laysOutEveryControlAsTheTemplateSays() {
+    struct Place {
+      Control id;
+      int x, y, w, h;
+    };
+    // clang-format off
+    const Place kTemplate[] = {
+      {Control::kFileGroup, 0, 0, 310, 55},
+      {Control::kBrowse, 240, 35, 65, 15},
+      {Control::kProgress, 0, 285, 310, 5},
+      {Control::kOptimizationGroup, 0, 55, 310, 115},
+      {Control::kSamePaletteRedundancy, 5, 75, 155, 10},
+      {Control::kDifferentPaletteRedundancy, 5, 85, 155, 10},
+      {Control::kHflipRedundancy, 5, 95, 155, 10},
+      {Control::kVflipRedundancy, 5, 105, 155, 10},
+      {Control::kOptimize, 240, 150, 65, 15},
+      {Control::kFileText, 5, 10, 300, 20},
+      {Control::kConvertTo8x8, 5, 65, 155, 10},
+      {Control::kOptimizationText, 165, 65, 140, 80},
+      {Control::kExportGroup, 0, 170, 310, 115},
+      {Control::kConvertToGameboyFormat, 5, 145, 155, 10},
+      {Control::kExportPalette, 5, 180, 155, 10},
+      {Control::kExport, 240, 265, 65, 15},
+      {Control::kExportText, 165, 215, 140, 44},
+      {Control::kFolderText, 5, 35, 230, 15},
+      {Control::kRemoveUnusedTiles, 5, 115, 155, 10},
+      {Control::kCopyPaletteProperties, 5, 125, 155, 10},
+      {Control::kMap8bit, 5, 200, 155, 10},
+      {Control::kMap16bit, 5, 210, 155, 10},
+      {Control::kExportRows, 5, 230, 155, 10},
+      {Control::kExportColumns, 5, 240, 155, 10},
+      {Control::kMergeTilesets, 5, 155, 155, 10},
+      {Control::kAdd80ToTileNumbers, 5, 250, 155, 10},
+      {Control::kCompactTileset, 5, 260, 155, 10},
+      {Control::kCompactMaps, 5, 270, 155, 10},
+      {Control::kExportTileset, 5, 190, 155, 10},
+      {Control::kSeparateAttributes, 5, 220, 155, 10},
+      {Control::kWriteRelocationList, 5, 135, 155, 10},
+      {Control::kRedScale, 225, 180, 80, 10},
+      {Control::kGreenScale, 225, 190, 80, 10},
+      {Control::kBlueScale, 225, 200, 80, 10},
+      {Control::kRedScaleLabel, 165, 180, 55, 10},
+      {Control::kGreenScaleLabel, 165, 190, 55, 10},
+      {Control::kBlueScaleLabel, 165, 200, 55, 10},
+      {Control::kIsasFormat, 165, 260, 70, 10},
+      {Control::kBinaryFormat, 165, 270, 70, 10},
+      {Control::kFitterizer, 165, 150, 65, 15},
+    };
+    // clang-format on
+    fixture::FakePrompts prompts;
+    MainWindow w(&prompts);
+    const DialogUnits du(w.font());
+    QList<QWidget*> order;
+    for (const Place& p : kTemplate) {
+      QWidget* widget = w.control(p.id);
+      QVERIFY(widget != nullptr);
+      QCOMPARE(widget->geometry(), du.rect(p.x, p.y, p.w, p.h));
+      order.append(widget);
+    }
+    // The focus chain visits the controls in the template's order.
+    QList<QWidget*> chain;
+    QWidget* at = order.front();
+    for (int i = 0; i < order.size(); ++i, at = at->nextInFocusChain()) chain.append(at);
+    QCOMPARE(chain, order);
+  }
+
+  void showsTheRunInTheWidgetsWhileADialogIsOpen() {
+    struct Watching : fixture::FakePrompts {
+      MainWindow* window = nullptr;
+      std::vector<bool> seen;
+      SampleOptions ask_sample_options() override {
+        for (Control id : {Control::kBrowse, Control::kOptimize, Control::kExport}) {
+          seen.push_back(window->control(id)->isEnabled());
+        }
+        return FakePrompts::ask_sample_options();
+      }
+    } prompts;
+    fixture::TempFolder dir;
+    fixture::Wave wave;
+    wave.data.assign(64, 0x80);
+    fixture::WriteBytes(dir / "a.wav", fixture::MakeWave(wave));
+    MainWindow w(&prompts);
+    prompts.window = &w;
+    w.scan(QString::fromStdString(dir.path().string()));
+    QCOMPARE(prompts.seen, (std::vector<bool>{false, false, false}));
+    QVERIFY(w.control(Control::kBrowse)->isEnabled());  // and back once the scan is done
+  }
+
+  void paintsTheBarAFewTimesHoweverManyStepsARunTakes() {
+    // A map of 102400 cells: the scan steps once for each.
+    fixture::TempFolder dir;
+    fixture::Tileset t;
+    t.pixels.assign(64 * 2, 1);
+    fixture::MakeTileset(t).write(dir / "tiles.gbr");
+    fixture::NewMap m;
+    m.width = m.height = 320;
+    m.cells.assign(320 * 320, fixture::NewCell{1});
+    fixture::MakeNewMap(m).write(dir / "m.gbm");
+    fixture::FakePrompts prompts;
+    MainWindow w(&prompts);
+    const int before = w.bar_paints();
+    w.scan(QString::fromStdString(dir.path().string()));
+    QCOMPARE(w.session().workspace().map_count, 1);
+    const int paints = w.bar_paints() - before;
+    QVERIFY2(paints >= 1 && paints <= 40, qPrintable(QString::number(paints)));
+  }
+
+  void dropsAClickMadeDuringARun() {
+    fixture::FakePrompts prompts;
+    MainWindow w(&prompts);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QWidget* box = w.control(Control::kIsasFormat);
+    const auto post_click = [box] {
+      const QPoint at = box->rect().center();
+      const QPoint global = box->mapToGlobal(at);
+      for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QCoreApplication::postEvent(
+            box, new QMouseEvent(type, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+      }
+    };
+    w.run(post_click);
+    QCoreApplication::processEvents();
+    QVERIFY(!Check(w, Control::kIsasFormat)->isChecked());
+    // The same click outside a run ticks the box: the test could tell.
+    post_click();
+    QCoreApplication::processEvents();
+    QVERIFY(Check(w, Control::kIsasFormat)->isChecked());
+  }
+
+  void showsHelpForADisabledControlInWhatsThisMode() {
+    fixture::FakePrompts prompts;
+    MainWindow w(&prompts);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(!w.control(Control::kOptimize)->isEnabled());
+    w.enter_whats_this();
+    QTest::mouseClick(w.control(Control::kOptimize), Qt::LeftButton);
+    QCOMPARE(prompts.messages.size(), std::size_t{1});
+    QCOMPARE(prompts.messages.back().second, std::string(HelpText(Control::kOptimize)));
+    // The mode ends with the click: the next one is an ordinary click.
+    QTest::mouseClick(w.control(Control::kIsasFormat), Qt::LeftButton);
+    QCOMPARE(prompts.messages.size(), std::size_t{1});
+  }
   void startsAsTheWindowOpens() {
     fixture::FakePrompts prompts;
     MainWindow w(&prompts);
