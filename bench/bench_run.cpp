@@ -2,7 +2,7 @@
 // them as a user would, and sets each median time beside a baseline measured in the same run
 // on the same bytes, with the peak memory of the process.
 //
-//   bench_run PIXOLAN [--quick]
+//   bench_run PIXOLAN [--quick]      (pixolan-gui beside PIXOLAN is timed too, where built)
 //
 // Baselines: "plain I/O" is a process of this program that reads every input byte and writes
 // every output byte once with buffered stdio; "cp"/"cat" are the system's own tools on the same
@@ -375,6 +375,47 @@ class Bench {
     Print({row});
   }
 
+  // The same run in the window (pixolan-gui, offscreen) and on the command line: each minus its
+  // scan alone, so that neither's start-up counts.
+  void Window(const std::string& gui) {
+    if (gui.empty() || !fs::exists(gui)) return;
+    const fs::path wave = dir_.path() / "wave";
+    Make(self_, {"wave", wave.string(), quick_ ? "60" : "600"});
+    const fs::path maps = dir_.path() / "window-maps";
+    Make(self_, {"maps", maps.string(), "1", quick_ ? "256" : "1024", "new"});
+    const std::string png = (dir_.path() / "w.png").string();
+    const auto window = [&](std::vector<std::string> extra, const fs::path& dir) {
+      std::vector<std::string> args = {gui, "--screenshot", png};
+      args.insert(args.end(), extra.begin(), extra.end());
+      args.push_back(dir.string());
+      return Run(args, 3).seconds;
+    };
+    const auto line = [&](const std::string& name, std::vector<std::string> cli_run,
+                          std::vector<std::string> cli_scan, std::vector<std::string> gui_run,
+                          std::vector<std::string> gui_scan, const fs::path& dir) {
+      const auto cli = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), {pixolan_, "-q"});
+        args.push_back(dir.string());
+        return Run(args, 3).seconds;
+      };
+      const double in_cli = cli(cli_run) - cli(cli_scan);
+      const double in_window = window(gui_run, dir) - window(gui_scan, dir);
+      Row row{name, {in_window, 0}, in_cli, "command line", 0, 0};
+      rows_.push_back(row);
+      Print({row});
+    };
+    line(std::string("window: wave ") + (quick_ ? "1 min" : "10 min") + " to 8192 Hz, binary",
+         {"scan", "--wav"}, {"scan"}, {"--wav"}, {}, wave);
+    line("window: export binary, new map " + std::string(quick_ ? "256x256" : "1024x1024"),
+         {"export", "--export-tileset", "--export-rows", "--export-columns", "--map-16bit"},
+         {"scan", "--export-tileset", "--export-rows", "--export-columns", "--map-16bit"},
+         {"--click", "1029", "--click", "1024", "--click", "1018", "--click", "1023", "--click",
+          "1015"},
+         {"--click", "1029", "--click", "1024", "--click", "1018", "--click", "1023"}, maps);
+    fs::remove_all(wave);
+    fs::remove_all(maps);
+  }
+
   const std::vector<Row>& rows() const { return rows_; }
 
  private:
@@ -402,6 +443,7 @@ int main(int argc, char** argv) {
   bench.Wave();
   bench.Fitterizer();
   bench.Maps();
+  bench.Window((fs::path(argv[1]).parent_path() / "pixolan-gui").string());
   std::printf("\n");
   Print(bench.rows());
   return 0;

@@ -23,13 +23,14 @@ struct HeadlessPrompts : Prompts {
                  static_cast<int>(text.size()), text.data());
   }
   BatchExportChoice ask_batch_export() override { return {}; }
-  SampleOptions ask_sample_options() override { return {}; }
+  SampleOptions ask_sample_options() override { return samples; }
+  SampleOptions samples;  // Cancel unless --wav
 };
 
 }  // namespace
 
-int RunGui(const std::string& folder, const std::string& screenshot,
-           const std::vector<int>& clicks) {
+int RunGui(const std::string& folder, const std::string& screenshot, const std::vector<int>& clicks,
+           bool accept_waves) {
   const bool has_display =
       std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
   if (!has_display && std::getenv("QT_QPA_PLATFORM") == nullptr) {
@@ -50,6 +51,7 @@ int RunGui(const std::string& folder, const std::string& screenshot,
   QApplication app(argc, argv);
   app.setWindowIcon(MakeIcon());
   HeadlessPrompts headless;
+  headless.samples.accepted = accept_waves;
   MainWindow window(screenshot.empty() ? nullptr : &headless);
   if (!screenshot.empty()) {
     window.show();
