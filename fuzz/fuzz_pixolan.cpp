@@ -96,27 +96,6 @@ const std::array<std::array<const char*, 4>, 6> kNames = {{
     {"raw.wav", "code/x.gbr", "Map.GBM", "z.z80"},
 }};
 
-// Every check box of the window, one option bit each.
-constexpr std::array<Control, 18> kBoxes = {
-    Control::kSamePaletteRedundancy,
-    Control::kDifferentPaletteRedundancy,
-    Control::kHflipRedundancy,
-    Control::kVflipRedundancy,
-    Control::kRemoveUnusedTiles,
-    Control::kCopyPaletteProperties,
-    Control::kWriteRelocationList,
-    Control::kConvertTo8x8,
-    Control::kExportPalette,
-    Control::kExportTileset,
-    Control::kMap8bit,
-    Control::kMap16bit,
-    Control::kSeparateAttributes,
-    Control::kExportRows,
-    Control::kExportColumns,
-    Control::kAdd80ToTileNumbers,
-    Control::kIsasFormat,
-    Control::kBinaryFormat,
-};
 constexpr std::array<const char*, 8> kScaleTexts = {"1", "0", "2.5", "16", "17", "-1", "x", "1e3"};
 constexpr std::array<std::uint32_t, 4> kRates = {8192, 0, 48000, 11025};
 
@@ -127,7 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::error_code ec;
   fs::remove_all(Dir(), ec);
   fs::create_directories(Dir());
-  const std::uint32_t boxes = data[0] | data[1] << 8 | (data[2] & 3u) << 16;
+  // Every check box of the window, one option bit each, the unfinished features included.
+  const std::uint32_t boxes = data[0] | data[1] << 8 | data[2] << 16;
   const std::uint32_t more = data[3] | data[4] << 8 | data[5] << 16;
 
   std::size_t at = 6;
@@ -154,8 +134,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   prompts.samples.resample_rate = kRates[more >> 4 & 3];
   Session session(readout, prompts);
   Controls& controls = session.controls();
-  for (std::size_t b = 0; b < kBoxes.size(); ++b) {
-    if ((boxes >> b & 1) != 0) controls.tick(kBoxes[b]);
+  for (std::size_t b = 0; b < CheckBoxes().size() && b < 24; ++b) {
+    if ((boxes >> b & 1) != 0) controls.tick(CheckBoxes()[b].id);
   }
   for (std::size_t i = 0; i < ScaleEdits().size(); ++i) {
     controls.type_scale(ScaleEdits()[i].id, kScaleTexts[more >> (6 + 3 * i) & 7]);
