@@ -40,6 +40,11 @@ constexpr std::array<Control, 18> kFlagBoxes = {
     Control::kBinaryFormat,
 };
 
+// "pixolan VERSION (TITLE)": the version of the build first, as packaging tools read it.
+std::string VersionLine() {
+  return std::string("pixolan ") + PIXOLAN_VERSION + " (" + std::string(kWindowTitle) + ")";
+}
+
 // "--" and the Options field's name with '-' for '_'.
 std::string FlagName(std::string_view field) {
   std::string flag = "--";
@@ -320,7 +325,8 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
       "Prepares the tile designer's tilesets, the map builder's maps and wave files of one "
       "folder for a Game Boy game: optimize, export, convert samples, fit ROM banks.",
       "pixolan");
-  app.set_version_flag("--version", std::string(kWindowTitle));
+  app.set_version_flag("--version", VersionLine());
+  app.set_help_all_flag("--help-all", "Print the help of every command, with all their flags.");
   app.require_subcommand(1);
   app.footer(
       "A run behaves as the window does when the same folder is chosen, the same boxes ticked "
@@ -389,7 +395,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     out << app.help("", CLI::AppFormatMode::All);
     return kExitDone;
   } catch (const CLI::CallForVersion&) {
-    out << kWindowTitle << '\n';
+    out << VersionLine() << '\n';
     return kExitDone;
   } catch (const CLI::ParseError& e) {
     err << "pixolan: " << e.what() << "\nRun 'pixolan --help' for usage.\n";

@@ -36,6 +36,8 @@ QImage Draw(int size) {
 
 }  // namespace
 
+QImage DrawIcon(int size) { return Draw(size); }
+
 QIcon MakeIcon() {
   QIcon icon;
   icon.addPixmap(QPixmap::fromImage(Draw(32)));

@@ -11,7 +11,8 @@
 int main(int argc, char** argv) {
   CLI::App app("The Pixolan window: optimize, export, convert samples and fit ROM banks by hand.",
                "pixolan-gui");
-  app.set_version_flag("--version", std::string(pixolan::kWindowTitle));
+  app.set_version_flag("--version", std::string("pixolan-gui ") + PIXOLAN_VERSION + " (" +
+                                        std::string(pixolan::kWindowTitle) + ")");
   std::string folder, screenshot;
   std::vector<int> clicks;
   bool wav = false;
