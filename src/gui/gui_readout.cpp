@@ -67,11 +67,23 @@ void GuiReadout::set_position(int position) {
 void GuiReadout::step() { step_by(1); }
 
 void GuiReadout::step_by(std::uint32_t count) {
-  // The common control wraps to the start when it steps past its end.
-  for (std::uint32_t i = 0; i < count; ++i) {
-    int next = value_ + step_;
-    if (next > maximum_) next = minimum_ + (next - maximum_);
-    value_ = std::clamp(next, minimum_, maximum_);
+  // The common control wraps to the start when it steps past its end: from v, a step goes to
+  // v + step, or past the end to v + step - end. From 1 .. end on, n steps land on
+  // ((v + n * step - 1) mod end) + 1, which is worked out at once for the usual bar.
+  if (count > 0 && minimum_ == 0 && step_ > 0 && step_ <= maximum_) {
+    long long v = value_;
+    long long n = count;
+    if (v <= 0) {
+      v = step_;  // the first step from 0 cannot pass the end
+      --n;
+    }
+    value_ = static_cast<int>((v + n * step_ - 1) % maximum_ + 1);
+  } else {
+    for (std::uint32_t i = 0; i < count; ++i) {
+      int next = value_ + step_;
+      if (next > maximum_) next = minimum_ + (next - maximum_);
+      value_ = std::clamp(next, minimum_, maximum_);
+    }
   }
   dirty_ = true;
   changed();

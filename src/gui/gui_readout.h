@@ -29,6 +29,9 @@ class GuiReadout : public Readout {
   void step() override;
   void step_by(std::uint32_t count) override;
 
+  // A run begins: its first pause comes a pause's length in, so a short run costs no paint but
+  // the one at its end.
+  void begin_run() { since_paint_.start(); }
   // Paints whatever changed since the last paint: the end of a run.
   void flush();
   QLabel* label(TextArea area) const;

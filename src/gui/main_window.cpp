@@ -261,6 +261,7 @@ void MainWindow::run(const std::function<void()>& work) {
   running_ = true;
   InputDropper dropper(this);
   qApp->installEventFilter(&dropper);
+  readout_.begin_run();
   work();
   readout_.flush();
   sync();
