@@ -119,6 +119,7 @@ struct Request {
   bool batch_tilesets = false;
   bool quiet = false;
   bool verbose = false;
+  bool optimized = false;  // preview: optimized/ too
   std::string folder;
 };
 
@@ -277,6 +278,15 @@ int RunScanCommand(const std::string& command, const Request& request, std::ostr
   } else if (command == "export") {
     available = session.export_run();
     readout.clear_progress();
+  } else if (command == "preview") {
+    const std::optional<PreviewReport> report = session.preview(request.optimized);
+    readout.clear_progress();
+    available = report.has_value();
+    if (report && !request.quiet) {
+      for (const std::string& map : report->same) {
+        out << "pixolan preview: " << map << " draws as its original\n";
+      }
+    }
   }
   if (!available && !no_folder) {
     // The one-line reason, also under -q, where the blocks that hold it are not printed.
@@ -346,11 +356,18 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
       {"scan", "Scan FOLDER and print what the window would show."},
       {"optimize", "Scan FOLDER, then press Optimize: writes FOLDER/optimized."},
       {"export", "Scan FOLDER, then press Export: writes FOLDER/exported."},
+      {"preview",
+       "Scan FOLDER, then draw its tileset and maps into FOLDER/preview/ as PNG pictures."},
   };
   for (const Command& c : kRunCommands) {
     CLI::App* command = app.add_subcommand(c.name, c.help);
     command->fallthrough();
     AddRunOptions(*command, request);
+    if (std::string_view(c.name) == "preview") {
+      command->add_flag("--optimized", request.optimized,
+                        "Draw FOLDER/optimized beside the originals and say whether each "
+                        "optimized map draws as its original.");
+    }
   }
   CLI::App* fitterize = app.add_subcommand(
       "fitterize",

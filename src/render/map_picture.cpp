@@ -1,5 +1,8 @@
 #include "render/map_picture.h"
 
+#include <algorithm>
+#include <array>
+
 #include "files/gbo0.h"
 #include "files/gbo1.h"
 #include "files/object_file.h"
@@ -11,11 +14,14 @@ namespace {
 struct Tiles {
   std::uint32_t width = 0, height = 0, count = 0;
   std::vector<std::uint8_t> pixels;
+  std::vector<Palette> palettes;             // as the tileset defines them
+  std::vector<std::uint32_t> tile_palettes;  // each tile's palette, where the file gives one
 };
 
 struct Cell {
   std::uint16_t tile = 0;
   bool hflip = false, vflip = false;
+  std::uint16_t palette = 0;
 };
 
 struct Cells {
@@ -26,15 +32,34 @@ struct Cells {
 std::optional<Tiles> ReadTiles(const Folder& folder, std::string_view name) {
   std::optional<File> file = folder.open_for_reading(name);
   if (!file || ReadGeneration(*file) != Generation::kGbo0) return std::nullopt;
+  std::optional<Tiles> tiles;
+  std::optional<Record> palettes, tile_palette;
   for (RecordWalker walk = Gbo0Walker(*file); auto record = walk.next();) {
-    if (record->type != gbo0::kTileData) continue;
+    if (record->type == gbo0::kPalettes) palettes = record;
+    if (record->type == gbo0::kTilePalette) tile_palette = record;
+    if (record->type != gbo0::kTileData || tiles) continue;
     const TileDataHead head = ReadTileDataHead(*file, *record);
     if (head.pixel_bytes() > file->size()) return std::nullopt;
-    Tiles tiles{head.width, head.height, head.count, std::vector<std::uint8_t>(head.pixel_bytes())};
-    ReadZeroFilled(*file, TileDataPixelsOffset(*record), tiles.pixels.data(), tiles.pixels.size());
-    return tiles;
+    tiles = Tiles{
+        head.width, head.height, head.count, std::vector<std::uint8_t>(head.pixel_bytes()), {}, {}};
+    ReadZeroFilled(*file, TileDataPixelsOffset(*record), tiles->pixels.data(),
+                   tiles->pixels.size());
   }
-  return std::nullopt;
+  if (!tiles) return std::nullopt;
+  const std::uint64_t size = file->size();
+  if (palettes) {
+    const std::uint16_t count = ReadPaletteCount(*file, *palettes);
+    const std::uint64_t held =
+        HeldItems(size, palettes->payload_offset + kPalettesOffset, count, kPaletteSize);
+    for (std::size_t p = 0; p < held; ++p)
+      tiles->palettes.push_back(ReadPalette(*file, *palettes, p));
+  }
+  if (tile_palette) {
+    tiles->tile_palettes.resize(
+        std::min<std::size_t>(ReadTilePaletteCount(*file, *tile_palette), tiles->count));
+    tiles->tile_palettes.resize(ReadTilePaletteEntries(*file, *tile_palette, tiles->tile_palettes));
+  }
+  return tiles;
 }
 
 std::optional<Cells> ReadCells(const Folder& folder, std::string_view name) {
@@ -53,30 +78,44 @@ std::optional<Cells> ReadCells(const Folder& folder, std::string_view name) {
       ReadZeroFilled(*file, OldMapCellsOffset(*record), bytes.data(), bytes.size());
       for (std::size_t i = 0; i < head.cell_count(); ++i) {
         const OldMapCell c = DecodeOldMapCell(bytes.data() + i * kOldMapCellSize);
-        out.cells.push_back({c.tile, c.hflip != 0, c.vflip != 0});
+        out.cells.push_back({c.tile, c.hflip != 0, c.vflip != 0, c.palette});
       }
       return out;
     }
     return std::nullopt;
   }
   if (ReadGeneration(*file) != Generation::kGbo1) return std::nullopt;
-  std::optional<Record> tile_data;
+  std::optional<Record> tile_data, properties, property_data;
+  std::uint32_t property_count = 0;
   for (RecordWalker walk = Gbo1Walker(*file); auto record = walk.next();) {
     if (record->type == gbo1::kMap) {
       const MapRecord map = ReadMapRecord(*file, *record);
       out.width = map.width;
       out.height = map.height;
+      property_count = map.property_count;
     } else if (record->type == gbo1::kMapTileData && !tile_data) {
       tile_data = record;
+    } else if (record->type == gbo1::kMapProperties) {
+      properties = record;
+    } else if (record->type == gbo1::kMapPropertyData) {
+      property_data = record;
     }
   }
   const std::uint64_t cells = std::uint64_t{out.width} * out.height;
   if (!tile_data || SaturatingProduct(cells, kNewMapCellSize) > size) return std::nullopt;
   std::vector<std::uint8_t> bytes(cells * kNewMapCellSize);
   ReadZeroFilled(*file, tile_data->payload_offset, bytes.data(), bytes.size());
+  // The palette of a cell is the low byte of its "palette" value, as the exporter takes it.
+  std::vector<std::uint8_t> palettes(cells * 2);
+  if (properties && property_data) {
+    if (const auto palette = FindNamedProperties(*file, *properties, property_count).palette) {
+      ReadZeroFilled(*file, property_data->payload_offset + SaturatingProduct(*palette, cells * 2),
+                     palettes.data(), palettes.size());
+    }
+  }
   for (std::size_t i = 0; i < cells; ++i) {
     const NewMapCell c = DecodeNewMapCell(bytes.data() + i * kNewMapCellSize);
-    out.cells.push_back({c.tile, c.hflip(), c.vflip()});
+    out.cells.push_back({c.tile, c.hflip(), c.vflip(), palettes[2 * i]});
   }
   return out;
 }
@@ -108,6 +147,108 @@ std::optional<MapPicture> RenderMap(const Folder& folder, std::string_view tiles
     }
   }
   return picture;
+}
+
+namespace {
+
+// The colour of index c of palette p, as the tile designer shows it; a palette the tileset does
+// not define shows as four greys, so that its cells still read.
+std::array<std::uint8_t, 3> ColourOf(const Tiles& tiles, std::uint32_t p, std::uint8_t c) {
+  if (p < tiles.palettes.size()) {
+    const Colour& colour = tiles.palettes[p][c & 3];
+    return {colour.red, colour.green, colour.blue};
+  }
+  const auto grey = static_cast<std::uint8_t>(255 - 85 * (c & 3));
+  return {grey, grey, grey};
+}
+
+void Put(ColourPicture& picture, std::uint64_t x, std::uint64_t y,
+         std::array<std::uint8_t, 3> rgb) {
+  std::copy(rgb.begin(), rgb.end(),
+            picture.rgb.begin() + static_cast<std::ptrdiff_t>((y * picture.width + x) * 3));
+}
+
+// A cell that names no tile of the set: a magenta and black checker, which no palette of the
+// handheld's tools is likely to hold.
+std::array<std::uint8_t, 3> NoTileMark(std::uint64_t x, std::uint64_t y) {
+  return ((x / 2 + y / 2) % 2 == 0) ? std::array<std::uint8_t, 3>{255, 0, 255}
+                                    : std::array<std::uint8_t, 3>{0, 0, 0};
+}
+
+}  // namespace
+
+std::optional<ColourPicture> RenderMapInColour(const Folder& folder, std::string_view tileset,
+                                               std::string_view map, std::uint64_t max_pixels) {
+  const std::optional<Tiles> tiles = ReadTiles(folder, tileset);
+  const std::optional<Cells> cells = tiles ? ReadCells(folder, map) : std::nullopt;
+  if (!cells) return std::nullopt;
+  const std::uint64_t w = std::uint64_t{cells->width} * tiles->width;
+  const std::uint64_t h = std::uint64_t{cells->height} * tiles->height;
+  if (SaturatingProduct(w, h) > max_pixels) return std::nullopt;
+  ColourPicture picture{static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h),
+                        std::vector<std::uint8_t>(w * h * 3)};
+  const std::uint32_t tw = tiles->width, th = tiles->height;
+  for (std::size_t i = 0; i < cells->cells.size(); ++i) {
+    const Cell& cell = cells->cells[i];
+    const std::uint64_t cx = i % cells->width, cy = i / cells->width;
+    const std::uint8_t* tile = cell.tile < tiles->count
+                                   ? tiles->pixels.data() + std::size_t{cell.tile} * tw * th
+                                   : nullptr;
+    for (std::uint32_t r = 0; r < th; ++r) {
+      for (std::uint32_t c = 0; c < tw; ++c) {
+        const std::uint64_t x = cx * tw + c, y = cy * th + r;
+        if (tile == nullptr) {
+          Put(picture, x, y, NoTileMark(x, y));
+          continue;
+        }
+        const std::uint32_t sr = cell.vflip ? th - 1 - r : r;
+        const std::uint32_t sc = cell.hflip ? tw - 1 - c : c;
+        Put(picture, x, y, ColourOf(*tiles, cell.palette, tile[sr * tw + sc]));
+      }
+    }
+  }
+  return picture;
+}
+
+std::optional<ColourPicture> RenderTileset(const Folder& folder, std::string_view tileset,
+                                           std::uint32_t per_row) {
+  const std::optional<Tiles> tiles = ReadTiles(folder, tileset);
+  if (!tiles || tiles->count == 0 || per_row == 0) return std::nullopt;
+  // A line of one pixel between the tiles and around them.
+  const std::uint32_t columns = std::min(per_row, tiles->count);
+  const std::uint32_t rows = (tiles->count + per_row - 1) / per_row;
+  const std::uint64_t w = std::uint64_t{columns} * (tiles->width + 1) + 1;
+  const std::uint64_t h = std::uint64_t{rows} * (tiles->height + 1) + 1;
+  ColourPicture picture{static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h),
+                        std::vector<std::uint8_t>(w * h * 3, 0x60)};
+  const std::uint32_t tw = tiles->width, th = tiles->height;
+  for (std::uint32_t t = 0; t < tiles->count; ++t) {
+    const std::uint32_t palette = t < tiles->tile_palettes.size() ? tiles->tile_palettes[t] : 0;
+    const std::uint64_t left = (t % per_row) * std::uint64_t{tw + 1} + 1;
+    const std::uint64_t top = (t / per_row) * std::uint64_t{th + 1} + 1;
+    const std::uint8_t* tile = tiles->pixels.data() + std::size_t{t} * tw * th;
+    for (std::uint32_t r = 0; r < th; ++r) {
+      for (std::uint32_t c = 0; c < tw; ++c) {
+        Put(picture, left + c, top + r, ColourOf(*tiles, palette, tile[r * tw + c]));
+      }
+    }
+  }
+  return picture;
+}
+
+ColourPicture Scaled(const ColourPicture& picture, std::uint32_t factor) {
+  ColourPicture out{picture.width * factor, picture.height * factor,
+                    std::vector<std::uint8_t>(std::uint64_t{picture.width} * factor *
+                                              picture.height * factor * 3)};
+  for (std::uint64_t y = 0; y < out.height; ++y) {
+    for (std::uint64_t x = 0; x < out.width; ++x) {
+      const std::uint8_t* from =
+          picture.rgb.data() + ((y / factor) * picture.width + x / factor) * 3;
+      std::copy(from, from + 3,
+                out.rgb.begin() + static_cast<std::ptrdiff_t>((y * out.width + x) * 3));
+    }
+  }
+  return out;
 }
 
 }  // namespace pixolan

@@ -27,4 +27,28 @@ inline constexpr std::uint8_t kNoTile = 0xff;
 std::optional<MapPicture> RenderMap(const Folder& folder, std::string_view tileset,
                                     std::string_view map, std::uint64_t max_pixels = 1u << 26);
 
+// A picture in colour, three bytes (red, green, blue) a pixel, row by row.
+struct ColourPicture {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::vector<std::uint8_t> rgb;
+
+  bool operator==(const ColourPicture&) const = default;
+};
+
+// The map drawn through the tileset in the tileset's colours: each cell in its palette (an old
+// map's cell field, a new map's "palette" property) with its flips; a cell that names no tile
+// is a magenta and black checker.
+std::optional<ColourPicture> RenderMapInColour(const Folder& folder, std::string_view tileset,
+                                               std::string_view map,
+                                               std::uint64_t max_pixels = 1u << 26);
+
+// Every tile of the tileset in its tile palette, per_row to a row, with a line of one pixel
+// between and around them.
+std::optional<ColourPicture> RenderTileset(const Folder& folder, std::string_view tileset,
+                                           std::uint32_t per_row = 16);
+
+// The picture with every pixel made a square of factor pixels.
+ColourPicture Scaled(const ColourPicture& picture, std::uint32_t factor);
+
 }  // namespace pixolan

@@ -48,6 +48,12 @@ bool Session::export_run() {
   return true;
 }
 
+std::optional<PreviewReport> Session::preview(bool optimized) {
+  // Wherever Export could run there is a tileset to draw.
+  if (!controls_.enabled(Control::kExport) || !working_folder_) return std::nullopt;
+  return RunPreview(optimized, *workspace_, *working_folder_, readout_, prompts_);
+}
+
 SurveyReport Session::fitterize() {
   if (!working_folder_) return {};
   return RunFitterizer(*working_folder_, fitterizer_table_, readout_, prompts_);

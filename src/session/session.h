@@ -11,6 +11,7 @@
 #include "files/workspace.h"
 #include "fitterizer/run_fitterizer.h"
 #include "optimizer/optimization_run.h"
+#include "preview/preview_run.h"
 #include "platform/folder.h"
 
 namespace pixolan {
@@ -38,6 +39,9 @@ class Session {
   std::optional<OptimizationReport> optimize();
   // The Export button; false when the button is not available.
   bool export_run();
+  // Pictures of the scanned folder's tileset and maps in preview/ (a command of the command
+  // line; the window has no control for it); nothing when no valid tileset was found.
+  std::optional<PreviewReport> preview(bool optimized);
   // The Fitterizer button, on the working folder.
   SurveyReport fitterize();
   // Makes path the working folder without a scan, as the command line's fitterize does; false

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/prompts.h"
+#include "app/readout.h"
+#include "files/workspace.h"
+#include "platform/folder.h"
+
+namespace pixolan {
+
+inline constexpr std::string_view kPreviewFolder = "preview";
+// The caption of the message box that names an optimized map which does not draw as its
+// original.
+inline constexpr std::string_view kNotLossless = "optimized map differs";
+
+struct PreviewReport {
+  std::vector<std::string> written;  // the pictures, by their paths
+  std::vector<std::string> same;     // the optimized maps that draw as their originals
+  std::vector<std::string> differ;   // and those that do not
+};
+
+// Pictures of the working folder's tileset and valid maps in preview/: <tileset>_tiles.png
+// (every tile in its tile palette, 16 a row) and <map>.png (drawn through the tileset with its
+// palettes and flips, cells that name no tile marked), scaled up for viewing. With optimized,
+// the same of optimized/ beside them (<name>_optimized.png), and whether each optimized map
+// draws pixel for pixel as its original: the optimizer's promise, checked for the user.
+PreviewReport RunPreview(bool optimized, const Workspace& ws, const Folder& folder,
+                         Readout& readout, Prompts& prompts);
+
+}  // namespace pixolan
