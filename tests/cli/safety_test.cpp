@@ -33,7 +33,7 @@ Ran Pixolan(std::vector<std::string> args) {
 
 bool IsOutput(const std::string& name) {
   return name.rfind("optimized", 0) == 0 || name.rfind("exported", 0) == 0 ||
-         name == "bank_list.txt";
+         name.rfind("preview", 0) == 0 || name == "bank_list.txt";
 }
 
 // The working folder's own files, and what the runs wrote where they may.
@@ -66,6 +66,7 @@ const std::vector<std::vector<std::string>> kCommands = {
     {"export", "--export-palette", "--export-tileset", "--export-rows", "--map-8bit",
      "--add-80-to-tile-numbers", "--isas-format", "--red-scale", "2"},
     {"fitterize"},
+    {"preview", "--optimized"},
 };
 
 // Runs every command on dir; checks the folder's own files and the other folder after each.
@@ -113,6 +114,7 @@ TEST(Safety, OutputFoldersThatAreLinksAreRefused) {
   elsewhere.write("bank.txt", {1});
   fs::create_directory_symlink(".", dir / "optimized");
   fs::create_directory_symlink(elsewhere.path(), dir / "exported");
+  fs::create_directory_symlink(elsewhere.path(), dir / "preview");
   fs::create_symlink(elsewhere / "bank.txt", dir / "bank_list.txt");
   RunGrid(dir.path(), elsewhere.path());
   const Ran ran = Pixolan({"optimize", dir.path().string()});

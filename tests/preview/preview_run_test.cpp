@@ -1,0 +1,129 @@
+#include "preview/preview_run.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <memory>
+
+#include "app/scan_folder.h"
+#include "preview/png_image.h"
+#include "support/fake_prompts.h"
+#include "support/object_builder.h"
+#include "support/recording_readout.h"
+
+namespace pixolan {
+namespace {
+
+using fixture::Bytes;
+
+// A PNG's pixels as RGB, read back with libpng's own reader.
+ColourPicture DecodePng(const Bytes& bytes) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  EXPECT_NE(png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()), 0);
+  image.format = PNG_FORMAT_RGB;
+  ColourPicture picture{image.width, image.height,
+                        std::vector<std::uint8_t>(PNG_IMAGE_SIZE(image))};
+  EXPECT_NE(png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr), 0);
+  return picture;
+}
+
+std::array<std::uint8_t, 3> At(const ColourPicture& p, std::uint32_t x, std::uint32_t y) {
+  const std::uint8_t* c = p.rgb.data() + (std::size_t{y} * p.width + x) * 3;
+  return {c[0], c[1], c[2]};
+}
+
+TEST(EncodePng, WritesWhatLibpngReadsBack) {
+  ColourPicture picture{3, 2, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}};
+  const std::optional<std::vector<std::uint8_t>> png = EncodePng(picture);
+  ASSERT_TRUE(png);
+  EXPECT_EQ(DecodePng(*png), picture);
+  EXPECT_FALSE(EncodePng(ColourPicture{}));
+}
+
+class PreviewTest : public ::testing::Test {
+ protected:
+  // Two 8x8 tiles: tile 0 all colour 1, tile 1 colour 2 on its left half and 3 on its right;
+  // two palettes; tile 1 in palette 1.
+  void WriteFolder() {
+    fixture::Tileset t;
+    for (int i = 0; i < 64; ++i) t.pixels.push_back(1);
+    for (int i = 0; i < 64; ++i) t.pixels.push_back(static_cast<std::uint8_t>(i % 8 < 4 ? 2 : 3));
+    t.palettes = {{{{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}}},
+                  {{{9, 9, 9}, {10, 20, 30}, {40, 50, 60}, {70, 80, 90}}}};
+    t.tile_palettes = std::vector<std::uint32_t>{0, 1};
+    fixture::MakeTileset(t).write(dir / "tiles.gbr");
+    // Cells: tile 0 in palette 1, tile 1 mirrored left to right in palette 0, a tile not there.
+    fixture::OldMap m;
+    m.width = 3;
+    m.height = 1;
+    m.cells = {{0, 1, 0, 0}, {1, 0, 1, 0}, {9, 0, 0, 0}};
+    fixture::MakeOldMap(m).write(dir / "my map.gbm");
+  }
+  PreviewReport Preview(bool optimized) {
+    ws = std::make_unique<Workspace>();
+    Controls controls = Controls::AtStart();
+    ScanResult scan = ScanFolder(dir.path().string(), *ws, controls, readout, prompts, {});
+    EXPECT_EQ(scan.outcome, ScanOutcome::kValidMaps);
+    return RunPreview(optimized, *ws, *scan.folder, readout, prompts);
+  }
+
+  fixture::TempFolder dir;
+  std::unique_ptr<Workspace> ws;
+  fixture::RecordingReadout readout;
+  fixture::FakePrompts prompts;
+};
+
+TEST_F(PreviewTest, DrawsTheTilesetAndEachMapInTheirColours) {
+  WriteFolder();
+  const PreviewReport report = Preview(false);
+  EXPECT_EQ(report.written, (std::vector<std::string>{"preview/tiles_tiles.png",
+                                                      "preview/my_map.png"}));
+  EXPECT_TRUE(prompts.messages.empty());
+
+  // The tiles: a grey line of one pixel around each, each in its tile palette; four times up.
+  const ColourPicture tiles = DecodePng(dir.read("preview/tiles_tiles.png"));
+  ASSERT_EQ(tiles.width, (2 * 9 + 1) * 4u);
+  ASSERT_EQ(tiles.height, (1 * 9 + 1) * 4u);
+  EXPECT_EQ(At(tiles, 0, 0), (std::array<std::uint8_t, 3>{0x60, 0x60, 0x60}));
+  EXPECT_EQ(At(tiles, 4, 4), (std::array<std::uint8_t, 3>{255, 0, 0}));       // tile 0, p0 c1
+  EXPECT_EQ(At(tiles, 10 * 4, 4), (std::array<std::uint8_t, 3>{40, 50, 60}));  // tile 1, p1 c2
+  EXPECT_EQ(At(tiles, 17 * 4, 4), (std::array<std::uint8_t, 3>{70, 80, 90}));  // p1 c3
+
+  // The map: the cells' palettes, the mirror, the cell that names no tile marked.
+  const ColourPicture map = DecodePng(dir.read("preview/my_map.png"));
+  ASSERT_EQ(map.width, 24 * 4u);
+  ASSERT_EQ(map.height, 8 * 4u);
+  EXPECT_EQ(At(map, 0, 0), (std::array<std::uint8_t, 3>{10, 20, 30}));       // tile 0 in p1
+  EXPECT_EQ(At(map, 8 * 4, 0), (std::array<std::uint8_t, 3>{0, 0, 255}));    // mirrored: c3
+  EXPECT_EQ(At(map, 15 * 4, 0), (std::array<std::uint8_t, 3>{0, 255, 0}));   // then c2
+  EXPECT_EQ(At(map, 16 * 4, 0), (std::array<std::uint8_t, 3>{255, 0, 255}));  // no tile
+}
+
+TEST_F(PreviewTest, SaysWhetherTheOptimizedMapsDrawAsTheirOriginals) {
+  WriteFolder();
+  // optimized/ as the optimizer would leave it: here the same files.
+  std::filesystem::create_directory(dir / "optimized");
+  for (const char* name : {"tiles.gbr", "my map.gbm"}) {
+    std::filesystem::copy_file(dir / name, dir / "optimized" / name);
+  }
+  PreviewReport report = Preview(true);
+  EXPECT_EQ(report.same, (std::vector<std::string>{"optimized/my map.gbm"}));
+  EXPECT_TRUE(report.differ.empty());
+  EXPECT_TRUE(dir.exists("preview/my_map_optimized.png"));
+
+  // A damaged optimized map: its first cell names the other tile.
+  fixture::OldMap m;
+  m.width = 3;
+  m.height = 1;
+  m.cells = {{1, 1, 0, 0}, {1, 0, 1, 0}, {9, 0, 0, 0}};
+  fixture::MakeOldMap(m).write(dir / "optimized" / "my map.gbm");
+  report = Preview(true);
+  EXPECT_EQ(report.differ, (std::vector<std::string>{"optimized/my map.gbm"}));
+  EXPECT_EQ(prompts.messages.back(),
+            (std::pair<std::string, std::string>{
+                "optimized map differs", "optimized/my map.gbm does not draw as my map.gbm"}));
+}
+
+}  // namespace
+}  // namespace pixolan
