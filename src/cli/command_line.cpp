@@ -120,6 +120,7 @@ struct Request {
   bool quiet = false;
   bool verbose = false;
   bool optimized = false;  // preview: optimized/ too
+  bool device = false;     // preview: the device check
   std::string folder;
 };
 
@@ -287,6 +288,15 @@ int RunScanCommand(const std::string& command, const Request& request, std::ostr
         out << "pixolan preview: " << map << " draws as its original\n";
       }
     }
+    if (report && request.device) {
+      const std::optional<DeviceReport> device = session.check_on_device();
+      readout.clear_progress();
+      if (device && !request.quiet) {
+        for (const std::string& map : device->same) {
+          out << "pixolan preview: " << map << " shows on the device as the preview draws it\n";
+        }
+      }
+    }
   }
   if (!available && !no_folder) {
     // The one-line reason, also under -q, where the blocks that hold it are not printed.
@@ -367,6 +377,10 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
       command->add_flag("--optimized", request.optimized,
                         "Draw FOLDER/optimized beside the originals and say whether each "
                         "optimized map draws as its original.");
+      command->add_flag("--device", request.device,
+                        "Also run each map on an emulated Game Boy Color (a ROM built with "
+                        "Debian's sdcc, run in libmgba) and say whether its screen equals the "
+                        "preview: preview/MAP_device.png.");
     }
   }
   CLI::App* fitterize = app.add_subcommand(

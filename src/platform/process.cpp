@@ -8,6 +8,7 @@
 #if defined(_WIN32)
 #include <process.h>
 #else
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -72,7 +73,8 @@ std::optional<std::string> FindProgram(std::string_view name) {
   return std::nullopt;
 }
 
-std::optional<int> RunProgram(const std::string& path, const std::vector<std::string>& args) {
+std::optional<int> RunProgram(const std::string& path, const std::vector<std::string>& args,
+                              bool quiet) {
   std::vector<char*> argv;
   std::string program = path;
   argv.push_back(program.data());
@@ -80,14 +82,21 @@ std::optional<int> RunProgram(const std::string& path, const std::vector<std::st
   for (std::string& a : copies) argv.push_back(a.data());
   argv.push_back(nullptr);
 #if defined(_WIN32)
+  (void)quiet;  // the tools that run quiet are Linux's
   const intptr_t status = _spawnv(_P_WAIT, path.c_str(), argv.data());
   if (status < 0) return std::nullopt;
   return static_cast<int>(status);
 #else
   pid_t pid = 0;
-  if (::posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
-    return std::nullopt;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (quiet) {
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   }
+  const int spawned = ::posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return std::nullopt;
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) return std::nullopt;

@@ -15,7 +15,9 @@ std::string ProgramFolder();
 std::optional<std::string> FindProgram(std::string_view name);
 
 // Runs the program at path with args and waits for it: its exit status (128 + the signal's
-// number when a signal ended it), or nothing when it could not be started.
-std::optional<int> RunProgram(const std::string& path, const std::vector<std::string>& args);
+// number when a signal ended it), or nothing when it could not be started. quiet sends what it
+// prints nowhere.
+std::optional<int> RunProgram(const std::string& path, const std::vector<std::string>& args,
+                              bool quiet = false);
 
 }  // namespace pixolan

@@ -54,6 +54,20 @@ std::optional<PreviewReport> Session::preview(bool optimized) {
   return RunPreview(optimized, *workspace_, *working_folder_, readout_, prompts_);
 }
 
+std::optional<DeviceReport> Session::check_on_device() {
+  if (!controls_.enabled(Control::kExport) || !working_folder_) return std::nullopt;
+  // The exports the ROM is made of: binary tileset, palette and 16-bit rows with the
+  // attributes apart, at the default scales, whatever the boxes say.
+  const auto export_into = [this](const Folder& folder) {
+    Options options;
+    options.export_tileset = options.export_palette = options.export_rows = true;
+    options.map_16bit = options.separate_attributes = true;
+    Controls controls = controls_;
+    ExportRun(options, *workspace_, folder, readout_, prompts_, controls);
+  };
+  return RunDeviceCheck(*workspace_, *working_folder_, export_into, readout_, prompts_);
+}
+
 SurveyReport Session::fitterize() {
   if (!working_folder_) return {};
   return RunFitterizer(*working_folder_, fitterizer_table_, readout_, prompts_);

@@ -11,6 +11,7 @@
 #include "files/workspace.h"
 #include "fitterizer/run_fitterizer.h"
 #include "optimizer/optimization_run.h"
+#include "preview/device_check.h"
 #include "preview/preview_run.h"
 #include "platform/folder.h"
 
@@ -42,6 +43,9 @@ class Session {
   // Pictures of the scanned folder's tileset and maps in preview/ (a command of the command
   // line; the window has no control for it); nothing when no valid tileset was found.
   std::optional<PreviewReport> preview(bool optimized);
+  // The device check of the scanned folder's maps (8x8 tiles); nothing when no valid tileset
+  // was found.
+  std::optional<DeviceReport> check_on_device();
   // The Fitterizer button, on the working folder.
   SurveyReport fitterize();
   // Makes path the working folder without a scan, as the command line's fitterize does; false

@@ -1,0 +1,144 @@
+#include "preview/device_check.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "app/output_conventions.h"
+#include "app/run_outputs.h"
+#include "platform/scratch_folder.h"
+#include "platform/text.h"
+#include "preview/device_rom.h"
+#include "preview/device_screen.h"
+#include "preview/png_image.h"
+#include "preview/preview_run.h"
+#include "render/map_picture.h"
+
+namespace pixolan {
+
+namespace {
+
+constexpr std::uint32_t kScreenCells = 20, kScreenRows = 18, kMapSide = 32;
+
+std::optional<std::vector<std::uint8_t>> ReadWhole(const Folder& folder, const std::string& name) {
+  std::optional<File> file = folder.open_for_reading(name);
+  if (!file) return std::nullopt;
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file->size()));
+  bytes.resize(file->read_at(0, bytes.data(), bytes.size()));
+  return bytes;
+}
+
+// A channel as the device shows it: the palette export's 5 bits of it (scale 1), widened
+// again as the emulator widens them.
+std::uint8_t OnDevice(std::uint8_t channel) {
+  const auto c = static_cast<std::uint8_t>(std::min(31, channel / 8));
+  return static_cast<std::uint8_t>(c << 3 | c >> 2);
+}
+
+// The first pixel of the shared area where the two pictures differ, if any.
+std::optional<std::pair<std::uint32_t, std::uint32_t>> FirstDifference(
+    const ColourPicture& device, const ColourPicture& render, std::uint32_t w, std::uint32_t h) {
+  for (std::uint32_t y = 0; y < h; ++y) {
+    for (std::uint32_t x = 0; x < w; ++x) {
+      for (std::uint32_t k = 0; k < 3; ++k) {
+        const std::uint8_t a = device.rgb[(std::size_t{y} * device.width + x) * 3 + k];
+        const std::uint8_t b = render.rgb[(std::size_t{y} * render.width + x) * 3 + k];
+        if (a != OnDevice(b)) return std::pair{x, y};
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+DeviceReport RunDeviceCheck(const Workspace& ws, const Folder& folder,
+                            const std::function<void(const Folder&)>& export_into,
+                            Readout& readout, Prompts& prompts) {
+  DeviceReport report;
+  if (ws.tile_width != 8 || ws.tile_height != 8) {
+    prompts.message_box(kDeviceCheck,
+                        "the device shows 8x8 tiles: optimize with --convert-to-8x8 and check "
+                        "the optimized folder");
+    return report;
+  }
+  if (const std::optional<std::string> missing = MissingRomTool(); missing || !CanRunRoms()) {
+    prompts.message_box(
+        kDeviceCheck,
+        Format("the device check needs Debian's sdcc and libmgba-dev (apt install sdcc "
+               "libmgba-dev), and a build with the latter; missing: %s",
+               missing ? missing->c_str() : "the mGBA library in this build"));
+    return report;
+  }
+  std::optional<ScratchFolder> scratch = ScratchFolder::Create();
+  if (!scratch || !scratch->copy_in(folder, ws.tileset_file)) {
+    prompts.message_box(kCouldNotOpen, "a scratch folder for the device check");
+    return report;
+  }
+  const auto maps = static_cast<std::size_t>(ws.map_count);
+  for (std::size_t i = 0; i < maps; ++i) scratch->copy_in(folder, ws.map_files[i]);
+  export_into(scratch->folder());
+  const Folder& work = scratch->folder();
+  const std::string base = MakeLabelName(BaseName(ws.tileset_name));
+  const std::optional<std::vector<std::uint8_t>> tiles =
+      ReadWhole(work, JoinPath(kExportedFolder, base + "_tileset.bin"));
+  const std::optional<std::vector<std::uint8_t>> palettes =
+      ReadWhole(work, JoinPath(kExportedFolder, base + "_palette.bin"));
+  RunOutputs outputs(folder, prompts);
+  for (std::size_t i = 0; i < maps; ++i) {
+    const std::string map_base = MakeLabelName(BaseName(ws.map_names[i]));
+    const std::string path = JoinPath(kPreviewFolder, map_base + "_device.png");
+    readout.set_text(TextArea::kExport, Format("checking on the device: %s", path.c_str()));
+    const std::optional<std::vector<std::uint8_t>> cells =
+        ReadWhole(work, JoinPath(kExportedFolder, map_base + "_x.bin"));
+    const std::optional<std::vector<std::uint8_t>> attributes =
+        ReadWhole(work, JoinPath(kExportedFolder, map_base + "_attributes_x.bin"));
+    const std::optional<ColourPicture> render =
+        RenderMapInColour(work, ws.tileset_file, ws.map_files[i]);
+    if (!tiles || !palettes || !cells || !attributes || !render) {
+      prompts.message_box(kCouldNotOpen, ws.map_names[i]);
+      continue;
+    }
+    // The top-left 32 x 32 cells into the background map; what the map lacks stays 0.
+    const std::uint32_t w = render->width / 8, h = render->height / 8;
+    DeviceScreen screen{*tiles, *palettes, std::vector<std::uint8_t>(kMapSide * kMapSide),
+                        std::vector<std::uint8_t>(kMapSide * kMapSide)};
+    for (std::uint32_t y = 0; y < std::min(h, kMapSide); ++y) {
+      for (std::uint32_t x = 0; x < std::min(w, kMapSide); ++x) {
+        const std::size_t cell = std::size_t{y} * w + x;
+        if (2 * cell + 1 >= cells->size() || cell >= attributes->size()) continue;
+        screen.tile_map[y * kMapSide + x] = (*cells)[2 * cell + 1];
+        screen.attributes[y * kMapSide + x] = (*attributes)[cell];
+      }
+    }
+    std::string failure;
+    const std::optional<std::vector<std::uint8_t>> rom = BuildRom(screen, work, failure);
+    const std::optional<ColourPicture> shown = rom ? RunOnDevice(*rom) : std::nullopt;
+    if (!shown) {
+      prompts.message_box(kDeviceCheck,
+                          Format("%s: %s", ws.map_names[i].c_str(),
+                                 rom ? "the emulator did not run the ROM" : failure.c_str()));
+      continue;
+    }
+    if (const std::optional<std::vector<std::uint8_t>> png = EncodePng(*shown)) {
+      if (std::optional<OutputFile> out = outputs.create(path, ws.map_files[i])) {
+        out->file().write_at(0, png->data(), png->size());
+        outputs.finish(*out, path);
+      }
+    }
+    const auto difference = FirstDifference(*shown, *render, std::min(w, kScreenCells) * 8,
+                                            std::min(h, kScreenRows) * 8);
+    if (difference) {
+      report.differ.push_back(ws.map_names[i]);
+      prompts.message_box(kDeviceDiffers,
+                          Format("%s: the device shows it otherwise than the preview draws it, "
+                                 "first at pixel (%u,%u)",
+                                 ws.map_names[i].c_str(), difference->first,
+                                 difference->second));
+    } else {
+      report.same.push_back(ws.map_names[i]);
+    }
+  }
+  return report;
+}
+
+}  // namespace pixolan

@@ -1,0 +1,205 @@
+#include "preview/device_rom.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "platform/process.h"
+#include "platform/text.h"
+
+#include <utility>
+
+namespace pixolan {
+
+namespace {
+
+// The ROM: wait for the blank after the last line, turn the screen off, copy tiles 0-255 to
+// VRAM bank 0 and 256-511 to bank 1, the attribute map to bank 1's $9800 and the tile map to
+// bank 0's, the palettes through BCPS/BCPD (auto-increment), turn the screen on with the
+// background (tiles at $8000, map at $9800) and halt for good. The data follows at fixed
+// places of bank 0.
+constexpr const char* kRomSource = R"(
+	.area	ROM (ABS)
+	.org	0x100
+	nop
+	jp	start
+	.org	0x150
+start:
+	di
+	ld	sp, #0xfffe
+wait:
+	ldh	a, (0x44)
+	cp	#144
+	jr	c, wait
+	xor	a
+	ldh	(0x40), a
+	ldh	(0x4f), a
+	ld	hl, #0x8000
+	ld	de, #tiles0
+	ld	bc, #@TILES0_SIZE@
+	call	copy
+	ld	a, #1
+	ldh	(0x4f), a
+	ld	hl, #0x8000
+	ld	de, #tiles1
+	ld	bc, #@TILES1_SIZE@
+	call	copy
+	ld	hl, #0x9800
+	ld	de, #attrs
+	ld	bc, #1024
+	call	copy
+	xor	a
+	ldh	(0x4f), a
+	ld	hl, #0x9800
+	ld	de, #tilemap
+	ld	bc, #1024
+	call	copy
+	ld	a, #0x80
+	ldh	(0x68), a
+	ld	hl, #palettes
+	ld	b, #64
+palette:
+	ld	a, (hl+)
+	ldh	(0x69), a
+	dec	b
+	jr	nz, palette
+	ld	a, #0x91
+	ldh	(0x40), a
+forever:
+	halt
+	nop
+	jr	forever
+copy:
+	ld	a, b
+	or	c
+	ret	z
+	ld	a, (de)
+	ld	(hl+), a
+	inc	de
+	dec	bc
+	jr	copy
+	.org	0x1000
+tiles0:
+	.incbin	"@TILES0@"
+	.org	0x2000
+tiles1:
+	.incbin	"@TILES1@"
+	.org	0x3000
+attrs:
+	.incbin	"@ATTRIBUTES@"
+	.org	0x3400
+tilemap:
+	.incbin	"@TILEMAP@"
+	.org	0x3800
+palettes:
+	.incbin	"@PALETTES@"
+)";
+
+constexpr std::array<const char*, 3> kTools = {"sdasgb", "sdldgb", "makebin"};
+
+bool WriteWhole(const Folder& work, const std::string& name, const std::vector<std::uint8_t>& bytes) {
+  std::optional<OutputFile> out = work.create_output(name);
+  if (!out) return false;
+  out->file().write_at(0, bytes.data(), bytes.size());
+  return out->commit();
+}
+
+// The bytes from `from`, at least one (an empty .incbin fails) and at most n.
+std::vector<std::uint8_t> Piece(const std::vector<std::uint8_t>& bytes, std::size_t from,
+                                std::size_t n) {
+  const std::size_t end = std::min(bytes.size(), from + n);
+  std::vector<std::uint8_t> piece(from < end ? end - from : 1, 0);
+  if (from < end) std::copy_n(bytes.data() + from, end - from, piece.data());
+  return piece;
+}
+
+}  // namespace
+
+std::optional<std::string> MissingRomTool() {
+  for (const char* tool : kTools) {
+    if (!FindProgram(tool)) return std::string(tool);
+  }
+  return std::nullopt;
+}
+
+void WriteCartridgeHeader(std::vector<std::uint8_t>& rom) {
+  if (rom.size() < 0x8000) rom.resize(0x8000, 0xff);
+  // No logo: only a boot ROM checks it, and the emulator runs without one.
+  std::memset(rom.data() + 0x104, 0, 48);
+  const char title[] = "PIXOLAN";
+  std::memset(rom.data() + 0x134, 0, 15);
+  std::memcpy(rom.data() + 0x134, title, sizeof title - 1);
+  rom[0x143] = 0xc0;  // Game Boy Color only
+  rom[0x144] = rom[0x145] = 0;
+  rom[0x146] = 0;     // no Super Game Boy functions
+  rom[0x147] = 0;     // ROM only, no mapper
+  rom[0x148] = 0;     // 32 KiB
+  rom[0x149] = 0;     // no RAM
+  rom[0x14a] = 1;     // not Japanese
+  rom[0x14b] = 0x33;  // the licensee is in 0x144-0x145
+  rom[0x14c] = 0;
+  std::uint8_t header = 0;
+  for (std::size_t i = 0x134; i <= 0x14c; ++i) header = static_cast<std::uint8_t>(header - rom[i] - 1);
+  rom[0x14d] = header;
+  std::uint16_t global = 0;
+  for (std::size_t i = 0; i < rom.size(); ++i) {
+    if (i != 0x14e && i != 0x14f) global = static_cast<std::uint16_t>(global + rom[i]);
+  }
+  rom[0x14e] = static_cast<std::uint8_t>(global >> 8);
+  rom[0x14f] = static_cast<std::uint8_t>(global);
+}
+
+std::optional<std::vector<std::uint8_t>> BuildRom(const DeviceScreen& screen, const Folder& work,
+                                                  std::string& failure) {
+  const std::vector<std::uint8_t> tiles0 = Piece(screen.tiles, 0, 4096);
+  const std::vector<std::uint8_t> tiles1 = Piece(screen.tiles, 4096, 4096);
+  std::vector<std::uint8_t> palettes = Piece(screen.palettes, 0, 64);
+  palettes.resize(64, 0);
+  if (!WriteWhole(work, "tiles0.bin", tiles0) || !WriteWhole(work, "tiles1.bin", tiles1) ||
+      !WriteWhole(work, "attributes.bin", screen.attributes) ||
+      !WriteWhole(work, "tilemap.bin", screen.tile_map) ||
+      !WriteWhole(work, "palettes.bin", palettes)) {
+    failure = "the ROM's data could not be written";
+    return std::nullopt;
+  }
+  std::string source = kRomSource;
+  const std::pair<std::string, std::string> kFill[] = {
+      {"@TILES0_SIZE@", std::to_string(tiles0.size())},
+      {"@TILES1_SIZE@", std::to_string(tiles1.size())},
+      {"@TILES0@", work.resolve("tiles0.bin")},
+      {"@TILES1@", work.resolve("tiles1.bin")},
+      {"@ATTRIBUTES@", work.resolve("attributes.bin")},
+      {"@TILEMAP@", work.resolve("tilemap.bin")},
+      {"@PALETTES@", work.resolve("palettes.bin")},
+  };
+  for (const auto& [mark, text] : kFill) source.replace(source.find(mark), mark.size(), text);
+  if (!WriteWhole(work, "rom.s", std::vector<std::uint8_t>(source.begin(), source.end()))) {
+    failure = "the ROM's source could not be written";
+    return std::nullopt;
+  }
+  const std::vector<std::vector<std::string>> steps = {
+      {"sdasgb", "-o", work.resolve("rom.rel"), work.resolve("rom.s")},
+      {"sdldgb", "-i", work.resolve("rom.ihx"), work.resolve("rom.rel")},
+      {"makebin", "-s", "32768", work.resolve("rom.ihx"), work.resolve("rom.gb")},
+  };
+  for (const std::vector<std::string>& step : steps) {
+    const std::optional<std::string> tool = FindProgram(step.front());
+    const std::optional<int> status =
+        tool ? RunProgram(*tool, {step.begin() + 1, step.end()}, true) : std::nullopt;
+    if (status != 0) {
+      failure = step.front() + " failed";
+      return std::nullopt;
+    }
+  }
+  std::optional<File> file = work.open_for_reading("rom.gb");
+  if (!file) {
+    failure = "makebin wrote no ROM";
+    return std::nullopt;
+  }
+  std::vector<std::uint8_t> rom(static_cast<std::size_t>(file->size()));
+  rom.resize(file->read_at(0, rom.data(), rom.size()));
+  WriteCartridgeHeader(rom);
+  return rom;
+}
+
+}  // namespace pixolan
