@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libcli11-dev qt6-base-dev
-  fonts-dejavu-core clang libclang-rt-14-dev python3 help2man desktop-file-utils dpkg-dev file libpng-dev)
+  fonts-dejavu-core clang libclang-rt-14-dev python3 help2man desktop-file-utils dpkg-dev file libpng-dev sdcc libmgba-dev)
 
 missing=()
 for p in "${packages[@]}"; do

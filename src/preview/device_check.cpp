@@ -83,6 +83,7 @@ DeviceReport RunDeviceCheck(const Workspace& ws, const Folder& folder,
       ReadWhole(work, JoinPath(kExportedFolder, base + "_tileset.bin"));
   const std::optional<std::vector<std::uint8_t>> palettes =
       ReadWhole(work, JoinPath(kExportedFolder, base + "_palette.bin"));
+  folder.create_folder(kPreviewFolder);
   RunOutputs outputs(folder, prompts);
   for (std::size_t i = 0; i < maps; ++i) {
     const std::string map_base = MakeLabelName(BaseName(ws.map_names[i]));

@@ -1,0 +1,155 @@
+// The last word belongs to the device: the exports, built into a ROM and run on an emulated
+// Game Boy Color, must show what the preview draws.
+
+#include "preview/device_check.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+
+#include "app/scan_folder.h"
+#include "exporter/export_run.h"
+#include "optimizer/optimization_run.h"
+#include "session/session.h"
+#include "support/fake_prompts.h"
+#include "support/object_builder.h"
+#include "support/recording_readout.h"
+
+namespace pixolan {
+namespace {
+
+using fixture::Bytes;
+
+// Tiles of random pixels, three palettes of distinct colours, maps of both generations over
+// every tile (numbers above 255 among them) in every flip and palette.
+void WriteFolder(const fixture::TempFolder& dir, int side, int tiles) {
+  std::mt19937 random(static_cast<unsigned>(side * 1000 + tiles));
+  fixture::Tileset t;
+  t.width = t.height = side;
+  t.pixels.resize(static_cast<std::size_t>(side * side * tiles));
+  for (auto& p : t.pixels) p = static_cast<std::uint8_t>(random() % 4);
+  t.palettes.clear();
+  for (int p = 0; p < 3; ++p) {
+    fixture::PaletteSpec palette;
+    for (int c = 0; c < 4; ++c) {
+      palette[static_cast<std::size_t>(c)] = {static_cast<std::uint8_t>(random()),
+                                              static_cast<std::uint8_t>(random()),
+                                              static_cast<std::uint8_t>(random())};
+    }
+    t.palettes.push_back(palette);
+  }
+  std::vector<std::uint32_t> tile_palettes;
+  for (int i = 0; i < tiles; ++i) tile_palettes.push_back(static_cast<std::uint32_t>(i % 3));
+  t.tile_palettes = tile_palettes;
+  fixture::MakeTileset(t).write(dir / "tiles.gbr");
+
+  const int cells = 20 * 18;
+  fixture::OldMap old_map;
+  old_map.width = 20;
+  old_map.height = 18;
+  fixture::NewMap new_map;
+  new_map.width = 20;
+  new_map.height = 18;
+  new_map.properties = {{"palette", 7}};
+  new_map.planes.assign(1, std::vector<std::uint16_t>(cells));
+  for (int i = 0; i < cells; ++i) {
+    const auto tile = static_cast<std::uint16_t>((i * 7) % tiles);
+    const auto flips = static_cast<std::uint16_t>(i % 4);
+    const auto palette = static_cast<std::uint16_t>(random() % 3);
+    old_map.cells.push_back({tile, palette, static_cast<std::uint16_t>(flips & 1),
+                             static_cast<std::uint16_t>(flips >> 1)});
+    new_map.cells.push_back({tile, (flips & 1) != 0, (flips & 2) != 0, 0});
+    new_map.planes[0][static_cast<std::size_t>(i)] = palette;
+  }
+  fixture::MakeOldMap(old_map).write(dir / "old.gbm");
+  fixture::MakeNewMap(new_map).write(dir / "new.gbm");
+}
+
+struct Checked {
+  std::optional<DeviceReport> report;
+  std::vector<std::pair<std::string, std::string>> messages;
+};
+
+Checked CheckOnDevice(const std::string& folder) {
+  fixture::RecordingReadout readout;
+  fixture::FakePrompts prompts;
+  Session session(readout, prompts);
+  EXPECT_EQ(session.scan(folder), ScanOutcome::kValidMaps);
+  Checked checked{session.check_on_device(), {}};
+  checked.messages = prompts.messages;
+  return checked;
+}
+
+TEST(DeviceCheck, TheDeviceShowsWhatThePreviewDraws) {
+  fixture::TempFolder dir;
+  WriteFolder(dir, 8, 300);  // tiles 256 and up in VRAM bank 1
+  const Checked checked = CheckOnDevice(dir.path().string());
+  ASSERT_TRUE(checked.report);
+  EXPECT_TRUE(checked.messages.empty()) << checked.messages.front().second;
+  EXPECT_EQ(checked.report->same, (std::vector<std::string>{"new.gbm", "old.gbm"}));
+  EXPECT_TRUE(dir.exists("preview/old_device.png"));
+}
+
+TEST(DeviceCheck, LargerTilesShowOnceConvertedTo8x8) {
+  for (const int side : {16}) {
+    fixture::TempFolder dir;
+    WriteFolder(dir, side, 40);
+    const Checked before = CheckOnDevice(dir.path().string());
+    ASSERT_EQ(before.messages.size(), 1u);
+    EXPECT_EQ(before.messages[0].first, "device check");  // 8x8 tiles only
+    fixture::RecordingReadout readout;
+    fixture::FakePrompts prompts;
+    Session session(readout, prompts);
+    session.controls().tick(Control::kConvertTo8x8);
+    session.controls().tick(Control::kSamePaletteRedundancy);
+    ASSERT_EQ(session.scan(dir.path().string()), ScanOutcome::kValidMaps);
+    ASSERT_TRUE(session.optimize());
+    const Checked after = CheckOnDevice((dir / "optimized").string());
+    ASSERT_TRUE(after.report);
+    EXPECT_EQ(after.report->same.size(), 2u) << side;
+  }
+}
+
+TEST(DeviceCheck, CanFail) {
+  struct Damage {
+    const char* what;
+    const char* file;
+    std::size_t at;
+    std::uint8_t flip;
+  };
+  const Damage kDamages[] = {
+      {"an attribute's mirror bit", "exported/old_attributes_x.bin", 5, 0x20},
+      {"a palette colour", "exported/tiles_palette.bin", 2, 0x1f},
+  };
+  for (const Damage& d : kDamages) {
+    fixture::TempFolder dir;
+    WriteFolder(dir, 8, 20);
+    fixture::RecordingReadout readout;
+    fixture::FakePrompts prompts;
+    auto ws = std::make_unique<Workspace>();
+    Controls controls = Controls::AtStart();
+    ScanResult scan = ScanFolder(dir.path().string(), *ws, controls, readout, prompts, {});
+    ASSERT_EQ(scan.outcome, ScanOutcome::kValidMaps);
+    const auto export_into = [&](const Folder& folder) {
+      Options options;
+      options.export_tileset = options.export_palette = options.export_rows = true;
+      options.map_16bit = options.separate_attributes = true;
+      Controls copy = controls;
+      ExportRun(options, *ws, folder, readout, prompts, copy);
+      Bytes bytes = fixture::ReadBytes(std::filesystem::path(folder.path()) / d.file);
+      bytes.at(d.at) ^= d.flip;
+      fixture::WriteBytes(std::filesystem::path(folder.path()) / d.file, bytes);
+    };
+    const DeviceReport report =
+        RunDeviceCheck(*ws, *scan.folder, export_into, readout, prompts);
+    EXPECT_EQ(std::find(report.differ.begin(), report.differ.end(), "old.gbm") !=
+                  report.differ.end(),
+              true)
+        << d.what;
+    EXPECT_EQ(prompts.messages.back().first, "device differs") << d.what;
+  }
+}
+
+}  // namespace
+}  // namespace pixolan
