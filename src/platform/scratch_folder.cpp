@@ -15,7 +15,8 @@ std::optional<ScratchFolder> ScratchFolder::Create() {
   if (ec) return std::nullopt;
   std::random_device entropy;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const fs::path path = base / ("pixolan-" + std::to_string(entropy()) + std::to_string(entropy()));
+    const fs::path path =
+        base / ("pixolan-" + std::to_string(entropy()) + std::to_string(entropy()));
     // create_directory is false for a name that exists: never a folder someone else made.
     if (fs::create_directory(path, ec) && !ec) {
       if (std::optional<Folder> folder = Folder::Open(path.string())) {

@@ -35,8 +35,10 @@ std::uint8_t OnDevice(std::uint8_t channel) {
 }
 
 // The first pixel of the shared area where the two pictures differ, if any.
-std::optional<std::pair<std::uint32_t, std::uint32_t>> FirstDifference(
-    const ColourPicture& device, const ColourPicture& render, std::uint32_t w, std::uint32_t h) {
+std::optional<std::pair<std::uint32_t, std::uint32_t>> FirstDifference(const ColourPicture& device,
+                                                                       const ColourPicture& render,
+                                                                       std::uint32_t w,
+                                                                       std::uint32_t h) {
   for (std::uint32_t y = 0; y < h; ++y) {
     for (std::uint32_t x = 0; x < w; ++x) {
       for (std::uint32_t k = 0; k < 3; ++k) {
@@ -52,13 +54,13 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> FirstDifference(
 }  // namespace
 
 DeviceReport RunDeviceCheck(const Workspace& ws, const Folder& folder,
-                            const std::function<void(const Folder&)>& export_into,
-                            Readout& readout, Prompts& prompts) {
+                            const DeviceExport& export_into, Readout& readout, Prompts& prompts) {
   DeviceReport report;
-  if (ws.tile_width != 8 || ws.tile_height != 8) {
+  if (ws.tile_width % 8 != 0 || ws.tile_height % 8 != 0) {
     prompts.message_box(kDeviceCheck,
-                        "the device shows 8x8 tiles: optimize with --convert-to-8x8 and check "
-                        "the optimized folder");
+                        Format("the device shows 8x8 tiles, and %dx%d tiles cannot be cut into "
+                               "them",
+                               ws.tile_width, ws.tile_height));
     return report;
   }
   if (const std::optional<std::string> missing = MissingRomTool(); missing || !CanRunRoms()) {
@@ -76,8 +78,12 @@ DeviceReport RunDeviceCheck(const Workspace& ws, const Folder& folder,
   }
   const auto maps = static_cast<std::size_t>(ws.map_count);
   for (std::size_t i = 0; i < maps; ++i) scratch->copy_in(folder, ws.map_files[i]);
-  export_into(scratch->folder());
-  const Folder& work = scratch->folder();
+  const std::optional<Folder> exported = export_into(scratch->folder());
+  if (!exported) {
+    prompts.message_box(kDeviceCheck, "the exports for the device could not be made");
+    return report;
+  }
+  const Folder& work = *exported;
   const std::string base = MakeLabelName(BaseName(ws.tileset_name));
   const std::optional<std::vector<std::uint8_t>> tiles =
       ReadWhole(work, JoinPath(kExportedFolder, base + "_tileset.bin"));
@@ -93,13 +99,15 @@ DeviceReport RunDeviceCheck(const Workspace& ws, const Folder& folder,
         ReadWhole(work, JoinPath(kExportedFolder, map_base + "_x.bin"));
     const std::optional<std::vector<std::uint8_t>> attributes =
         ReadWhole(work, JoinPath(kExportedFolder, map_base + "_attributes_x.bin"));
+    // The map as it is, drawn from the working folder: the exports may have cut its tiles.
     const std::optional<ColourPicture> render =
-        RenderMapInColour(work, ws.tileset_file, ws.map_files[i]);
+        RenderMapInColour(folder, ws.tileset_file, ws.map_files[i]);
     if (!tiles || !palettes || !cells || !attributes || !render) {
       prompts.message_box(kCouldNotOpen, ws.map_names[i]);
       continue;
     }
-    // The top-left 32 x 32 cells into the background map; what the map lacks stays 0.
+    // The top-left 32 x 32 cells of 8 pixels into the background map; what the map lacks
+    // stays 0.
     const std::uint32_t w = render->width / 8, h = render->height / 8;
     DeviceScreen screen{*tiles, *palettes, std::vector<std::uint8_t>(kMapSide * kMapSide),
                         std::vector<std::uint8_t>(kMapSide * kMapSide)};
@@ -133,12 +141,14 @@ DeviceReport RunDeviceCheck(const Workspace& ws, const Folder& folder,
       prompts.message_box(kDeviceDiffers,
                           Format("%s: the device shows it otherwise than the preview draws it, "
                                  "first at pixel (%u,%u)",
-                                 ws.map_names[i].c_str(), difference->first,
-                                 difference->second));
+                                 ws.map_names[i].c_str(), difference->first, difference->second));
     } else {
       report.same.push_back(ws.map_names[i]);
     }
   }
+  readout.set_text(TextArea::kExport,
+                   Format("device check: %d of %d maps show as the preview draws them",
+                          static_cast<int>(report.same.size()), static_cast<int>(maps)));
   return report;
 }
 

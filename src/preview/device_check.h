@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,14 +21,17 @@ struct DeviceReport {
   std::vector<std::string> differ;  // and those it does not
 };
 
-// The device check: exports the tileset, the palette and each map (16-bit, rows, separate
-// attributes, binary) by export_into into exported/ of a scratch folder holding copies of the
-// sources, builds a Game Boy Color ROM of our own around each map's data, runs it in the mGBA
-// emulation library and writes its screen to preview/<map>_device.png. The screen must equal
-// the colour render of the map's top-left 20 x 18 cells, with the colours as the palette
-// export gives them to the device.
+// Writes the exports the ROM is made of — tileset, palette and each map (16-bit, rows, separate
+// attributes, binary), its tiles cut to 8x8 first where they are larger — for the sources
+// copied into the scratch folder it is given, and returns the folder whose exported/ holds
+// them; nothing when they could not be made.
+using DeviceExport = std::function<std::optional<Folder>(const Folder& scratch)>;
+
+// The device check: builds a Game Boy Color ROM of our own around each map's exports, runs it
+// in the mGBA emulation library and writes its screen to preview/<map>_device.png. The screen
+// must equal the colour render of the map's top-left 160 x 144 pixels, with the colours as the
+// palette export gives them to the device.
 DeviceReport RunDeviceCheck(const Workspace& ws, const Folder& folder,
-                            const std::function<void(const Folder&)>& export_into,
-                            Readout& readout, Prompts& prompts);
+                            const DeviceExport& export_into, Readout& readout, Prompts& prompts);
 
 }  // namespace pixolan

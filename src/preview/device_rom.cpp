@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <utility>
 
 #include "platform/process.h"
 #include "platform/text.h"
-
-#include <utility>
 
 namespace pixolan {
 
@@ -97,7 +96,8 @@ palettes:
 
 constexpr std::array<const char*, 3> kTools = {"sdasgb", "sdldgb", "makebin"};
 
-bool WriteWhole(const Folder& work, const std::string& name, const std::vector<std::uint8_t>& bytes) {
+bool WriteWhole(const Folder& work, const std::string& name,
+                const std::vector<std::uint8_t>& bytes) {
   std::optional<OutputFile> out = work.create_output(name);
   if (!out) return false;
   out->file().write_at(0, bytes.data(), bytes.size());
@@ -139,7 +139,8 @@ void WriteCartridgeHeader(std::vector<std::uint8_t>& rom) {
   rom[0x14b] = 0x33;  // the licensee is in 0x144-0x145
   rom[0x14c] = 0;
   std::uint8_t header = 0;
-  for (std::size_t i = 0x134; i <= 0x14c; ++i) header = static_cast<std::uint8_t>(header - rom[i] - 1);
+  for (std::size_t i = 0x134; i <= 0x14c; ++i)
+    header = static_cast<std::uint8_t>(header - rom[i] - 1);
   rom[0x14d] = header;
   std::uint16_t global = 0;
   for (std::size_t i = 0; i < rom.size(); ++i) {

@@ -37,8 +37,8 @@ std::optional<std::vector<std::uint8_t>> EncodePng(const ColourPicture& picture)
     return std::nullopt;
   }
   png_set_write_fn(png, &out, Append, NoFlush);
-  png_set_IHDR(png, info, picture.width, picture.height, 8, PNG_COLOR_TYPE_RGB,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, picture.width, picture.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   png_write_rows(png, const_cast<png_bytepp>(rows.data()), picture.height);
   png_write_end(png, info);

@@ -22,8 +22,8 @@ std::uint32_t ViewScale(const ColourPicture& picture) {
 constexpr std::uint64_t kMaxPixels = 1u << 24;
 
 void WritePicture(const std::optional<ColourPicture>& picture, const std::string& path,
-                  std::string_view source, RunOutputs& outputs, Readout& readout,
-                  Prompts& prompts, PreviewReport& report) {
+                  std::string_view source, RunOutputs& outputs, Readout& readout, Prompts& prompts,
+                  PreviewReport& report) {
   readout.set_text(TextArea::kExport, Format("writing preview: %s", path.c_str()));
   if (!picture) {
     prompts.message_box(kCouldNotOpen, source);
@@ -78,8 +78,8 @@ PreviewReport RunPreview(bool optimized, const Workspace& ws, const Folder& fold
         report.same.push_back(map);
       } else {
         report.differ.push_back(map);
-        prompts.message_box(kNotLossless, Format("%s does not draw as %s", map.c_str(),
-                                                 ws.map_names[i].c_str()));
+        prompts.message_box(kNotLossless,
+                            Format("%s does not draw as %s", map.c_str(), ws.map_names[i].c_str()));
       }
     }
   }

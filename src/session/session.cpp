@@ -6,6 +6,20 @@
 
 namespace pixolan {
 
+namespace {
+
+// The readout of the runs that make the device check's exports in its scratch folder: their
+// texts are of no folder of the user's, so they are shown nowhere.
+struct UnseenReadout : Readout {
+  void set_text(TextArea, std::string_view) override {}
+  void set_range(std::uint16_t) override {}
+  void set_step(int) override {}
+  void set_position(int) override {}
+  void step() override {}
+};
+
+}  // namespace
+
 Session::Session(Readout& readout, Prompts& prompts)
     : readout_(readout),
       prompts_(prompts),
@@ -57,13 +71,32 @@ std::optional<PreviewReport> Session::preview(bool optimized) {
 std::optional<DeviceReport> Session::check_on_device() {
   if (!controls_.enabled(Control::kExport) || !working_folder_) return std::nullopt;
   // The exports the ROM is made of: binary tileset, palette and 16-bit rows with the
-  // attributes apart, at the default scales, whatever the boxes say.
-  const auto export_into = [this](const Folder& folder) {
+  // attributes apart, at the default scales, whatever the boxes say; larger tiles are cut to
+  // 8x8 first by the optimizer, with no other option, in the scratch folder.
+  UnseenReadout unseen;
+  const auto export_into = [this, &unseen](const Folder& scratch) -> std::optional<Folder> {
     Options options;
     options.export_tileset = options.export_palette = options.export_rows = true;
     options.map_16bit = options.separate_attributes = true;
     Controls controls = controls_;
-    ExportRun(options, *workspace_, folder, readout_, prompts_, controls);
+    if (workspace_->tile_width == 8 && workspace_->tile_height == 8) {
+      ExportRun(options, *workspace_, scratch, unseen, prompts_, controls);
+      return scratch;
+    }
+    auto ws = std::make_unique<Workspace>();
+    Controls cut = Controls::AtStart();
+    ScanResult scan = ScanFolder(scratch.path(), *ws, cut, unseen, prompts_, {});
+    if (!scan.folder || !cut.enabled(Control::kOptimize)) return std::nullopt;
+    cut.tick(Control::kConvertTo8x8);
+    RunOptimization(cut.options(), *ws, *scan.folder, unseen, prompts_, cut);
+    std::optional<Folder> optimized = scratch.enter("optimized");
+    if (!optimized) return std::nullopt;
+    auto converted = std::make_unique<Workspace>();
+    Controls after = Controls::AtStart();
+    ScanResult rescan = ScanFolder(optimized->path(), *converted, after, unseen, prompts_, {});
+    if (!rescan.folder) return std::nullopt;
+    ExportRun(options, *converted, *rescan.folder, unseen, prompts_, after);
+    return rescan.folder;
   };
   return RunDeviceCheck(*workspace_, *working_folder_, export_into, readout_, prompts_);
 }

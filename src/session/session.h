@@ -11,9 +11,9 @@
 #include "files/workspace.h"
 #include "fitterizer/run_fitterizer.h"
 #include "optimizer/optimization_run.h"
+#include "platform/folder.h"
 #include "preview/device_check.h"
 #include "preview/preview_run.h"
-#include "platform/folder.h"
 
 namespace pixolan {
 

@@ -95,9 +95,11 @@ TEST(DeviceCheck, LargerTilesShowOnceConvertedTo8x8) {
   for (const int side : {16}) {
     fixture::TempFolder dir;
     WriteFolder(dir, side, 40);
+    // Checked as it is: the check cuts the tiles to 8x8 in a scratch folder.
     const Checked before = CheckOnDevice(dir.path().string());
-    ASSERT_EQ(before.messages.size(), 1u);
-    EXPECT_EQ(before.messages[0].first, "device check");  // 8x8 tiles only
+    ASSERT_TRUE(before.report);
+    EXPECT_TRUE(before.messages.empty()) << before.messages.front().second;
+    EXPECT_EQ(before.report->same.size(), 2u) << side;
     fixture::RecordingReadout readout;
     fixture::FakePrompts prompts;
     Session session(readout, prompts);
@@ -140,12 +142,12 @@ TEST(DeviceCheck, CanFail) {
       Bytes bytes = fixture::ReadBytes(std::filesystem::path(folder.path()) / d.file);
       bytes.at(d.at) ^= d.flip;
       fixture::WriteBytes(std::filesystem::path(folder.path()) / d.file, bytes);
+      return std::optional<Folder>(folder);
     };
-    const DeviceReport report =
-        RunDeviceCheck(*ws, *scan.folder, export_into, readout, prompts);
-    EXPECT_EQ(std::find(report.differ.begin(), report.differ.end(), "old.gbm") !=
-                  report.differ.end(),
-              true)
+    const DeviceReport report = RunDeviceCheck(*ws, *scan.folder, export_into, readout, prompts);
+    EXPECT_EQ(
+        std::find(report.differ.begin(), report.differ.end(), "old.gbm") != report.differ.end(),
+        true)
         << d.what;
     EXPECT_EQ(prompts.messages.back().first, "device differs") << d.what;
   }

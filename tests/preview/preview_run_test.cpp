@@ -77,8 +77,8 @@ class PreviewTest : public ::testing::Test {
 TEST_F(PreviewTest, DrawsTheTilesetAndEachMapInTheirColours) {
   WriteFolder();
   const PreviewReport report = Preview(false);
-  EXPECT_EQ(report.written, (std::vector<std::string>{"preview/tiles_tiles.png",
-                                                      "preview/my_map.png"}));
+  EXPECT_EQ(report.written,
+            (std::vector<std::string>{"preview/tiles_tiles.png", "preview/my_map.png"}));
   EXPECT_TRUE(prompts.messages.empty());
 
   // The tiles: a grey line of one pixel around each, each in its tile palette; four times up.
@@ -86,7 +86,7 @@ TEST_F(PreviewTest, DrawsTheTilesetAndEachMapInTheirColours) {
   ASSERT_EQ(tiles.width, (2 * 9 + 1) * 4u);
   ASSERT_EQ(tiles.height, (1 * 9 + 1) * 4u);
   EXPECT_EQ(At(tiles, 0, 0), (std::array<std::uint8_t, 3>{0x60, 0x60, 0x60}));
-  EXPECT_EQ(At(tiles, 4, 4), (std::array<std::uint8_t, 3>{255, 0, 0}));       // tile 0, p0 c1
+  EXPECT_EQ(At(tiles, 4, 4), (std::array<std::uint8_t, 3>{255, 0, 0}));        // tile 0, p0 c1
   EXPECT_EQ(At(tiles, 10 * 4, 4), (std::array<std::uint8_t, 3>{40, 50, 60}));  // tile 1, p1 c2
   EXPECT_EQ(At(tiles, 17 * 4, 4), (std::array<std::uint8_t, 3>{70, 80, 90}));  // p1 c3
 
@@ -94,9 +94,9 @@ TEST_F(PreviewTest, DrawsTheTilesetAndEachMapInTheirColours) {
   const ColourPicture map = DecodePng(dir.read("preview/my_map.png"));
   ASSERT_EQ(map.width, 24 * 4u);
   ASSERT_EQ(map.height, 8 * 4u);
-  EXPECT_EQ(At(map, 0, 0), (std::array<std::uint8_t, 3>{10, 20, 30}));       // tile 0 in p1
-  EXPECT_EQ(At(map, 8 * 4, 0), (std::array<std::uint8_t, 3>{0, 0, 255}));    // mirrored: c3
-  EXPECT_EQ(At(map, 15 * 4, 0), (std::array<std::uint8_t, 3>{0, 255, 0}));   // then c2
+  EXPECT_EQ(At(map, 0, 0), (std::array<std::uint8_t, 3>{10, 20, 30}));        // tile 0 in p1
+  EXPECT_EQ(At(map, 8 * 4, 0), (std::array<std::uint8_t, 3>{0, 0, 255}));     // mirrored: c3
+  EXPECT_EQ(At(map, 15 * 4, 0), (std::array<std::uint8_t, 3>{0, 255, 0}));    // then c2
   EXPECT_EQ(At(map, 16 * 4, 0), (std::array<std::uint8_t, 3>{255, 0, 255}));  // no tile
 }
 
