@@ -28,6 +28,11 @@ class Controls {
   void enable(std::initializer_list<Control> ids);
   void disable(std::initializer_list<Control> ids);
 
+  // The text syntax, as the window's context menu or the command line's --syntax sets it.
+  void set_text_syntax(TextSyntax syntax, int c_bank = -1) {
+    options_.text_syntax = syntax;
+    options_.c_bank = c_bank;
+  }
   // A check box's value, set without its rule.
   bool checked(Control id) const;
   void set_checked(Control id, bool on);

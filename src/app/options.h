@@ -2,6 +2,8 @@
 
 namespace pixolan {
 
+enum class TextSyntax { kIsas, kRgbds, kC };
+
 // Every setting of the main window: one field per check box or edit. The runs read it as it
 // stands when they start.
 struct Options {
@@ -27,6 +29,11 @@ struct Options {
   bool compact_maps = false;     // an unfinished feature: never on
   bool isas_format = false;
   bool binary_format = true;
+  // The syntax of the text outputs (when isas_format is on): the ISAS text, RGBDS assembly or
+  // C for GBDK. The window has no box for it: its context menu chooses.
+  TextSyntax text_syntax = TextSyntax::kIsas;
+  // With the C syntax: the ROM bank of the data for GBDK's banking; -1 for none.
+  int c_bank = -1;
   float red_scale = 1.0f;
   float green_scale = 1.0f;
   float blue_scale = 1.0f;

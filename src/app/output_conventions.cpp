@@ -1,6 +1,7 @@
 #include "app/output_conventions.h"
 
 #include <charconv>
+#include <cstdio>
 
 #include "platform/folder.h"
 
@@ -37,11 +38,104 @@ std::string BaseName(std::string_view name) {
   return std::string(name.substr(0, name.size() >= 4 ? name.size() - 4 : 0));
 }
 
-std::string OutputPath(std::string_view base, std::string_view suffix, bool text) {
+OutputKind KindOf(const Options& options) {
+  if (!options.isas_format) return OutputKind::kBinary;
+  switch (options.text_syntax) {
+    case TextSyntax::kIsas:
+      return OutputKind::kIsas;
+    case TextSyntax::kRgbds:
+      return OutputKind::kRgbds;
+    case TextSyntax::kC:
+      return OutputKind::kC;
+  }
+  return OutputKind::kIsas;
+}
+
+std::string OutputPath(std::string_view base, std::string_view suffix, OutputKind kind) {
   std::string file(base);
   file += suffix;
-  file += text ? ".z80" : ".bin";
+  switch (kind) {
+    case OutputKind::kBinary:
+      file += ".bin";
+      break;
+    case OutputKind::kIsas:
+      file += ".z80";
+      break;
+    case OutputKind::kRgbds:
+      file += ".asm";
+      break;
+    case OutputKind::kC:
+      file += ".c";
+      break;
+  }
   return MakeLabelName(JoinPath(kExportedFolder, file));
+}
+
+std::string OutputPath(std::string_view base, std::string_view suffix, bool text) {
+  return OutputPath(base, suffix, text ? OutputKind::kIsas : OutputKind::kBinary);
+}
+
+std::string LabelLine(OutputKind kind, std::string_view base, std::string_view suffix) {
+  if (kind != OutputKind::kRgbds) return LabelLine(base, suffix);
+  return "\r\n" + SymbolName(base, suffix) + "::\r\n\r\n";
+}
+
+std::string_view TextTrailer(OutputKind kind) {
+  return kind == OutputKind::kRgbds ? std::string_view("\r\n") : kTextTrailer;
+}
+
+std::string SymbolName(std::string_view base, std::string_view suffix) {
+  std::string name(base);
+  name += suffix;
+  for (char& c : name) {
+    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (!ok) c = '_';
+  }
+  if (name.empty() || (name.front() >= '0' && name.front() <= '9')) name.insert(0, "x");
+  return name;
+}
+
+std::string RgbdsConstant(std::string_view symbol, std::string_view what, std::uint32_t value) {
+  return "DEF " + std::string(symbol) + "_" + std::string(what) + " EQU " + FormatHexWord(value) +
+         "\r\n";
+}
+
+std::string CSource(std::string_view symbol, const std::vector<std::uint8_t>& bytes, bool words,
+                    int bank) {
+  std::string text;
+  if (bank >= 0) text += "#pragma bank " + std::to_string(bank) + "\r\n\r\n";
+  text += "#include \"" + std::string(symbol) + ".h\"\r\n\r\n";
+  text += std::string(words ? "const unsigned int " : "const unsigned char ") +
+          std::string(symbol) + "[] = {";
+  const std::size_t per_line = words ? 8 : 16;
+  const std::size_t step = words ? 2 : 1;
+  const std::size_t count = bytes.size() / step;
+  for (std::size_t i = 0; i < count; ++i) {
+    text += i % per_line == 0 ? "\r\n\t" : " ";
+    const std::uint32_t value =
+        words ? static_cast<std::uint32_t>(bytes[2 * i] | bytes[2 * i + 1] << 8) : bytes[i];
+    char digits[8];
+    const int n = std::snprintf(digits, sizeof digits, words ? "0x%04x" : "0x%02x", value);
+    text.append(digits, static_cast<std::size_t>(n));
+    if (i + 1 < count) text += ",";
+  }
+  text += "\r\n};\r\n";
+  return text;
+}
+
+std::string CHeader(std::string_view symbol, const std::vector<CConstant>& constants,
+                    std::uint64_t elements, bool words, int bank) {
+  std::string guard(symbol);
+  for (char& c : guard) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  std::string text = "#ifndef " + guard + "_H\r\n#define " + guard + "_H\r\n\r\n";
+  for (const CConstant& c : constants) {
+    text += "#define " + guard + "_" + c.what + " " + std::to_string(c.value) + "\r\n";
+  }
+  if (bank >= 0) text += "#define " + guard + "_BANK " + std::to_string(bank) + "\r\n";
+  text += "\r\nextern const unsigned ";
+  text += words ? "int " : "char ";
+  text += std::string(symbol) + "[" + std::to_string(elements) + "];\r\n\r\n#endif\r\n";
+  return text;
 }
 
 std::string LabelLine(std::string_view base, std::string_view suffix) {

@@ -5,6 +5,9 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "app/options.h"
 
 namespace pixolan {
 
@@ -65,11 +68,39 @@ std::string BaseName(std::string_view name);
 
 inline constexpr std::string_view kExportedFolder = "exported";
 
-// The path of an output in exported/: base name, suffix, ".z80" for text or ".bin" for binary,
-// with every space of it turned into an underscore.
+// What an output is written as: raw bytes, or text in one of the syntaxes.
+enum class OutputKind { kBinary, kIsas, kRgbds, kC };
+OutputKind KindOf(const Options& options);
+
+// The path of an output in exported/: base name, suffix, and ".bin", ".z80" (ISAS), ".asm"
+// (RGBDS) or ".c", with every space of it turned into an underscore.
+std::string OutputPath(std::string_view base, std::string_view suffix, OutputKind kind);
+// The same with the ISAS text for text: the old outputs of the sample converter and the tests.
 std::string OutputPath(std::string_view base, std::string_view suffix, bool text);
-// The label line that begins a text output: "\r\n; " base name, suffix, ":\r\n\r\n".
+// The label line that begins a text output: for ISAS "\r\n; " base name, suffix,
+// ":\r\n\r\n" (a comment, as the old assembler wanted it); for RGBDS the same as a real
+// exported label, "\r\nNAME::\r\n\r\n", with NAME a valid symbol.
 std::string LabelLine(std::string_view base, std::string_view suffix);
+std::string LabelLine(OutputKind kind, std::string_view base, std::string_view suffix);
 inline constexpr std::string_view kTextTrailer = "\r\n\tend\r\n";
+// What ends a text output: ISAS's "end"; RGBDS has none (the user's file goes on).
+std::string_view TextTrailer(OutputKind kind);
+// base and suffix as a symbol of RGBDS or C: letters, digits and underscores, every other
+// character an underscore, "x" before a leading digit.
+std::string SymbolName(std::string_view base, std::string_view suffix);
+// An RGBDS constant: "DEF SYMBOL_WHAT EQU $xxxx\r\n" (four hex digits of value).
+std::string RgbdsConstant(std::string_view symbol, std::string_view what, std::uint32_t value);
+
+// The C outputs of data: a source "const unsigned char SYMBOL[] = {...};" (or unsigned int,
+// the words of a palette) and a header with its extern declaration and #defines; with a bank,
+// "#pragma bank N" and a SYMBOL_BANK define for GBDK's banked data.
+struct CConstant {
+  std::string what;  // SIZE, COUNT, WIDTH, HEIGHT
+  std::uint64_t value;
+};
+std::string CSource(std::string_view symbol, const std::vector<std::uint8_t>& bytes, bool words,
+                    int bank);
+std::string CHeader(std::string_view symbol, const std::vector<CConstant>& constants,
+                    std::uint64_t elements, bool words, int bank);
 
 }  // namespace pixolan

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/output_conventions.h"
+#include "app/export_sink.h"
 #include "app/run_job.h"
 #include "files/object_file.h"
 #include "platform/output_file.h"
@@ -18,7 +19,9 @@ struct ExportJob : RunJob {
   // Where the map exports keep what they read for a second pass; none, and each pass reads.
   MapCache* maps = nullptr;
 
-  bool text() const { return options.isas_format; }
+  OutputKind kind() const { return KindOf(options); }
+  // The text syntaxes written line by line; C is made of the bytes of the binary output.
+  bool text() const { return kind() == OutputKind::kIsas || kind() == OutputKind::kRgbds; }
 };
 
 // A source opened and its output created, as the steps shared by every export leave them.
@@ -28,6 +31,17 @@ struct OpenedExport {
   std::string path;  // the output's path as shown
   std::string base;  // the source's base name, spaces kept
 };
+
+// FinishExport with the job's syntax, outputs and the trailer of its text.
+inline void FinishExport(const ExportJob& job, OutputFile& output, const std::string& path,
+                         ExportSink& sink, const std::vector<CConstant>& constants, bool words,
+                         std::string_view source) {
+  FinishExport(job.kind(), job.options.c_bank, job.outputs, output, path, sink, constants, words,
+               source, job.text() ? TextTrailer(job.kind()) : std::string_view());
+}
+inline void OpenSink(const ExportJob& job, OutputFile& output, ExportSink& sink) {
+  OpenSink(job.kind(), output, sink);
+}
 
 // The shared steps of one export once the output path is known: the progress emptied, the
 // announcement shown, the source opened and the output created (each failure reported with a

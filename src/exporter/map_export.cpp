@@ -153,10 +153,16 @@ class MapExport {
         attributes_(attributes),
         path_(path) {}
 
+  // The sizes of the last map drawn: the constants of the syntaxes that have them.
+  std::uint64_t width() const { return width_; }
+  std::uint64_t height() const { return height_; }
+
   void run(const MapCells& map, bool set_range) {
     const bool text = job_.text();
     const bool eight_bit = job_.options.map_8bit;
     const std::uint64_t w = map.width, h = map.height;
+    width_ = w;
+    height_ = h;
     job_.readout.set_text(TextArea::kExport, MapAnnouncement(naming_, eight_bit, path_, w, h));
     if (text) write_headers(w, h);
     if (set_range) {
@@ -297,28 +303,35 @@ class MapExport {
   std::array<std::uint8_t, 16> main_slots_{};
   std::array<std::uint8_t, 8> attribute_slots_{};
   TextLine line_;
+  std::uint64_t width_ = 0;
+  std::uint64_t height_ = 0;
 };
 
 void ExportMap(const ExportJob& job, std::size_t i, const Naming& naming, Order order) {
   const std::string& name = job.ws.map_names[i];
   const std::string base = BaseName(name);
-  const std::string path = OutputPath(base, naming.suffix, job.text());
+  const std::string path = OutputPath(base, naming.suffix, job.kind());
   std::optional<OpenedExport> opened =
       BeginExport(job, name, job.ws.map_files[i], path, Announcement(naming, path));
   if (!opened) return;
 
   std::optional<OutputFile> attribute_file;
-  std::optional<Appender> attributes;
-  const std::string attribute_path = OutputPath(base, naming.attribute_suffix, job.text());
+  ExportSink attribute_sink;
+  std::optional<Appender>& attributes = attribute_sink.out;  // none without the attribute file
+  const std::string attribute_path = OutputPath(base, naming.attribute_suffix, job.kind());
   if (job.options.separate_attributes) {
     attribute_file = job.outputs.create(attribute_path, job.ws.map_files[i]);
     if (attribute_file) {
-      attributes.emplace(attribute_file->file(), 0);
-      if (job.text()) attributes->write_text(LabelLine(base, naming.attribute_suffix));
+      OpenSink(job, *attribute_file, attribute_sink);
+      if (job.text()) {
+        attributes->write_text(LabelLine(job.kind(), base, naming.attribute_suffix));
+      }
     }
   }
-  Appender main(opened->output.file(), 0);
-  if (job.text()) main.write_text(LabelLine(base, naming.suffix));
+  ExportSink sink;
+  OpenSink(job, opened->output, sink);
+  Appender& main = *sink.out;
+  if (job.text()) main.write_text(LabelLine(job.kind(), base, naming.suffix));
 
   File& source = opened->source;
   const std::uint64_t size = source.size();
@@ -377,14 +390,15 @@ void ExportMap(const ExportJob& job, std::size_t i, const Naming& naming, Order 
     case Generation::kUnknown:
       break;
   }
-  if (job.text()) {
-    main.write_text(kTextTrailer);
-    if (attributes) attributes->write_text(kTextTrailer);
+  const std::uint64_t w = exporter.width(), h = exporter.height();
+  const std::uint64_t per_cell = job.options.map_8bit ? 1 : 2;
+  FinishExport(job, opened->output, opened->path, sink,
+               {{"SIZE", per_cell * w * h}, {"WIDTH", w}, {"HEIGHT", h}}, false,
+               job.ws.map_files[i]);
+  if (attribute_file) {
+    FinishExport(job, *attribute_file, attribute_path, attribute_sink,
+                 {{"SIZE", w * h}, {"WIDTH", w}, {"HEIGHT", h}}, false, job.ws.map_files[i]);
   }
-  main.flush();
-  if (attributes) attributes->flush();
-  job.outputs.finish(opened->output, opened->path);
-  if (attribute_file) job.outputs.finish(*attribute_file, attribute_path);
   job.readout.set_position(0);
 }
 

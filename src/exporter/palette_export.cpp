@@ -28,18 +28,22 @@ std::string Binary5(std::uint8_t value) {
 }  // namespace
 
 void ExportPalette(const ExportJob& job) {
-  const std::string path = OutputPath(BaseName(job.ws.tileset_name), "_palette", job.text());
+  const std::string path = OutputPath(BaseName(job.ws.tileset_name), "_palette", job.kind());
   std::optional<OpenedExport> opened =
       BeginExport(job, job.ws.tileset_name, job.ws.tileset_file, path,
                   Format("exporting palette: %s", path.c_str()));
   if (!opened) return;
   const Options& o = job.options;
-  Appender out(opened->output.file(), 0);
+  ExportSink sink;
+  OpenSink(job, opened->output, sink);
+  Appender& out = *sink.out;
+  std::uint64_t colours = 0;
   if (job.text()) {
+    out.write_text(LabelLine(job.kind(), opened->base, "_palette"));
     out.write_text(
-        Format("\r\n; %s_palette:\r\n\r\n; size: %s\r\n\r\n; red scale:\t%f\r\n; blue "
-               "scale:\t%f\r\n; green scale:\t%f\r\n",
-               opened->base.c_str(), FormatHexWord(64).c_str(), static_cast<double>(o.red_scale),
+        Format("; size: %s\r\n\r\n; red scale:\t%f\r\n; blue scale:\t%f\r\n; green "
+               "scale:\t%f\r\n",
+               FormatHexWord(64).c_str(), static_cast<double>(o.red_scale),
                static_cast<double>(o.blue_scale), static_cast<double>(o.green_scale)));
     out.write_text(Format("\r\n\t;  %%0_bbbbb_ggggg_rrrrr ; b,g,r\r\n"));
   }
@@ -65,6 +69,7 @@ void ExportPalette(const ExportJob& job) {
         const std::uint8_t r = ScaleChannel(colour.red, o.red_scale);
         const std::uint8_t g = ScaleChannel(colour.green, o.green_scale);
         const std::uint8_t b = ScaleChannel(colour.blue, o.blue_scale);
+        ++colours;
         if (job.text()) {
           out.write_text(Format("\tdw %%0_%s_%s_%s ; %d,%d,%d\r\n", Binary5(b).c_str(),
                                 Binary5(g).c_str(), Binary5(r).c_str(), b, g, r));
@@ -75,9 +80,7 @@ void ExportPalette(const ExportJob& job) {
       if (job.text()) out.write_text("\r\n");
     }
   }
-  if (job.text()) out.write_text(kTextTrailer);
-  out.flush();
-  job.outputs.finish(opened->output, opened->path);
+  FinishExport(job, opened->output, opened->path, sink, {{"SIZE", 2 * colours}}, true, job.ws.tileset_file);
   job.readout.set_position(0);
 }
 

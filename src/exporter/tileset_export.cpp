@@ -26,9 +26,11 @@ PlaneBytes ToPlanes(const std::uint8_t* pixels) {
 namespace {
 
 void ExportTileData(File& source, const Record& record, Appender& out, const ExportJob& job,
-                    const std::string& path) {
+                    const std::string& path, std::vector<CConstant>& constants) {
   const TileDataHead head = ReadTileDataHead(source, record);
   const std::uint64_t w = head.width, h = head.height, n = head.count;
+  // The size of the 2bpp data, and how many 8x8 tiles of the device it holds.
+  constants = {{"SIZE", n * h * w / 4}, {"COUNT", n * (w / 8) * (h / 8)}};
   job.readout.set_text(TextArea::kExport,
                        Format("exporting tileset: %s\r\n%d %dx%d tiles", path.c_str(),
                               static_cast<int>(n), static_cast<int>(w), static_cast<int>(h)));
@@ -90,19 +92,22 @@ void ExportTileData(File& source, const Record& record, Appender& out, const Exp
 }  // namespace
 
 void ExportTileset(const ExportJob& job) {
-  const std::string path = OutputPath(BaseName(job.ws.tileset_name), "_tileset", job.text());
+  const std::string path = OutputPath(BaseName(job.ws.tileset_name), "_tileset", job.kind());
   std::optional<OpenedExport> opened =
       BeginExport(job, job.ws.tileset_name, job.ws.tileset_file, path,
                   Format("exporting tileset: %s", path.c_str()));
   if (!opened) return;
-  Appender out(opened->output.file(), 0);
-  if (job.text()) out.write_text(LabelLine(opened->base, "_tileset"));
+  ExportSink sink;
+  OpenSink(job, opened->output, sink);
+  Appender& out = *sink.out;
+  if (job.text()) out.write_text(LabelLine(job.kind(), opened->base, "_tileset"));
+  std::vector<CConstant> constants;
   for (RecordWalker walk = Gbo0Walker(opened->source); auto record = walk.next();) {
-    if (record->type == gbo0::kTileData) ExportTileData(opened->source, *record, out, job, path);
+    if (record->type == gbo0::kTileData) {
+      ExportTileData(opened->source, *record, out, job, path, constants);
+    }
   }
-  if (job.text()) out.write_text(kTextTrailer);
-  out.flush();
-  job.outputs.finish(opened->output, opened->path);
+  FinishExport(job, opened->output, opened->path, sink, constants, false, job.ws.tileset_file);
   job.readout.set_position(0);
 }
 

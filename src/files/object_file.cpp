@@ -64,7 +64,11 @@ void WriteHeader(Appender& out, const Record& record, RecordLayout layout,
 void Appender::write_large(const std::uint8_t* bytes, std::size_t n) {
   flush();
   if (n >= kGather) {
-    out_.write_at(offset_, bytes, n);
+    if (memory_ != nullptr) {
+      memory_->insert(memory_->end(), bytes, bytes + n);
+    } else {
+      out_->write_at(offset_, bytes, n);
+    }
   } else {
     std::memcpy(gathered_.data(), bytes, n);
     gathered_size_ = n;
@@ -79,7 +83,13 @@ void Appender::skip_to(std::uint64_t offset) {
 
 void Appender::flush() {
   if (gathered_size_ == 0) return;
-  out_.write_at(offset_ - gathered_size_, gathered_.data(), gathered_size_);
+  if (memory_ != nullptr) {
+    // Memory is written front to back: a skip leaves zeros, as a file's hole reads.
+    memory_->resize(offset_ - gathered_size_, 0);
+    memory_->insert(memory_->end(), gathered_.data(), gathered_.data() + gathered_size_);
+  } else {
+    out_->write_at(offset_ - gathered_size_, gathered_.data(), gathered_size_);
+  }
   gathered_size_ = 0;
 }
 

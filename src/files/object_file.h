@@ -84,7 +84,9 @@ class RecordWalker {
 // closed; the destructor flushes too.
 class Appender {
  public:
-  Appender(File& out, std::uint64_t offset) : out_(out), offset_(offset) {}
+  Appender(File& out, std::uint64_t offset) : out_(&out), offset_(offset) {}
+  // Gathers everything into memory instead, for outputs that are made of the bytes afterwards.
+  explicit Appender(std::vector<std::uint8_t>& memory) : memory_(&memory), offset_(0) {}
   Appender(const Appender&) = delete;
   Appender& operator=(const Appender&) = delete;
   ~Appender() { flush(); }
@@ -115,7 +117,8 @@ class Appender {
   // The file, for a write of its own at an earlier offset; what was gathered goes out first.
   File& file() {
     flush();
-    return out_;
+    if (out_ == nullptr) throw std::logic_error("an appender to memory has no file");
+    return *out_;
   }
   void flush();
 
@@ -123,7 +126,8 @@ class Appender {
   void write_large(const std::uint8_t* bytes, std::size_t n);
 
   static constexpr std::size_t kGather = 1 << 16;
-  File& out_;
+  File* out_ = nullptr;
+  std::vector<std::uint8_t>* memory_ = nullptr;
   std::uint64_t offset_;
   IoBuffer gathered_{kGather};  // the bytes that end at offset_
   std::size_t gathered_size_ = 0;

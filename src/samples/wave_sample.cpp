@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/export_sink.h"
 #include "app/output_conventions.h"
 #include "files/bytes.h"
 #include "files/object_file.h"
@@ -159,10 +160,13 @@ SamplePlan PlanSample(const WaveFormat& format, bool resample, std::uint32_t rat
 }
 
 // The text above the data of a text output.
-std::string SampleTextHead(const std::string& base, const WaveFormat& format,
+std::string SampleTextHead(OutputKind kind, const std::string& base, const WaveFormat& format,
                            const SamplePlan& plan, std::uint32_t dest_rate) {
   const char* layout = format.channels > 1 ? "stereo" : "mono";
-  std::string text = Format("\r\n; %s_sample:\r\n", base.c_str());
+  // The label: a comment for ISAS, an exported label for RGBDS.
+  std::string text = kind == OutputKind::kRgbds
+                         ? "\r\n" + SymbolName(base, "_sample") + "::\r\n"
+                         : Format("\r\n; %s_sample:\r\n", base.c_str());
   text += Format("\r\n; source was a %d bit %dhz %s wave file, %f seconds long\r\n", format.bits,
                  static_cast<int>(format.rate), layout, plan.seconds);
   text += Format("; dest file is a 4 bit %dhz mono gb file, %f seconds long\r\n",
@@ -239,11 +243,11 @@ void ConvertSamples(BlockReader& reader, const WaveFormat& format, const SampleP
 
 void ExportWaveSample(const SampleJob& job, std::string_view name, std::string_view file) {
   Readout& readout = job.readout;
-  const bool text = job.text;
+  const bool text = job.kind == OutputKind::kIsas || job.kind == OutputKind::kRgbds;
   const bool resample = job.options.resample;
   readout.set_position(0);
   const std::string base = BaseName(name);
-  const std::string path = OutputPath(base, "_sample", text);
+  const std::string path = OutputPath(base, "_sample", job.kind);
   readout.set_text(TextArea::kExport, Format("exporting wav file: %s", path.c_str()));
   // Every way out empties the progress, as it found it.
   const auto done = [&readout] { readout.set_position(0); };
@@ -278,7 +282,9 @@ void ExportWaveSample(const SampleJob& job, std::string_view name, std::string_v
                static_cast<unsigned long long>(held)));
   }
 
-  Appender out(output->file(), 0);
+  ExportSink sink;
+  OpenSink(job.kind, *output, sink);
+  Appender& out = *sink.out;
   const std::uint32_t dest_rate = resample ? job.options.resample_rate : format->rate;
   readout.set_text(TextArea::kExport,
                    Format("exporting wav file: %s\r\n%d bit %dhz %s wave file, %f seconds long",
@@ -287,11 +293,12 @@ void ExportWaveSample(const SampleJob& job, std::string_view name, std::string_v
   readout.set_range(ProgressRange(plan.packs));
   readout.set_step(1);
   readout.set_position(0);
-  if (text) out.write_text(SampleTextHead(base, *format, plan, dest_rate));
+  if (text) out.write_text(SampleTextHead(job.kind, base, *format, plan, dest_rate));
   ConvertSamples(reader, *format, plan, resample, text, out, readout);
-  if (text) out.write_text("\r\n\tend");
-  out.flush();
-  job.outputs.finish(*output, path);
+  // A sample's ISAS text ends without a line break.
+  FinishExport(job.kind, job.c_bank, job.outputs, *output, path, sink,
+               {{"SIZE", std::uint64_t{plan.packs} * 16}}, false, file,
+               job.kind == OutputKind::kIsas ? "\r\n\tend" : "");
   done();
 }
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/prompts.h"
+#include "app/output_conventions.h"
 #include "app/readout.h"
 #include "app/run_outputs.h"
 #include "app/sample_options.h"
@@ -20,7 +21,8 @@ struct SampleJob {
   Prompts& prompts;
   RunOutputs& outputs;
   const SampleOptions& options;
-  bool text;
+  OutputKind kind;  // raw bytes, or the text syntax of the export options
+  int c_bank = -1;  // with C, GBDK's bank of the data
 };
 
 // Turns the wave file `name` (opened as `file`) into a 4-bit mono Game Boy sample in exported/:

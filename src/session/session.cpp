@@ -34,9 +34,9 @@ ScanRuns Session::scan_runs() {
   ScanRuns runs;
   runs.export_wave_sample = [this](const Folder& folder, const FoundFile& wave,
                                    const SampleOptions& options, RunOutputs& outputs) {
-    ExportWaveSample(
-        {folder, readout_, prompts_, outputs, options, controls_.options().isas_format}, wave.name,
-        wave.file);
+    ExportWaveSample({folder, readout_, prompts_, outputs, options, KindOf(controls_.options()),
+                      controls_.options().c_bank},
+                     wave.name, wave.file);
   };
   runs.export_run = [this](const Folder& folder, RunOutputs& outputs) {
     ExportRun(controls_.options(), *workspace_, folder, readout_, prompts_, controls_, outputs);

@@ -31,7 +31,9 @@ class WaveSampleTest : public ::testing::Test {
     SampleOptions options;
     options.resample = resample;
     options.resample_rate = rate;
-    ExportWaveSample({folder, readout, prompts, outputs, options, text}, name, name);
+    ExportWaveSample({folder, readout, prompts, outputs, options,
+                      text ? OutputKind::kIsas : OutputKind::kBinary},
+                     name, name);
     const std::string out = "exported/" + MakeName(name) + (text ? "_sample.z80" : "_sample.bin");
     return dir.exists(out) ? dir.read(out) : Bytes{};
   }

@@ -67,7 +67,8 @@ std::vector<std::pair<std::string, std::string>> RunEverything(
   RunOutputs wave_outputs(folder, prompts);
   SampleOptions no_resampling;
   no_resampling.resample = false;
-  ExportWaveSample({folder, readout, prompts, wave_outputs, no_resampling, false}, "beep.wav",
+  ExportWaveSample({folder, readout, prompts, wave_outputs, no_resampling, OutputKind::kBinary},
+                   "beep.wav",
                    "beep.wav");
   RunOptimization(controls.options(), *ws, folder, readout, prompts, controls);
   ExportRun(controls.options(), *ws, folder, readout, prompts, controls);

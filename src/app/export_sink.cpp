@@ -1,0 +1,45 @@
+#include "app/export_sink.h"
+
+namespace pixolan {
+
+void OpenSink(OutputKind kind, OutputFile& output, ExportSink& sink) {
+  if (kind == OutputKind::kC) {
+    sink.out.emplace(sink.memory);
+  } else {
+    sink.out.emplace(output.file(), 0);
+  }
+}
+
+void FinishExport(OutputKind kind, int c_bank, RunOutputs& outputs, OutputFile& output,
+                  const std::string& path, ExportSink& sink,
+                  const std::vector<CConstant>& constants, bool words, std::string_view source,
+                  std::string_view trailer) {
+  // The symbol: the output's name without its folder and extension, as its label has it.
+  const std::size_t slash = path.find_last_of("/\\");
+  std::string file = path.substr(slash == std::string::npos ? 0 : slash + 1);
+  file = file.substr(0, file.find_last_of('.'));
+  const std::string symbol = SymbolName(file, "");
+  if (kind == OutputKind::kRgbds) {
+    // The sizes and counts as constants, after the data they measure.
+    sink.out->write_text("\r\n");
+    for (const CConstant& c : constants) {
+      sink.out->write_text(RgbdsConstant(symbol, c.what, static_cast<std::uint32_t>(c.value)));
+    }
+  }
+  sink.out->write_text(trailer);
+  sink.out->flush();
+  if (kind == OutputKind::kC) {
+    const std::string text = CSource(symbol, sink.memory, words, c_bank);
+    output.file().write_at(0, text.data(), text.size());
+    const std::string header_path = path.substr(0, path.size() - 2) + ".h";
+    if (std::optional<OutputFile> header = outputs.create(header_path, source)) {
+      const std::string h = CHeader(symbol, constants, sink.memory.size() / (words ? 2 : 1), words,
+                                    c_bank);
+      header->file().write_at(0, h.data(), h.size());
+      outputs.finish(*header, header_path);
+    }
+  }
+  outputs.finish(output, path);
+}
+
+}  // namespace pixolan
