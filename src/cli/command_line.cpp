@@ -119,6 +119,8 @@ struct Request {
   bool batch_tilesets = false;
   bool quiet = false;
   bool verbose = false;
+  std::optional<std::string> syntax;  // --syntax isas|rgbds|c
+  std::optional<int> c_bank;
   bool optimized = false;  // preview: optimized/ too
   bool device = false;     // preview: the device check
   std::string folder;
@@ -233,6 +235,10 @@ int RunScanCommand(const std::string& command, const Request& request, std::ostr
     err << "pixolan: --map-8bit and --map-16bit exclude each other\n";
     return kExitUsage;
   }
+  if (request.syntax && box(Control::kBinaryFormat)) {
+    err << "pixolan: --syntax and --binary-format exclude each other\n";
+    return kExitUsage;
+  }
   if (box(Control::kIsasFormat) && box(Control::kBinaryFormat)) {
     err << "pixolan: --isas-format and --binary-format exclude each other\n";
     return kExitUsage;
@@ -247,6 +253,17 @@ int RunScanCommand(const std::string& command, const Request& request, std::ostr
   Controls& controls = session.controls();
   for (std::size_t i = 0; i < kFlagBoxes.size(); ++i) {
     if (request.ticked[i]) controls.tick(kFlagBoxes[i]);
+  }
+  if (request.syntax) {
+    // A syntax is a text output: the box ticked as --isas-format ticks it.
+    controls.tick(Control::kIsasFormat);
+    const TextSyntax syntax = *request.syntax == "rgbds" ? TextSyntax::kRgbds
+                              : *request.syntax == "c"   ? TextSyntax::kC
+                                                         : TextSyntax::kIsas;
+    controls.set_text_syntax(syntax, request.c_bank.value_or(-1));
+  } else if (request.c_bank) {
+    err << "pixolan: --c-bank goes with --syntax c\n";
+    return kExitUsage;
   }
   for (std::size_t i = 0; i < ScaleEdits().size(); ++i) {
     if (request.scales[i] && !ApplyScale(controls, ScaleEdits()[i].id, *request.scales[i], err)) {
@@ -373,6 +390,22 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     CLI::App* command = app.add_subcommand(c.name, c.help);
     command->fallthrough();
     AddRunOptions(*command, request);
+    if (std::string_view(c.name) == "scan" || std::string_view(c.name) == "export") {
+      command
+          ->add_option("--syntax", request.syntax,
+                       "The text syntax: isas (the ISAS text, as --isas-format), rgbds (RGBDS "
+                       "assembly, .asm) or c (C for GBDK, .c and .h). Implies the text output.")
+          ->check(CLI::IsMember({"isas", "rgbds", "c"}))
+          ->type_name("SYNTAX")
+          ->group("Options");
+      command
+          ->add_option("--c-bank", request.c_bank,
+                       "With --syntax c: put the data in ROM bank N for GBDK (#pragma bank N and "
+                       "a NAME_BANK define).")
+          ->check(CLI::Range(0, 511))
+          ->type_name("N")
+          ->group("Options");
+    }
     if (std::string_view(c.name) == "preview") {
       command->add_flag("--optimized", request.optimized,
                         "Draw FOLDER/optimized beside the originals and say whether each "

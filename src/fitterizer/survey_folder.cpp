@@ -118,6 +118,8 @@ void SurveyFolder(const Folder& folder, const std::string& prefix, FitterizerTab
     SurveyFolder(*sub, path, table, readout, report);
   }
   SurveyFiles(folder, prefix, "*.z80", true, table, readout, report);
+  // RGBDS outputs of ours are measured as the ISAS text is: the same db and dw lines.
+  SurveyFiles(folder, prefix, "*.asm", true, table, readout, report);
   SurveyFiles(folder, prefix, "*.bin", false, table, readout, report);
 }
 

@@ -435,6 +435,20 @@ void MainWindow::dropEvent(QDropEvent* event) {
 void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
   // Where the window manager owns the system menu, the About entry lives here.
   QMenu menu(this);
+  // The template has no room for the text syntax: it is chosen here, for this run of the
+  // program only, as every setting.
+  QMenu* syntax = menu.addMenu(QStringLiteral("Text &syntax"));
+  const std::pair<TextSyntax, QString> kSyntaxes[] = {
+      {TextSyntax::kIsas, QStringLiteral("&ISAS")},
+      {TextSyntax::kRgbds, QStringLiteral("&RGBDS assembly (.asm)")},
+      {TextSyntax::kC, QStringLiteral("&C for GBDK (.c, .h)")}};
+  for (const auto& [value, caption] : kSyntaxes) {
+    QAction* entry = syntax->addAction(caption);
+    entry->setCheckable(true);
+    entry->setChecked(session_->controls().options().text_syntax == value);
+    connect(entry, &QAction::triggered, this,
+            [this, value = value] { session_->controls().set_text_syntax(value); });
+  }
   QAction* whats_this_entry = menu.addAction(QStringLiteral("What's &This?\tShift+F1"));
   QAction* about_entry = menu.addAction(QStringLiteral("&About Pixolan..."));
   QAction* chosen = menu.exec(event->globalPos());

@@ -85,3 +85,20 @@ TEST(SurveyFolder, SearchesSubfoldersFirstAndSkipsDotFolders) {
 
 }  // namespace
 }  // namespace pixolan
+
+namespace pixolan {
+namespace {
+
+TEST(SurveyFolder, MeasuresRgbdsAssemblyAsTheIsasText) {
+  fixture::TempFolder dir;
+  dir.write_text("a.asm", "a::\r\n\tdb $00,$01 ; two\r\n\tdw $0000\r\nDEF a_SIZE EQU $0004\r\n");
+  FitterizerTable table;
+  fixture::RecordingReadout readout;
+  SurveyReport report;
+  SurveyFolder(dir.folder(), "", table, readout, report);
+  ASSERT_EQ(table.entries.size(), 1u);
+  EXPECT_EQ(table.entries[0].size, 4u);  // two bytes and a word
+}
+
+}  // namespace
+}  // namespace pixolan

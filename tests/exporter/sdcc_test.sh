@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# The C outputs of every exporter and of the samples compile with Debian's sdcc for the Game
+# Boy's CPU, and a tiny program that includes their headers and sums their arrays links.
+set -eu
+pixolan="$1"
+example="$2"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+cp -r "$example" "$work/demo"
+"$pixolan" -q export --export-palette --export-tileset --export-rows --export-columns \
+  --map-16bit --separate-attributes --syntax c --c-bank 1 "$work/demo"
+"$pixolan" -q scan --wav --no-resample --syntax c "$work/demo"
+cd "$work/demo/exported"
+for source in *.c; do
+  sdcc -msm83 -c "$source" || { echo "FAIL: sdcc on $source"; exit 1; }
+done
+cat > "$work/main.c" <<'C'
+#include "exported/tiles_tileset.h"
+#include "exported/tiles_palette.h"
+#include "exported/level_x.h"
+#include "exported/level_attributes_y.h"
+#include "exported/beep_sample.h"
+unsigned int sum(void) {
+  unsigned int s = 0, i;
+  for (i = 0; i < TILES_TILESET_SIZE; ++i) s += tiles_tileset[i];
+  for (i = 0; i < TILES_PALETTE_SIZE / 2; ++i) s += tiles_palette[i];
+  for (i = 0; i < LEVEL_X_SIZE; ++i) s += level_x[i];
+  for (i = 0; i < LEVEL_ATTRIBUTES_Y_WIDTH * LEVEL_ATTRIBUTES_Y_HEIGHT; ++i) {
+    s += level_attributes_y[i];
+  }
+  return s + beep_sample[BEEP_SAMPLE_SIZE - 1] + TILES_TILESET_COUNT + TILES_PALETTE_BANK;
+}
+void main(void) { volatile unsigned int s = sum(); (void)s; }
+C
+cd "$work/demo"
+sdcc -msm83 -I "$work/demo" -c "$work/main.c" -o "$work/main.rel"
+sdcc -msm83 --no-std-crt0 --code-loc 0x200 "$work/main.rel" exported/*.rel -o "$work/main.ihx" \
+  || { echo "FAIL: the program does not link"; exit 1; }
+[ -s "$work/main.ihx" ] && echo "the C outputs compile and link"

@@ -1,0 +1,159 @@
+// The RGBDS and C outputs of every exporter and of the samples, on small fixtures, against
+// texts written from the two syntaxes by hand.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/output_conventions.h"
+#include "session/session.h"
+#include "support/fake_prompts.h"
+#include "support/object_builder.h"
+#include "support/recording_readout.h"
+#include "support/wave_builder.h"
+
+namespace pixolan {
+namespace {
+
+std::string Text(const fixture::Bytes& b) { return std::string(b.begin(), b.end()); }
+
+// One 8x8 tile of colour 1 (planes $ff, $00), one palette, an old map of two cells of it, and
+// a wave of one pack of silence.
+void WriteFolder(const fixture::TempFolder& dir) {
+  fixture::Tileset t;
+  t.pixels.assign(64, 1);
+  t.palettes = {{{{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {0, 0, 0}}}};
+  fixture::MakeTileset(t).write(dir / "tiles.gbr");
+  fixture::MakeOldMap(fixture::OldMapOfTiles({0, 0}, "tiles.gbr")).write(dir / "my map.gbm");
+  fixture::Wave wave;
+  wave.data.assign(32, 0x80);
+  fixture::WriteBytes(dir / "w.wav", fixture::MakeWave(wave));
+}
+
+void Export(const fixture::TempFolder& dir, TextSyntax syntax, int bank = -1) {
+  fixture::RecordingReadout readout;
+  fixture::FakePrompts prompts;
+  prompts.samples.accepted = true;
+  prompts.samples.resample = false;
+  Session session(readout, prompts);
+  Controls& c = session.controls();
+  c.tick(Control::kIsasFormat);
+  c.set_text_syntax(syntax, bank);
+  ASSERT_EQ(session.scan(dir.path().string()), ScanOutcome::kValidMaps);
+  for (Control id : {Control::kExportPalette, Control::kExportTileset, Control::kExportRows,
+                     Control::kExportColumns, Control::kMap16bit, Control::kSeparateAttributes}) {
+    c.tick(id);
+  }
+  ASSERT_TRUE(session.export_run());
+  EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST(TextSyntax, CGivesASourceAndAHeaderForEveryOutput) {
+  fixture::TempFolder dir;
+  WriteFolder(dir);
+  Export(dir, TextSyntax::kC);
+  struct Case {
+    const char* name;
+    std::string source;
+    std::string header;
+  };
+  const std::string planes = "0xff, 0x00, 0xff, 0x00, 0xff, 0x00, 0xff, 0x00, 0xff, 0x00, "
+                             "0xff, 0x00, 0xff, 0x00, 0xff, 0x00";
+  const Case kCases[] = {
+      {"tiles_tileset",
+       "#include \"tiles_tileset.h\"\r\n\r\nconst unsigned char tiles_tileset[] = {\r\n\t" +
+           planes + "\r\n};\r\n",
+       "#ifndef TILES_TILESET_H\r\n#define TILES_TILESET_H\r\n\r\n#define TILES_TILESET_SIZE 16\r\n"
+       "#define TILES_TILESET_COUNT 1\r\n\r\nextern const unsigned char tiles_tileset[16];\r\n\r\n"
+       "#endif\r\n"},
+      {"tiles_palette",
+       "#include \"tiles_palette.h\"\r\n\r\nconst unsigned int tiles_palette[] = {\r\n\t0x001f, "
+       "0x03e0, 0x7c00, 0x0000\r\n};\r\n",
+       "#ifndef TILES_PALETTE_H\r\n#define TILES_PALETTE_H\r\n\r\n#define TILES_PALETTE_SIZE 8\r\n"
+       "\r\nextern const unsigned int tiles_palette[4];\r\n\r\n#endif\r\n"},
+      {"my_map_x",
+       "#include \"my_map_x.h\"\r\n\r\nconst unsigned char my_map_x[] = {\r\n\t0x00, 0x00, 0x00, "
+       "0x00\r\n};\r\n",
+       "#ifndef MY_MAP_X_H\r\n#define MY_MAP_X_H\r\n\r\n#define MY_MAP_X_SIZE 4\r\n#define "
+       "MY_MAP_X_WIDTH 2\r\n#define MY_MAP_X_HEIGHT 1\r\n\r\nextern const unsigned char "
+       "my_map_x[4];\r\n\r\n#endif\r\n"},
+      {"my_map_y",
+       "#include \"my_map_y.h\"\r\n\r\nconst unsigned char my_map_y[] = {\r\n\t0x00, 0x00, 0x00, "
+       "0x00\r\n};\r\n",
+       "#ifndef MY_MAP_Y_H\r\n#define MY_MAP_Y_H\r\n\r\n#define MY_MAP_Y_SIZE 4\r\n#define "
+       "MY_MAP_Y_WIDTH 2\r\n#define MY_MAP_Y_HEIGHT 1\r\n\r\nextern const unsigned char "
+       "my_map_y[4];\r\n\r\n#endif\r\n"},
+      {"my_map_attributes_x",
+       "#include \"my_map_attributes_x.h\"\r\n\r\nconst unsigned char my_map_attributes_x[] = "
+       "{\r\n\t0x00, 0x00\r\n};\r\n",
+       "#ifndef MY_MAP_ATTRIBUTES_X_H\r\n#define MY_MAP_ATTRIBUTES_X_H\r\n\r\n#define "
+       "MY_MAP_ATTRIBUTES_X_SIZE 2\r\n#define MY_MAP_ATTRIBUTES_X_WIDTH 2\r\n#define "
+       "MY_MAP_ATTRIBUTES_X_HEIGHT 1\r\n\r\nextern const unsigned char "
+       "my_map_attributes_x[2];\r\n\r\n#endif\r\n"},
+      {"w_sample",
+       "#include \"w_sample.h\"\r\n\r\nconst unsigned char w_sample[] = {\r\n\t0x88, 0x88, 0x88, "
+       "0x88, 0x88, 0x88, 0x88, 0x88, 0x88, 0x88, 0x88, 0x88, 0x88, 0x88, 0x88, 0x88\r\n};\r\n",
+       "#ifndef W_SAMPLE_H\r\n#define W_SAMPLE_H\r\n\r\n#define W_SAMPLE_SIZE 16\r\n\r\nextern "
+       "const unsigned char w_sample[16];\r\n\r\n#endif\r\n"},
+  };
+  for (const Case& c : kCases) {
+    const std::string base = std::string("exported/") + c.name;
+    EXPECT_EQ(Text(dir.read(base + ".c")), c.source) << c.name;
+    EXPECT_EQ(Text(dir.read(base + ".h")), c.header) << c.name;
+  }
+  EXPECT_FALSE(dir.exists("exported/tiles_tileset.bin"));
+  EXPECT_FALSE(dir.exists("exported/tiles_tileset.z80"));
+
+  // A bank for GBDK's banked data.
+  Export(dir, TextSyntax::kC, 3);
+  const std::string banked = Text(dir.read("exported/tiles_palette.c"));
+  EXPECT_EQ(banked.rfind("#pragma bank 3\r\n\r\n#include \"tiles_palette.h\"", 0), 0u) << banked;
+  EXPECT_NE(Text(dir.read("exported/tiles_palette.h")).find("#define TILES_PALETTE_BANK 3\r\n"),
+            std::string::npos);
+}
+
+TEST(TextSyntax, RgbdsHasExportedLabelsConstantsAndNoEnd) {
+  fixture::TempFolder dir;
+  WriteFolder(dir);
+  Export(dir, TextSyntax::kRgbds);
+  struct Case {
+    const char* name;
+    std::string begins;
+    std::string ends;
+  };
+  const Case kCases[] = {
+      {"tiles_tileset", "\r\ntiles_tileset::\r\n\r\n; size: $0010\r\n\r\n; 1 8x8 tiles\r\n",
+       "\tdb $ff,$00,$ff,$00,$ff,$00,$ff,$00,$ff,$00,$ff,$00,$ff,$00,$ff,$00 ; 0 (0,0)\r\n\r\n"
+       "DEF tiles_tileset_SIZE EQU $0010\r\nDEF tiles_tileset_COUNT EQU $0001\r\n\r\n"},
+      {"tiles_palette", "\r\ntiles_palette::\r\n\r\n; size: $0040\r\n",
+       "\tdw %0_00000_00000_00000 ; 0,0,0\r\n\r\n\r\nDEF tiles_palette_SIZE EQU $0008\r\n\r\n"},
+      {"my_map_x", "\r\nmy_map_x::\r\n\r\n; size: $0004\r\n",
+       // Four of sixteen values: one blank and 3 for each value missing before the ";".
+       "\tdb $00,$00,$00,$00" + std::string(1 + 3 * 12, ' ') + "; (2,1)\r\n\r\n"
+       "DEF my_map_x_SIZE EQU $0004\r\nDEF my_map_x_WIDTH EQU $0002\r\n"
+       "DEF my_map_x_HEIGHT EQU $0001\r\n\r\n"},
+      {"my_map_attributes_y", "\r\nmy_map_attributes_y::\r\n\r\n; size: $0002\r\n",
+       "DEF my_map_attributes_y_SIZE EQU $0002\r\nDEF my_map_attributes_y_WIDTH EQU "
+       "$0002\r\nDEF my_map_attributes_y_HEIGHT EQU $0001\r\n\r\n"},
+      {"w_sample", "\r\nw_sample::\r\n\r\n; source was a 8 bit 8192hz mono wave file",
+       "\tdb $88,$88,$88,$88,$88,$88,$88,$88,$88,$88,$88,$88,$88,$88,$88,$88 ; 0 \r\n\r\n"
+       "DEF w_sample_SIZE EQU $0010\r\n"},
+  };
+  for (const Case& c : kCases) {
+    const std::string text = Text(dir.read(std::string("exported/") + c.name + ".asm"));
+    EXPECT_EQ(text.substr(0, c.begins.size()), c.begins) << c.name;
+    ASSERT_GE(text.size(), c.ends.size()) << c.name;
+    EXPECT_EQ(text.substr(text.size() - c.ends.size()), c.ends) << c.name;
+    EXPECT_EQ(text.find("\tend"), std::string::npos) << c.name;
+    EXPECT_EQ(text.find("SECTION"), std::string::npos) << c.name;
+  }
+}
+
+TEST(SymbolName, MakesValidSymbolsOfAnyName) {
+  EXPECT_EQ(SymbolName("my map", "_x"), "my_map_x");
+  EXPECT_EQ(SymbolName("1st-level", "_tileset"), "x1st_level_tileset");
+  EXPECT_EQ(SymbolName("", ""), "x");
+}
+
+}  // namespace
+}  // namespace pixolan
