@@ -137,6 +137,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t b = 0; b < CheckBoxes().size() && b < 24; ++b) {
     if ((boxes >> b & 1) != 0) controls.tick(CheckBoxes()[b].id);
   }
+  // The text syntax and the C bank: bits 17 to 19.
+  constexpr TextSyntax kSyntaxes[] = {TextSyntax::kIsas, TextSyntax::kRgbds, TextSyntax::kC};
+  controls.set_text_syntax(kSyntaxes[(more >> 17 & 3) % 3], (more >> 19 & 1) != 0 ? 2 : -1);
   for (std::size_t i = 0; i < ScaleEdits().size(); ++i) {
     controls.type_scale(ScaleEdits()[i].id, kScaleTexts[more >> (6 + 3 * i) & 7]);
     controls.leave_scale(ScaleEdits()[i].id);

@@ -33,8 +33,8 @@ void FinishExport(OutputKind kind, int c_bank, RunOutputs& outputs, OutputFile& 
     output.file().write_at(0, text.data(), text.size());
     const std::string header_path = path.substr(0, path.size() - 2) + ".h";
     if (std::optional<OutputFile> header = outputs.create(header_path, source)) {
-      const std::string h = CHeader(symbol, constants, sink.memory.size() / (words ? 2 : 1), words,
-                                    c_bank);
+      const std::string h =
+          CHeader(symbol, constants, sink.memory.size() / (words ? 2 : 1), words, c_bank);
       header->file().write_at(0, h.data(), h.size());
       outputs.finish(*header, header_path);
     }

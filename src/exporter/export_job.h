@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/output_conventions.h"
 #include "app/export_sink.h"
+#include "app/output_conventions.h"
 #include "app/run_job.h"
 #include "files/object_file.h"
 #include "platform/output_file.h"

@@ -93,6 +93,7 @@ class Appender {
 
   void write(std::span<const std::uint8_t> bytes) { write(bytes.data(), bytes.size()); }
   void write(const std::uint8_t* bytes, std::size_t n) {
+    if (n == 0) return;  // an empty text may come with no bytes at all
     // The common case, a few bytes that fit what is gathered, stays inline.
     if (n < kGather - gathered_size_) {
       std::memcpy(gathered_.data() + gathered_size_, bytes, n);

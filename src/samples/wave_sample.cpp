@@ -164,9 +164,8 @@ std::string SampleTextHead(OutputKind kind, const std::string& base, const WaveF
                            const SamplePlan& plan, std::uint32_t dest_rate) {
   const char* layout = format.channels > 1 ? "stereo" : "mono";
   // The label: a comment for ISAS, an exported label for RGBDS.
-  std::string text = kind == OutputKind::kRgbds
-                         ? "\r\n" + SymbolName(base, "_sample") + "::\r\n"
-                         : Format("\r\n; %s_sample:\r\n", base.c_str());
+  std::string text = kind == OutputKind::kRgbds ? "\r\n" + SymbolName(base, "_sample") + "::\r\n"
+                                                : Format("\r\n; %s_sample:\r\n", base.c_str());
   text += Format("\r\n; source was a %d bit %dhz %s wave file, %f seconds long\r\n", format.bits,
                  static_cast<int>(format.rate), layout, plan.seconds);
   text += Format("; dest file is a 4 bit %dhz mono gb file, %f seconds long\r\n",

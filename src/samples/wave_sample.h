@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/prompts.h"
 #include "app/output_conventions.h"
+#include "app/prompts.h"
 #include "app/readout.h"
 #include "app/run_outputs.h"
 #include "app/sample_options.h"

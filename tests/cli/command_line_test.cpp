@@ -170,8 +170,8 @@ TEST(CommandLine, ShowsHelpAndVersion) {
                            "--wav", "--batch-tilesets"}) {
     EXPECT_NE(scan_help.out.find(flag), std::string::npos) << flag;
   }
-  EXPECT_EQ(Pixolan({"--version"}).out, std::string("pixolan ") + PIXOLAN_VERSION + " (" +
-                                            std::string(kWindowTitle) + ")\n");
+  EXPECT_EQ(Pixolan({"--version"}).out,
+            std::string("pixolan ") + PIXOLAN_VERSION + " (" + std::string(kWindowTitle) + ")\n");
 }
 
 TEST(FormatBlock, TurnsCrLfIntoIndentedLines) {

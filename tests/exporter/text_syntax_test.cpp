@@ -57,8 +57,9 @@ TEST(TextSyntax, CGivesASourceAndAHeaderForEveryOutput) {
     std::string source;
     std::string header;
   };
-  const std::string planes = "0xff, 0x00, 0xff, 0x00, 0xff, 0x00, 0xff, 0x00, 0xff, 0x00, "
-                             "0xff, 0x00, 0xff, 0x00, 0xff, 0x00";
+  const std::string planes =
+      "0xff, 0x00, 0xff, 0x00, 0xff, 0x00, 0xff, 0x00, 0xff, 0x00, "
+      "0xff, 0x00, 0xff, 0x00, 0xff, 0x00";
   const Case kCases[] = {
       {"tiles_tileset",
        "#include \"tiles_tileset.h\"\r\n\r\nconst unsigned char tiles_tileset[] = {\r\n\t" +
@@ -129,9 +130,10 @@ TEST(TextSyntax, RgbdsHasExportedLabelsConstantsAndNoEnd) {
        "\tdw %0_00000_00000_00000 ; 0,0,0\r\n\r\n\r\nDEF tiles_palette_SIZE EQU $0008\r\n\r\n"},
       {"my_map_x", "\r\nmy_map_x::\r\n\r\n; size: $0004\r\n",
        // Four of sixteen values: one blank and 3 for each value missing before the ";".
-       "\tdb $00,$00,$00,$00" + std::string(1 + 3 * 12, ' ') + "; (2,1)\r\n\r\n"
-       "DEF my_map_x_SIZE EQU $0004\r\nDEF my_map_x_WIDTH EQU $0002\r\n"
-       "DEF my_map_x_HEIGHT EQU $0001\r\n\r\n"},
+       "\tdb $00,$00,$00,$00" + std::string(1 + 3 * 12, ' ') +
+           "; (2,1)\r\n\r\n"
+           "DEF my_map_x_SIZE EQU $0004\r\nDEF my_map_x_WIDTH EQU $0002\r\n"
+           "DEF my_map_x_HEIGHT EQU $0001\r\n\r\n"},
       {"my_map_attributes_y", "\r\nmy_map_attributes_y::\r\n\r\n; size: $0002\r\n",
        "DEF my_map_attributes_y_SIZE EQU $0002\r\nDEF my_map_attributes_y_WIDTH EQU "
        "$0002\r\nDEF my_map_attributes_y_HEIGHT EQU $0001\r\n\r\n"},

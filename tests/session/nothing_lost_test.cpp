@@ -68,8 +68,7 @@ std::vector<std::pair<std::string, std::string>> RunEverything(
   SampleOptions no_resampling;
   no_resampling.resample = false;
   ExportWaveSample({folder, readout, prompts, wave_outputs, no_resampling, OutputKind::kBinary},
-                   "beep.wav",
-                   "beep.wav");
+                   "beep.wav", "beep.wav");
   RunOptimization(controls.options(), *ws, folder, readout, prompts, controls);
   ExportRun(controls.options(), *ws, folder, readout, prompts, controls);
   return prompts.messages;
