@@ -23,14 +23,6 @@ namespace {
 using namespace pixolan;
 namespace fs = std::filesystem;
 
-struct NullReadout : Readout {
-  void set_text(TextArea, std::string_view) override {}
-  void set_range(std::uint16_t) override {}
-  void set_step(int) override {}
-  void set_position(int) override {}
-  void step() override {}
-};
-
 struct ScriptedPrompts : Prompts {
   void message_box(std::string_view, std::string_view) override {}
   BatchExportChoice ask_batch_export() override { return batch; }
@@ -126,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
 
-  NullReadout readout;
+  SilentReadout readout;
   ScriptedPrompts prompts;
   prompts.batch = {(more & 1) != 0, (more & 2) != 0};
   prompts.samples.accepted = (more & 4) != 0;

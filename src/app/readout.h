@@ -27,4 +27,13 @@ struct Readout : Progress {
   virtual void set_text(TextArea area, std::string_view text) = 0;
 };
 
+// A readout that shows nothing: for runs whose texts concern no folder of the user's.
+struct SilentReadout : Readout {
+  void set_text(TextArea, std::string_view) override {}
+  void set_range(std::uint16_t) override {}
+  void set_step(int) override {}
+  void set_position(int) override {}
+  void step() override {}
+};
+
 }  // namespace pixolan

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "files/gbo0.h"
 #include "files/gbo1.h"
@@ -120,32 +121,57 @@ std::optional<Cells> ReadCells(const Folder& folder, std::string_view name) {
   return out;
 }
 
-}  // namespace
+// The map of cells drawn through the tiles: put(x, y, cell, index) for every pixel, index the
+// tile's colour index seen through the cell's flips, or nothing for a cell that names no tile
+// of the set. Nothing at all when the picture would be larger than max_pixels.
+struct Drawing {
+  Tiles tiles;
+  Cells cells;
+  std::uint64_t width = 0, height = 0;
+};
 
-std::optional<MapPicture> RenderMap(const Folder& folder, std::string_view tileset,
-                                    std::string_view map, std::uint64_t max_pixels) {
-  const std::optional<Tiles> tiles = ReadTiles(folder, tileset);
-  const std::optional<Cells> cells = tiles ? ReadCells(folder, map) : std::nullopt;
+std::optional<Drawing> ReadDrawing(const Folder& folder, std::string_view tileset,
+                                   std::string_view map, std::uint64_t max_pixels) {
+  std::optional<Tiles> tiles = ReadTiles(folder, tileset);
+  std::optional<Cells> cells = tiles ? ReadCells(folder, map) : std::nullopt;
   if (!cells) return std::nullopt;
   const std::uint64_t w = std::uint64_t{cells->width} * tiles->width;
   const std::uint64_t h = std::uint64_t{cells->height} * tiles->height;
   if (SaturatingProduct(w, h) > max_pixels) return std::nullopt;
-  MapPicture picture{static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h),
-                     std::vector<std::uint8_t>(w * h, kNoTile)};
-  const std::uint32_t tw = tiles->width, th = tiles->height;
-  for (std::size_t i = 0; i < cells->cells.size(); ++i) {
-    const Cell& cell = cells->cells[i];
-    if (cell.tile >= tiles->count) continue;
-    const std::uint64_t cx = i % cells->width, cy = i / cells->width;
-    const std::uint8_t* tile = tiles->pixels.data() + std::size_t{cell.tile} * tw * th;
+  return Drawing{std::move(*tiles), std::move(*cells), w, h};
+}
+
+template <typename Put>
+void Draw(const Drawing& d, Put put) {
+  const std::uint32_t tw = d.tiles.width, th = d.tiles.height;
+  for (std::size_t i = 0; i < d.cells.cells.size(); ++i) {
+    const Cell& cell = d.cells.cells[i];
+    const std::uint64_t cx = i % d.cells.width, cy = i / d.cells.width;
+    const std::uint8_t* tile = cell.tile < d.tiles.count
+                                   ? d.tiles.pixels.data() + std::size_t{cell.tile} * tw * th
+                                   : nullptr;
     for (std::uint32_t r = 0; r < th; ++r) {
       for (std::uint32_t c = 0; c < tw; ++c) {
         const std::uint32_t sr = cell.vflip ? th - 1 - r : r;
         const std::uint32_t sc = cell.hflip ? tw - 1 - c : c;
-        picture.pixels[(cy * th + r) * w + cx * tw + c] = tile[sr * tw + sc];
+        put(cx * tw + c, cy * th + r, cell,
+            tile != nullptr ? std::optional<std::uint8_t>(tile[sr * tw + sc]) : std::nullopt);
       }
     }
   }
+}
+
+}  // namespace
+
+std::optional<MapPicture> RenderMap(const Folder& folder, std::string_view tileset,
+                                    std::string_view map, std::uint64_t max_pixels) {
+  const std::optional<Drawing> d = ReadDrawing(folder, tileset, map, max_pixels);
+  if (!d) return std::nullopt;
+  MapPicture picture{static_cast<std::uint32_t>(d->width), static_cast<std::uint32_t>(d->height),
+                     std::vector<std::uint8_t>(d->width * d->height, kNoTile)};
+  Draw(*d, [&](std::uint64_t x, std::uint64_t y, const Cell&, std::optional<std::uint8_t> index) {
+    if (index) picture.pixels[y * d->width + x] = *index;
+  });
   return picture;
 }
 
@@ -179,34 +205,14 @@ std::array<std::uint8_t, 3> NoTileMark(std::uint64_t x, std::uint64_t y) {
 
 std::optional<ColourPicture> RenderMapInColour(const Folder& folder, std::string_view tileset,
                                                std::string_view map, std::uint64_t max_pixels) {
-  const std::optional<Tiles> tiles = ReadTiles(folder, tileset);
-  const std::optional<Cells> cells = tiles ? ReadCells(folder, map) : std::nullopt;
-  if (!cells) return std::nullopt;
-  const std::uint64_t w = std::uint64_t{cells->width} * tiles->width;
-  const std::uint64_t h = std::uint64_t{cells->height} * tiles->height;
-  if (SaturatingProduct(w, h) > max_pixels) return std::nullopt;
-  ColourPicture picture{static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h),
-                        std::vector<std::uint8_t>(w * h * 3)};
-  const std::uint32_t tw = tiles->width, th = tiles->height;
-  for (std::size_t i = 0; i < cells->cells.size(); ++i) {
-    const Cell& cell = cells->cells[i];
-    const std::uint64_t cx = i % cells->width, cy = i / cells->width;
-    const std::uint8_t* tile = cell.tile < tiles->count
-                                   ? tiles->pixels.data() + std::size_t{cell.tile} * tw * th
-                                   : nullptr;
-    for (std::uint32_t r = 0; r < th; ++r) {
-      for (std::uint32_t c = 0; c < tw; ++c) {
-        const std::uint64_t x = cx * tw + c, y = cy * th + r;
-        if (tile == nullptr) {
-          Put(picture, x, y, NoTileMark(x, y));
-          continue;
-        }
-        const std::uint32_t sr = cell.vflip ? th - 1 - r : r;
-        const std::uint32_t sc = cell.hflip ? tw - 1 - c : c;
-        Put(picture, x, y, ColourOf(*tiles, cell.palette, tile[sr * tw + sc]));
-      }
-    }
-  }
+  const std::optional<Drawing> d = ReadDrawing(folder, tileset, map, max_pixels);
+  if (!d) return std::nullopt;
+  ColourPicture picture{static_cast<std::uint32_t>(d->width), static_cast<std::uint32_t>(d->height),
+                        std::vector<std::uint8_t>(d->width * d->height * 3)};
+  Draw(*d,
+       [&](std::uint64_t x, std::uint64_t y, const Cell& cell, std::optional<std::uint8_t> index) {
+         Put(picture, x, y, index ? ColourOf(d->tiles, cell.palette, *index) : NoTileMark(x, y));
+       });
   return picture;
 }
 

@@ -6,20 +6,6 @@
 
 namespace pixolan {
 
-namespace {
-
-// The readout of the runs that make the device check's exports in its scratch folder: their
-// texts are of no folder of the user's, so they are shown nowhere.
-struct UnseenReadout : Readout {
-  void set_text(TextArea, std::string_view) override {}
-  void set_range(std::uint16_t) override {}
-  void set_step(int) override {}
-  void set_position(int) override {}
-  void step() override {}
-};
-
-}  // namespace
-
 Session::Session(Readout& readout, Prompts& prompts)
     : readout_(readout),
       prompts_(prompts),
@@ -73,7 +59,8 @@ std::optional<DeviceReport> Session::check_on_device() {
   // The exports the ROM is made of: binary tileset, palette and 16-bit rows with the
   // attributes apart, at the default scales, whatever the boxes say; larger tiles are cut to
   // 8x8 first by the optimizer, with no other option, in the scratch folder.
-  UnseenReadout unseen;
+  // Their texts concern the scratch folder, no folder of the user's: shown nowhere.
+  SilentReadout unseen;
   const auto export_into = [this, &unseen](const Folder& scratch) -> std::optional<Folder> {
     Options options;
     options.export_tileset = options.export_palette = options.export_rows = true;
