@@ -2,7 +2,8 @@
 // them as a user would, and sets each median time beside a baseline measured in the same run
 // on the same bytes, with the peak memory of the process.
 //
-//   bench_run PIXOLAN [--quick]      (pixolan-gui beside PIXOLAN is timed too, where built)
+//   bench_run PIXOLAN [--quick | --window]   (pixolan-gui beside PIXOLAN is timed too, where
+//                                            built; --window: its lines alone)
 //
 // Baselines: "plain I/O" is a process of this program that reads every input byte and writes
 // every output byte once with buffered stdio; "cp"/"cat" are the system's own tools on the same
@@ -388,7 +389,7 @@ class Bench {
       std::vector<std::string> args = {gui, "--screenshot", png};
       args.insert(args.end(), extra.begin(), extra.end());
       args.push_back(dir.string());
-      return Run(args, 3).seconds;
+      return Run(args, 7).seconds;
     };
     const auto line = [&](const std::string& name, std::vector<std::string> cli_run,
                           std::vector<std::string> cli_scan, std::vector<std::string> gui_run,
@@ -396,7 +397,7 @@ class Bench {
       const auto cli = [&](std::vector<std::string> args) {
         args.insert(args.begin(), {pixolan_, "-q"});
         args.push_back(dir.string());
-        return Run(args, 3).seconds;
+        return Run(args, 7).seconds;
       };
       const double in_cli = cli(cli_run) - cli(cli_scan);
       const double in_window = window(gui_run, dir) - window(gui_scan, dir);
@@ -436,13 +437,17 @@ int main(int argc, char** argv) {
     return 2;
   }
   const bool quick = argc > 2 && std::strcmp(argv[2], "--quick") == 0;
+  // --window: the window's lines alone.
+  const bool window_only = argc > 2 && std::strcmp(argv[2], "--window") == 0;
   const std::string self = fs::canonical("/proc/self/exe").string();
   Bench bench(fs::absolute(argv[1]).string(), self, quick);
   std::printf("Each line as it is measured; the whole table at the end.\n\n");
-  bench.Start();
-  bench.Wave();
-  bench.Fitterizer();
-  bench.Maps();
+  if (!window_only) {
+    bench.Start();
+    bench.Wave();
+    bench.Fitterizer();
+    bench.Maps();
+  }
   bench.Window((fs::path(argv[1]).parent_path() / "pixolan-gui").string());
   std::printf("\n");
   Print(bench.rows());
