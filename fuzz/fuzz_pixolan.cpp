@@ -1,6 +1,6 @@
 // Builds a working folder from arbitrary bytes and presses every button on it: the scan with
-// its wave dialog and its batch of several tilesets, Optimize, Export, the Fitterizer and the
-// renderer, over every option. Nothing may crash, hang, read out of bounds or write more than a
+// its wave dialog and its batch of several tilesets, Optimize, Export, the previews, the
+// Fitterizer and the renderer, over every option. Nothing may crash, hang, read out of bounds or write more than a
 // fixed multiple of its inputs.
 //
 // Layout of an input: 6 bytes of options, then entries of a kind byte, a name byte, a length
@@ -147,6 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   session.export_run();
+  if ((more & 0x100000) != 0) session.preview(true);
   if ((more & 0x8000) != 0) session.scan((Dir() / "optimized").string());
   if ((more & 0x10000) != 0) session.export_run();
   session.fitterize();
