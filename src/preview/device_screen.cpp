@@ -1,5 +1,7 @@
 #include "preview/device_screen.h"
 
+#include "platform/shared_library.h"
+
 #if defined(PIXOLAN_HAS_MGBA)
 extern "C" {
 #include <mgba-util/vfs.h>
@@ -13,18 +15,55 @@ namespace pixolan {
 
 #if defined(PIXOLAN_HAS_MGBA)
 
-bool CanRunRoms() { return true; }
+namespace {
+
+// The library's five functions that are no members of its core; the rest are reached through
+// the core's own table.
+struct Mgba {
+  SharedLibrary library;
+  decltype(&GBCoreCreate) create_core = nullptr;
+  decltype(&mCoreInitConfig) init_config = nullptr;
+  decltype(&mCoreConfigSetOverrideValue) set_config = nullptr;
+  decltype(&mCoreConfigDeinit) deinit_config = nullptr;
+  decltype(&VFileFromConstMemory) memory_file = nullptr;
+};
+
+template <typename F>
+bool Find(const SharedLibrary& library, const char* name, F& function) {
+  function = reinterpret_cast<F>(library.symbol(name));
+  return function != nullptr;
+}
+
+std::optional<Mgba> LoadMgba() {
+  std::optional<SharedLibrary> library = SharedLibrary::Open({"libmgba.so.0.10", "libmgba.so"});
+  if (!library) return std::nullopt;
+  Mgba mgba{std::move(*library)};
+  if (!Find(mgba.library, "GBCoreCreate", mgba.create_core) ||
+      !Find(mgba.library, "mCoreInitConfig", mgba.init_config) ||
+      !Find(mgba.library, "mCoreConfigSetOverrideValue", mgba.set_config) ||
+      !Find(mgba.library, "mCoreConfigDeinit", mgba.deinit_config) ||
+      !Find(mgba.library, "VFileFromConstMemory", mgba.memory_file)) {
+    return std::nullopt;
+  }
+  return mgba;
+}
+
+}  // namespace
+
+bool CanRunRoms() { return LoadMgba().has_value(); }
 
 std::optional<ColourPicture> RunOnDevice(const std::vector<std::uint8_t>& rom) {
-  mCore* core = GBCoreCreate();
+  const std::optional<Mgba> mgba = LoadMgba();
+  if (!mgba) return std::nullopt;
+  mCore* core = mgba->create_core();
   if (core == nullptr) return std::nullopt;
   if (!core->init(core)) return std::nullopt;
-  mCoreInitConfig(core, nullptr);
-  mCoreConfigSetOverrideValue(&core->config, "gb.model", "CGB");
-  mCoreConfigSetOverrideValue(&core->config, "cgb.model", "CGB");
+  mgba->init_config(core, nullptr);
+  mgba->set_config(&core->config, "gb.model", "CGB");
+  mgba->set_config(&core->config, "cgb.model", "CGB");
   core->loadConfig(core, &core->config);
   std::optional<ColourPicture> screen;
-  VFile* vf = VFileFromConstMemory(rom.data(), rom.size());
+  VFile* vf = mgba->memory_file(rom.data(), rom.size());
   if (vf != nullptr && core->loadROM(core, vf)) {
     unsigned width = 0, height = 0;
     core->desiredVideoDimensions(core, &width, &height);
@@ -48,7 +87,7 @@ std::optional<ColourPicture> RunOnDevice(const std::vector<std::uint8_t>& rom) {
       }
     }
   }
-  mCoreConfigDeinit(&core->config);
+  mgba->deinit_config(&core->config);
   core->deinit(core);
   return screen;
 }
