@@ -15,7 +15,9 @@ std::optional<SharedLibrary> SharedLibrary::Open(std::initializer_list<const cha
 #if defined(_WIN32)
     void* handle = reinterpret_cast<void*>(LoadLibraryA(name));
 #else
-    void* handle = ::dlopen(name, RTLD_NOW | RTLD_LOCAL);
+    // Never unloaded: the libraries it brings along register exit handlers and keep
+    // allocations in their globals, which must outlive the handle.
+    void* handle = ::dlopen(name, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
 #endif
     if (handle != nullptr) return SharedLibrary(handle);
   }
