@@ -58,6 +58,36 @@ void GuiReadout::set_range(std::uint16_t max) {
   changed();
 }
 
+int SteppedBarPosition(int value, int step, int maximum, std::uint32_t count) {
+  // The common control goes from v to v + step, or past the end to v + step - end, and stays
+  // within 0 .. end. Worked out at once, never step by step: a run's count of cells modulo
+  // 65536 can leave the end at 0, and a loop over a million steps per batch then cost more
+  // than the run.
+  const long long v = value;
+  const long long s = step;
+  const long long end = maximum;
+  const long long n = count;
+  if (n == 0 || s == 0) return value;
+  if (s < 0) {
+    // Down to 0 and held there.
+    return n > v / -s ? 0 : static_cast<int>(v - n * -s);
+  }
+  if (s > end) {
+    // Every step passes the end and comes back s - end further on, up to the end.
+    const long long d = s - end;
+    return n > (end - v) / d ? maximum : static_cast<int>(v + n * d);
+  }
+  // From 1 .. end on, n steps land on ((v + n * s - 1) mod end) + 1; the first step from 0
+  // cannot pass the end.
+  long long from = v;
+  long long left = n;
+  if (from <= 0) {
+    from = s;
+    --left;
+  }
+  return static_cast<int>((from + left * s - 1) % end + 1);
+}
+
 void GuiReadout::set_position(int position) {
   value_ = std::clamp(position, minimum_, maximum_);
   dirty_ = true;
@@ -67,24 +97,7 @@ void GuiReadout::set_position(int position) {
 void GuiReadout::step() { step_by(1); }
 
 void GuiReadout::step_by(std::uint32_t count) {
-  // The common control wraps to the start when it steps past its end: from v, a step goes to
-  // v + step, or past the end to v + step - end. From 1 .. end on, n steps land on
-  // ((v + n * step - 1) mod end) + 1, which is worked out at once for the usual bar.
-  if (count > 0 && minimum_ == 0 && step_ > 0 && step_ <= maximum_) {
-    long long v = value_;
-    long long n = count;
-    if (v <= 0) {
-      v = step_;  // the first step from 0 cannot pass the end
-      --n;
-    }
-    value_ = static_cast<int>((v + n * step_ - 1) % maximum_ + 1);
-  } else {
-    for (std::uint32_t i = 0; i < count; ++i) {
-      int next = value_ + step_;
-      if (next > maximum_) next = minimum_ + (next - maximum_);
-      value_ = std::clamp(next, minimum_, maximum_);
-    }
-  }
+  value_ = SteppedBarPosition(value_, step_, maximum_, count);
   dirty_ = true;
   changed();
 }

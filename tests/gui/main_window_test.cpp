@@ -3,6 +3,9 @@
 
 #include "gui/main_window.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include <QCheckBox>
 #include <QHelpEvent>
 #include <QLabel>
@@ -13,6 +16,7 @@
 
 #include "app/help_texts.h"
 #include "gui/dialogs.h"
+#include "gui/gui_readout.h"
 #include "support/fake_prompts.h"
 #include "support/object_builder.h"
 #include "support/wave_builder.h"
@@ -137,6 +141,38 @@ class MainWindowTest : public QObject {
     QCOMPARE(w.session().workspace().map_count, 1);
     const int paints = w.bar_paints() - before;
     QVERIFY2(paints >= 1 && paints <= 40, qPrintable(QString::number(paints)));
+  }
+
+  void stepsTheBarAsTheCommonControlDoesOneStepAtATime() {
+    // The control's rule, one step at a time: on from v by the step, past the end back by the
+    // end, and never outside 0 .. end.
+    const auto one_by_one = [](int v, int step, int end, std::uint32_t n) {
+      for (std::uint32_t i = 0; i < n; ++i) {
+        long long next = static_cast<long long>(v) + step;
+        if (next > end) next -= end;
+        v = static_cast<int>(std::clamp<long long>(next, 0, end));
+      }
+      return v;
+    };
+    struct Case {
+      int value, step, end;
+      std::uint32_t count;
+    };
+    const Case kCases[] = {
+        {0, 10, 100, 1},    {0, 10, 100, 10},  {0, 10, 100, 11},  {95, 10, 100, 1},
+        {100, 10, 100, 3},  {0, 7, 100, 1000}, {0, 1, 1, 5},      {0, 100, 100, 4},
+        {0, 1, 0, 1000},    {0, 10, 0, 3},     {0, 150, 100, 1},  {30, 150, 100, 1},
+        {0, 150, 100, 100}, {50, 0, 100, 9},   {50, -7, 100, 3},  {50, -7, 100, 100},
+        {3, 65535, 65535, 70000}, {40000, 1, 65535, 70000},
+    };
+    for (const Case& c : kCases) {
+      QCOMPARE(SteppedBarPosition(c.value, c.step, c.end, c.count),
+               one_by_one(c.value, c.step, c.end, c.count));
+    }
+    // A range left at 0 by a count of cells modulo 65536 takes any number of steps at once.
+    QCOMPARE(SteppedBarPosition(0, 1, 0, 0xFFFFFFFFu), 0);
+    QCOMPARE(SteppedBarPosition(0, 0x7FFFFFFF, 100, 0xFFFFFFFFu), 100);
+    QCOMPARE(SteppedBarPosition(100, -0x7FFFFFFF, 100, 0xFFFFFFFFu), 0);
   }
 
   void dropsAClickMadeDuringARun() {
