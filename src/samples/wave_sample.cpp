@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 #include "app/export_sink.h"
@@ -200,9 +201,19 @@ void ConvertSamples(BlockReader& reader, const WaveFormat& format, const SampleP
     // block when the file holds them all, as it does for all but the last few.
     const std::uint8_t* frames = resample ? nullptr : reader.span(position, 31 * f + 1);
     if (frames != nullptr) {
-      for (std::size_t k = 0; k < pack.size(); ++k) {
-        pack[k] = static_cast<std::uint8_t>(nibble(frames[2 * k * f]) * 16 +
-                                            nibble(frames[(2 * k + 1) * f]));
+      // The frame sizes of common files as constants, so that the compiler can take a pack in
+      // a few vector instructions.
+      const auto take = [&](auto stride) {
+        for (std::size_t k = 0; k < pack.size(); ++k) {
+          pack[k] = static_cast<std::uint8_t>(nibble(frames[2 * k * stride]) * 16 +
+                                              nibble(frames[(2 * k + 1) * stride]));
+        }
+      };
+      switch (f) {
+        case 1: take(std::integral_constant<std::size_t, 1>{}); break;
+        case 2: take(std::integral_constant<std::size_t, 2>{}); break;
+        case 4: take(std::integral_constant<std::size_t, 4>{}); break;
+        default: take(f); break;
       }
       position += 32 * f;
     } else {

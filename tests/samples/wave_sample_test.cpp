@@ -81,6 +81,38 @@ TEST_F(WaveSampleTest, TakesTheRightChannelsHighByteOfWideSamples) {
   EXPECT_EQ(out[0], 0x0f);  // 0x8000 gives 0, 0x7fff gives 15
 }
 
+TEST_F(WaveSampleTest, TakesTheLastChannelsHighNibbleInEveryLayout) {
+  struct Case {
+    std::uint16_t channels, bits;
+  };
+  // Frames of 1, 2, 4 and 3, 6, 8 bytes.
+  const Case kCases[] = {{1, 8}, {2, 8}, {2, 16}, {3, 8}, {1, 24}, {2, 24}, {4, 16}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.channels << " x " << c.bits << " bits");
+    fixture::Wave w;
+    w.channels = c.channels;
+    w.bits = c.bits;
+    const std::size_t frame = std::size_t{c.channels} * (c.bits / 8u);
+    const std::size_t frames = 3 * 32 + 5;  // three packs and a rest that makes none
+    std::uint32_t seed = 12345;
+    for (std::size_t i = 0; i < frames * frame; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      w.data.push_back(static_cast<std::uint8_t>(seed >> 16));
+    }
+    // The frame's last byte is its last channel's most significant one; a wide sample is
+    // signed, so 0x80 more makes its middle level 8.
+    Bytes expected;
+    for (std::size_t i = 0; i < 3 * 32; i += 2) {
+      const auto nibble = [&](std::size_t f) {
+        const std::uint8_t msb = w.data[f * frame + frame - 1];
+        return (c.bits > 8 ? static_cast<std::uint8_t>(msb ^ 0x80) : msb) >> 4;
+      };
+      expected.push_back(static_cast<std::uint8_t>(nibble(i) << 4 | nibble(i + 1)));
+    }
+    EXPECT_EQ(Convert(w, false), expected);
+  }
+}
+
 TEST_F(WaveSampleTest, WritesTheTextLayoutByteForByte) {
   const Bytes out = Convert(Mono8(40), true, false, 8192, "my beep.wav");
   EXPECT_EQ(Text(out),
