@@ -177,6 +177,29 @@ std::string SampleTextHead(OutputKind kind, const std::string& base, const WaveF
   return text;
 }
 
+// The pack number in decimal, counted up in its own digits: converting each of a million
+// numbers cost more than the rest of its line.
+class DecimalCounter {
+ public:
+  std::string_view view() const { return {digits_ + kMax - size_, size_}; }
+  void next() {
+    for (std::size_t i = kMax; i-- > kMax - size_;) {
+      if (digits_[i] != '9') {
+        ++digits_[i];
+        return;
+      }
+      digits_[i] = '0';
+    }
+    if (size_ < kMax) digits_[kMax - ++size_] = '1';
+  }
+
+ private:
+  static constexpr std::size_t kMax = 20;
+  char digits_[kMax] = {'0', '0', '0', '0', '0', '0', '0', '0', '0', '0',
+                        '0', '0', '0', '0', '0', '0', '0', '0', '0', '0'};
+  std::size_t size_ = 1;
+};
+
 // Writes the packs: the high nibble of the most significant byte of each frame's last channel,
 // two samples a byte, stepping through the frames by the plan's step in single precision.
 void ConvertSamples(BlockReader& reader, const WaveFormat& format, const SamplePlan& plan,
@@ -188,6 +211,7 @@ void ConvertSamples(BlockReader& reader, const WaveFormat& format, const SampleP
   float phase = 0.0f;
   std::array<std::uint8_t, 16> pack;
   TextLine line;
+  DecimalCounter number;
   BatchedSteps steps(readout);
   // The top nibble of a sample's most significant byte; a wide sample is signed, and 128 makes
   // its middle 8 (the addition wraps around in 8 bits, on purpose).
@@ -239,8 +263,13 @@ void ConvertSamples(BlockReader& reader, const WaveFormat& format, const SampleP
       line.hex_byte(pack[0]);
       for (std::size_t k = 1; k < pack.size(); ++k) line.comma_hex_byte(pack[k]);
       line.text(" ; ");  // " ; %d \r\n" with the pack's number
-      line.decimal(static_cast<int>(p));
+      if (p <= static_cast<std::uint32_t>(std::numeric_limits<int>::max())) {
+        line.text(number.view());
+      } else {
+        line.decimal(static_cast<int>(p));  // as %d of the number taken as an int
+      }
       line.text(" \r\n");
+      number.next();
       out.write_text(line.view());
     } else {
       out.write(pack);

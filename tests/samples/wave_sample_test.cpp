@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "support/bytes_match.h"
 #include "support/fake_prompts.h"
@@ -125,6 +127,18 @@ TEST_F(WaveSampleTest, WritesTheTextLayoutByteForByte) {
   EXPECT_EQ(readout.text(TextArea::kExport),
             "exporting wav file: exported" + std::string(1, kPathSeparator) +
                 "my_beep_sample.z80\r\n8 bit 8192hz mono wave file, 0.004883 seconds long");
+}
+
+TEST_F(WaveSampleTest, NumbersTheTextLinesInDecimalPastEveryCarry) {
+  const std::string out = Text(Convert(Mono8(32 * 1001), true));
+  std::vector<long> numbers;
+  for (std::size_t at = out.find(" ; "); at != std::string::npos; at = out.find(" ; ", at + 1)) {
+    const std::size_t end = out.find(" \r\n", at + 3);
+    numbers.push_back(std::stol(out.substr(at + 3, end - at - 3)));
+  }
+  ASSERT_EQ(numbers.size(), 1001u);
+  for (long i = 0; i <= 1000; ++i) ASSERT_EQ(numbers[static_cast<std::size_t>(i)], i);
+  EXPECT_NE(out.find("$ef ; 1000 \r\n\r\n\tend"), std::string::npos);
 }
 
 TEST_F(WaveSampleTest, CountsWholePacksOnly) {
