@@ -1,5 +1,7 @@
 #include "app/export_sink.h"
 
+#include "platform/folder.h"
+
 namespace pixolan {
 
 void OpenSink(OutputKind kind, OutputFile& output, ExportSink& sink) {
@@ -15,8 +17,7 @@ void FinishExport(OutputKind kind, int c_bank, RunOutputs& outputs, OutputFile& 
                   const std::vector<CConstant>& constants, bool words, std::string_view source,
                   std::string_view trailer) {
   // The symbol: the output's name without its folder and extension, as its label has it.
-  const std::size_t slash = path.find_last_of("/\\");
-  std::string file = path.substr(slash == std::string::npos ? 0 : slash + 1);
+  std::string_view file = PathName(path);
   file = file.substr(0, file.find_last_of('.'));
   const std::string symbol = SymbolName(file, "");
   if (kind == OutputKind::kRgbds) {

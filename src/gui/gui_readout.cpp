@@ -51,9 +51,8 @@ void GuiReadout::set_text(TextArea area, std::string_view text) {
 }
 
 void GuiReadout::set_range(std::uint16_t max) {
-  minimum_ = 0;
   maximum_ = max;
-  value_ = std::clamp(value_, minimum_, maximum_);
+  value_ = std::clamp(value_, 0, maximum_);
   dirty_ = true;
   changed();
 }
@@ -89,7 +88,7 @@ int SteppedBarPosition(int value, int step, int maximum, std::uint32_t count) {
 }
 
 void GuiReadout::set_position(int position) {
-  value_ = std::clamp(position, minimum_, maximum_);
+  value_ = std::clamp(position, 0, maximum_);
   dirty_ = true;
   changed();
 }
@@ -112,7 +111,7 @@ void GuiReadout::changed() {
 void GuiReadout::flush() {
   since_paint_.start();
   if (progress_ != nullptr && dirty_) {
-    progress_->setRange(minimum_, maximum_);
+    progress_->setRange(0, maximum_);
     progress_->setValue(value_);
     progress_->repaint();
     ++bar_paints_;

@@ -47,8 +47,8 @@ class GuiReadout : public Readout {
   QLabel* export_ = nullptr;
   QProgressBar* progress_ = nullptr;
   int step_ = 10;
-  // The bar's state as the runs set it; the widget follows when it is painted.
-  int minimum_ = 0;
+  // The bar's state as the runs set it (its range starts at 0); the widget follows when it
+  // is painted.
   int maximum_ = 100;
   int value_ = 0;
   bool dirty_ = false;

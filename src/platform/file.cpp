@@ -32,6 +32,16 @@ File& File::operator=(File&& other) noexcept {
 
 File::~File() { close(); }
 
+bool File::refuses_writes() {
+  if (handle_ == kNoHandle || write_error_ != 0) return true;
+  // A full disk, as the tests inject it.
+  if (faults_ && faults_->write_fails()) {
+    write_error_ = ENOSPC;
+    return true;
+  }
+  return false;
+}
+
 #if defined(_WIN32)
 
 // Windows: the C runtime's streams, positioned with 64-bit seeks.
@@ -69,11 +79,7 @@ std::size_t File::read_at(std::uint64_t offset, void* dst, std::size_t n) {
 }
 
 std::size_t File::write_at(std::uint64_t offset, const void* src, std::size_t n) {
-  if (n == 0 || handle_ == kNoHandle || write_error_ != 0) return 0;
-  if (faults_ && faults_->write_fails()) {
-    write_error_ = ENOSPC;
-    return 0;
-  }
+  if (n == 0 || refuses_writes()) return 0;
   errno = 0;
   if (offset > static_cast<std::uint64_t>(std::numeric_limits<long long>::max()) ||
       _fseeki64(handle_, static_cast<long long>(offset), SEEK_SET) != 0) {
@@ -147,11 +153,7 @@ std::size_t File::read_at(std::uint64_t offset, void* dst, std::size_t n) {
 }
 
 std::size_t File::write_at(std::uint64_t offset, const void* src, std::size_t n) {
-  if (n == 0 || handle_ == kNoHandle || write_error_ != 0) return 0;
-  if (faults_ && faults_->write_fails()) {
-    write_error_ = ENOSPC;
-    return 0;
-  }
+  if (n == 0 || refuses_writes()) return 0;
   std::size_t put = 0;
   while (put < n) {
     const std::uint64_t at = offset + put;

@@ -47,6 +47,9 @@ class File {
   int close();
 
  private:
+  // Whether a write must not be tried: no file, an earlier failure, or an injected one (which
+  // it records).
+  bool refuses_writes();
 #if defined(_WIN32)
   using Handle = std::FILE*;
   static constexpr Handle kNoHandle = nullptr;

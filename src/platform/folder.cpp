@@ -20,6 +20,11 @@ std::string JoinPath(std::string_view folder, std::string_view name) {
   return out;
 }
 
+std::string_view PathName(std::string_view path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
 namespace {
 
 char FoldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }

@@ -21,6 +21,9 @@ inline constexpr char kPathSeparator = '/';
 
 // "folder" + separator + "name"; either side may be empty.
 std::string JoinPath(std::string_view folder, std::string_view name);
+// The name after a path's last separator ('/' or the platform's own); the whole path when it
+// has none.
+std::string_view PathName(std::string_view path);
 
 struct FolderEntry {
   std::string name;  // plain name, no folder

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/folder.h"
 #include "platform/text.h"
 
 #if defined(_WIN32)
@@ -47,10 +48,8 @@ std::optional<OutputFile> OutputFile::Create(const std::string& final_path,
                                              std::shared_ptr<WriteFaults> faults) {
   // The temporary name starts with a dot and ends in ".tmp", so no search of the runs (*.gbr,
   // *.gbm, *.wav, *.z80, *.bin) takes it for an input, even when a killed run left it behind.
-  const std::size_t slash = final_path.find_last_of("/\\");
-  const std::size_t name_at = slash == std::string::npos ? 0 : slash + 1;
-  const std::string folder = final_path.substr(0, name_at);
-  const std::string name = final_path.substr(name_at);
+  const std::string name(PathName(final_path));
+  const std::string folder = final_path.substr(0, final_path.size() - name.size());
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string temp = folder + Format(".%s.%ld-%d.tmp", name.c_str(), ProcessId(), attempt);
     if (std::optional<File> file = File::CreateNew(temp, faults)) {
