@@ -28,7 +28,8 @@ int RunWindow(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  pixolan::UseBinaryStandardStreams();
+  const std::vector<std::string> args = pixolan::ProgramArguments(argc, argv);
   return pixolan::RunCommandLine(args, std::cout, std::cerr, pixolan::StandardErrorIsTerminal(),
                                  RunWindow);
 }

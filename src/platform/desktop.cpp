@@ -5,21 +5,34 @@
 #include <fstream>
 #include <string_view>
 
+#include "platform/native_path.h"
+
+#if defined(_WIN32)
+#include <shlobj.h>
+#include <windows.h>
+#endif
+
 namespace fs = std::filesystem;
 
 namespace pixolan {
 
 namespace {
 
+#if !defined(_WIN32)
+
 std::string Environment(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr ? std::string(value) : std::string();
 }
 
+#endif
+
 bool IsFolder(const std::string& path) {
   std::error_code ec;
-  return !path.empty() && fs::is_directory(fs::path(path), ec);
+  return !path.empty() && fs::is_directory(NativePath(path), ec);
 }
+
+#if !defined(_WIN32)
 
 // XDG_DESKTOP_DIR from user-dirs.dirs, with $HOME put in; empty when it is not set there.
 std::string XdgDesktop(const std::string& home) {
@@ -40,13 +53,20 @@ std::string XdgDesktop(const std::string& home) {
   return {};
 }
 
+#endif
+
 }  // namespace
 
 std::string DesktopFolder() {
 #if defined(_WIN32)
-  const std::string home = Environment("USERPROFILE");
-  if (IsFolder(home + "\\Desktop")) return home + "\\Desktop";
-  return home;
+  // The file-system folder behind the shell's desktop.
+  wchar_t path[MAX_PATH] = {};
+  if (SHGetFolderPathW(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, SHGFP_TYPE_CURRENT, path) ==
+      S_OK) {
+    const std::string desktop = Utf8Text(path);
+    if (IsFolder(desktop)) return desktop;
+  }
+  return ".";
 #else
   const std::string home = Environment("HOME");
   if (home.empty()) return ".";
@@ -59,11 +79,11 @@ std::string DesktopFolder() {
 
 std::string AbsolutePath(const std::string& path) {
   std::error_code ec;
-  const fs::path absolute = fs::absolute(fs::path(path), ec);
+  const fs::path absolute = fs::absolute(NativePath(path), ec);
   if (ec) return path;
-  std::string text = absolute.lexically_normal().string();
+  std::string text = Utf8Path(absolute.lexically_normal());
   while (text.size() > 1 && (text.back() == '/' || text.back() == '\\') &&
-         fs::path(text).has_relative_path()) {
+         NativePath(text).has_relative_path()) {
     text.pop_back();
   }
   return text;

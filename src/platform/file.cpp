@@ -9,6 +9,8 @@
 #include <utility>
 #if defined(_WIN32)
 #include <io.h>
+
+#include "platform/native_path.h"
 #else
 #include <unistd.h>
 #endif
@@ -47,7 +49,7 @@ bool File::refuses_writes() {
 // Windows: the C runtime's streams, positioned with 64-bit seeks.
 
 std::optional<File> File::OpenForReading(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  std::FILE* f = _wfopen(WideText(path).c_str(), L"rb");
   if (f == nullptr) return std::nullopt;
   File file(f);
   struct _stat64 st;
@@ -56,8 +58,8 @@ std::optional<File> File::OpenForReading(const std::string& path) {
 }
 
 std::optional<File> File::CreateNew(const std::string& path, std::shared_ptr<WriteFaults> faults) {
-  const int fd =
-      _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+  const int fd = _wopen(WideText(path).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY,
+                        _S_IREAD | _S_IWRITE);
   if (fd < 0) return std::nullopt;
   std::FILE* f = _fdopen(fd, "wb");
   if (f == nullptr) {

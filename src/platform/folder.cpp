@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/native_path.h"
 #include "platform/text.h"
 
 namespace fs = std::filesystem;
@@ -55,14 +56,14 @@ bool MatchesWildcard(std::string_view name, std::string_view pattern) {
 std::optional<Folder> Folder::Open(std::string_view path) {
   std::error_code ec;
   if (path.empty()) return std::nullopt;
-  fs::path p = fs::absolute(fs::path(path), ec);
+  fs::path p = fs::absolute(NativePath(path), ec);
   if (ec || !fs::is_directory(p, ec) || ec) return std::nullopt;
   fs::directory_iterator probe(p, ec);
   if (ec) return std::nullopt;
-  std::string text = p.lexically_normal().string();
+  std::string text = Utf8Path(p.lexically_normal());
   // Keep a root like "/" whole, drop a trailing separator anywhere else.
   while (text.size() > 1 && (text.back() == '/' || text.back() == kPathSeparator) &&
-         fs::path(text).has_relative_path()) {
+         NativePath(text).has_relative_path()) {
     text.pop_back();
   }
   return Folder(std::move(text));
@@ -86,7 +87,7 @@ bool Folder::plain_path(std::string_view name) const {
     if (part == "..") return false;
     walked = JoinPath(walked, part);
     std::error_code ec;
-    if (fs::symlink_status(fs::path(walked), ec).type() != fs::file_type::directory || ec) {
+    if (fs::symlink_status(NativePath(walked), ec).type() != fs::file_type::directory || ec) {
       return false;
     }
   }
@@ -96,7 +97,7 @@ std::optional<OutputFile> Folder::create_output(std::string_view name) const {
   if (!plain_path(name)) return std::nullopt;
   const std::string path = resolve(name);
   std::error_code ec;
-  const fs::file_type type = fs::symlink_status(fs::path(path), ec).type();
+  const fs::file_type type = fs::symlink_status(NativePath(path), ec).type();
   if (type != fs::file_type::not_found && type != fs::file_type::regular) return std::nullopt;
   return OutputFile::Create(path, faults_);
 }
@@ -104,7 +105,7 @@ std::optional<OutputFile> Folder::create_output(std::string_view name) const {
 bool Folder::create_folder(std::string_view name) const {
   if (!plain_path(name)) return false;
   std::error_code ec;
-  const fs::path p(resolve(name));
+  const fs::path p = NativePath(resolve(name));
   fs::create_directory(p, ec);
   return fs::symlink_status(p, ec).type() == fs::file_type::directory && !ec;
 }
@@ -118,11 +119,11 @@ std::optional<Folder> Folder::enter(std::string_view name) const {
 std::vector<FolderEntry> Folder::list(std::string_view pattern) const {
   std::vector<FolderEntry> entries;
   std::error_code ec;
-  fs::directory_iterator it(fs::path(path_), ec);
+  fs::directory_iterator it(NativePath(path_), ec);
   if (ec) return entries;
   for (const fs::directory_iterator end; it != end; it.increment(ec)) {
     if (ec) break;
-    std::string name = it->path().filename().string();
+    std::string name = Utf8Path(it->path().filename());
     if (!MatchesWildcard(name, pattern)) continue;
     std::error_code kind_ec, link_ec;
     const bool is_folder = it->is_directory(kind_ec);

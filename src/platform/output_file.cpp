@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/folder.h"
+#include "platform/native_path.h"
 #include "platform/text.h"
 
 #if defined(_WIN32)
@@ -30,9 +31,21 @@ long ProcessId() {
 // Replaces whatever file stands at to by from, in one step where the system can.
 bool RenameOver(const std::string& from, const std::string& to) {
 #if defined(_WIN32)
-  return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+  if (MoveFileExW(WideText(from).c_str(), WideText(to).c_str(), MOVEFILE_REPLACE_EXISTING) != 0) {
+    return true;
+  }
+  errno = GetLastError() == ERROR_ACCESS_DENIED ? EACCES : EIO;
+  return false;
 #else
   return std::rename(from.c_str(), to.c_str()) == 0;
+#endif
+}
+
+void RemoveFile(const std::string& path) {
+#if defined(_WIN32)
+  _wremove(WideText(path).c_str());
+#else
+  std::remove(path.c_str());
 #endif
 }
 
@@ -82,7 +95,7 @@ OutputFile::~OutputFile() { discard(); }
 void OutputFile::discard() {
   if (temp_path_.empty()) return;
   file_.close();
-  std::remove(temp_path_.c_str());
+  RemoveFile(temp_path_);
   temp_path_.clear();
 }
 

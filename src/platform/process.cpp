@@ -5,8 +5,11 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/native_path.h"
+
 #if defined(_WIN32)
 #include <process.h>
+#include <windows.h>
 #else
 #include <fcntl.h>
 #include <spawn.h>
@@ -39,26 +42,65 @@ bool Runnable(const fs::path& path) {
 #endif
 }
 
+#if defined(_WIN32)
+
+// One argument in the quoting of the Windows command line: in quotes, with the backslashes
+// before a quote (and before the closing quote) doubled and each quote escaped.
+std::wstring QuotedArgument(const std::wstring& arg) {
+  std::wstring out = L"\"";
+  std::size_t backslashes = 0;
+  for (const wchar_t c : arg) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+    backslashes = 0;
+    out += c;
+  }
+  out.append(backslashes * 2, L'\\');
+  out += L'"';
+  return out;
+}
+
+#endif
+
 }  // namespace
+
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+#if defined(_WIN32)
+  (void)argc;
+  (void)argv;
+  std::vector<std::string> args;
+  int count = 0;
+  if (wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count)) {
+    for (int i = 1; i < count; ++i) args.push_back(Utf8Text(wide[i]));
+    LocalFree(wide);
+  }
+  return args;
+#else
+  return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+#endif
+}
 
 std::string ProgramFolder() {
   std::error_code ec;
 #if defined(_WIN32)
-  // The program's own path as the C runtime keeps it.
-  char* path = nullptr;
-  if (_get_pgmptr(&path) != 0 || path == nullptr) return "";
-  const fs::path self(path);
+  wchar_t path[32768];
+  const DWORD n = GetModuleFileNameW(nullptr, path, static_cast<DWORD>(std::size(path)));
+  if (n == 0 || n >= std::size(path)) return "";
+  const fs::path self(std::wstring(path, n));
 #else
   const fs::path self = fs::read_symlink("/proc/self/exe", ec);
   if (ec) return "";
 #endif
-  return self.parent_path().string();
+  return Utf8Path(self.parent_path());
 }
 
 std::optional<std::string> FindProgram(std::string_view name) {
   const std::string file = std::string(name) + std::string(kProgramSuffix);
   if (const std::string beside = ProgramFolder(); !beside.empty()) {
-    if (const fs::path path = fs::path(beside) / file; Runnable(path)) return path.string();
+    if (const fs::path path = NativePath(beside) / file; Runnable(path)) return Utf8Path(path);
   }
   const char* list = std::getenv("PATH");
   if (list == nullptr) return std::nullopt;
@@ -68,25 +110,33 @@ std::optional<std::string> FindProgram(std::string_view name) {
     const std::string_view folder = rest.substr(0, cut);
     rest = cut == std::string_view::npos ? std::string_view() : rest.substr(cut + 1);
     if (folder.empty()) continue;
-    if (const fs::path path = fs::path(folder) / file; Runnable(path)) return path.string();
+    if (const fs::path path = NativePath(folder) / file; Runnable(path)) return Utf8Path(path);
   }
   return std::nullopt;
 }
 
 std::optional<int> RunProgram(const std::string& path, const std::vector<std::string>& args,
                               bool quiet) {
+#if defined(_WIN32)
+  (void)quiet;  // the tools that run quiet are Linux's
+  // _wspawnv joins the arguments with blanks and no quotes: each is quoted here as the
+  // program's command line parser (CommandLineToArgvW) takes it apart again.
+  std::vector<std::wstring> quoted;
+  quoted.push_back(QuotedArgument(WideText(path)));
+  for (const std::string& a : args) quoted.push_back(QuotedArgument(WideText(a)));
+  std::vector<const wchar_t*> argv;
+  for (const std::wstring& q : quoted) argv.push_back(q.c_str());
+  argv.push_back(nullptr);
+  const intptr_t status = _wspawnv(_P_WAIT, WideText(path).c_str(), argv.data());
+  if (status < 0) return std::nullopt;
+  return static_cast<int>(status);
+#else
   std::vector<char*> argv;
   std::string program = path;
   argv.push_back(program.data());
   std::vector<std::string> copies(args);
   for (std::string& a : copies) argv.push_back(a.data());
   argv.push_back(nullptr);
-#if defined(_WIN32)
-  (void)quiet;  // the tools that run quiet are Linux's
-  const intptr_t status = _spawnv(_P_WAIT, path.c_str(), argv.data());
-  if (status < 0) return std::nullopt;
-  return static_cast<int>(status);
-#else
   pid_t pid = 0;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);

@@ -7,6 +7,11 @@
 
 namespace pixolan {
 
+// The arguments the program was started with, after its own name, as UTF-8. On Windows they are
+// read from the wide command line: argv holds them in the ANSI code page, without the letters
+// outside it.
+std::vector<std::string> ProgramArguments(int argc, char** argv);
+
 // The folder that holds the running program; empty when the system does not tell.
 std::string ProgramFolder();
 

@@ -5,6 +5,8 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/native_path.h"
+
 namespace fs = std::filesystem;
 
 namespace pixolan {
@@ -19,7 +21,7 @@ std::optional<ScratchFolder> ScratchFolder::Create() {
         base / ("pixolan-" + std::to_string(entropy()) + std::to_string(entropy()));
     // create_directory is false for a name that exists: never a folder someone else made.
     if (fs::create_directory(path, ec) && !ec) {
-      if (std::optional<Folder> folder = Folder::Open(path.string())) {
+      if (std::optional<Folder> folder = Folder::Open(Utf8Path(path))) {
         return ScratchFolder(std::move(*folder));
       }
     }
@@ -33,12 +35,12 @@ ScratchFolder::ScratchFolder(ScratchFolder&& other) noexcept
 ScratchFolder::~ScratchFolder() {
   if (!folder_) return;
   std::error_code ec;
-  fs::remove_all(fs::path(folder_->path()), ec);
+  fs::remove_all(NativePath(folder_->path()), ec);
 }
 
 bool ScratchFolder::copy_in(const Folder& from, const std::string& name) const {
   std::error_code ec;
-  fs::copy_file(fs::path(from.resolve(name)), fs::path(folder_->resolve(name)),
+  fs::copy_file(NativePath(from.resolve(name)), NativePath(folder_->resolve(name)),
                 fs::copy_options::overwrite_existing, ec);
   return !ec;
 }

@@ -8,8 +8,7 @@
 
 namespace pixolan {
 
-// The picture as the bytes of a PNG file (8-bit RGB), made with libpng; nothing when libpng
-// refuses it.
+// The picture as the bytes of a PNG file (8-bit RGB); nothing when the encoder refuses it.
 std::optional<std::vector<std::uint8_t>> EncodePng(const ColourPicture& picture);
 
 }  // namespace pixolan

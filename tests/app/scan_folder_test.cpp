@@ -285,7 +285,7 @@ TEST_F(ScanFolderTest, OpensFilesUnderTheirRealNames) {
 TEST_F(ScanFolderTest, PassesOverWhatCannotBeReadOrIsNoMapAndNamesTheUnreadable) {
   fixture::MakeTileset(Tiles(3)).write(dir / "tiles.gbr");
   std::filesystem::create_directory(dir / "folder.gbm");
-  std::filesystem::create_symlink(dir / "missing", dir / "dangling.gbm");
+  const fixture::UnreadableEntry dangling(dir / "dangling.gbm");
   dir.write_text("text.gbm", "not an object file");
   fixture::MakeTileset(Tiles(1, 16)).write(dir / "copy.gbm");  // a tileset under a map's name
   fixture::MakeNewMap(fixture::NewMapOfTiles({2}, "tiles.gbr")).write(dir / "z.gbm");

@@ -262,7 +262,7 @@ namespace {
 TEST(CommandLine, FitterizeWritesTheBankListOfAnUnscannedFolder) {
   fixture::TempFolder dir;
   dir.write("sub/a.bin", fixture::Bytes(100, 0));
-  std::filesystem::create_symlink(dir / "missing", dir / "gone.bin");
+  const fixture::UnreadableEntry gone(dir / "gone.bin");
   const Ran run = Pixolan({"fitterize", dir.path().string()});
   EXPECT_EQ(run.status, kExitWithMessages);  // a file in no bank makes the list incomplete
   EXPECT_EQ(run.out,

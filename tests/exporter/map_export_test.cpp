@@ -221,14 +221,16 @@ TEST_F(MapExportTest, SaysWhenTheFileHoldsFewerCellsThanTheMapClaims) {
   std::copy(sizes.begin(), sizes.end(), map.begin() + 128);
   Export(huge, false);
   EXPECT_TRUE(dir.read("exported/my_map_x.bin").empty());
+  const std::string s(1, kPathSeparator);  // the system's own, in the texts it shows
   EXPECT_EQ(prompts.messages,
             (std::vector<std::pair<std::string, std::string>>{
                 {"incomplete file",
-                 "my map.gbm: the map claims 9 cells, the file holds 5 of them; "
-                 "exported/my_map_x.bin has tile 0 in the others"},
+                 "my map.gbm: the map claims 9 cells, the file holds 5 of them; exported" + s +
+                     "my_map_x.bin has tile 0 in the others"},
                 {"incomplete file",
                  "my map.gbm: the map claims 3600000000 cells, far more than the file holds; "
-                 "exported/my_map_x.bin has none of them"}}));
+                 "exported" +
+                     s + "my_map_x.bin has none of them"}}));
 }
 }  // namespace
 }  // namespace pixolan

@@ -63,8 +63,10 @@ TEST(SurveyFolder, SearchesSubfoldersFirstAndSkipsDotFolders) {
   dir.write("sub/deeper/c.z80", Bytes{'\t', 'd', 'b', ' ', '1'});
   dir.write(".git/d.bin", Bytes(3, 1));
   dir.write("sub.bin/e.bin", Bytes(1, 1));  // a folder named like a file is searched as a folder
+#if !defined(_WIN32)
   std::filesystem::create_directory_symlink(dir.path(), dir / "loop");
-  std::filesystem::create_symlink(dir / "missing", dir / "dangling.bin");
+#endif
+  const fixture::UnreadableEntry dangling(dir / "dangling.bin");
   FitterizerTable table;
   fixture::RecordingReadout readout;
   SurveyReport report;

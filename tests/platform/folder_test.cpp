@@ -50,9 +50,15 @@ TEST(Folder, ListsMatchesInOneOrderWhateverTheDisk) {
     folders.push_back(e.is_folder);
   }
   // Sorted by lower-case form ('_' comes before the lower-case letters), ties by the raw bytes.
+#if defined(_WIN32)
+  // Names that differ only in case are one file there: a.gbm was written into A.GBM.
+  EXPECT_EQ(names, (std::vector<std::string>{"_x.gbm", "A.GBM", "b.gbm", "sub.gbm", "Zeta.gbm"}));
+  EXPECT_EQ(folders, (std::vector<bool>{false, false, false, true, false}));
+#else
   EXPECT_EQ(names,
             (std::vector<std::string>{"_x.gbm", "A.GBM", "a.gbm", "b.gbm", "sub.gbm", "Zeta.gbm"}));
   EXPECT_EQ(folders, (std::vector<bool>{false, false, false, false, true, false}));
+#endif
 }
 
 TEST(Folder, ResolvesNamesWithoutTouchingTheCurrentFolder) {

@@ -1,7 +1,9 @@
 #include "platform/output_file.h"
 
 #include <gtest/gtest.h>
+#if !defined(_WIN32)
 #include <sys/stat.h>
+#endif
 
 #include <cerrno>
 #include <filesystem>
@@ -75,6 +77,9 @@ TEST(OutputFile, AFailedWriteOrCloseLeavesTheEarlierOutputAndSaysWhy) {
   }
 }
 
+// Links and FIFOs are the POSIX file system's; on Windows a link needs a right users seldom
+// have, and FIFOs are not files there.
+#if !defined(_WIN32)
 TEST(OutputFile, NeverGoesThroughALink) {
   TempFolder dir, elsewhere;
   elsewhere.write("keep.bin", {5});
@@ -109,6 +114,7 @@ TEST(File, ReadsOnlyRegularFiles) {
   EXPECT_FALSE(File::OpenForReading((dir / "zero.z80").string()));
   EXPECT_TRUE(File::OpenForReading((dir / "real_link.gbr").string()));
 }
+#endif
 
 }  // namespace
 }  // namespace pixolan

@@ -84,7 +84,7 @@ class NothingLostTest : public ::testing::Test {
     earlier = fixture::Snapshot(before.path());
     // clean: what a run without faults makes of that.
     fixture::TempFolder clean;
-    fs::copy(before.path(), clean.path(), fs::copy_options::recursive);
+    fixture::CopyTree(before.path(), clean.path());
     counted = std::make_shared<WriteFaults>();
     ASSERT_TRUE(RunEverything(clean.path(), counted).empty());
     expected = fixture::Snapshot(clean.path());
@@ -93,7 +93,7 @@ class NothingLostTest : public ::testing::Test {
   // Runs everything on a copy of before with faults; returns what the run left.
   Snapshot RunWith(WriteFaults faults, std::vector<std::pair<std::string, std::string>>& messages) {
     fixture::TempFolder dir;
-    fs::copy(before.path(), dir.path(), fs::copy_options::recursive);
+    fixture::CopyTree(before.path(), dir.path());
     messages = RunEverything(dir.path(), std::make_shared<WriteFaults>(faults));
     return fixture::Snapshot(dir.path());
   }

@@ -7,6 +7,10 @@
 #include <random>
 #include <stdexcept>
 
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
 namespace fs = std::filesystem;
 
 namespace fixture {
@@ -63,6 +67,34 @@ void WriteBytes(const fs::path& path, const Bytes& bytes) {
   out.write(reinterpret_cast<const char*>(bytes.data()),
             static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+void CopyTree(const fs::path& from, const fs::path& to) {
+  for (const auto& e : fs::recursive_directory_iterator(from)) {
+    const fs::path target = to / fs::relative(e.path(), from);
+    if (e.is_directory()) {
+      fs::create_directories(target);
+    } else {
+      fs::copy_file(e.path(), target, fs::copy_options::overwrite_existing);
+    }
+  }
+}
+
+UnreadableEntry::UnreadableEntry(const fs::path& path) {
+#if defined(_WIN32)
+  WriteBytes(path, {1});
+  HANDLE held = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (held == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot hold " + path.string());
+  handle_ = held;
+#else
+  fs::create_symlink(path.parent_path() / "missing", path);
+#endif
+}
+
+UnreadableEntry::~UnreadableEntry() {
+#if defined(_WIN32)
+  CloseHandle(handle_);
+#endif
 }
 
 std::map<std::string, Bytes> Snapshot(const fs::path& root) {

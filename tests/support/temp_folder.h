@@ -39,5 +39,21 @@ Bytes ReadBytes(const std::filesystem::path& path);
 // text (never followed), nothing for a folder. Equal snapshots mean nothing was changed.
 std::map<std::string, Bytes> Snapshot(const std::filesystem::path& root);
 void WriteBytes(const std::filesystem::path& path, const Bytes& bytes);
+// Copies the folders and files below from into the folder to (which exists).
+void CopyTree(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// A name that a folder's listing shows but that no open succeeds on, while this lives: a
+// dangling link on POSIX systems; on Windows, where links need rights that users seldom have,
+// a file that another program holds open without sharing it.
+class UnreadableEntry {
+ public:
+  explicit UnreadableEntry(const std::filesystem::path& path);
+  ~UnreadableEntry();
+  UnreadableEntry(const UnreadableEntry&) = delete;
+  UnreadableEntry& operator=(const UnreadableEntry&) = delete;
+
+ private:
+  void* handle_ = nullptr;
+};
 
 }  // namespace fixture
