@@ -17,6 +17,9 @@ struct SampleOptions {
   float normalize_level = 6.0f;  // likewise
 };
 
+// The dialog's title, also the caption of its range message.
+inline constexpr std::string_view kSampleDialogTitle = "Export Wav Files?";
+
 inline constexpr std::uint32_t kMaxResampleRate = 48000;
 inline constexpr float kMaxNormalizeLevel = 24.0f;
 

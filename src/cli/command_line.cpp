@@ -362,6 +362,8 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
       "Prepares the tile designer's tilesets, the map builder's maps and wave files of one "
       "folder for a Game Boy game: optimize, export, convert samples, fit ROM banks.",
       "pixolan");
+  // Options are -x and --name on every system: a folder such as /data is never one.
+  app.allow_windows_style_options(false);
   app.set_version_flag("--version", VersionLine());
   app.set_help_all_flag("--help-all", "Print the help of every command, with all their flags.");
   app.require_subcommand(1);

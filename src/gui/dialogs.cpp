@@ -36,8 +36,6 @@ QFont DialogFont() {
 
 namespace {
 
-constexpr std::string_view kSampleDialogTitle = "Export Wav Files?";
-
 QPushButton* Button(QDialog* dialog, const char* caption, QRect place, bool is_default) {
   auto* button = new QPushButton(QString::fromUtf8(caption), dialog);
   button->setGeometry(place);

@@ -57,9 +57,6 @@ class GuiReadout : public Readout {
   std::function<void()> pause_;
 };
 
-// Where the bar stands after count steps of step from value, in a range of 0 to maximum.
-int SteppedBarPosition(int value, int step, int maximum, std::uint32_t count);
-
 // Text of the system's 8-bit strings for a widget, and back.
 QString ToQt(std::string_view text);
 std::string FromQt(const QString& text);

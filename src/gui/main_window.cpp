@@ -19,6 +19,7 @@
 
 #include "app/help_texts.h"
 #include "app/title.h"
+#include "app/window_template.h"
 #include "gui/dialogs.h"
 #include "gui/gui_prompts.h"
 #include "gui/icon.h"
@@ -31,59 +32,6 @@ namespace {
 
 // The About entry's command in the window's system menu.
 constexpr unsigned kAboutCommand = 16;
-
-enum class Kind { kGroup, kButton, kProgress, kCheck, kSunken, kEdit, kStatic };
-
-struct Place {
-  Control id;
-  Kind kind;
-  const char* caption;  // check boxes take theirs from the control model
-  int x, y, w, h;
-};
-
-// The window's template: every control in tab order, in dialog units.
-constexpr Place kTemplate[] = {
-    {Control::kFileGroup, Kind::kGroup, "File Options", 0, 0, 310, 55},
-    {Control::kBrowse, Kind::kButton, "Browse", 240, 35, 65, 15},
-    {Control::kProgress, Kind::kProgress, "", 0, 285, 310, 5},
-    {Control::kOptimizationGroup, Kind::kGroup, "Optimization Options", 0, 55, 310, 115},
-    {Control::kSamePaletteRedundancy, Kind::kCheck, "", 5, 75, 155, 10},
-    {Control::kDifferentPaletteRedundancy, Kind::kCheck, "", 5, 85, 155, 10},
-    {Control::kHflipRedundancy, Kind::kCheck, "", 5, 95, 155, 10},
-    {Control::kVflipRedundancy, Kind::kCheck, "", 5, 105, 155, 10},
-    {Control::kOptimize, Kind::kButton, "Optimize", 240, 150, 65, 15},
-    {Control::kFileText, Kind::kSunken, kNoTilesetsFound.data(), 5, 10, 300, 20},
-    {Control::kConvertTo8x8, Kind::kCheck, "", 5, 65, 155, 10},
-    {Control::kOptimizationText, Kind::kSunken, kOptimizationReadout.data(), 165, 65, 140, 80},
-    {Control::kExportGroup, Kind::kGroup, "Export Options", 0, 170, 310, 115},
-    {Control::kConvertToGameboyFormat, Kind::kCheck, "", 5, 145, 155, 10},
-    {Control::kExportPalette, Kind::kCheck, "", 5, 180, 155, 10},
-    {Control::kExport, Kind::kButton, "Export", 240, 265, 65, 15},
-    {Control::kExportText, Kind::kSunken, kExportReadout.data(), 165, 215, 140, 44},
-    {Control::kFolderText, Kind::kSunken, "", 5, 35, 230, 15},
-    {Control::kRemoveUnusedTiles, Kind::kCheck, "", 5, 115, 155, 10},
-    {Control::kCopyPaletteProperties, Kind::kCheck, "", 5, 125, 155, 10},
-    {Control::kMap8bit, Kind::kCheck, "", 5, 200, 155, 10},
-    {Control::kMap16bit, Kind::kCheck, "", 5, 210, 155, 10},
-    {Control::kExportRows, Kind::kCheck, "", 5, 230, 155, 10},
-    {Control::kExportColumns, Kind::kCheck, "", 5, 240, 155, 10},
-    {Control::kMergeTilesets, Kind::kCheck, "", 5, 155, 155, 10},
-    {Control::kAdd80ToTileNumbers, Kind::kCheck, "", 5, 250, 155, 10},
-    {Control::kCompactTileset, Kind::kCheck, "", 5, 260, 155, 10},
-    {Control::kCompactMaps, Kind::kCheck, "", 5, 270, 155, 10},
-    {Control::kExportTileset, Kind::kCheck, "", 5, 190, 155, 10},
-    {Control::kSeparateAttributes, Kind::kCheck, "", 5, 220, 155, 10},
-    {Control::kWriteRelocationList, Kind::kCheck, "", 5, 135, 155, 10},
-    {Control::kRedScale, Kind::kEdit, "", 225, 180, 80, 10},
-    {Control::kGreenScale, Kind::kEdit, "", 225, 190, 80, 10},
-    {Control::kBlueScale, Kind::kEdit, "", 225, 200, 80, 10},
-    {Control::kRedScaleLabel, Kind::kStatic, "Red Scale:", 165, 180, 55, 10},
-    {Control::kGreenScaleLabel, Kind::kStatic, "Green Scale:", 165, 190, 55, 10},
-    {Control::kBlueScaleLabel, Kind::kStatic, "Blue Scale:", 165, 200, 55, 10},
-    {Control::kIsasFormat, Kind::kCheck, "", 165, 260, 70, 10},
-    {Control::kBinaryFormat, Kind::kCheck, "", 165, 270, 70, 10},
-    {Control::kFitterizer, Kind::kButton, "Fitterizer", 165, 150, 65, 15},
-};
 
 }  // namespace
 
@@ -108,13 +56,13 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::build() {
   const DialogUnits du(font());
-  setFixedSize(du.size(311, 290));
-  for (const Place& p : kTemplate) {
+  setFixedSize(du.size(kWindowWidth, kWindowHeight));
+  for (const ControlPlace& p : WindowTemplate()) {
     const QRect rect = du.rect(p.x, p.y, p.w, p.h);
-    const QString caption = QString::fromUtf8(p.caption);
+    const QString caption = ToQt(p.caption);
     QWidget* widget = nullptr;
     switch (p.kind) {
-      case Kind::kGroup: {
+      case ControlKind::kGroup: {
         auto* group = new QGroupBox(caption, this);
         // The caption on the frame line, as the template's group boxes draw it: the frame
         // starts half a line down, the caption over it with a blank on each side.
@@ -126,7 +74,7 @@ void MainWindow::build() {
         widget = group;
         break;
       }
-      case Kind::kButton: {
+      case ControlKind::kButton: {
         auto* button = new QPushButton(caption, this);
         button->setAutoDefault(false);
         connect(button, &QPushButton::clicked, this, [this, id = p.id] {
@@ -151,7 +99,7 @@ void MainWindow::build() {
         widget = button;
         break;
       }
-      case Kind::kProgress: {
+      case ControlKind::kProgress: {
         auto* bar = new QProgressBar(this);
         bar->setTextVisible(false);
         bar->setRange(0, 100);
@@ -159,23 +107,23 @@ void MainWindow::build() {
         widget = bar;
         break;
       }
-      case Kind::kCheck: {
+      case ControlKind::kCheck: {
         const CheckBox* box = FindCheckBox(p.id);
         auto* check = new QCheckBox(ToQt(box->caption), this);
         connect(check, &QCheckBox::clicked, this, [this, id = p.id](bool on) { click(id, on); });
         widget = check;
         break;
       }
-      case Kind::kSunken:
-      case Kind::kStatic: {
+      case ControlKind::kSunken:
+      case ControlKind::kStatic: {
         auto* label = new QLabel(caption, this);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        label->setWordWrap(p.kind == Kind::kSunken);
-        if (p.kind == Kind::kSunken) label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        label->setWordWrap(p.kind == ControlKind::kSunken);
+        if (p.kind == ControlKind::kSunken) label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         widget = label;
         break;
       }
-      case Kind::kEdit: {
+      case ControlKind::kEdit: {
         auto* edit = new QLineEdit(this);
         connect(edit, &QLineEdit::textEdited, this, [this, id = p.id](const QString& text) {
           session_->controls().type_scale(id, FromQt(text));
@@ -186,7 +134,7 @@ void MainWindow::build() {
     }
     widget->setGeometry(rect);
     widget->installEventFilter(this);
-    if (p.kind == Kind::kGroup) widget->lower();
+    if (p.kind == ControlKind::kGroup) widget->lower();
     widgets_[p.id] = widget;
   }
   readout_.attach(Widget<QLabel>(Control::kFolderText), Widget<QLabel>(Control::kFileText),
@@ -304,9 +252,8 @@ void MainWindow::browse() {
   // The chooser starts in the working folder: the desktop until a folder has been chosen.
   const auto& folder = session_->working_folder();
   const QString start = ToQt(folder ? folder->path() : DesktopFolder());
-  const QString chosen = QFileDialog::getExistingDirectory(
-      this, QStringLiteral("Select the folder containing the tileset and maps to work on."), start,
-      QFileDialog::ShowDirsOnly);
+  const QString chosen =
+      QFileDialog::getExistingDirectory(this, ToQt(kBrowseTitle), start, QFileDialog::ShowDirsOnly);
   if (!chosen.isEmpty()) scan(chosen);
 }
 

@@ -1,6 +1,7 @@
 // The window's binding to the control model, tested against the real widgets on the offscreen
 // platform. The rules themselves are tested without Qt; here they must reach the widgets.
 
+#include "app/bar_position.h"
 #include "gui/main_window.h"
 
 #include <algorithm>

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "app/control.h"
+
+namespace pixolan {
+
+// The kinds of control in the main window's template.
+enum class ControlKind { kGroup, kButton, kProgress, kCheck, kSunken, kEdit, kStatic };
+
+// One control of the template: its place in dialog units and its first caption (check boxes
+// take theirs from the control model, CheckBoxes()).
+struct ControlPlace {
+  Control id;
+  ControlKind kind;
+  std::string_view caption;
+  int x, y, w, h;
+};
+
+// The main window's size in dialog units.
+inline constexpr int kWindowWidth = 311;
+inline constexpr int kWindowHeight = 290;
+
+// Every control of the main window in template order, which is also the keyboard's tab order.
+// The Qt window is built from this table; the Windows window's resource script holds the same
+// template, and its tests check the two against each other.
+std::span<const ControlPlace> WindowTemplate();
+
+}  // namespace pixolan

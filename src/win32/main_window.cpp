@@ -1,0 +1,365 @@
+#include "win32/main_window.h"
+
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include <algorithm>
+
+#include "app/help_texts.h"
+#include "app/title.h"
+#include "platform/desktop.h"
+#include "platform/native_path.h"
+#include "platform/system_menu.h"
+#include "win32/resource_ids.h"
+
+namespace pixolan {
+
+namespace {
+
+// The About entry's command in the window's system menu.
+constexpr unsigned kAboutCommand = 16;
+// Posted to the window once it shows: scan the folder of the command line.
+constexpr UINT kScanFirstFolder = WM_APP + 1;
+
+std::optional<Control> ControlOf(int id) {
+  const auto all = AllControls();
+  const auto it =
+      std::find_if(all.begin(), all.end(), [id](Control c) { return static_cast<int>(c) == id; });
+  if (it == all.end()) return std::nullopt;
+  return *it;
+}
+
+// Input the window does not take while a run goes: keys, the mouse (on the controls and on
+// the frame) and drops.
+bool IsInput(UINT message) {
+  return (message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
+         (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) ||
+         (message >= WM_NCMOUSEMOVE && message <= WM_NCXBUTTONDBLCLK) || message == WM_DROPFILES ||
+         message == WM_CONTEXTMENU;
+}
+
+std::string LoadText(HINSTANCE instance, UINT id) {
+  const wchar_t* text = nullptr;
+  // A length of 0 hands out the resource's own read-only text, not a copy.
+  const int length = LoadStringW(instance, id, reinterpret_cast<LPWSTR>(&text), 0);
+  return length > 0 ? Utf8Text(std::wstring_view(text, static_cast<std::size_t>(length))) : "";
+}
+
+int CALLBACK PreselectFolder(HWND chooser, UINT message, LPARAM, LPARAM data) {
+  if (message == BFFM_INITIALIZED) SendMessageW(chooser, BFFM_SETSELECTIONW, TRUE, data);
+  return 0;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(HINSTANCE instance, Prompts* prompts)
+    : instance_(instance),
+      own_prompts_(instance),
+      prompts_(*this, prompts != nullptr ? *prompts : static_cast<Prompts&>(own_prompts_)) {
+  large_icon_ = static_cast<HICON>(
+      LoadImageW(instance, MAKEINTRESOURCEW(IDI_PIXOLAN), IMAGE_ICON, 32, 32, LR_DEFAULTCOLOR));
+  small_icon_ = static_cast<HICON>(
+      LoadImageW(instance, MAKEINTRESOURCEW(IDI_PIXOLAN), IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR));
+  readout_.on_pause([this] { pause(); });
+}
+
+MainWindow::~MainWindow() {
+  if (window_ != nullptr && !modal_) DestroyWindow(window_);
+  if (large_icon_ != nullptr) DestroyIcon(large_icon_);
+  if (small_icon_ != nullptr) DestroyIcon(small_icon_);
+}
+
+void MainWindow::exec(const std::string& folder) {
+  modal_ = true;
+  first_folder_ = folder;
+  DialogBoxParamW(instance_, MAKEINTRESOURCEW(IDD_MAIN_WINDOW), nullptr, Procedure,
+                  reinterpret_cast<LPARAM>(this));
+  window_ = nullptr;
+}
+
+bool MainWindow::open() {
+  modal_ = false;
+  CreateDialogParamW(instance_, MAKEINTRESOURCEW(IDD_MAIN_WINDOW), nullptr, Procedure,
+                     reinterpret_cast<LPARAM>(this));
+  if (window_ == nullptr) return false;
+  ShowWindow(window_, SW_SHOW);
+  UpdateWindow(window_);
+  settle();
+  return true;
+}
+
+INT_PTR CALLBACK MainWindow::Procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_INITDIALOG) {
+    SetWindowLongPtrW(window, DWLP_USER, lparam);
+    auto* self = reinterpret_cast<MainWindow*>(lparam);
+    self->window_ = window;
+    self->init();
+    return TRUE;
+  }
+  auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, DWLP_USER));
+  return self != nullptr ? self->handle(message, wparam, lparam) : FALSE;
+}
+
+void MainWindow::init() {
+  // The window shows before anything can open a message box over it.
+  ShowWindow(window_, SW_SHOW);
+  UpdateWindow(window_);
+  if (const std::string entry = LoadText(instance_, IDS_ABOUT_ENTRY); !entry.empty()) {
+    AppendSystemMenuEntry(reinterpret_cast<std::uintptr_t>(window_), kAboutCommand, entry);
+  }
+  SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(large_icon_));
+  SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small_icon_));
+  DragAcceptFiles(window_, TRUE);
+  own_prompts_.set_owner(window_);
+  readout_.attach(window_);
+  session_ = std::make_unique<Session>(readout_, prompts_);
+  sync();
+  if (!first_folder_.empty()) PostMessageW(window_, kScanFirstFolder, 0, 0);
+}
+
+INT_PTR MainWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_COMMAND:
+      command(LOWORD(wparam), HIWORD(wparam));
+      return TRUE;
+    case WM_SYSCOMMAND:
+      if ((wparam & 0xFFF0) == kAboutCommand) {
+        about();
+        return TRUE;
+      }
+      return FALSE;
+    case WM_HELP: {
+      const auto* info = reinterpret_cast<const HELPINFO*>(lparam);
+      if (info->iContextType == HELPINFO_WINDOW) show_help(info->iCtrlId);
+      return TRUE;
+    }
+    case WM_DROPFILES:
+      drop(reinterpret_cast<HDROP>(wparam));
+      return TRUE;
+    case WM_PAINT:
+      if (!IsIconic(window_)) return FALSE;
+      paint_minimized();
+      return TRUE;
+    case WM_QUERYDRAGICON:
+      // The icon is the drag image of the minimized window.
+      return reinterpret_cast<INT_PTR>(large_icon_);
+    case kScanFirstFolder:
+      scan(first_folder_);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+void MainWindow::sync() {
+  if (!session_) return;
+  const Controls& controls = session_->controls();
+  syncing_ = true;
+  for (const Control id : AllControls()) {
+    const int n = static_cast<int>(id);
+    const HWND control = GetDlgItem(window_, n);
+    EnableWindow(control, controls.enabled(id) ? TRUE : FALSE);
+    if (FindCheckBox(id) != nullptr) {
+      CheckDlgButton(window_, n, controls.checked(id) ? BST_CHECKED : BST_UNCHECKED);
+    } else if (FindScaleEdit(id) != nullptr) {
+      const std::string& text = controls.scale_text(id);
+      if (ControlText(window_, n) != text) SetControlText(window_, n, text);
+    }
+  }
+  syncing_ = false;
+}
+
+void MainWindow::command(int id, int code) {
+  if (running_ || !session_) return;
+  if (id == IDOK) return accept();
+  if (id == IDCANCEL) return close();
+  const std::optional<Control> control = ControlOf(id);
+  if (!control) return;
+  Controls& controls = session_->controls();
+  if (FindScaleEdit(*control) != nullptr) {
+    if (syncing_) return;
+    if (code == EN_CHANGE) controls.type_scale(*control, ControlText(window_, id));
+    if (code == EN_KILLFOCUS) {
+      controls.type_scale(*control, ControlText(window_, id));
+      controls.leave_scale(*control);
+      sync();
+    }
+    return;
+  }
+  if (code != BN_CLICKED) return;
+  switch (*control) {
+    case Control::kBrowse:
+      browse();
+      break;
+    case Control::kOptimize:
+      run([this] { session_->optimize(); });
+      break;
+    case Control::kExport:
+      run([this] { session_->export_run(); });
+      break;
+    case Control::kFitterizer:
+      run([this] { session_->fitterize(); });
+      break;
+    default:
+      if (FindCheckBox(*control) != nullptr) click(*control);
+      break;
+  }
+  sync();
+}
+
+void MainWindow::click(Control id) {
+  // The box has turned over already: the model takes its new value, then its rule.
+  Controls& controls = session_->controls();
+  controls.set_checked(id, IsDlgButtonChecked(window_, static_cast<int>(id)) == BST_CHECKED);
+  controls.apply_rule(id);
+}
+
+void MainWindow::scan(const std::string& path) {
+  run([this, &path] { session_->scan(AbsolutePath(path)); });
+  sync();
+}
+
+void MainWindow::run(const std::function<void()>& work) {
+  if (running_) return;
+  running_ = true;
+  readout_.begin_run();
+  work();
+  readout_.flush();
+  sync();
+  // What the user did meanwhile arrives now, and goes no further.
+  settle();
+  running_ = false;
+}
+
+void MainWindow::settle() {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      return;
+    }
+    const bool ours = msg.hwnd == window_ || IsChild(window_, msg.hwnd);
+    if (ours && running_ && IsInput(msg.message)) {
+      if (msg.message == WM_DROPFILES) DragFinish(reinterpret_cast<HDROP>(msg.wParam));
+      continue;
+    }
+    if (!running_ && IsDialogMessageW(window_, &msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+void MainWindow::pause() {
+  if (!running_) return;
+  sync();
+  settle();
+}
+
+void MainWindow::SyncedPrompts::message_box(std::string_view caption, std::string_view text) {
+  window_.show_state();
+  prompts_.message_box(caption, text);
+}
+
+BatchExportChoice MainWindow::SyncedPrompts::ask_batch_export() {
+  window_.show_state();
+  return prompts_.ask_batch_export();
+}
+
+SampleOptions MainWindow::SyncedPrompts::ask_sample_options() {
+  window_.show_state();
+  return prompts_.ask_sample_options();
+}
+
+void MainWindow::show_state() {
+  readout_.flush();
+  sync();
+}
+
+void MainWindow::browse() {
+  // The chooser starts in the working folder: the desktop until a folder has been chosen.
+  const auto& folder = session_->working_folder();
+  const std::wstring start = WideText(folder ? folder->path() : DesktopFolder());
+  const std::wstring title = WideText(kBrowseTitle);
+  BROWSEINFOW info{};
+  info.hwndOwner = window_;
+  info.lpszTitle = title.c_str();
+  info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
+  info.lpfn = PreselectFolder;
+  info.lParam = reinterpret_cast<LPARAM>(start.c_str());
+  PIDLIST_ABSOLUTE chosen = SHBrowseForFolderW(&info);
+  if (chosen == nullptr) return;
+  wchar_t path[MAX_PATH] = {};
+  const bool found = SHGetPathFromIDListW(chosen, path) != FALSE;
+  CoTaskMemFree(chosen);
+  if (found) scan(Utf8Text(path));
+}
+
+void MainWindow::show_help(int id) {
+  const std::optional<Control> control = ControlOf(id);
+  if (!control) return;
+  const std::string_view text = HelpText(*control);
+  if (!text.empty()) prompts_.message_box(kHelpCaption, text);
+}
+
+void MainWindow::about() {
+  DialogBoxParamW(
+      instance_, MAKEINTRESOURCEW(IDD_ABOUT_BOX), window_,
+      [](HWND box, UINT message, WPARAM wparam, LPARAM) -> INT_PTR {
+        if (message == WM_INITDIALOG) return TRUE;
+        if (message == WM_COMMAND && (LOWORD(wparam) == IDOK || LOWORD(wparam) == IDCANCEL)) {
+          EndDialog(box, LOWORD(wparam));
+          return TRUE;
+        }
+        return FALSE;
+      },
+      0);
+}
+
+void MainWindow::accept() {
+  // The window's own check of its values: every scale from 0 to 16.
+  if (const std::optional<Control> bad = session_->controls().scale_out_of_range()) {
+    std::string message(FindScaleEdit(*bad)->label);
+    message += " ";
+    message += kScaleRangeMessage;
+    prompts_.message_box(kWindowTitle, message);
+    SetFocus(GetDlgItem(window_, static_cast<int>(*bad)));
+    return;
+  }
+  close();
+}
+
+void MainWindow::close() {
+  if (modal_) {
+    EndDialog(window_, 0);
+  } else {
+    DestroyWindow(window_);
+    window_ = nullptr;
+  }
+}
+
+void MainWindow::drop(HDROP drop) {
+  // The first item only.
+  const UINT length = DragQueryFileW(drop, 0, nullptr, 0);
+  std::wstring path(length + 1, L'\0');
+  const UINT got = DragQueryFileW(drop, 0, path.data(), length + 1);
+  DragFinish(drop);
+  if (got == 0) return;
+  path.resize(got);
+  SetForegroundWindow(window_);
+  scan(Utf8Text(path));
+}
+
+void MainWindow::paint_minimized() {
+  PAINTSTRUCT paint;
+  const HDC dc = BeginPaint(window_, &paint);
+  SendMessageW(window_, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+  RECT client;
+  GetClientRect(window_, &client);
+  const int cx = GetSystemMetrics(SM_CXICON), cy = GetSystemMetrics(SM_CYICON);
+  const int x = (client.right - client.left - cx + 1) / 2;
+  const int y = (client.bottom - client.top - cy + 1) / 2;
+  DrawIcon(dc, x, y, large_icon_);
+  EndPaint(window_, &paint);
+}
+
+}  // namespace pixolan

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/prompts.h"
+#include "session/session.h"
+#include "win32/win32_prompts.h"
+#include "win32/win32_readout.h"
+
+namespace pixolan {
+
+// The one window of the program on Windows: the dialog of the resource script, whose controls
+// show the control model of the session and follow it after every scan, click and run. The
+// runs are called from its handlers.
+class MainWindow {
+ public:
+  // prompts: where questions and message boxes go; the window's own when null.
+  MainWindow(HINSTANCE instance, Prompts* prompts);
+  MainWindow(const MainWindow&) = delete;
+  MainWindow& operator=(const MainWindow&) = delete;
+  ~MainWindow();
+
+  // Shows the window modally until it closes; folder, when not empty, is scanned once it
+  // shows, so that the scan's dialogs stand over it.
+  void exec(const std::string& folder);
+  // Opens the window without waiting, for a program that drives it (the screenshot mode);
+  // false when the template could not be loaded.
+  bool open();
+
+  HWND handle() const { return window_; }
+  Session& session() { return *session_; }
+  // A folder chosen or dropped: scanned at once.
+  void scan(const std::string& path);
+  // Shows the help text of a control id, if it has one.
+  void show_help(int id);
+  // Paints what is pending and handles the messages that are waiting, dropping the input.
+  void settle();
+
+ private:
+  static INT_PTR CALLBACK Procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  INT_PTR handle(UINT message, WPARAM wparam, LPARAM lparam);
+  void init();
+  void sync();
+  void command(int id, int code);
+  void click(Control id);
+  void run(const std::function<void()>& work);
+  void pause();
+  void show_state();
+  void browse();
+  void about();
+  void accept();
+  void close();
+  void drop(HDROP drop);
+  void paint_minimized();
+
+  // The user's prompts, shown over a window that shows the state of the run asking.
+  class SyncedPrompts : public Prompts {
+   public:
+    SyncedPrompts(MainWindow& window, Prompts& prompts) : window_(window), prompts_(prompts) {}
+    void message_box(std::string_view caption, std::string_view text) override;
+    BatchExportChoice ask_batch_export() override;
+    SampleOptions ask_sample_options() override;
+
+   private:
+    MainWindow& window_;
+    Prompts& prompts_;
+  };
+
+  HINSTANCE instance_;
+  HWND window_ = nullptr;
+  bool modal_ = false;
+  bool running_ = false;
+  bool syncing_ = false;
+  std::string first_folder_;
+  HICON large_icon_ = nullptr;
+  HICON small_icon_ = nullptr;
+  Win32Prompts own_prompts_;
+  SyncedPrompts prompts_;
+  Win32Readout readout_;
+  std::unique_ptr<Session> session_;
+};
+
+}  // namespace pixolan

@@ -1,0 +1,56 @@
+#include "win32/win32_readout.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+
+#include "app/bar_position.h"
+#include "app/control.h"
+#include "platform/native_path.h"
+
+namespace pixolan {
+
+void Win32Readout::set_text(TextArea area, std::string_view text) {
+  if (window_ == nullptr) return;
+  // The texts are 8-bit; the names in them are the file system's, which the program holds as
+  // UTF-8. The text controls break lines at their CR LF themselves.
+  SetDlgItemTextW(window_, static_cast<int>(area), WideText(text).c_str());
+  changed();
+}
+
+void Win32Readout::set_range(std::uint16_t max) {
+  maximum_ = max;
+  value_ = std::clamp(value_, 0, maximum_);
+  dirty_ = true;
+  changed();
+}
+
+void Win32Readout::set_position(int position) {
+  value_ = std::clamp(position, 0, maximum_);
+  dirty_ = true;
+  changed();
+}
+
+void Win32Readout::step_by(std::uint32_t count) {
+  value_ = SteppedBarPosition(value_, step_, maximum_, count);
+  dirty_ = true;
+  changed();
+}
+
+void Win32Readout::changed() {
+  constexpr ULONGLONG kPauseMs = 33;
+  if (GetTickCount64() - last_paint_ < kPauseMs) return;
+  flush();
+  if (pause_) pause_();
+}
+
+void Win32Readout::flush() {
+  last_paint_ = GetTickCount64();
+  if (window_ == nullptr || !dirty_) return;
+  const HWND bar = GetDlgItem(window_, static_cast<int>(Control::kProgress));
+  SendMessageW(bar, PBM_SETRANGE32, 0, maximum_);
+  SendMessageW(bar, PBM_SETPOS, static_cast<WPARAM>(value_), 0);
+  dirty_ = false;
+}
+
+}  // namespace pixolan
