@@ -16,5 +16,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
-# A cache entry, so that -D can point it elsewhere.
-set(CMAKE_CROSSCOMPILING_EMULATOR /usr/bin/wine CACHE FILEPATH "runs the Windows programs")
+# wine, through a wrapper that keeps its background processes off the callers output; a cache
+# entry, so that -D can point it elsewhere.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run.sh
+  CACHE FILEPATH "runs the Windows programs")

@@ -23,6 +23,10 @@ if [ ! -f "$WINEPREFIX/.pixolan-ready" ]; then
   wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
     >/dev/null 2>&1
   wineserver -w
+  # The fonts are found by the wine processes of the next server, not of this one.
+  wine cmd /c exit >/dev/null 2>&1 || true
+  wineserver -k >/dev/null 2>&1 || true
+  wineserver -w
   touch "$WINEPREFIX/.pixolan-ready"
 fi
 # Persistent, with every descriptor on /dev/null.

@@ -1,0 +1,210 @@
+#include "win32/main_window.h"
+
+#include <gtest/gtest.h>
+// after windows.h, whose types they use
+#include <commctrl.h>
+#include <shlobj.h>
+
+#include <cstring>
+
+#include "app/help_texts.h"
+#include "app/title.h"
+#include "app/window_template.h"
+#include "platform/native_path.h"
+#include "support/fake_prompts.h"
+#include "support/temp_folder.h"
+
+namespace pixolan {
+namespace {
+
+// The window of the resource script, opened without waiting, its message boxes recorded.
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+    ASSERT_TRUE(window.open());
+  }
+  HWND handle() { return window.handle(); }
+  HWND item(Control id) { return GetDlgItem(handle(), static_cast<int>(id)); }
+  std::string text(Control id) { return ControlText(handle(), static_cast<int>(id)); }
+  // A control's place in the window's client area, in pixels.
+  RECT place_of(HWND control) {
+    RECT r;
+    GetWindowRect(control, &r);
+    MapWindowPoints(nullptr, handle(), reinterpret_cast<POINT*>(&r), 2);
+    return r;
+  }
+  // A place in dialog units in pixels, as the dialog manager lays out a template: the corner
+  // and the size each converted, not the far corner.
+  RECT in_pixels(int x, int y, int w, int h) {
+    RECT r{x, y, w, h};
+    MapDialogRect(handle(), &r);
+    return {r.left, r.top, r.left + r.right, r.top + r.bottom};
+  }
+  // The example folder, as a user drops or chooses it.
+  std::string example() {
+    fixture::CopyTree(PIXOLAN_EXAMPLE_DIR, dir.path());
+    return Utf8Path(dir.path());
+  }
+
+  fixture::FakePrompts prompts;
+  fixture::TempFolder dir;
+  MainWindow window{GetModuleHandleW(nullptr), &prompts};
+};
+
+std::string ClassOf(HWND control) {
+  wchar_t name[64] = {};
+  GetClassNameW(control, name, 64);
+  return Utf8Text(name);
+}
+
+bool Same(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+TEST_F(WindowTest, TheResourceHoldsTheTemplateOfEveryControl) {
+  const LONG style = GetWindowLongW(handle(), GWL_STYLE);
+  const LONG ex_style = GetWindowLongW(handle(), GWL_EXSTYLE);
+  EXPECT_EQ(style & (WS_CAPTION | WS_SYSMENU | DS_MODALFRAME),
+            WS_CAPTION | WS_SYSMENU | DS_MODALFRAME);
+  EXPECT_EQ(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME), 0);
+  EXPECT_EQ(ex_style & (WS_EX_CONTEXTHELP | WS_EX_ACCEPTFILES | WS_EX_APPWINDOW),
+            WS_EX_CONTEXTHELP | WS_EX_ACCEPTFILES | WS_EX_APPWINDOW);
+  wchar_t title[128] = {};
+  GetWindowTextW(handle(), title, 128);
+  EXPECT_EQ(Utf8Text(title), kWindowTitle);
+  RECT client;
+  GetClientRect(handle(), &client);
+  EXPECT_TRUE(Same(client, in_pixels(0, 0, kWindowWidth, kWindowHeight)));
+
+  HWND previous = nullptr;
+  for (const ControlPlace& p : WindowTemplate()) {
+    SCOPED_TRACE(static_cast<int>(p.id));
+    const HWND control = item(p.id);
+    ASSERT_NE(control, nullptr);
+    // Template order is the order of the children, which the tab keys follow.
+    if (previous != nullptr) {
+      EXPECT_EQ(GetWindow(previous, GW_HWNDNEXT), control);
+    }
+    previous = control;
+    EXPECT_TRUE(Same(place_of(control), in_pixels(p.x, p.y, p.w, p.h)));
+    EXPECT_EQ(IsWindowEnabled(control) != FALSE, window.session().controls().enabled(p.id));
+    const LONG s = GetWindowLongW(control, GWL_STYLE);
+    switch (p.kind) {
+      case ControlKind::kGroup:
+        EXPECT_EQ(ClassOf(control), "Button");
+        EXPECT_EQ(s & BS_TYPEMASK, BS_GROUPBOX);
+        EXPECT_EQ(text(p.id), p.caption);
+        break;
+      case ControlKind::kButton:
+        EXPECT_EQ(ClassOf(control), "Button");
+        EXPECT_EQ(s & BS_TYPEMASK, BS_PUSHBUTTON);
+        EXPECT_EQ(text(p.id), p.caption);
+        break;
+      case ControlKind::kCheck:
+        EXPECT_EQ(ClassOf(control), "Button");
+        EXPECT_EQ(s & BS_TYPEMASK, BS_AUTOCHECKBOX);
+        EXPECT_EQ(text(p.id), FindCheckBox(p.id)->caption);
+        // The unfinished features stay disabled for good.
+        if (FindCheckBox(p.id)->caption[0] == 'x') {
+          EXPECT_FALSE(IsWindowEnabled(control));
+        }
+        break;
+      case ControlKind::kProgress:
+        EXPECT_EQ(ClassOf(control), "msctls_progress32");
+        break;
+      case ControlKind::kSunken:
+        EXPECT_EQ(ClassOf(control), "Static");
+        EXPECT_EQ(s & (SS_SUNKEN | SS_NOPREFIX), SS_SUNKEN | SS_NOPREFIX);
+        break;
+      case ControlKind::kEdit:
+        EXPECT_EQ(ClassOf(control), "Edit");
+        EXPECT_EQ(text(p.id), "1.000000");
+        break;
+      case ControlKind::kStatic:
+        EXPECT_EQ(ClassOf(control), "Static");
+        EXPECT_EQ(text(p.id), p.caption);
+        break;
+    }
+  }
+}
+
+TEST_F(WindowTest, TheSystemMenuEndsWithASeparatorAndTheAboutEntry) {
+  const HMENU menu = GetSystemMenu(handle(), FALSE);
+  const int n = GetMenuItemCount(menu);
+  ASSERT_GE(n, 2);
+  EXPECT_NE(GetMenuState(menu, static_cast<UINT>(n - 2), MF_BYPOSITION) & MF_SEPARATOR, 0u);
+  EXPECT_EQ(GetMenuItemID(menu, n - 1), 16u);
+  wchar_t caption[64] = {};
+  GetMenuStringW(menu, static_cast<UINT>(n - 1), caption, 64, MF_BYPOSITION);
+  EXPECT_EQ(Utf8Text(caption), "&About Pixolan...");
+}
+
+TEST_F(WindowTest, HelpOnAControlShowsItsTextAndALabelTheTextOfItsEdit) {
+  // F1 on the focused Browse button, as the keyboard sends it.
+  SetForegroundWindow(handle());
+  SetFocus(item(Control::kBrowse));
+  INPUT keys[2] = {};
+  keys[0].type = keys[1].type = INPUT_KEYBOARD;
+  keys[0].ki.wVk = keys[1].ki.wVk = VK_F1;
+  keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+  SendInput(2, keys, sizeof(INPUT));
+  for (int i = 0; i < 50 && prompts.messages.empty(); ++i) {
+    window.settle();
+    Sleep(10);
+  }
+  // The help button's click on the label "Red Scale:", and on the window itself.
+  for (const int id : {static_cast<int>(Control::kRedScaleLabel), 0}) {
+    HELPINFO info{sizeof(info), HELPINFO_WINDOW, id, GetDlgItem(handle(), id), 0, {0, 0}};
+    SendMessageW(handle(), WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+  }
+  EXPECT_EQ(prompts.messages,
+            (std::vector<std::pair<std::string, std::string>>{
+                {std::string(kHelpCaption), std::string(HelpText(Control::kBrowse))},
+                {std::string(kHelpCaption), std::string(HelpText(Control::kRedScale))}}));
+}
+
+TEST_F(WindowTest, EnterClosesTheWindowOnlyWhenEveryScaleIsInRange) {
+  SetDlgItemTextW(handle(), static_cast<int>(Control::kRedScale), L"20");
+  SendMessageW(handle(), WM_COMMAND, IDOK, 0);
+  ASSERT_NE(handle(), nullptr);
+  EXPECT_TRUE(IsWindow(handle()));
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_EQ(prompts.messages[0].first, kWindowTitle);
+  EXPECT_EQ(prompts.messages[0].second, "Red Scale: " + std::string(kScaleRangeMessage));
+  SetDlgItemTextW(handle(), static_cast<int>(Control::kRedScale), L"16");
+  SendMessageW(handle(), WM_COMMAND, IDOK, 0);
+  EXPECT_EQ(handle(), nullptr);
+}
+
+TEST_F(WindowTest, ADroppedFolderIsScannedAndTheControlsFollowTheModel) {
+  const std::wstring path = WideText(example());
+  // A drop of the folder, as the shell hands it over: the names after a DROPFILES header.
+  const std::size_t bytes = sizeof(DROPFILES) + (path.size() + 2) * sizeof(wchar_t);
+  const HGLOBAL drop = GlobalAlloc(GHND, bytes);
+  auto* files = static_cast<DROPFILES*>(GlobalLock(drop));
+  files->pFiles = sizeof(DROPFILES);
+  files->fWide = TRUE;
+  std::memcpy(files + 1, path.c_str(), path.size() * sizeof(wchar_t));
+  GlobalUnlock(drop);
+  SendMessageW(handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
+
+  EXPECT_EQ(text(Control::kFileText), "found one valid 16x16 tileset: tiles.gbr and 2 valid maps");
+  EXPECT_EQ(text(Control::kOptimizationText), "maps are using 9/10 tiles");
+  EXPECT_EQ(text(Control::kFolderText), Utf8Text(path));
+  EXPECT_TRUE(IsWindowEnabled(item(Control::kOptimize)));
+  // A click on a box turns it over and runs its rule: same palettes enables the other three.
+  EXPECT_FALSE(IsWindowEnabled(item(Control::kDifferentPaletteRedundancy)));
+  SendMessageW(item(Control::kSamePaletteRedundancy), BM_CLICK, 0, 0);
+  EXPECT_TRUE(window.session().controls().checked(Control::kSamePaletteRedundancy));
+  EXPECT_TRUE(IsWindowEnabled(item(Control::kDifferentPaletteRedundancy)));
+  // Export, with the tiles on: the readout names the output with the system's separator.
+  SendMessageW(item(Control::kExportTileset), BM_CLICK, 0, 0);
+  SendMessageW(item(Control::kExport), BM_CLICK, 0, 0);
+  EXPECT_TRUE(dir.exists("exported\\tiles_tileset.bin"));
+  EXPECT_TRUE(prompts.messages.empty());
+}
+
+}  // namespace
+}  // namespace pixolan
