@@ -57,4 +57,11 @@ constexpr ControlPlace kTemplate[] = {
 
 std::span<const ControlPlace> WindowTemplate() { return kTemplate; }
 
+std::span<const SyntaxEntry> SyntaxEntries() {
+  static constexpr SyntaxEntry kEntries[] = {{TextSyntax::kIsas, "&ISAS"},
+                                             {TextSyntax::kRgbds, "&RGBDS assembly (.asm)"},
+                                             {TextSyntax::kC, "&C for GBDK (.c, .h)"}};
+  return kEntries;
+}
+
 }  // namespace pixolan

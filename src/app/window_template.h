@@ -28,4 +28,14 @@ inline constexpr int kWindowHeight = 290;
 // template, and its tests check the two against each other.
 std::span<const ControlPlace> WindowTemplate();
 
+// The window's context menu offers the text syntax, which the template has no room for; it
+// holds for this run of the program only, as every setting.
+struct SyntaxEntry {
+  TextSyntax syntax;
+  std::string_view caption;
+};
+inline constexpr std::string_view kSyntaxMenuCaption = "Text &syntax";
+inline constexpr std::string_view kAboutEntryCaption = "&About Pixolan...";
+std::span<const SyntaxEntry> SyntaxEntries();
+
 }  // namespace pixolan

@@ -49,7 +49,7 @@ MainWindow::MainWindow(Prompts* prompts, QWidget* parent)
   session_ = std::make_unique<Session>(readout_, *prompts_);
   readout_.on_pause([this] { pause(); });
   sync();
-  AppendSystemMenuEntry(static_cast<std::uintptr_t>(winId()), kAboutCommand, "&About Pixolan...");
+  AppendSystemMenuEntry(static_cast<std::uintptr_t>(winId()), kAboutCommand, kAboutEntryCaption);
 }
 
 MainWindow::~MainWindow() = default;
@@ -384,20 +384,16 @@ void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
   QMenu menu(this);
   // The template has no room for the text syntax: it is chosen here, for this run of the
   // program only, as every setting.
-  QMenu* syntax = menu.addMenu(QStringLiteral("Text &syntax"));
-  const std::pair<TextSyntax, QString> kSyntaxes[] = {
-      {TextSyntax::kIsas, QStringLiteral("&ISAS")},
-      {TextSyntax::kRgbds, QStringLiteral("&RGBDS assembly (.asm)")},
-      {TextSyntax::kC, QStringLiteral("&C for GBDK (.c, .h)")}};
-  for (const auto& [value, caption] : kSyntaxes) {
-    QAction* entry = syntax->addAction(caption);
+  QMenu* syntax = menu.addMenu(ToQt(kSyntaxMenuCaption));
+  for (const auto& [value, caption] : SyntaxEntries()) {
+    QAction* entry = syntax->addAction(ToQt(caption));
     entry->setCheckable(true);
     entry->setChecked(session_->controls().options().text_syntax == value);
     connect(entry, &QAction::triggered, this,
             [this, value = value] { session_->controls().set_text_syntax(value); });
   }
   QAction* whats_this_entry = menu.addAction(QStringLiteral("What's &This?\tShift+F1"));
-  QAction* about_entry = menu.addAction(QStringLiteral("&About Pixolan..."));
+  QAction* about_entry = menu.addAction(ToQt(kAboutEntryCaption));
   QAction* chosen = menu.exec(event->globalPos());
   if (chosen == about_entry) about();
   if (chosen == whats_this_entry) enter_whats_this();

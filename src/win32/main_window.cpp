@@ -7,6 +7,7 @@
 
 #include "app/help_texts.h"
 #include "app/title.h"
+#include "app/window_template.h"
 #include "platform/desktop.h"
 #include "platform/native_path.h"
 #include "platform/system_menu.h"
@@ -20,6 +21,8 @@ namespace {
 constexpr unsigned kAboutCommand = 16;
 // Posted to the window once it shows: scan the folder of the command line.
 constexpr UINT kScanFirstFolder = WM_APP + 1;
+// The context menu's text syntaxes: this command plus their place in the list.
+constexpr UINT kFirstSyntaxCommand = 100;
 
 std::optional<Control> ControlOf(int id) {
   const auto all = AllControls();
@@ -145,6 +148,9 @@ INT_PTR MainWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) {
       return reinterpret_cast<INT_PTR>(large_icon_);
     case kScanFirstFolder:
       scan(first_folder_);
+      return TRUE;
+    case WM_CONTEXTMENU:
+      if (!running_) context_menu(lparam);
       return TRUE;
     default:
       return FALSE;
@@ -313,6 +319,38 @@ void MainWindow::about() {
         return FALSE;
       },
       0);
+}
+
+void MainWindow::context_menu(LPARAM at) {
+  // The template has no room for the text syntax: it is chosen here, for this run of the
+  // program only, as every setting.
+  POINT where{static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))};
+  if (where.x == -1 && where.y == -1) {
+    // From the keyboard: at the window's corner.
+    RECT r;
+    GetWindowRect(window_, &r);
+    where = {r.left, r.top};
+  }
+  const HMENU menu = CreatePopupMenu();
+  const HMENU syntaxes = CreatePopupMenu();
+  const auto entries = SyntaxEntries();
+  const TextSyntax chosen_syntax = session_->controls().options().text_syntax;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const UINT checked = entries[i].syntax == chosen_syntax ? MF_CHECKED : MF_UNCHECKED;
+    AppendMenuW(syntaxes, MF_STRING | checked, kFirstSyntaxCommand + i,
+                WideText(entries[i].caption).c_str());
+  }
+  AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(syntaxes),
+              WideText(kSyntaxMenuCaption).c_str());
+  AppendMenuW(menu, MF_STRING, kAboutCommand, WideText(kAboutEntryCaption).c_str());
+  const UINT chosen = static_cast<UINT>(
+      TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, where.x, where.y, 0, window_, nullptr));
+  DestroyMenu(menu);  // and the submenu with it
+  if (chosen == kAboutCommand) {
+    about();
+  } else if (chosen >= kFirstSyntaxCommand && chosen < kFirstSyntaxCommand + entries.size()) {
+    session_->controls().set_text_syntax(entries[chosen - kFirstSyntaxCommand].syntax);
+  }
 }
 
 void MainWindow::accept() {

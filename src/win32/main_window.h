@@ -52,6 +52,7 @@ class MainWindow {
   void show_state();
   void browse();
   void about();
+  void context_menu(LPARAM at);
   void accept();
   void close();
   void drop(HDROP drop);

@@ -47,6 +47,28 @@ TEST(File, CreatesOnlyNewFilesAndWritesAtOffsets) {
   EXPECT_EQ(dir.read("out.bin"), (Bytes{1, 2, 7, 0, 7}));
 }
 
+TEST(File, ReachesOffsetsPastFourGibibytes) {
+  // 32-bit offsets would wrap and write at 1 GiB: the file stays sparse on the disk either way.
+  TempFolder dir;
+  constexpr std::uint64_t kFar = (std::uint64_t{5} << 30) + 3;
+  {
+    auto file = File::CreateNew((dir / "far.bin").string());
+    ASSERT_TRUE(file);
+    const std::uint8_t b[] = {42};
+    ASSERT_EQ(file->write_at(kFar, b, 1), 1u);
+    ASSERT_EQ(file->close(), 0);
+  }
+  auto file = File::OpenForReading((dir / "far.bin").string());
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->size(), kFar + 1);
+  std::uint8_t got[2] = {0, 0};
+  EXPECT_EQ(file->read_at(kFar - 1, got, 2), 2u);
+  EXPECT_EQ(got[0], 0);
+  EXPECT_EQ(got[1], 42);
+  EXPECT_EQ(file->read_at(kFar - (std::uint64_t{1} << 32), got, 1), 1u);
+  EXPECT_EQ(got[0], 0);
+}
+
 TEST(File, RefusesWhatCannotBeOpened) {
   TempFolder dir;
   EXPECT_FALSE(File::OpenForReading((dir / "missing").string()));

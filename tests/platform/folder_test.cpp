@@ -9,6 +9,7 @@
 namespace pixolan {
 namespace {
 
+using fixture::Bytes;
 using fixture::TempFolder;
 
 TEST(MatchesWildcard, MatchesLikeTheWindowsListing) {
@@ -59,6 +60,29 @@ TEST(Folder, ListsMatchesInOneOrderWhateverTheDisk) {
             (std::vector<std::string>{"_x.gbm", "A.GBM", "a.gbm", "b.gbm", "sub.gbm", "Zeta.gbm"}));
   EXPECT_EQ(folders, (std::vector<bool>{false, false, false, false, true, false}));
 #endif
+}
+
+TEST(Folder, NamesOutsideAsciiAreUtf8Throughout) {
+  // On Windows the file system's names are wide: none of these letters is in its ANSI page.
+  TempFolder dir;
+  const std::filesystem::path sub = dir.path() / std::filesystem::path(u8"Ünïcødé ✓");
+  std::filesystem::create_directory(sub);
+  fixture::WriteBytes(sub / std::filesystem::path(u8"tïles.gbr"), {1, 2, 3});
+  const std::string utf8 = reinterpret_cast<const char*>(u8"Ünïcødé ✓");
+  const std::optional<Folder> folder = dir.folder().enter(utf8);
+  ASSERT_TRUE(folder);
+  EXPECT_EQ(PathName(folder->path()), utf8);
+  const std::vector<FolderEntry> found = folder->list("*.gbr");
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].name, reinterpret_cast<const char*>(u8"tïles.gbr"));
+  EXPECT_TRUE(folder->open_for_reading(found[0].name));
+  std::optional<OutputFile> out =
+      folder->create_output(reinterpret_cast<const char*>(u8"ausgäbe.bin"));
+  ASSERT_TRUE(out);
+  const std::uint8_t b[] = {7};
+  ASSERT_EQ(out->file().write_at(0, b, 1), 1u);
+  ASSERT_TRUE(out->commit());
+  EXPECT_EQ(fixture::ReadBytes(sub / std::filesystem::path(u8"ausgäbe.bin")), (Bytes{7}));
 }
 
 TEST(Folder, ResolvesNamesWithoutTouchingTheCurrentFolder) {

@@ -41,6 +41,10 @@ grep -qF $'\t\\sub\\b.bin ; $0003\r' "$list" || fail "the bank list does not nam
 grep -qF $'\t\\exported\\tiles_tileset.z80 ; $' "$list" ||
   fail "the bank list does not name \\exported\\tiles_tileset.z80"
 
+# pixolan gui starts pixolan-gui.exe beside it, with the arguments as they were.
+out="$("$run" "$pixolan" gui --version 2>&1)"
+grep -q "^pixolan-gui " <<<"$out" || fail "pixolan gui --version said: $out"
+
 # A folder that is not there: a message, and status 1.
 "$run" "$pixolan" -q scan "$work/missing" >/dev/null 2>&1
 status=$?
