@@ -63,9 +63,16 @@ std::size_t ReadTilePaletteEntries(File& file, const Record& record, std::span<s
   return done;
 }
 
-std::uint32_t ReadSecondTableEntry(File& file, const Record& record, std::uint64_t first_count,
-                                   std::uint64_t t) {
-  return ReadLe32At(file, record.payload_offset + 6 + kTilePaletteEntrySize * (first_count + t));
+std::vector<std::uint32_t> ReadSecondTable(File& file, const Record& record,
+                                           std::uint64_t first_count, std::size_t count) {
+  // One read for the table, not one for each entry.
+  std::vector<std::uint8_t> bytes(count * kTilePaletteEntrySize);
+  ReadZeroFilled(file, record.payload_offset + 6 + kTilePaletteEntrySize * first_count,
+                 bytes.data(), bytes.size());
+  std::vector<std::uint32_t> entries(count);
+  for (std::size_t t = 0; t < count; ++t)
+    entries[t] = le32(bytes.data() + t * kTilePaletteEntrySize);
+  return entries;
 }
 
 OldMapHead ReadOldMapHead(File& file, const Record& record) {

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "files/object_file.h"
 
@@ -74,9 +75,10 @@ std::uint16_t ReadTilePaletteCount(File& file, const Record& record);
 // Reads the first table's entries into out, as many as out holds; returns how many the file
 // held in full.
 std::size_t ReadTilePaletteEntries(File& file, const Record& record, std::span<std::uint32_t> out);
-// Entry t of the second table, the first table taken to hold first_count entries.
-std::uint32_t ReadSecondTableEntry(File& file, const Record& record, std::uint64_t first_count,
-                                   std::uint64_t t);
+// The first count entries of the second table, the first table taken to hold first_count
+// entries; those the file does not hold read as 0.
+std::vector<std::uint32_t> ReadSecondTable(File& file, const Record& record,
+                                           std::uint64_t first_count, std::size_t count);
 inline std::uint32_t TilePalettePayloadLength(std::uint32_t tiles) { return 6 + 8 * tiles; }
 
 // Old map record (type 8): a 162-byte head, width x height cells of 16 bytes, 16 bytes more.

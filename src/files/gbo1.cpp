@@ -36,14 +36,6 @@ void SetMapTilesetName(MapRecord& map, std::string_view name) {
   map.tileset_name.assign(name.substr(0, length));
 }
 
-NewMapCell DecodeNewMapCell(const std::uint8_t* bytes) { return {bytes[0], be16(bytes + 1)}; }
-
-std::array<std::uint8_t, kNewMapCellSize> EncodeNewMapCell(const NewMapCell& cell) {
-  std::array<std::uint8_t, kNewMapCellSize> bytes{cell.flags};
-  put_be16(bytes.data() + 1, cell.tile);
-  return bytes;
-}
-
 PropertyDefinition DecodePropertyDefinition(const std::uint8_t* bytes) {
   PropertyDefinition definition;
   std::copy_n(bytes, kPropertyDefinitionSize, definition.raw.begin());

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "files/bytes.h"
 #include "files/object_file.h"
 
 namespace pixolan {
@@ -61,8 +62,20 @@ struct NewMapCell {
   bool hflip() const { return (flags & kNewMapHflipBit) != 0; }
   bool vflip() const { return (flags & kNewMapVflipBit) != 0; }
 };
-NewMapCell DecodeNewMapCell(const std::uint8_t* bytes);
-std::array<std::uint8_t, kNewMapCellSize> EncodeNewMapCell(const NewMapCell& cell);
+// Inline: the rewrites and exports take every cell of a map through them.
+inline NewMapCell DecodeNewMapCell(const std::uint8_t* bytes) {
+  return {bytes[0], be16(bytes + 1)};
+}
+// The cell's 3 bytes, stored at bytes.
+inline void StoreNewMapCell(std::uint8_t* bytes, const NewMapCell& cell) {
+  bytes[0] = cell.flags;
+  put_be16(bytes + 1, cell.tile);
+}
+inline std::array<std::uint8_t, kNewMapCellSize> EncodeNewMapCell(const NewMapCell& cell) {
+  std::array<std::uint8_t, kNewMapCellSize> bytes{};
+  StoreNewMapCell(bytes.data(), cell);
+  return bytes;
+}
 
 // Map properties record (type 4): definitions of 40 bytes.
 inline constexpr std::size_t kPropertyDefinitionSize = 40;

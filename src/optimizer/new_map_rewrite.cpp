@@ -86,6 +86,31 @@ void RewriteMapRecord(File& in, const Record& record, Appender& out, const Surve
   }
 }
 
+// The cells of a new map rewritten to the new tile numbers in their own bytes, as
+// DecodeNewMapCell, the rewrite and EncodeNewMapCell would leave them; origin receives each
+// cell's old tile. The count of cells whose tile the set does not know (they stay as they are).
+std::uint64_t RewriteNewMapCellsInPlace(std::uint8_t* cells, std::uint64_t count,
+                                        const OptimizeJob& job, std::uint16_t* origin) {
+  std::uint64_t unknown = 0;
+  for (std::uint64_t i = 0; i < count; ++i) {
+    std::uint8_t* cell = cells + i * kNewMapCellSize;
+    const NewMapCell old = DecodeNewMapCell(cell);
+    origin[i] = old.tile;
+    const CellRewrite rewrite = job.rewrites(old.tile);
+    if (!rewrite.known) {
+      ++unknown;
+      continue;
+    }
+    // Without a branch: the flips of random maps are no pattern to predict.
+    const NewMapCell rewritten{
+        static_cast<std::uint8_t>(old.flags ^ (rewrite.invert_hflip ? kNewMapHflipBit : 0) ^
+                                  (rewrite.invert_vflip ? kNewMapVflipBit : 0)),
+        rewrite.tile};
+    StoreNewMapCell(cell, rewritten);
+  }
+  return unknown;
+}
+
 // Rewrites the cells; origin receives the old tile of every input cell.
 std::uint64_t RewriteTileData(File& in, const Record& record, Appender& out, const Survey& s,
                               const OptimizeJob& job, std::vector<std::uint16_t>& origin) {
@@ -117,7 +142,19 @@ std::uint64_t RewriteTileData(File& in, const Record& record, Appender& out, con
   row_out.reserve(w * split.pieces() * kNewMapCellSize);
   origin.assign(in_cells, 0);
   std::uint64_t unknown = 0;
-  for (std::uint64_t y = 0; y < h && w > 0; ++y) {
+  if (!split.converts()) {
+    // Each output cell is its input cell rewritten: the rows are rewritten where they were read
+    // and written as they stand, a read's worth at a time.
+    for (std::uint64_t y = 0; y < h && w > 0; y += rows_a_read) {
+      const std::uint64_t rows = std::min<std::uint64_t>(rows_a_read, h - y);
+      const auto bytes = static_cast<std::size_t>(row_bytes * rows);
+      ReadZeroFilled(in, record.payload_offset + y * row_bytes, raw.data(), bytes);
+      unknown += RewriteNewMapCellsInPlace(raw.data(), rows * w, job, origin.data() + y * w);
+      out.write(raw.data(), bytes);
+      for (std::uint64_t r = 0; r < rows; ++r) steps.step(static_cast<std::uint32_t>(w));
+    }
+  }
+  for (std::uint64_t y = 0; y < h && w > 0 && split.converts(); ++y) {
     const std::uint64_t in_read = y % rows_a_read;
     if (in_read == 0) {
       ReadZeroFilled(
@@ -200,10 +237,15 @@ void RewritePropertyData(File& in, const Record& record, Appender& out, const Su
   job.readout.set_position(0);
 
   // Writes one plane of the output, each value standing in all the pieces of its cell.
-  std::vector<std::uint16_t> values(in_cells);
+  std::vector<std::uint16_t> values(split.converts() ? in_cells : 0);
   BatchedSteps steps(job.readout);
-  // A plane is built whole and written in one piece.
+  const auto step_rows = [&] {
+    for (std::uint64_t y = 0; y < s.map.height; ++y) steps.step(s.map.width);
+  };
+  // A plane is built whole and written in one piece; the input's planes are read into one
+  // buffer, in turn.
   IoBuffer plane(s.out_cells() * 2);
+  IoBuffer bytes(in_cells * 2);
   const auto write_plane = [&](bool step_each) {
     std::uint8_t* at = plane.data();
     ForEachOutputCell(
@@ -225,16 +267,29 @@ void RewritePropertyData(File& in, const Record& record, Appender& out, const Su
         k == s.palette_index && (job.options.copy_palette_properties || !s.found.palette);
     if (fill_palette || (k == s.priority_index && !s.found.priority)) {
       if (fill_palette && s.found.palette) ++next_plane;  // consumed without being read
-      for (std::uint64_t i = 0; i < in_cells; ++i) {
+      const auto value = [&](std::uint64_t i) -> std::uint16_t {
         const bool tile = fill_palette && i < origin.size() && origin[i] < job.ws.tile_count;
-        values[i] = tile ? static_cast<std::uint16_t>(job.ws.tile_palettes[origin[i]]) : 0;
+        return tile ? static_cast<std::uint16_t>(job.ws.tile_palettes[origin[i]]) : 0;
+      };
+      if (!split.converts()) {
+        // Each value stands in its own cell, in the order of the cells.
+        for (std::uint64_t i = 0; i < in_cells; ++i) put_le16(plane.data() + 2 * i, value(i));
+        out.write(plane.data(), plane.size());
+        step_rows();
+        continue;
       }
+      for (std::uint64_t i = 0; i < in_cells; ++i) values[i] = value(i);
       write_plane(true);
       continue;
     }
     const std::uint64_t source = record.payload_offset + next_plane++ * in_cells * 2;
-    IoBuffer bytes(in_cells * 2);
     ReadZeroFilled(in, source, bytes.data(), bytes.size());
+    if (!split.converts()) {
+      // The plane as it stands: each value in its own cell, in the order of the cells.
+      out.write(bytes.data(), bytes.size());
+      step_rows();
+      continue;
+    }
     for (std::uint64_t i = 0; i < in_cells; ++i) values[i] = le16(bytes.data() + i * 2);
     // A copied plane steps once per input value, also where one fills several cells.
     write_plane(!split.converts());

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "files/bytes.h"
 #include "files/gbo0.h"
 #include "files/object_file.h"
 #include "optimizer/new_map_rewrite.h"
@@ -52,6 +53,30 @@ void RewriteTileData(File& in, const Record& record, Appender& out, const Optimi
              &after, 1);
   out.write(&after, 1);
   job.readout.set_position(0);
+}
+
+// The cells of an old map rewritten to the new tile numbers in their own bytes, as
+// DecodeOldMapCell, the rewrite and EncodeOldMapCell would leave them; the count of cells whose
+// tile the set does not know (they stay as they are).
+std::uint64_t RewriteOldMapCellsInPlace(std::uint8_t* cells, std::uint64_t count,
+                                        const OptimizeJob& job) {
+  std::uint64_t unknown = 0;
+  const bool copy_palette = job.options.copy_palette_properties;
+  for (std::uint64_t i = 0; i < count; ++i) {
+    std::uint8_t* cell = cells + i * kOldMapCellSize;
+    const CellRewrite rewrite = job.rewrites(le16(cell));
+    if (!rewrite.known) {
+      ++unknown;
+      continue;
+    }
+    if (copy_palette) put_le16(cell + 2, static_cast<std::uint16_t>(rewrite.palette));
+    // Chosen without a branch: the flips of random maps are no pattern to predict.
+    const std::uint16_t hflip = le16(cell + 4), vflip = le16(cell + 6);
+    put_le16(cell + 4, rewrite.invert_hflip ? (hflip == 0 ? 1 : 0) : hflip);
+    put_le16(cell + 6, rewrite.invert_vflip ? (vflip == 0 ? 1 : 0) : vflip);
+    put_le16(cell, rewrite.tile);
+  }
+  return unknown;
 }
 
 std::uint64_t RewriteOldMap(File& in, const Record& record, Appender& out, const OptimizeJob& job,
@@ -103,12 +128,24 @@ std::uint64_t RewriteOldMap(File& in, const Record& record, Appender& out, const
   const std::uint64_t row_bytes = std::uint64_t{w} * kOldMapCellSize;
   const std::uint64_t rows_a_read = w > 0 ? std::max<std::uint64_t>(1, 65536 / row_bytes) : 0;
   IoBuffer raw(row_bytes * rows_a_read);
+  std::uint64_t unknown = 0;
+  if (!split.converts()) {
+    // Each output cell is its input cell rewritten: the rows are rewritten where they were read
+    // and written as they stand, a read's worth at a time.
+    for (std::uint64_t y = 0; y < h && w > 0; y += rows_a_read) {
+      const std::uint64_t rows = std::min<std::uint64_t>(rows_a_read, h - y);
+      const auto bytes = static_cast<std::size_t>(row_bytes * rows);
+      ReadZeroFilled(in, OldMapCellsOffset(record) + y * row_bytes, raw.data(), bytes);
+      unknown += RewriteOldMapCellsInPlace(raw.data(), rows * w, job);
+      out.write(raw.data(), bytes);
+      for (std::uint64_t r = 0; r < rows; ++r) steps.step(w);
+    }
+  }
   std::vector<OldMapCell> cells(w);
   std::vector<std::uint8_t> known(w);
   std::vector<std::uint8_t> row_out;  // the output rows of one input row, written in one piece
   row_out.reserve(std::uint64_t{w} * split.pieces() * kOldMapCellSize);
-  std::uint64_t unknown = 0;
-  for (std::uint64_t y = 0; y < h && w > 0; ++y) {
+  for (std::uint64_t y = 0; y < h && w > 0 && split.converts(); ++y) {
     const std::uint64_t in_read = y % rows_a_read;
     if (in_read == 0) {
       ReadZeroFilled(
@@ -190,12 +227,12 @@ void RewriteTilePalette(File& in, const Record& record, Appender& out, const Opt
   job.readout.set_range(ProgressRange(2 * tiles));
   job.readout.set_step(1);
   job.readout.set_position(0);
+  const std::vector<std::uint32_t> second = ReadSecondTable(in, record, tiles, tiles);
   for (int table = 0; table < 2; ++table) {
     out.write_le16(m);
     for (std::uint64_t t = 0; t < tiles; ++t) {
       if (ws.tile_used[t] != 0) {
-        const std::uint32_t entry =
-            table == 0 ? ws.tile_palettes[t] : ReadSecondTableEntry(in, record, tiles, t);
+        const std::uint32_t entry = table == 0 ? ws.tile_palettes[t] : second[t];
         for (std::uint32_t k = 0; k < job.split.pieces(); ++k) out.write_le32(entry);
       }
       job.readout.step();

@@ -57,7 +57,7 @@ TEST(Gbo0Readers, ReadTheTileDataPalettesAndTilePaletteRecords) {
   std::array<std::uint32_t, 3> entries{};
   EXPECT_EQ(ReadTilePaletteEntries(tfile, tile_palette, entries), 3u);
   EXPECT_EQ(entries, (std::array<std::uint32_t, 3>{5, 0x00010002, 7}));
-  EXPECT_EQ(ReadSecondTableEntry(tfile, tile_palette, 3, 2), 102u);
+  EXPECT_EQ(ReadSecondTable(tfile, tile_palette, 3, 3), (std::vector<std::uint32_t>{100, 101, 102}));
 }
 
 TEST(Gbo0Readers, ReadTheOldMapHeadAndCells) {
