@@ -6,6 +6,7 @@
 #include <shlobj.h>
 
 #include <cstring>
+#include <functional>
 
 #include "app/help_texts.h"
 #include "app/title.h"
@@ -13,6 +14,7 @@
 #include "platform/native_path.h"
 #include "support/fake_prompts.h"
 #include "support/temp_folder.h"
+#include "win32/resource_ids.h"
 
 namespace pixolan {
 namespace {
@@ -204,6 +206,93 @@ TEST_F(WindowTest, ADroppedFolderIsScannedAndTheControlsFollowTheModel) {
   SendMessageW(item(Control::kExport), BM_CLICK, 0, 0);
   EXPECT_TRUE(dir.exists("exported\\tiles_tileset.bin"));
   EXPECT_TRUE(prompts.messages.empty());
+}
+
+}  // namespace
+}  // namespace pixolan
+
+namespace pixolan {
+namespace {
+
+// The window's prompts with their own dialogs, the message boxes those show recorded.
+struct RecordingPrompts : Win32Prompts {
+  RecordingPrompts() : Win32Prompts(GetModuleHandleW(nullptr)) {}
+  void message_box(std::string_view caption, std::string_view text) override {
+    messages.emplace_back(std::string(caption), std::string(text));
+  }
+  std::vector<std::pair<std::string, std::string>> messages;
+};
+
+// What a user does in a dialog, done from a timer of the dialog's own modal loop.
+std::function<void(HWND)>* g_user = nullptr;  // the one thing the timer's callback can reach
+
+void CALLBACK ActInDialog(HWND, UINT, UINT_PTR timer, DWORD) {
+  const HWND dialog = GetActiveWindow();
+  if (dialog == nullptr || g_user == nullptr) return;
+  KillTimer(nullptr, timer);
+  (*g_user)(dialog);
+}
+
+template <typename Ask>
+auto AskWhileUserActs(Ask ask, std::function<void(HWND)> user) {
+  g_user = &user;
+  SetTimer(nullptr, 0, 10, ActInDialog);
+  auto answer = ask();
+  g_user = nullptr;
+  return answer;
+}
+
+void Click(HWND dialog, int id) { SendMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
+
+TEST(Win32Dialogs, TheSampleDialogCutsTheRateAndRefusesOneOutOfRange) {
+  RecordingPrompts prompts;
+  std::string rate_after_leaving;
+  const SampleOptions cancelled =
+      AskWhileUserActs([&] { return prompts.ask_sample_options(); },
+                       [&](HWND dialog) {
+                         SetControlText(dialog, IDC_RESAMPLE_RATE, "8000abc");
+                         SetFocus(GetDlgItem(dialog, IDC_RESAMPLE_RATE));
+                         SetFocus(GetDlgItem(dialog, IDC_RESAMPLE));  // the rate loses the focus
+                         rate_after_leaving = ControlText(dialog, IDC_RESAMPLE_RATE);
+                         SetControlText(dialog, IDC_RESAMPLE_RATE, "50000");
+                         Click(dialog, IDOK);  // refused: the dialog stays
+                         Click(dialog, IDCANCEL);
+                       });
+  EXPECT_EQ(rate_after_leaving, "8000");
+  EXPECT_FALSE(cancelled.accepted);
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_EQ(prompts.messages[0].first, kSampleDialogTitle);
+  EXPECT_EQ(prompts.messages[0].second, SampleRangeMessage(SampleField::kRate));
+
+  const SampleOptions accepted =
+      AskWhileUserActs([&] { return prompts.ask_sample_options(); },
+                       [&](HWND dialog) {
+                         Click(dialog, IDC_RESAMPLE);  // unticked: the source rate
+                         SetControlText(dialog, IDC_RESAMPLE_RATE, "11025");
+                         Click(dialog, IDOK);
+                       });
+  EXPECT_TRUE(accepted.accepted);
+  EXPECT_FALSE(accepted.resample);
+  EXPECT_EQ(accepted.resample_rate, 11025u);
+  EXPECT_FALSE(accepted.normalize);
+}
+
+TEST(Win32Dialogs, TheBatchDialogAnswersItsBoxesOnOkAndNothingOnCancel) {
+  RecordingPrompts prompts;
+  const BatchExportChoice ok = AskWhileUserActs([&] { return prompts.ask_batch_export(); },
+                                                [](HWND dialog) {
+                                                  Click(dialog, IDC_EXPORT_TILESETS);
+                                                  Click(dialog, IDOK);
+                                                });
+  EXPECT_FALSE(ok.palettes);
+  EXPECT_TRUE(ok.tilesets);
+  const BatchExportChoice cancel = AskWhileUserActs([&] { return prompts.ask_batch_export(); },
+                                                    [](HWND dialog) {
+                                                      Click(dialog, IDC_EXPORT_PALETTES);
+                                                      Click(dialog, IDCANCEL);
+                                                    });
+  EXPECT_FALSE(cancel.palettes);
+  EXPECT_FALSE(cancel.tilesets);
 }
 
 }  // namespace
