@@ -35,12 +35,15 @@ class BlockReader {
     if (offset - start_ < length_) return block_[static_cast<std::size_t>(offset - start_)];
     return at(offset).value_or(absent);
   }
+  // The most that span() serves at once: a block less the slack of its aligned start.
+  std::size_t largest_span() const { return block_.size() - kAlign; }
   // The n bytes at offset, when the file holds them all; nothing otherwise.
   const std::uint8_t* span(std::uint64_t offset, std::size_t n) {
     if (offset - start_ >= length_ || length_ - (offset - start_) < n) {
-      if (n > block_.size() || offset >= size_) return nullptr;
+      if (n > largest_span() || offset >= size_) return nullptr;
       fill(offset);
-      if (length_ < n) return nullptr;
+      // The block starts up to a page before offset: what it holds from offset on.
+      if (offset - start_ >= length_ || length_ - (offset - start_) < n) return nullptr;
     }
     return block_.data() + (offset - start_);
   }
@@ -49,7 +52,7 @@ class BlockReader {
     if (offset >= size_) return std::nullopt;
     if (offset < start_ || offset >= start_ + length_) {
       fill(offset);
-      if (length_ == 0) return std::nullopt;
+      if (offset - start_ >= length_) return std::nullopt;  // the read fell short
     }
     return block_[static_cast<std::size_t>(offset - start_)];
   }
@@ -64,9 +67,14 @@ class BlockReader {
 
  private:
   void fill(std::uint64_t offset) {
-    start_ = offset;
-    length_ = file_.read_at(offset, block_.data(), block_.size());
+    // From a page boundary: the system copies a block whose start in the file is not aligned
+    // as the buffer is several times slower (a data chunk starts 44 bytes in, and a pack's
+    // first byte a frame less one further).
+    start_ = offset - offset % kAlign;
+    length_ = file_.read_at(start_, block_.data(), block_.size());
   }
+
+  static constexpr std::size_t kAlign = 4096;
 
   File& file_;
   IoBuffer block_;
@@ -200,6 +208,9 @@ class DecimalCounter {
   std::size_t size_ = 1;
 };
 
+// The packs the binary output at the source rate takes in one loop: 64 KiB of them.
+constexpr std::size_t kPacksAtOnce = 4096;
+
 // Writes the packs: the high nibble of the most significant byte of each frame's last channel,
 // two samples a byte, stepping through the frames by the plan's step in single precision.
 void ConvertSamples(BlockReader& reader, const WaveFormat& format, const SamplePlan& plan,
@@ -220,7 +231,44 @@ void ConvertSamples(BlockReader& reader, const WaveFormat& format, const SampleP
     return static_cast<std::uint8_t>(static_cast<std::uint8_t>(byte + bias) >> 4);
   };
   const std::size_t f = plan.frame_size;
-  for (std::uint32_t p = 0; p < plan.packs; ++p) {
+  std::uint32_t p = 0;
+  const std::size_t pack_span = 31 * f + 1;  // from a pack's first sample to its last
+  if (!resample && !text && pack_span <= reader.largest_span()) {
+    // At the source rate the binary output is the packs alone: as many as the block holds are
+    // taken in one loop and written in one piece.
+    IoBuffer packs(kPacksAtOnce * pack.size());
+    while (p < plan.packs) {
+      const std::size_t fit = std::min<std::size_t>(
+          {kPacksAtOnce, plan.packs - p, (reader.largest_span() - pack_span) / (32 * f) + 1});
+      const std::uint8_t* frames = reader.span(position, (fit - 1) * 32 * f + pack_span);
+      if (frames == nullptr) break;  // the last packs, which the file may not hold in full
+      const auto take = [&](auto stride) {
+        for (std::size_t k = 0; k < fit * pack.size(); ++k) {
+          packs[k] = static_cast<std::uint8_t>(nibble(frames[2 * k * stride]) * 16 +
+                                               nibble(frames[(2 * k + 1) * stride]));
+        }
+      };
+      switch (f) {
+        case 1:
+          take(std::integral_constant<std::size_t, 1>{});
+          break;
+        case 2:
+          take(std::integral_constant<std::size_t, 2>{});
+          break;
+        case 4:
+          take(std::integral_constant<std::size_t, 4>{});
+          break;
+        default:
+          take(f);
+          break;
+      }
+      out.write(packs.data(), fit * pack.size());
+      position += fit * 32 * f;
+      p += static_cast<std::uint32_t>(fit);
+      steps.step(static_cast<std::uint32_t>(fit));
+    }
+  }
+  for (; p < plan.packs; ++p) {
     // At the source rate a pack is 32 frames that follow each other: taken straight from the
     // block when the file holds them all, as it does for all but the last few.
     const std::uint8_t* frames = resample ? nullptr : reader.span(position, 31 * f + 1);
@@ -234,10 +282,18 @@ void ConvertSamples(BlockReader& reader, const WaveFormat& format, const SampleP
         }
       };
       switch (f) {
-        case 1: take(std::integral_constant<std::size_t, 1>{}); break;
-        case 2: take(std::integral_constant<std::size_t, 2>{}); break;
-        case 4: take(std::integral_constant<std::size_t, 4>{}); break;
-        default: take(f); break;
+        case 1:
+          take(std::integral_constant<std::size_t, 1>{});
+          break;
+        case 2:
+          take(std::integral_constant<std::size_t, 2>{});
+          break;
+        case 4:
+          take(std::integral_constant<std::size_t, 4>{});
+          break;
+        default:
+          take(f);
+          break;
       }
       position += 32 * f;
     } else {
