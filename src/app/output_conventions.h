@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -40,14 +41,16 @@ class TextLine {
     chars_[size_ + 2] = kHexDigits[value & 15];
     size_ += 3;
   }
-  // "," and then the same: the values of a data line after the first.
-  void comma_hex_byte(std::uint32_t value) {
-    if (kCapacity - size_ < 4) return;
-    chars_[size_] = ',';
-    chars_[size_ + 1] = '$';
-    chars_[size_ + 2] = kHexDigits[(value >> 4) & 15];
-    chars_[size_ + 3] = kHexDigits[value & 15];
-    size_ += 4;
+  // The n values as "$xx,$xx,...": the data of a data line. Written whole or, where the line
+  // has no room for them, not at all.
+  void hex_bytes(const std::uint8_t* values, std::size_t n) {
+    if (n == 0 || kCapacity - size_ < 4 * n) return;
+    hex_byte(values[0]);
+    // The others as ",$xx" from a table: a data line's values are most of a text export.
+    for (std::size_t k = 1; k < n; ++k) {
+      std::memcpy(chars_ + size_, kCommaHex[values[k]].data(), 4);
+      size_ += 4;
+    }
   }
   // value in decimal, as "%d" writes it.
   void decimal(long long value);
@@ -56,6 +59,12 @@ class TextLine {
  private:
   static constexpr std::size_t kCapacity = 512;
   static constexpr char kHexDigits[] = "0123456789abcdef";
+  static constexpr std::array<std::array<char, 4>, 256> kCommaHex = [] {
+    std::array<std::array<char, 4>, 256> table{};
+    for (std::size_t v = 0; v < 256; ++v)
+      table[v] = {',', '$', kHexDigits[v >> 4], kHexDigits[v & 15]};
+    return table;
+  }();
   char chars_[kCapacity];
   std::size_t size_ = 0;
 };

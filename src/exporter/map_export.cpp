@@ -26,8 +26,7 @@ std::uint8_t AttributeByte(const MapCell& cell) {
 void AppendDataLine(TextLine& out, const std::uint8_t* values, std::size_t n, std::size_t full,
                     int x, int y) {
   out.text("\tdb ");
-  if (n > 0) out.hex_byte(values[0]);
-  for (std::size_t k = 1; k < n; ++k) out.comma_hex_byte(values[k]);
+  out.hex_bytes(values, n);
   // The ";" of a full line stands one blank after its last value; a shorter line pads the
   // values it lacks, 3 characters each.
   out.blanks(1 + 3 * (full - n));

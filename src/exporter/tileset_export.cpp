@@ -66,8 +66,7 @@ void ExportTileData(File& source, const Record& record, Appender& out, const Exp
           if (++row_counter == 8) {
             line.clear();
             line.text("\tdb ");
-            line.hex_byte(slots[0]);
-            for (std::size_t k = 1; k < slots.size(); ++k) line.comma_hex_byte(slots[k]);
+            line.hex_bytes(slots.data(), slots.size());
             // " ; %d (%d,%d)\r\n" with the tile, the column of 8 pixels and the block of 8 rows.
             line.text(" ; ");
             line.decimal(static_cast<int>(t));

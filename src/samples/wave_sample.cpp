@@ -211,6 +211,35 @@ class DecimalCounter {
 // The packs the binary output at the source rate takes in one loop: 64 KiB of them.
 constexpr std::size_t kPacksAtOnce = 4096;
 
+// count packs of 16 bytes from frames of f bytes that follow each other, two samples a byte:
+// frames points at the first sample's byte.
+template <typename Nibble>
+void TakePacks(const std::uint8_t* frames, std::size_t f, std::size_t count, std::uint8_t* out,
+               Nibble nibble) {
+  const auto take = [&](auto stride) {
+    for (std::size_t k = 0; k < count * 16; ++k) {
+      out[k] = static_cast<std::uint8_t>(nibble(frames[2 * k * stride]) * 16 +
+                                         nibble(frames[(2 * k + 1) * stride]));
+    }
+  };
+  // The frame sizes of common files as constants, so that the compiler can take the packs in
+  // vector instructions.
+  switch (f) {
+    case 1:
+      take(std::integral_constant<std::size_t, 1>{});
+      break;
+    case 2:
+      take(std::integral_constant<std::size_t, 2>{});
+      break;
+    case 4:
+      take(std::integral_constant<std::size_t, 4>{});
+      break;
+    default:
+      take(f);
+      break;
+  }
+}
+
 // Writes the packs: the high nibble of the most significant byte of each frame's last channel,
 // two samples a byte, stepping through the frames by the plan's step in single precision.
 void ConvertSamples(BlockReader& reader, const WaveFormat& format, const SamplePlan& plan,
@@ -231,93 +260,12 @@ void ConvertSamples(BlockReader& reader, const WaveFormat& format, const SampleP
     return static_cast<std::uint8_t>(static_cast<std::uint8_t>(byte + bias) >> 4);
   };
   const std::size_t f = plan.frame_size;
-  std::uint32_t p = 0;
-  const std::size_t pack_span = 31 * f + 1;  // from a pack's first sample to its last
-  if (!resample && !text && pack_span <= reader.largest_span()) {
-    // At the source rate the binary output is the packs alone: as many as the block holds are
-    // taken in one loop and written in one piece.
-    IoBuffer packs(kPacksAtOnce * pack.size());
-    while (p < plan.packs) {
-      const std::size_t fit = std::min<std::size_t>(
-          {kPacksAtOnce, plan.packs - p, (reader.largest_span() - pack_span) / (32 * f) + 1});
-      const std::uint8_t* frames = reader.span(position, (fit - 1) * 32 * f + pack_span);
-      if (frames == nullptr) break;  // the last packs, which the file may not hold in full
-      const auto take = [&](auto stride) {
-        for (std::size_t k = 0; k < fit * pack.size(); ++k) {
-          packs[k] = static_cast<std::uint8_t>(nibble(frames[2 * k * stride]) * 16 +
-                                               nibble(frames[(2 * k + 1) * stride]));
-        }
-      };
-      switch (f) {
-        case 1:
-          take(std::integral_constant<std::size_t, 1>{});
-          break;
-        case 2:
-          take(std::integral_constant<std::size_t, 2>{});
-          break;
-        case 4:
-          take(std::integral_constant<std::size_t, 4>{});
-          break;
-        default:
-          take(f);
-          break;
-      }
-      out.write(packs.data(), fit * pack.size());
-      position += fit * 32 * f;
-      p += static_cast<std::uint32_t>(fit);
-      steps.step(static_cast<std::uint32_t>(fit));
-    }
-  }
-  for (; p < plan.packs; ++p) {
-    // At the source rate a pack is 32 frames that follow each other: taken straight from the
-    // block when the file holds them all, as it does for all but the last few.
-    const std::uint8_t* frames = resample ? nullptr : reader.span(position, 31 * f + 1);
-    if (frames != nullptr) {
-      // The frame sizes of common files as constants, so that the compiler can take a pack in
-      // a few vector instructions.
-      const auto take = [&](auto stride) {
-        for (std::size_t k = 0; k < pack.size(); ++k) {
-          pack[k] = static_cast<std::uint8_t>(nibble(frames[2 * k * stride]) * 16 +
-                                              nibble(frames[(2 * k + 1) * stride]));
-        }
-      };
-      switch (f) {
-        case 1:
-          take(std::integral_constant<std::size_t, 1>{});
-          break;
-        case 2:
-          take(std::integral_constant<std::size_t, 2>{});
-          break;
-        case 4:
-          take(std::integral_constant<std::size_t, 4>{});
-          break;
-        default:
-          take(f);
-          break;
-      }
-      position += 32 * f;
-    } else {
-      for (std::uint8_t& value : pack) {
-        std::uint8_t samples[2];
-        for (std::uint8_t& sample : samples) {
-          sample = nibble(reader.byte_or(position, absent));
-          if (resample) {
-            phase = static_cast<float>(static_cast<double>(phase) + plan.step);
-            const auto n = static_cast<std::uint64_t>(phase);
-            phase = phase - static_cast<float>(n);
-            position += n * f;
-          } else {
-            position += f;  // a step of exactly 1 leaves the phase at 0
-          }
-        }
-        value = static_cast<std::uint8_t>(samples[0] * 16 + samples[1]);
-      }
-    }
+  // One pack out: 16 bytes, or a text line with its number.
+  const auto emit = [&](const std::uint8_t* values, std::uint32_t p) {
     if (text) {
       line.clear();
       line.text("\tdb ");
-      line.hex_byte(pack[0]);
-      for (std::size_t k = 1; k < pack.size(); ++k) line.comma_hex_byte(pack[k]);
+      line.hex_bytes(values, 16);
       line.text(" ; ");  // " ; %d \r\n" with the pack's number
       if (p <= static_cast<std::uint32_t>(std::numeric_limits<int>::max())) {
         line.text(number.view());
@@ -328,8 +276,49 @@ void ConvertSamples(BlockReader& reader, const WaveFormat& format, const SampleP
       number.next();
       out.write_text(line.view());
     } else {
-      out.write(pack);
+      out.write(values, 16);
     }
+  };
+  std::uint32_t p = 0;
+  const std::size_t pack_span = 31 * f + 1;  // from a pack's first sample to its last
+  if (!resample && pack_span <= reader.largest_span()) {
+    // At the source rate a pack is 32 frames that follow each other: as many packs as the
+    // block holds are taken in one loop, straight from the block.
+    IoBuffer packs(kPacksAtOnce * pack.size());
+    while (p < plan.packs) {
+      const std::size_t fit = std::min<std::size_t>(
+          {kPacksAtOnce, plan.packs - p, (reader.largest_span() - pack_span) / (32 * f) + 1});
+      const std::uint8_t* frames = reader.span(position, (fit - 1) * 32 * f + pack_span);
+      if (frames == nullptr) break;  // the last packs, which the file may not hold in full
+      TakePacks(frames, f, fit, packs.data(), nibble);
+      if (text) {
+        for (std::size_t k = 0; k < fit; ++k)
+          emit(packs.data() + 16 * k, p + static_cast<std::uint32_t>(k));
+      } else {
+        out.write(packs.data(), fit * pack.size());
+      }
+      position += fit * 32 * f;
+      p += static_cast<std::uint32_t>(fit);
+      steps.step(static_cast<std::uint32_t>(fit));
+    }
+  }
+  for (; p < plan.packs; ++p) {
+    for (std::uint8_t& value : pack) {
+      std::uint8_t samples[2];
+      for (std::uint8_t& sample : samples) {
+        sample = nibble(reader.byte_or(position, absent));
+        if (resample) {
+          phase = static_cast<float>(static_cast<double>(phase) + plan.step);
+          const auto n = static_cast<std::uint64_t>(phase);
+          phase = phase - static_cast<float>(n);
+          position += n * f;
+        } else {
+          position += f;  // a step of exactly 1 leaves the phase at 0
+        }
+      }
+      value = static_cast<std::uint8_t>(samples[0] * 16 + samples[1]);
+    }
+    emit(pack.data(), p);
     steps.step();
   }
 }
