@@ -211,6 +211,44 @@ class DecimalCounter {
 // The packs the binary output at the source rate takes in one loop: 64 KiB of them.
 constexpr std::size_t kPacksAtOnce = 4096;
 
+// The resampler's steps: how many frames each output sample moves on from the one before, the
+// phase stepped in single precision. The phase depends on nothing but the step, and for the
+// common rates (steps of a few binary digits, such as 44100 / 8192) it comes back to 0 within a
+// few thousand samples: from there on the steps repeat, and are taken from a table instead of
+// worked out one by one (each waits for the one before, which made the resampler slow).
+class ResampleSteps {
+ public:
+  explicit ResampleSteps(double step) : step_(step) {
+    float phase = 0.0f;
+    for (std::size_t i = 0; i < kLongestCycle; ++i) {
+      cycle_.push_back(Advance(phase, step_));
+      if (phase == 0.0f) return;
+    }
+    cycle_.clear();  // no cycle short enough: every step is worked out
+  }
+
+  std::uint64_t next() {
+    if (cycle_.empty()) return Advance(phase_, step_);
+    const std::uint64_t n = cycle_[at_];
+    if (++at_ == cycle_.size()) at_ = 0;
+    return n;
+  }
+
+ private:
+  static constexpr std::size_t kLongestCycle = 16384;
+  static std::uint64_t Advance(float& phase, double step) {
+    phase = static_cast<float>(static_cast<double>(phase) + step);
+    const auto n = static_cast<std::uint64_t>(phase);
+    phase = phase - static_cast<float>(n);
+    return n;
+  }
+
+  double step_;
+  float phase_ = 0.0f;
+  std::vector<std::uint64_t> cycle_;
+  std::size_t at_ = 0;
+};
+
 // count packs of 16 bytes from frames of f bytes that follow each other, two samples a byte:
 // frames points at the first sample's byte.
 template <typename Nibble>
@@ -248,7 +286,6 @@ void ConvertSamples(BlockReader& reader, const WaveFormat& format, const SampleP
   // Past the end of the file a sample reads as the middle level, 8, whatever its width.
   const std::uint8_t absent = format.bits > 8 ? 0x00 : 0x80;
   std::uint64_t position = format.data_offset + plan.frame_size - 1;
-  float phase = 0.0f;
   std::array<std::uint8_t, 16> pack;
   TextLine line;
   DecimalCounter number;
@@ -279,6 +316,9 @@ void ConvertSamples(BlockReader& reader, const WaveFormat& format, const SampleP
       out.write(values, 16);
     }
   };
+  // Made only when there are packs: a plan without any may have a step of no finite size.
+  std::optional<ResampleSteps> steps_of_resampler;
+  if (resample) steps_of_resampler.emplace(plan.step);
   std::uint32_t p = 0;
   const std::size_t pack_span = 31 * f + 1;  // from a pack's first sample to its last
   if (!resample && pack_span <= reader.largest_span()) {
@@ -308,10 +348,7 @@ void ConvertSamples(BlockReader& reader, const WaveFormat& format, const SampleP
       for (std::uint8_t& sample : samples) {
         sample = nibble(reader.byte_or(position, absent));
         if (resample) {
-          phase = static_cast<float>(static_cast<double>(phase) + plan.step);
-          const auto n = static_cast<std::uint64_t>(phase);
-          phase = phase - static_cast<float>(n);
-          position += n * f;
+          position += steps_of_resampler->next() * f;
         } else {
           position += f;  // a step of exactly 1 leaves the phase at 0
         }

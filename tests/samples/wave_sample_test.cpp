@@ -178,6 +178,39 @@ TEST_F(WaveSampleTest, ResamplesByDroppingOrRepeatingFrames) {
   EXPECT_EQ(Convert(Mono8(64), false, false, 0).size(), 32u);  // unticked: the source rate
 }
 
+TEST_F(WaveSampleTest, ResamplesWithTheSinglePrecisionPhaseOverMany) {
+  // Three seconds, so that a step that repeats after a second repeats twice. Each frame's
+  // high nibble is from a pseudo-random sequence: a frame taken too early or late shows.
+  for (const auto& [from, to] : {std::pair{44100u, 8192u}, {22050u, 8000u}, {44100u, 7919u}}) {
+    SCOPED_TRACE(std::to_string(from) + " Hz to " + std::to_string(to));
+    fixture::Wave wave;
+    wave.rate = from;
+    std::uint32_t seed = 1;
+    for (std::uint32_t i = 0; i < 3 * from; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      wave.data.push_back(static_cast<std::uint8_t>(seed >> 24));
+    }
+    // The frames as the phase in single precision takes them, written out here.
+    const double step = static_cast<double>(from) / to;
+    const auto output_frames = static_cast<std::uint32_t>(3.0 * from / step);
+    std::vector<std::uint8_t> nibbles;
+    float phase = 0.0f;
+    std::uint64_t frame = 0;
+    for (std::uint32_t k = 0; k < output_frames / 32 * 32; ++k) {
+      nibbles.push_back(frame < wave.data.size() ? wave.data[frame] >> 4 : 8);
+      phase = static_cast<float>(static_cast<double>(phase) + step);
+      const auto n = static_cast<std::uint64_t>(phase);
+      phase -= static_cast<float>(n);
+      frame += n;
+    }
+    Bytes expected;
+    for (std::size_t k = 0; k < nibbles.size(); k += 2) {
+      expected.push_back(static_cast<std::uint8_t>(nibbles[k] * 16 + nibbles[k + 1]));
+    }
+    EXPECT_EQ(Convert(wave, false, true, to), expected);
+  }
+}
+
 TEST_F(WaveSampleTest, StepsOverChunksAfterTheFormatOnly) {
   fixture::Wave w = Mono8(32);
   w.extra_chunks = {{"LIST", Bytes(10, 'x')}, {"fact", Bytes(4, 0)}};
