@@ -101,27 +101,6 @@ void SetOldMapSize(OldMapHead& head, std::uint16_t width, std::uint16_t height) 
   put_le16(head.raw.data() + kOldMapHeightOffset, height);
 }
 
-OldMapCell DecodeOldMapCell(const std::uint8_t* bytes) {
-  OldMapCell cell;
-  std::memcpy(cell.raw.data(), bytes, kOldMapCellSize);
-  cell.tile = le16(bytes);
-  cell.palette = le16(bytes + 2);
-  cell.hflip = le16(bytes + 4);
-  cell.vflip = le16(bytes + 6);
-  cell.priority = le16(bytes + 8);
-  return cell;
-}
-
-std::array<std::uint8_t, kOldMapCellSize> EncodeOldMapCell(const OldMapCell& cell) {
-  std::array<std::uint8_t, kOldMapCellSize> bytes = cell.raw;
-  put_le16(bytes.data(), cell.tile);
-  put_le16(bytes.data() + 2, cell.palette);
-  put_le16(bytes.data() + 4, cell.hflip);
-  put_le16(bytes.data() + 6, cell.vflip);
-  put_le16(bytes.data() + 8, cell.priority);
-  return bytes;
-}
-
 std::uint16_t ReadOldPropertyCount(File& file, const Record& record) {
   return ReadLe16At(file, record.payload_offset + kOldPropertyCountOffset);
 }

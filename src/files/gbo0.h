@@ -6,11 +6,13 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "files/bytes.h"
 #include "files/object_file.h"
 
 namespace pixolan {
@@ -121,9 +123,31 @@ struct OldMapCell {
   std::uint16_t vflip = 0;
   std::uint16_t priority = 0;
 };
-OldMapCell DecodeOldMapCell(const std::uint8_t* bytes);
-// The cell's 16 bytes: its named fields over the bytes it was read with.
-std::array<std::uint8_t, kOldMapCellSize> EncodeOldMapCell(const OldMapCell& cell);
+// Inline: the rewrites and exports take every cell of a map through them.
+inline OldMapCell DecodeOldMapCell(const std::uint8_t* bytes) {
+  OldMapCell cell;
+  std::memcpy(cell.raw.data(), bytes, kOldMapCellSize);
+  cell.tile = le16(bytes);
+  cell.palette = le16(bytes + 2);
+  cell.hflip = le16(bytes + 4);
+  cell.vflip = le16(bytes + 6);
+  cell.priority = le16(bytes + 8);
+  return cell;
+}
+// The cell's 16 bytes at bytes: its named fields over the bytes it was read with.
+inline void StoreOldMapCell(std::uint8_t* bytes, const OldMapCell& cell) {
+  std::memcpy(bytes, cell.raw.data(), kOldMapCellSize);
+  put_le16(bytes, cell.tile);
+  put_le16(bytes + 2, cell.palette);
+  put_le16(bytes + 4, cell.hflip);
+  put_le16(bytes + 6, cell.vflip);
+  put_le16(bytes + 8, cell.priority);
+}
+inline std::array<std::uint8_t, kOldMapCellSize> EncodeOldMapCell(const OldMapCell& cell) {
+  std::array<std::uint8_t, kOldMapCellSize> bytes{};
+  StoreOldMapCell(bytes.data(), cell);
+  return bytes;
+}
 
 // Old map properties record (type 9): a u16 kept, a u16 definition count, definitions of 28
 // bytes, 28 more bytes.

@@ -143,8 +143,8 @@ std::uint64_t RewriteOldMap(File& in, const Record& record, Appender& out, const
   }
   std::vector<OldMapCell> cells(w);
   std::vector<std::uint8_t> known(w);
-  std::vector<std::uint8_t> row_out;  // the output rows of one input row, written in one piece
-  row_out.reserve(std::uint64_t{w} * split.pieces() * kOldMapCellSize);
+  // The output rows of one input row, written in one piece.
+  IoBuffer row_out(split.converts() ? std::uint64_t{w} * split.pieces() * kOldMapCellSize : 0);
   for (std::uint64_t y = 0; y < h && w > 0 && split.converts(); ++y) {
     const std::uint64_t in_read = y % rows_a_read;
     if (in_read == 0) {
@@ -170,6 +170,7 @@ std::uint64_t RewriteOldMap(File& in, const Record& record, Appender& out, const
       cell.vflip = rewrite.invert_vflip ? vflip : cell.vflip;
       cell.tile = rewrite.tile;
     }
+    std::uint8_t* piece = row_out.data();
     ForEachOutputCell(
         w, 1, split,
         [&](std::uint64_t x) {
@@ -177,12 +178,11 @@ std::uint64_t RewriteOldMap(File& in, const Record& record, Appender& out, const
         },
         [&](std::uint64_t x, std::uint32_t a, std::uint32_t b) {
           OldMapCell part = cells[x];
-          if (known[x] != 0 && split.converts()) part.tile = PieceTile(part.tile, a, b, split);
-          const auto bytes = EncodeOldMapCell(part);
-          row_out.insert(row_out.end(), bytes.begin(), bytes.end());
+          if (known[x] != 0) part.tile = PieceTile(part.tile, a, b, split);
+          StoreOldMapCell(piece, part);
+          piece += kOldMapCellSize;
         });
-    out.write(row_out);
-    row_out.clear();
+    out.write(row_out.data(), row_out.size());
     steps.step(static_cast<std::uint32_t>(std::uint64_t{w} * split.pieces()));
   }
   steps.flush();
