@@ -138,8 +138,8 @@ std::uint64_t RewriteTileData(File& in, const Record& record, Appender& out, con
   IoBuffer raw(row_bytes * rows_a_read);
   std::vector<NewMapCell> cells(w);
   std::vector<std::uint8_t> known(w);
-  std::vector<std::uint8_t> row_out;  // the output rows of one input row, written in one piece
-  row_out.reserve(w * split.pieces() * kNewMapCellSize);
+  // The output rows of one input row, written in one piece.
+  IoBuffer row_out(split.converts() ? w * split.pieces() * kNewMapCellSize : 0);
   origin.assign(in_cells, 0);
   std::uint64_t unknown = 0;
   if (!split.converts()) {
@@ -177,6 +177,7 @@ std::uint64_t RewriteTileData(File& in, const Record& record, Appender& out, con
                                     (rewrite.invert_vflip ? kNewMapVflipBit : 0));
       cell.tile = rewrite.tile;
     }
+    std::uint8_t* piece = row_out.data();
     ForEachOutputCell(
         w, 1, split,
         [&](std::uint64_t x) {
@@ -184,12 +185,11 @@ std::uint64_t RewriteTileData(File& in, const Record& record, Appender& out, con
         },
         [&](std::uint64_t x, std::uint32_t a, std::uint32_t b) {
           NewMapCell part = cells[x];
-          if (known[x] != 0 && split.converts()) part.tile = PieceTile(part.tile, a, b, split);
-          const auto bytes = EncodeNewMapCell(part);
-          row_out.insert(row_out.end(), bytes.begin(), bytes.end());
+          if (known[x] != 0) part.tile = PieceTile(part.tile, a, b, split);
+          StoreNewMapCell(piece, part);
+          piece += kNewMapCellSize;
         });
-    out.write(row_out);
-    row_out.clear();
+    out.write(row_out.data(), row_out.size());
     steps.step(static_cast<std::uint32_t>(w * split.pieces()));
   }
   steps.flush();
