@@ -69,28 +69,33 @@ void Appender::write_large(const std::uint8_t* bytes, std::size_t n) {
     } else {
       out_->write_at(offset_, bytes, n);
     }
+    offset_ += n;
+    restart();
   } else {
-    std::memcpy(gathered_.data(), bytes, n);
-    gathered_size_ = n;
+    std::memcpy(cursor_, bytes, n);
+    cursor_ += n;
+    room_ -= n;
+    offset_ += n;
   }
-  offset_ += n;
 }
 
 void Appender::skip_to(std::uint64_t offset) {
   flush();
   offset_ = offset;
+  restart();
 }
 
 void Appender::flush() {
-  if (gathered_size_ == 0) return;
+  const std::size_t size = gathered_size();
+  if (size == 0) return;
   if (memory_ != nullptr) {
     // Memory is written front to back: a skip leaves zeros, as a file's hole reads.
-    memory_->resize(offset_ - gathered_size_, 0);
-    memory_->insert(memory_->end(), gathered_.data(), gathered_.data() + gathered_size_);
+    memory_->resize(offset_ - size, 0);
+    memory_->insert(memory_->end(), start_, start_ + size);
   } else {
-    out_->write_at(offset_ - gathered_size_, gathered_.data(), gathered_size_);
+    out_->write_at(offset_ - size, start_, size);
   }
-  gathered_size_ = 0;
+  restart();
 }
 
 void Appender::write_le32(std::uint32_t value) {

@@ -78,15 +78,26 @@ class RecordWalker {
   std::uint64_t offset_ = kFirstRecordOffset;
 };
 
+// The system copies a file's bytes several times faster into memory that stands at the same
+// place within a cache line as they stand in the file: reads land at AlignedLike(buffer, offset),
+// up to kCopyAlignment - 1 bytes into a buffer that starts on a cache line and has that much room
+// to spare. Map cells start some bytes into their records, so their reads would all be slow.
+inline constexpr std::size_t kCopyAlignment = 64;
+inline std::uint8_t* AlignedLike(std::uint8_t* buffer, std::uint64_t offset) {
+  return buffer + static_cast<std::size_t>(offset % kCopyAlignment);
+}
+
 // Writes records one after another from a start offset, as the rewriters do. Small writes are
 // gathered into large ones: a map's cells go out a few bytes at a time, and a system write
 // for each would cost more than everything else the rewrite does. flush() before the file is
 // closed; the destructor flushes too.
 class Appender {
  public:
-  Appender(File& out, std::uint64_t offset) : out_(&out), offset_(offset) {}
+  Appender(File& out, std::uint64_t offset) : out_(&out), offset_(offset) { restart(); }
   // Gathers everything into memory instead, for outputs that are made of the bytes afterwards.
-  explicit Appender(std::vector<std::uint8_t>& memory) : memory_(&memory), offset_(0) {}
+  explicit Appender(std::vector<std::uint8_t>& memory) : memory_(&memory), offset_(0) {
+    restart();
+  }
   Appender(const Appender&) = delete;
   Appender& operator=(const Appender&) = delete;
   ~Appender() { flush(); }
@@ -95,9 +106,10 @@ class Appender {
   void write(const std::uint8_t* bytes, std::size_t n) {
     if (n == 0) return;  // an empty text may come with no bytes at all
     // The common case, a few bytes that fit what is gathered, stays inline.
-    if (n < kGather - gathered_size_) {
-      std::memcpy(gathered_.data() + gathered_size_, bytes, n);
-      gathered_size_ += n;
+    if (n < room_) {
+      std::memcpy(cursor_, bytes, n);
+      cursor_ += n;
+      room_ -= n;
       offset_ += n;
     } else {
       write_large(bytes, n);
@@ -125,13 +137,24 @@ class Appender {
 
  private:
   void write_large(const std::uint8_t* bytes, std::size_t n);
+  // Starts gathering anew at offset_: the bytes stand in the buffer at the place within a cache
+  // line where they will stand in the file (see AlignedLike), so that the system copies them
+  // out at its full speed.
+  void restart() {
+    start_ = AlignedLike(gathered_.data(), offset_);
+    cursor_ = start_;
+    room_ = kGather;
+  }
+  std::size_t gathered_size() const { return static_cast<std::size_t>(cursor_ - start_); }
 
   static constexpr std::size_t kGather = 1 << 16;
   File* out_ = nullptr;
   std::vector<std::uint8_t>* memory_ = nullptr;
   std::uint64_t offset_;
-  IoBuffer gathered_{kGather};  // the bytes that end at offset_
-  std::size_t gathered_size_ = 0;
+  IoBuffer gathered_{kGather + kCopyAlignment};
+  std::uint8_t* start_ = nullptr;   // the bytes gathered, which end at offset_
+  std::uint8_t* cursor_ = nullptr;  // where the next byte goes
+  std::size_t room_ = 0;            // what is left of kGather
 };
 
 // Writes a record's header as it was read but for the payload length.
@@ -187,16 +210,18 @@ std::uint64_t ForEachCell(File& file, std::uint64_t offset, std::uint64_t count,
   constexpr std::size_t kPieceBytes = 1 << 18;
   // A piece of up to 256 KiB, no larger than the cells need: a count far beyond the file costs
   // one such piece and one read.
-  IoBuffer piece(static_cast<std::size_t>(
-      std::min<std::uint64_t>(kPieceBytes, SaturatingProduct(count, cell_size))));
-  if (piece.size() < cell_size) return 0;
-  const std::size_t per_piece = piece.size() / cell_size;
+  const auto piece_bytes = static_cast<std::size_t>(
+      std::min<std::uint64_t>(kPieceBytes, SaturatingProduct(count, cell_size)));
+  if (piece_bytes < cell_size) return 0;
+  IoBuffer piece(piece_bytes + kCopyAlignment);
+  const std::size_t per_piece = piece_bytes / cell_size;
   std::uint64_t done = 0;
   while (done < count) {
     const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(count - done, per_piece));
-    const std::size_t got =
-        file.read_at(offset + done * cell_size, piece.data(), want * cell_size) / cell_size;
-    for (std::size_t k = 0; k < got; ++k, ++done) visit(done, piece.data() + k * cell_size);
+    const std::uint64_t at = offset + done * cell_size;
+    std::uint8_t* cells = AlignedLike(piece.data(), at);
+    const std::size_t got = file.read_at(at, cells, want * cell_size) / cell_size;
+    for (std::size_t k = 0; k < got; ++k, ++done) visit(done, cells + k * cell_size);
     if (got < want) break;
   }
   return done;

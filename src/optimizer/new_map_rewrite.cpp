@@ -135,7 +135,7 @@ std::uint64_t RewriteTileData(File& in, const Record& record, Appender& out, con
   const std::uint64_t h = s.map.height;
   const std::uint64_t row_bytes = w * kNewMapCellSize;
   const std::uint64_t rows_a_read = w > 0 ? std::max<std::uint64_t>(1, 65536 / row_bytes) : 0;
-  IoBuffer raw(row_bytes * rows_a_read);
+  IoBuffer raw(row_bytes * rows_a_read + kCopyAlignment);
   std::vector<NewMapCell> cells(w);
   std::vector<std::uint8_t> known(w);
   // The output rows of one input row, written in one piece.
@@ -148,9 +148,11 @@ std::uint64_t RewriteTileData(File& in, const Record& record, Appender& out, con
     for (std::uint64_t y = 0; y < h && w > 0; y += rows_a_read) {
       const std::uint64_t rows = std::min<std::uint64_t>(rows_a_read, h - y);
       const auto bytes = static_cast<std::size_t>(row_bytes * rows);
-      ReadZeroFilled(in, record.payload_offset + y * row_bytes, raw.data(), bytes);
-      unknown += RewriteNewMapCellsInPlace(raw.data(), rows * w, job, origin.data() + y * w);
-      out.write(raw.data(), bytes);
+      const std::uint64_t at = record.payload_offset + y * row_bytes;
+      std::uint8_t* read = AlignedLike(raw.data(), at);
+      ReadZeroFilled(in, at, read, bytes);
+      unknown += RewriteNewMapCellsInPlace(read, rows * w, job, origin.data() + y * w);
+      out.write(read, bytes);
       for (std::uint64_t r = 0; r < rows; ++r) steps.step(static_cast<std::uint32_t>(w));
     }
   }

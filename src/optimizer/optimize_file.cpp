@@ -127,7 +127,7 @@ std::uint64_t RewriteOldMap(File& in, const Record& record, Appender& out, const
   // Row by row: a map of any size costs a few rows of memory, read some 64 KiB at a time.
   const std::uint64_t row_bytes = std::uint64_t{w} * kOldMapCellSize;
   const std::uint64_t rows_a_read = w > 0 ? std::max<std::uint64_t>(1, 65536 / row_bytes) : 0;
-  IoBuffer raw(row_bytes * rows_a_read);
+  IoBuffer raw(row_bytes * rows_a_read + kCopyAlignment);
   std::uint64_t unknown = 0;
   if (!split.converts()) {
     // Each output cell is its input cell rewritten: the rows are rewritten where they were read
@@ -135,9 +135,11 @@ std::uint64_t RewriteOldMap(File& in, const Record& record, Appender& out, const
     for (std::uint64_t y = 0; y < h && w > 0; y += rows_a_read) {
       const std::uint64_t rows = std::min<std::uint64_t>(rows_a_read, h - y);
       const auto bytes = static_cast<std::size_t>(row_bytes * rows);
-      ReadZeroFilled(in, OldMapCellsOffset(record) + y * row_bytes, raw.data(), bytes);
-      unknown += RewriteOldMapCellsInPlace(raw.data(), rows * w, job);
-      out.write(raw.data(), bytes);
+      const std::uint64_t at = OldMapCellsOffset(record) + y * row_bytes;
+      std::uint8_t* cells = AlignedLike(raw.data(), at);
+      ReadZeroFilled(in, at, cells, bytes);
+      unknown += RewriteOldMapCellsInPlace(cells, rows * w, job);
+      out.write(cells, bytes);
       for (std::uint64_t r = 0; r < rows; ++r) steps.step(w);
     }
   }
