@@ -189,22 +189,32 @@ class MapExport {
       // layout stands in it.
       const auto fill = [&](auto eight, auto separate) {
         constexpr std::uint64_t kBlock = 64;
+        const auto put = [&](std::uint64_t k, std::uint64_t cell) {
+          if constexpr (eight) {
+            main_bytes[k] = map.tiles[cell];
+          } else {
+            main_bytes[2 * k] = map.attributes[cell];
+            main_bytes[2 * k + 1] = map.tiles[cell];
+          }
+          if constexpr (separate) attribute_bytes[k] = map.attributes[cell];
+        };
+        if (order_ == Order::kRows) {
+          // In rows the output follows the cells' own order: one pass a block of rows, which
+          // the compiler turns into vector instructions.
+          for (std::uint64_t a0 = 0; a0 < outer; a0 += kBlock) {
+            const std::uint64_t a1 = std::min(outer, a0 + kBlock);
+            for (std::uint64_t k = a0 * inner; k < a1 * inner; ++k) put(k, k);
+            steps.step(static_cast<std::uint32_t>((a1 - a0) * inner));
+          }
+          return;
+        }
         for (std::uint64_t a0 = 0; a0 < outer; a0 += kBlock) {
           const std::uint64_t a1 = std::min(outer, a0 + kBlock);
           for (std::uint64_t b0 = 0; b0 < inner; b0 += kBlock) {
             const std::uint64_t b1 = std::min(inner, b0 + kBlock);
             for (std::uint64_t a = a0; a < a1; ++a) {
-              for (std::uint64_t b = b0; b < b1; ++b) {
-                const std::uint64_t cell = a * stride_a + b * stride_b;
-                const std::uint64_t k = a * inner + b;
-                if constexpr (eight) {
-                  main_bytes[k] = map.tiles[cell];
-                } else {
-                  main_bytes[2 * k] = map.attributes[cell];
-                  main_bytes[2 * k + 1] = map.tiles[cell];
-                }
-                if constexpr (separate) attribute_bytes[k] = map.attributes[cell];
-              }
+              for (std::uint64_t b = b0; b < b1; ++b)
+                put(a * inner + b, a * stride_a + b * stride_b);
             }
           }
           steps.step(static_cast<std::uint32_t>((a1 - a0) * inner));
