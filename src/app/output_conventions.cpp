@@ -16,9 +16,9 @@ std::string FormatHexByte(std::uint32_t value) {
 }
 
 void TextLine::decimal(long long value) {
-  char digits[24];
-  const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
-  text({digits, static_cast<std::size_t>(end.ptr - digits)});
+  // Straight into the line; a number that does not fit is left out, as any text that does not.
+  const std::to_chars_result end = std::to_chars(chars_ + size_, chars_ + kCapacity, value);
+  if (end.ec == std::errc()) size_ = static_cast<std::size_t>(end.ptr - chars_);
 }
 
 std::string FormatHexWord(std::uint64_t value) {

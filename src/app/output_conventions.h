@@ -24,9 +24,11 @@ class TextLine {
  public:
   void clear() { size_ = 0; }
   void text(std::string_view s) {
-    const std::size_t n = s.size() < kCapacity - size_ ? s.size() : kCapacity - size_;
-    std::memcpy(chars_ + size_, s.data(), n);
-    size_ += n;
+    // A text that does not fit is left out whole. Inline, the length of a literal is known to
+    // the compiler: a copy of a few bytes in place, not a call.
+    if (s.size() > kCapacity - size_) return;
+    std::memcpy(chars_ + size_, s.data(), s.size());
+    size_ += s.size();
   }
   void blanks(std::size_t n) {
     n = n < kCapacity - size_ ? n : kCapacity - size_;
