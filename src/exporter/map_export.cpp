@@ -189,14 +189,20 @@ class MapExport {
       // layout stands in it.
       const auto fill = [&](auto eight, auto separate) {
         constexpr std::uint64_t kBlock = 64;
-        const auto put = [&](std::uint64_t k, std::uint64_t cell) {
+        // Plain pointers, held here: through the containers every store of a byte could change
+        // where they point, and the loops would fetch them again for every cell.
+        std::uint8_t* const main_out = main_bytes.data();
+        std::uint8_t* const attribute_out = attribute_bytes.data();
+        const std::uint8_t* const tiles = map.tiles.data();
+        const std::uint8_t* const attributes = map.attributes.data();
+        const auto put = [=](std::uint64_t k, std::uint64_t cell) {
           if constexpr (eight) {
-            main_bytes[k] = map.tiles[cell];
+            main_out[k] = tiles[cell];
           } else {
-            main_bytes[2 * k] = map.attributes[cell];
-            main_bytes[2 * k + 1] = map.tiles[cell];
+            main_out[2 * k] = attributes[cell];
+            main_out[2 * k + 1] = tiles[cell];
           }
-          if constexpr (separate) attribute_bytes[k] = map.attributes[cell];
+          if constexpr (separate) attribute_out[k] = attributes[cell];
         };
         if (order_ == Order::kRows) {
           // In rows the output follows the cells' own order: one pass a block of rows, which
