@@ -28,6 +28,7 @@ int RunWindow(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  pixolan::KeepFreedMemory();
   pixolan::UseBinaryStandardStreams();
   const std::vector<std::string> args = pixolan::ProgramArguments(argc, argv);
   return pixolan::RunCommandLine(args, std::cout, std::cerr, pixolan::StandardErrorIsTerminal(),

@@ -7,6 +7,7 @@
 
 // pixolan-gui: the window. pixolan gui runs it with the same arguments.
 int main(int argc, char** argv) {
+  pixolan::KeepFreedMemory();
   const auto parsed =
       pixolan::ParseWindowArguments(pixolan::ProgramArguments(argc, argv), std::cout, std::cerr);
   if (const int* status = std::get_if<int>(&parsed)) return *status;

@@ -5,6 +5,10 @@
 #include <filesystem>
 #include <system_error>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "platform/native_path.h"
 
 #if defined(_WIN32)
@@ -80,6 +84,15 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
   return args;
 #else
   return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+#endif
+}
+
+void KeepFreedMemory() {
+#if defined(__GLIBC__)
+  // Large allocations from the heap rather than mappings of their own, and the heap's top given
+  // back only past 1 GiB.
+  mallopt(M_MMAP_THRESHOLD, 256 << 20);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
 #endif
 }
 

@@ -12,6 +12,12 @@ namespace pixolan {
 // outside it.
 std::vector<std::string> ProgramArguments(int argc, char** argv);
 
+// Keeps the memory of large buffers in the process once freed, for the next buffer to take: a
+// run makes several buffers of megabytes in turn, and memory handed back to the system and
+// asked for again costs a fault and a page of zeros for every 4 KiB of it. Where the C library
+// offers no such setting, nothing changes.
+void KeepFreedMemory();
+
 // The folder that holds the running program; empty when the system does not tell.
 std::string ProgramFolder();
 
