@@ -140,6 +140,44 @@ MapCells ReadNewMapCells(File& file, const MapRecord& record, std::uint64_t cell
   return map;
 }
 
+// Eight bytes at p as one word, the first the lowest, and back.
+std::uint64_t LoadLe64(const std::uint8_t* p) {
+  std::uint64_t v = 0;
+  for (std::size_t k = 0; k < 8; ++k) v |= std::uint64_t{p[k]} << (8 * k);
+  return v;
+}
+void StoreLe64(std::uint8_t* p, std::uint64_t v) {
+  for (std::size_t k = 0; k < 8; ++k) p[k] = static_cast<std::uint8_t>(v >> (8 * k));
+}
+
+// Eight words of eight bytes, taken as the rows of a square, turned into its columns: byte i of
+// word j becomes byte j of word i. Blocks of one, two and four bytes swap across the diagonal.
+void Transpose8x8(std::uint64_t (&x)[8]) {
+  for (std::size_t i = 0; i < 8; i += 2) {
+    const std::uint64_t t = ((x[i] >> 8) ^ x[i + 1]) & 0x00ff00ff00ff00ffu;
+    x[i + 1] ^= t;
+    x[i] ^= t << 8;
+  }
+  for (std::size_t i : {0u, 1u, 4u, 5u}) {
+    const std::uint64_t t = ((x[i] >> 16) ^ x[i + 2]) & 0x0000ffff0000ffffu;
+    x[i + 2] ^= t;
+    x[i] ^= t << 16;
+  }
+  for (std::size_t i = 0; i < 4; ++i) {
+    const std::uint64_t t = ((x[i] >> 32) ^ x[i + 4]) & 0x00000000ffffffffu;
+    x[i + 4] ^= t;
+    x[i] ^= t << 32;
+  }
+}
+
+// The low four bytes of v, each in the low byte of a 16-bit lane: the even bytes of a 16-bit
+// map's pair of attribute and tile.
+std::uint64_t SpreadBytes(std::uint64_t v) {
+  v &= 0xffffffffu;
+  v = (v | v << 16) & 0x0000ffff0000ffffu;
+  return (v | v << 8) & 0x00ff00ff00ff00ffu;
+}
+
 class MapExport {
  public:
   MapExport(const ExportJob& job, const Naming& naming, Order order, Appender& main,
@@ -214,12 +252,42 @@ class MapExport {
           }
           return;
         }
+        // In columns the output is the map turned over: in squares of 8 x 8 cells, each taken as
+        // eight words of its rows and turned into eight words of its columns, within squares of
+        // 64 x 64 that the cache holds. What the squares of 8 leave at the edges goes cell by
+        // cell.
+        const auto square = [&](std::uint64_t a, std::uint64_t b) {
+          std::uint64_t t[8], m[8];
+          for (std::size_t i = 0; i < 8; ++i) {
+            t[i] = LoadLe64(tiles + (b + i) * stride_b + a);
+            m[i] = LoadLe64(attributes + (b + i) * stride_b + a);
+          }
+          Transpose8x8(t);
+          Transpose8x8(m);
+          for (std::size_t j = 0; j < 8; ++j) {
+            const std::uint64_t k = (a + j) * inner + b;
+            if constexpr (eight) {
+              StoreLe64(main_out + k, t[j]);
+            } else {
+              StoreLe64(main_out + 2 * k, SpreadBytes(m[j]) | SpreadBytes(t[j]) << 8);
+              StoreLe64(main_out + 2 * k + 8, SpreadBytes(m[j] >> 32) | SpreadBytes(t[j] >> 32)
+                                                                            << 8);
+            }
+            if constexpr (separate) StoreLe64(attribute_out + k, m[j]);
+          }
+        };
         for (std::uint64_t a0 = 0; a0 < outer; a0 += kBlock) {
           const std::uint64_t a1 = std::min(outer, a0 + kBlock);
+          const std::uint64_t a8 = a0 + (a1 - a0) / 8 * 8;
           for (std::uint64_t b0 = 0; b0 < inner; b0 += kBlock) {
             const std::uint64_t b1 = std::min(inner, b0 + kBlock);
+            const std::uint64_t b8 = b0 + (b1 - b0) / 8 * 8;
+            for (std::uint64_t b = b0; b < b8; b += 8) {
+              for (std::uint64_t a = a0; a < a8; a += 8) square(a, b);
+            }
             for (std::uint64_t a = a0; a < a1; ++a) {
-              for (std::uint64_t b = b0; b < b1; ++b)
+              const std::uint64_t from = a < a8 ? b8 : b0;  // the squares' edge, or all rows
+              for (std::uint64_t b = from; b < b1; ++b)
                 put(a * inner + b, a * stride_a + b * stride_b);
             }
           }

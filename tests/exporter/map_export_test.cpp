@@ -69,6 +69,52 @@ TEST_F(MapExportTest, Writes3x3MapsInRowsAndColumns) {
                                                  "my_map_y.z80\r\n3x3 gameboy map");
 }
 
+TEST_F(MapExportTest, WritesBinaryColumnsOfMapsLargerThanAnyBlockOfTheirCells) {
+  // 21 x 19: sides that no block size of 4, 8 or 16 divides. Each cell differs in tile and
+  // attribute; the expected bytes are the columns of the format, one cell after another.
+  constexpr int kW = 21, kH = 19;
+  fixture::OldMap m;
+  m.width = kW;
+  m.height = kH;
+  for (int y = 0; y < kH; ++y) {
+    for (int x = 0; x < kW; ++x) {
+      const int i = y * kW + x;
+      m.cells.push_back({static_cast<std::uint16_t>(i * 7 % 512), static_cast<std::uint16_t>(i % 8),
+                         static_cast<std::uint16_t>(i / 3 % 2),
+                         static_cast<std::uint16_t>(i / 5 % 2),
+                         static_cast<std::uint16_t>(i / 7 % 2)});
+    }
+  }
+  const auto tile = [&](int x, int y) {
+    return static_cast<std::uint8_t>(m.cells[static_cast<std::size_t>(y * kW + x)].tile & 0xff);
+  };
+  const auto attribute = [&](int x, int y) {
+    const fixture::OldCell& c = m.cells[static_cast<std::size_t>(y * kW + x)];
+    return static_cast<std::uint8_t>(128 * c.priority + 64 * c.vflip + 32 * c.hflip +
+                                     8 * (c.tile >= 256 ? 1 : 0) + c.palette);
+  };
+  Bytes tiles, sixteen, attributes;
+  for (int x = 0; x < kW; ++x) {
+    for (int y = 0; y < kH; ++y) {
+      tiles.push_back(tile(x, y));
+      sixteen.push_back(attribute(x, y));
+      sixteen.push_back(tile(x, y));
+      attributes.push_back(attribute(x, y));
+    }
+  }
+  options.map_8bit = true;
+  Export(MakeOldMap(m), false, true);
+  EXPECT_EQ(dir.read("exported/my_map_y.bin"), tiles);
+  options.map_8bit = false;
+  options.map_16bit = true;
+  Export(MakeOldMap(m), false, true);
+  EXPECT_EQ(dir.read("exported/my_map_y.bin"), sixteen);
+  options.separate_attributes = true;
+  Export(MakeOldMap(m), false, true);
+  EXPECT_EQ(dir.read("exported/my_map_y.bin"), sixteen);
+  EXPECT_EQ(dir.read("exported/my_map_attributes_y.bin"), attributes);
+}
+
 TEST_F(MapExportTest, RunsLinesOnAcrossRows) {
   options.map_8bit = true;
   Export(Numbered(20, 18), true);
