@@ -9,6 +9,7 @@
 #include "files/bytes.h"
 #include "files/gbo1.h"
 #include "files/object_file.h"
+#include "optimizer/map_cells.h"
 #include "platform/io_buffer.h"
 #include "platform/text.h"
 
@@ -86,17 +87,33 @@ void RewriteMapRecord(File& in, const Record& record, Appender& out, const Surve
   }
 }
 
+// How a new map stores a cell, for RewriteMapCells.
+struct NewMapCells {
+  static constexpr std::size_t kSize = kNewMapCellSize;
+  static std::uint16_t Tile(const std::uint8_t* cell) { return DecodeNewMapCell(cell).tile; }
+  static void PutTile(std::uint8_t* cell, std::uint16_t tile) {
+    StoreNewMapCell(cell, {cell[0], tile});
+  }
+  static std::pair<bool, bool> Flips(const std::uint8_t* cell) {
+    const NewMapCell c = DecodeNewMapCell(cell);
+    return {c.hflip(), c.vflip()};
+  }
+};
+
 // The cells of a new map rewritten to the new tile numbers in their own bytes, as
 // DecodeNewMapCell, the rewrite and EncodeNewMapCell would leave them; origin receives each
-// cell's old tile. The count of cells whose tile the set does not know (they stay as they are).
+// cell's old tile and known[i] whether it is one of the set (the others stay as they are). The
+// count of those that are not is returned.
 std::uint64_t RewriteNewMapCellsInPlace(std::uint8_t* cells, std::uint64_t count,
-                                        const OptimizeJob& job, std::uint16_t* origin) {
+                                        const OptimizeJob& job, std::uint16_t* origin,
+                                        std::uint8_t* known) {
   std::uint64_t unknown = 0;
   for (std::uint64_t i = 0; i < count; ++i) {
     std::uint8_t* cell = cells + i * kNewMapCellSize;
     const NewMapCell old = DecodeNewMapCell(cell);
     origin[i] = old.tile;
     const CellRewrite rewrite = job.rewrites(old.tile);
+    known[i] = rewrite.known ? 1 : 0;
     if (!rewrite.known) {
       ++unknown;
       continue;
@@ -129,71 +146,15 @@ std::uint64_t RewriteTileData(File& in, const Record& record, Appender& out, con
   job.readout.set_step(1);
   job.readout.set_position(0);
   BatchedSteps steps(job.readout);
-  // Row by row: the cells cost a few rows of memory, read some 64 KiB at a time; only the old
-  // tiles are kept, for the planes.
+  // Row by row: the cells cost a few rows of memory; only the old tiles are kept, for the
+  // planes.
   const std::uint64_t w = in_cells > 0 ? s.map.width : 0;  // the file holds a row, then
-  const std::uint64_t h = s.map.height;
-  const std::uint64_t row_bytes = w * kNewMapCellSize;
-  const std::uint64_t rows_a_read = w > 0 ? std::max<std::uint64_t>(1, 65536 / row_bytes) : 0;
-  IoBuffer raw(row_bytes * rows_a_read + kCopyAlignment);
-  std::vector<NewMapCell> cells(w);
-  std::vector<std::uint8_t> known(w);
-  // The output rows of one input row, written in one piece.
-  IoBuffer row_out(split.converts() ? w * split.pieces() * kNewMapCellSize : 0);
   origin.assign(in_cells, 0);
-  std::uint64_t unknown = 0;
-  if (!split.converts()) {
-    // Each output cell is its input cell rewritten: the rows are rewritten where they were read
-    // and written as they stand, a read's worth at a time.
-    for (std::uint64_t y = 0; y < h && w > 0; y += rows_a_read) {
-      const std::uint64_t rows = std::min<std::uint64_t>(rows_a_read, h - y);
-      const auto bytes = static_cast<std::size_t>(row_bytes * rows);
-      const std::uint64_t at = record.payload_offset + y * row_bytes;
-      std::uint8_t* read = AlignedLike(raw.data(), at);
-      ReadZeroFilled(in, at, read, bytes);
-      unknown += RewriteNewMapCellsInPlace(read, rows * w, job, origin.data() + y * w);
-      out.write(read, bytes);
-      for (std::uint64_t r = 0; r < rows; ++r) steps.step(static_cast<std::uint32_t>(w));
-    }
-  }
-  for (std::uint64_t y = 0; y < h && w > 0 && split.converts(); ++y) {
-    const std::uint64_t in_read = y % rows_a_read;
-    if (in_read == 0) {
-      ReadZeroFilled(
-          in, record.payload_offset + y * row_bytes, raw.data(),
-          static_cast<std::size_t>(row_bytes * std::min<std::uint64_t>(rows_a_read, h - y)));
-    }
-    const std::uint8_t* row = raw.data() + in_read * row_bytes;
-    for (std::uint64_t x = 0; x < w; ++x) {
-      NewMapCell& cell = cells[x] = DecodeNewMapCell(row + x * kNewMapCellSize);
-      origin[y * w + x] = cell.tile;
-      const CellRewrite rewrite = job.rewrites(cell.tile);
-      known[x] = rewrite.known ? 1 : 0;
-      if (!rewrite.known) {
-        ++unknown;
-        continue;
-      }
-      // Without a branch: the flips of random maps are no pattern to predict.
-      cell.flags =
-          static_cast<std::uint8_t>(cell.flags ^ (rewrite.invert_hflip ? kNewMapHflipBit : 0) ^
-                                    (rewrite.invert_vflip ? kNewMapVflipBit : 0));
-      cell.tile = rewrite.tile;
-    }
-    std::uint8_t* piece = row_out.data();
-    ForEachOutputCell(
-        w, 1, split,
-        [&](std::uint64_t x) {
-          return std::pair{cells[x].hflip(), cells[x].vflip()};
-        },
-        [&](std::uint64_t x, std::uint32_t a, std::uint32_t b) {
-          NewMapCell part = cells[x];
-          if (known[x] != 0) part.tile = PieceTile(part.tile, a, b, split);
-          StoreNewMapCell(piece, part);
-          piece += kNewMapCellSize;
-        });
-    out.write(row_out.data(), row_out.size());
-    steps.step(static_cast<std::uint32_t>(w * split.pieces()));
-  }
+  const std::uint64_t unknown = RewriteMapCells<NewMapCells>(
+      in, record.payload_offset, w, s.map.height, split, steps, out,
+      [&](std::uint8_t* cells, std::uint64_t count, std::uint64_t first, std::uint8_t* known) {
+        return RewriteNewMapCellsInPlace(cells, count, job, origin.data() + first, known);
+      });
   steps.flush();
   out.skip_to(start + kGbo1Layout.header_size + RecordLength(s.out_cells() * kNewMapCellSize));
   job.readout.set_position(0);

@@ -8,6 +8,7 @@
 #include "files/bytes.h"
 #include "files/gbo0.h"
 #include "files/object_file.h"
+#include "optimizer/map_cells.h"
 #include "optimizer/new_map_rewrite.h"
 #include "platform/io_buffer.h"
 #include "platform/text.h"
@@ -55,16 +56,29 @@ void RewriteTileData(File& in, const Record& record, Appender& out, const Optimi
   job.readout.set_position(0);
 }
 
+// How an old map stores a cell, for RewriteMapCells.
+struct OldMapCells {
+  static constexpr std::size_t kSize = kOldMapCellSize;
+  static std::uint16_t Tile(const std::uint8_t* cell) { return le16(cell); }
+  static void PutTile(std::uint8_t* cell, std::uint16_t tile) { put_le16(cell, tile); }
+  static std::pair<bool, bool> Flips(const std::uint8_t* cell) {
+    const OldMapCell c = DecodeOldMapCell(cell);
+    return {c.hflip != 0, c.vflip != 0};
+  }
+};
+
 // The cells of an old map rewritten to the new tile numbers in their own bytes, as
-// DecodeOldMapCell, the rewrite and EncodeOldMapCell would leave them; the count of cells whose
-// tile the set does not know (they stay as they are).
+// DecodeOldMapCell, the rewrite and EncodeOldMapCell would leave them; known[i] tells whether
+// cell i's tile is one of the set (the others stay as they are), and the count of those that
+// are not is returned.
 std::uint64_t RewriteOldMapCellsInPlace(std::uint8_t* cells, std::uint64_t count,
-                                        const OptimizeJob& job) {
+                                        const OptimizeJob& job, std::uint8_t* known) {
   std::uint64_t unknown = 0;
   const bool copy_palette = job.options.copy_palette_properties;
   for (std::uint64_t i = 0; i < count; ++i) {
     std::uint8_t* cell = cells + i * kOldMapCellSize;
     const CellRewrite rewrite = job.rewrites(le16(cell));
+    known[i] = rewrite.known ? 1 : 0;
     if (!rewrite.known) {
       ++unknown;
       continue;
@@ -124,69 +138,12 @@ std::uint64_t RewriteOldMap(File& in, const Record& record, Appender& out, const
   job.readout.set_step(1);
   job.readout.set_position(0);
   BatchedSteps steps(job.readout);
-  // Row by row: a map of any size costs a few rows of memory, read some 64 KiB at a time.
-  const std::uint64_t row_bytes = std::uint64_t{w} * kOldMapCellSize;
-  const std::uint64_t rows_a_read = w > 0 ? std::max<std::uint64_t>(1, 65536 / row_bytes) : 0;
-  IoBuffer raw(row_bytes * rows_a_read + kCopyAlignment);
-  std::uint64_t unknown = 0;
-  if (!split.converts()) {
-    // Each output cell is its input cell rewritten: the rows are rewritten where they were read
-    // and written as they stand, a read's worth at a time.
-    for (std::uint64_t y = 0; y < h && w > 0; y += rows_a_read) {
-      const std::uint64_t rows = std::min<std::uint64_t>(rows_a_read, h - y);
-      const auto bytes = static_cast<std::size_t>(row_bytes * rows);
-      const std::uint64_t at = OldMapCellsOffset(record) + y * row_bytes;
-      std::uint8_t* cells = AlignedLike(raw.data(), at);
-      ReadZeroFilled(in, at, cells, bytes);
-      unknown += RewriteOldMapCellsInPlace(cells, rows * w, job);
-      out.write(cells, bytes);
-      for (std::uint64_t r = 0; r < rows; ++r) steps.step(w);
-    }
-  }
-  std::vector<OldMapCell> cells(w);
-  std::vector<std::uint8_t> known(w);
-  // The output rows of one input row, written in one piece.
-  IoBuffer row_out(split.converts() ? std::uint64_t{w} * split.pieces() * kOldMapCellSize : 0);
-  for (std::uint64_t y = 0; y < h && w > 0 && split.converts(); ++y) {
-    const std::uint64_t in_read = y % rows_a_read;
-    if (in_read == 0) {
-      ReadZeroFilled(
-          in, OldMapCellsOffset(record) + y * row_bytes, raw.data(),
-          static_cast<std::size_t>(row_bytes * std::min<std::uint64_t>(rows_a_read, h - y)));
-    }
-    const std::uint8_t* row = raw.data() + in_read * row_bytes;
-    for (std::uint64_t x = 0; x < w; ++x) {
-      OldMapCell& cell = cells[x] = DecodeOldMapCell(row + x * kOldMapCellSize);
-      const CellRewrite rewrite = job.rewrites(cell.tile);
-      known[x] = rewrite.known ? 1 : 0;
-      if (!rewrite.known) {
-        ++unknown;
-        continue;
-      }
-      if (job.options.copy_palette_properties) {
-        cell.palette = static_cast<std::uint16_t>(rewrite.palette);
-      }
-      // Chosen without a branch: the flips of random maps are no pattern to predict.
-      const std::uint16_t hflip = cell.hflip == 0 ? 1 : 0, vflip = cell.vflip == 0 ? 1 : 0;
-      cell.hflip = rewrite.invert_hflip ? hflip : cell.hflip;
-      cell.vflip = rewrite.invert_vflip ? vflip : cell.vflip;
-      cell.tile = rewrite.tile;
-    }
-    std::uint8_t* piece = row_out.data();
-    ForEachOutputCell(
-        w, 1, split,
-        [&](std::uint64_t x) {
-          return std::pair{cells[x].hflip != 0, cells[x].vflip != 0};
-        },
-        [&](std::uint64_t x, std::uint32_t a, std::uint32_t b) {
-          OldMapCell part = cells[x];
-          if (known[x] != 0) part.tile = PieceTile(part.tile, a, b, split);
-          StoreOldMapCell(piece, part);
-          piece += kOldMapCellSize;
-        });
-    out.write(row_out.data(), row_out.size());
-    steps.step(static_cast<std::uint32_t>(std::uint64_t{w} * split.pieces()));
-  }
+  // Row by row: a map of any size costs a few rows of memory.
+  const std::uint64_t unknown = RewriteMapCells<OldMapCells>(
+      in, OldMapCellsOffset(record), w, h, split, steps, out,
+      [&job](std::uint8_t* cells, std::uint64_t count, std::uint64_t, std::uint8_t* known) {
+        return RewriteOldMapCellsInPlace(cells, count, job, known);
+      });
   steps.flush();
 
   std::array<std::uint8_t, kOldMapTrailerSize> trailer{};
