@@ -40,7 +40,8 @@ MainWindow::MainWindow(Prompts* prompts, QWidget* parent)
                           Qt::WindowContextHelpButtonHint | Qt::WindowCloseButtonHint) {
   if (prompts == nullptr) own_prompts_ = std::make_unique<GuiPrompts>(this);
   user_prompts_ = prompts != nullptr ? prompts : own_prompts_.get();
-  prompts_ = std::make_unique<SyncedPrompts>(*this, *user_prompts_);
+  // The user's prompts, shown over a window that shows the state of the run asking.
+  prompts_ = std::make_unique<PreparedPrompts>(*user_prompts_, [this] { show_state(); });
   setWindowTitle(ToQt(kWindowTitle));
   setWindowIcon(MakeIcon());
   setAcceptDrops(true);
@@ -78,21 +79,10 @@ void MainWindow::build() {
         auto* button = new QPushButton(caption, this);
         button->setAutoDefault(false);
         connect(button, &QPushButton::clicked, this, [this, id = p.id] {
-          switch (id) {
-            case Control::kBrowse:
-              browse();
-              break;
-            case Control::kOptimize:
-              run([this] { session_->optimize(); });
-              break;
-            case Control::kExport:
-              run([this] { session_->export_run(); });
-              break;
-            case Control::kFitterizer:
-              run([this] { session_->fitterize(); });
-              break;
-            default:
-              break;
+          if (id == Control::kBrowse) {
+            browse();
+          } else {
+            run([this, id] { session_->press(id); });
           }
           sync();
         });
@@ -223,24 +213,6 @@ void MainWindow::pause() {
   if (!running_) return;
   sync();
   QCoreApplication::processEvents();
-}
-
-MainWindow::SyncedPrompts::SyncedPrompts(MainWindow& window, Prompts& prompts)
-    : window_(window), prompts_(prompts) {}
-
-void MainWindow::SyncedPrompts::message_box(std::string_view caption, std::string_view text) {
-  window_.show_state();
-  prompts_.message_box(caption, text);
-}
-
-BatchExportChoice MainWindow::SyncedPrompts::ask_batch_export() {
-  window_.show_state();
-  return prompts_.ask_batch_export();
-}
-
-SampleOptions MainWindow::SyncedPrompts::ask_sample_options() {
-  window_.show_state();
-  return prompts_.ask_sample_options();
 }
 
 void MainWindow::show_state() {

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/prepared_prompts.h"
 #include "app/prompts.h"
 #include "gui/gui_readout.h"
 #include "session/session.h"
@@ -62,18 +63,6 @@ class MainWindow : public QDialog {
 
    private:
     QWidget* window_;
-  };
-  // The user's prompts, shown over a window that shows the state of the run asking.
-  class SyncedPrompts : public Prompts {
-   public:
-    SyncedPrompts(MainWindow& window, Prompts& prompts);
-    void message_box(std::string_view caption, std::string_view text) override;
-    BatchExportChoice ask_batch_export() override;
-    SampleOptions ask_sample_options() override;
-
-   private:
-    MainWindow& window_;
-    Prompts& prompts_;
   };
 
   // The widget of id as the kind the template makes it; a mismatch is a fault of the template.

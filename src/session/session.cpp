@@ -93,6 +93,22 @@ SurveyReport Session::fitterize() {
   return RunFitterizer(*working_folder_, fitterizer_table_, readout_, prompts_);
 }
 
+bool Session::press(Control button) {
+  switch (button) {
+    case Control::kOptimize:
+      optimize();
+      return true;
+    case Control::kExport:
+      export_run();
+      return true;
+    case Control::kFitterizer:
+      fitterize();
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool Session::set_working_folder(std::string_view path) {
   std::optional<Folder> folder = Folder::Open(path);
   if (!folder) return false;

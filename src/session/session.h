@@ -48,6 +48,9 @@ class Session {
   std::optional<DeviceReport> check_on_device();
   // The Fitterizer button, on the working folder.
   SurveyReport fitterize();
+  // A window's click on one of the buttons that start a run (Optimize, Export, Fitterizer);
+  // false, and nothing done, for any other control.
+  bool press(Control button);
   // Makes path the working folder without a scan, as the command line's fitterize does; false
   // when it cannot be entered.
   bool set_working_folder(std::string_view path);

@@ -58,7 +58,8 @@ int CALLBACK PreselectFolder(HWND chooser, UINT message, LPARAM, LPARAM data) {
 MainWindow::MainWindow(HINSTANCE instance, Prompts* prompts)
     : instance_(instance),
       own_prompts_(instance),
-      prompts_(*this, prompts != nullptr ? *prompts : static_cast<Prompts&>(own_prompts_)) {
+      prompts_(prompts != nullptr ? *prompts : static_cast<Prompts&>(own_prompts_),
+               [this] { show_state(); }) {
   large_icon_ = static_cast<HICON>(
       LoadImageW(instance, MAKEINTRESOURCEW(IDI_PIXOLAN), IMAGE_ICON, 32, 32, LR_DEFAULTCOLOR));
   small_icon_ = static_cast<HICON>(
@@ -193,22 +194,12 @@ void MainWindow::command(int id, int code) {
     return;
   }
   if (code != BN_CLICKED) return;
-  switch (*control) {
-    case Control::kBrowse:
-      browse();
-      break;
-    case Control::kOptimize:
-      run([this] { session_->optimize(); });
-      break;
-    case Control::kExport:
-      run([this] { session_->export_run(); });
-      break;
-    case Control::kFitterizer:
-      run([this] { session_->fitterize(); });
-      break;
-    default:
-      if (FindCheckBox(*control) != nullptr) click(*control);
-      break;
+  if (*control == Control::kBrowse) {
+    browse();
+  } else if (FindCheckBox(*control) != nullptr) {
+    click(*control);
+  } else {
+    run([this, &control] { session_->press(*control); });
   }
   sync();
 }
@@ -259,21 +250,6 @@ void MainWindow::pause() {
   if (!running_) return;
   sync();
   settle();
-}
-
-void MainWindow::SyncedPrompts::message_box(std::string_view caption, std::string_view text) {
-  window_.show_state();
-  prompts_.message_box(caption, text);
-}
-
-BatchExportChoice MainWindow::SyncedPrompts::ask_batch_export() {
-  window_.show_state();
-  return prompts_.ask_batch_export();
-}
-
-SampleOptions MainWindow::SyncedPrompts::ask_sample_options() {
-  window_.show_state();
-  return prompts_.ask_sample_options();
 }
 
 void MainWindow::show_state() {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "app/prepared_prompts.h"
 #include "app/prompts.h"
 #include "session/session.h"
 #include "win32/win32_prompts.h"
@@ -58,19 +59,6 @@ class MainWindow {
   void drop(HDROP drop);
   void paint_minimized();
 
-  // The user's prompts, shown over a window that shows the state of the run asking.
-  class SyncedPrompts : public Prompts {
-   public:
-    SyncedPrompts(MainWindow& window, Prompts& prompts) : window_(window), prompts_(prompts) {}
-    void message_box(std::string_view caption, std::string_view text) override;
-    BatchExportChoice ask_batch_export() override;
-    SampleOptions ask_sample_options() override;
-
-   private:
-    MainWindow& window_;
-    Prompts& prompts_;
-  };
-
   HINSTANCE instance_;
   HWND window_ = nullptr;
   bool modal_ = false;
@@ -80,7 +68,8 @@ class MainWindow {
   HICON large_icon_ = nullptr;
   HICON small_icon_ = nullptr;
   Win32Prompts own_prompts_;
-  SyncedPrompts prompts_;
+  // The user's prompts, shown over a window that shows the state of the run asking.
+  PreparedPrompts prompts_;
   Win32Readout readout_;
   std::unique_ptr<Session> session_;
 };
