@@ -53,14 +53,13 @@ void GuiReadout::set_text(TextArea area, std::string_view text) {
 }
 
 void GuiReadout::set_range(std::uint16_t max) {
-  maximum_ = max;
-  value_ = std::clamp(value_, 0, maximum_);
+  bar_.set_range(max);
   dirty_ = true;
   changed();
 }
 
 void GuiReadout::set_position(int position) {
-  value_ = std::clamp(position, 0, maximum_);
+  bar_.set_position(position);
   dirty_ = true;
   changed();
 }
@@ -68,7 +67,7 @@ void GuiReadout::set_position(int position) {
 void GuiReadout::step() { step_by(1); }
 
 void GuiReadout::step_by(std::uint32_t count) {
-  value_ = SteppedBarPosition(value_, step_, maximum_, count);
+  bar_.step_by(count);
   dirty_ = true;
   changed();
 }
@@ -83,8 +82,8 @@ void GuiReadout::changed() {
 void GuiReadout::flush() {
   since_paint_.start();
   if (progress_ != nullptr && dirty_) {
-    progress_->setRange(0, maximum_);
-    progress_->setValue(value_);
+    progress_->setRange(0, bar_.maximum);
+    progress_->setValue(bar_.value);
     progress_->repaint();
     ++bar_paints_;
   }

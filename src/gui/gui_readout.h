@@ -5,6 +5,7 @@
 #include <QProgressBar>
 #include <functional>
 
+#include "app/bar_position.h"
 #include "app/readout.h"
 
 namespace pixolan {
@@ -24,7 +25,7 @@ class GuiReadout : public Readout {
 
   void set_text(TextArea area, std::string_view text) override;
   void set_range(std::uint16_t max) override;
-  void set_step(int step) override { step_ = step; }
+  void set_step(int step) override { bar_.step = step; }
   void set_position(int position) override;
   void step() override;
   void step_by(std::uint32_t count) override;
@@ -46,11 +47,7 @@ class GuiReadout : public Readout {
   QLabel* optimization_ = nullptr;
   QLabel* export_ = nullptr;
   QProgressBar* progress_ = nullptr;
-  int step_ = 10;
-  // The bar's state as the runs set it (its range starts at 0); the widget follows when it
-  // is painted.
-  int maximum_ = 100;
-  int value_ = 0;
+  BarState bar_;  // the widget follows when it is painted
   bool dirty_ = false;
   int bar_paints_ = 0;
   QElapsedTimer since_paint_;

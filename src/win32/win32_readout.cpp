@@ -19,20 +19,19 @@ void Win32Readout::set_text(TextArea area, std::string_view text) {
 }
 
 void Win32Readout::set_range(std::uint16_t max) {
-  maximum_ = max;
-  value_ = std::clamp(value_, 0, maximum_);
+  bar_.set_range(max);
   dirty_ = true;
   changed();
 }
 
 void Win32Readout::set_position(int position) {
-  value_ = std::clamp(position, 0, maximum_);
+  bar_.set_position(position);
   dirty_ = true;
   changed();
 }
 
 void Win32Readout::step_by(std::uint32_t count) {
-  value_ = SteppedBarPosition(value_, step_, maximum_, count);
+  bar_.step_by(count);
   dirty_ = true;
   changed();
 }
@@ -48,8 +47,8 @@ void Win32Readout::flush() {
   last_paint_ = GetTickCount64();
   if (window_ == nullptr || !dirty_) return;
   const HWND bar = GetDlgItem(window_, static_cast<int>(Control::kProgress));
-  SendMessageW(bar, PBM_SETRANGE32, 0, maximum_);
-  SendMessageW(bar, PBM_SETPOS, static_cast<WPARAM>(value_), 0);
+  SendMessageW(bar, PBM_SETRANGE32, 0, bar_.maximum);
+  SendMessageW(bar, PBM_SETPOS, static_cast<WPARAM>(bar_.value), 0);
   dirty_ = false;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "app/bar_position.h"
 #include "app/readout.h"
 
 namespace pixolan {
@@ -22,7 +23,7 @@ class Win32Readout : public Readout {
 
   void set_text(TextArea area, std::string_view text) override;
   void set_range(std::uint16_t max) override;
-  void set_step(int step) override { step_ = step; }
+  void set_step(int step) override { bar_.step = step; }
   void set_position(int position) override;
   void step() override { step_by(1); }
   void step_by(std::uint32_t count) override;
@@ -36,9 +37,7 @@ class Win32Readout : public Readout {
   void changed();
 
   HWND window_ = nullptr;
-  int step_ = 10;
-  int maximum_ = 100;
-  int value_ = 0;
+  BarState bar_;  // the widget follows when it is painted
   bool dirty_ = false;
   ULONGLONG last_paint_ = 0;
   std::function<void()> pause_;
