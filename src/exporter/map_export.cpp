@@ -73,6 +73,11 @@ bool Readable(std::uint64_t count, std::uint64_t size) {
   return count > 0 && !ClaimsTooMuch(count, size);
 }
 
+// Room for count bytes, not zeroed.
+std::unique_ptr<std::uint8_t[]> CellBytes(std::uint64_t count) {
+  return std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(count));
+}
+
 // The tile and attribute bytes of every cell of an old map, as the file holds them.
 MapCells ReadOldMapCells(File& file, const Record& record, const OldMapHead& head,
                          std::uint64_t size, bool add_80) {
@@ -81,29 +86,55 @@ MapCells ReadOldMapCells(File& file, const Record& record, const OldMapHead& hea
   const std::uint64_t offset = OldMapCellsOffset(record);
   map.held = HeldItems(size, offset, count, kOldMapCellSize);
   if (!Readable(count, size)) return map;
+  map.tiles = CellBytes(count);
+  map.attributes = CellBytes(count);
+  std::uint8_t* const tiles = map.tiles.get();
+  std::uint8_t* const attributes = map.attributes.get();
+  const std::uint64_t read = ForEachCell(
+      file, offset, count, kOldMapCellSize, [&](std::uint64_t i, const std::uint8_t* b) {
+        const OldMapCell cell = DecodeOldMapCell(b);
+        // The attribute byte takes the low byte of each 16-bit field.
+        const MapCell c{cell.tile, static_cast<std::uint8_t>(cell.palette),
+                        static_cast<std::uint8_t>(cell.hflip),
+                        static_cast<std::uint8_t>(cell.vflip),
+                        static_cast<std::uint8_t>(cell.priority)};
+        tiles[i] = TileByte(c, add_80);
+        attributes[i] = AttributeByte(c);
+      });
   // Cells the file does not hold are empty cells.
-  map.tiles.assign(count, TileByte(MapCell{}, add_80));
-  map.attributes.assign(count, AttributeByte(MapCell{}));
-  ForEachCell(file, offset, count, kOldMapCellSize, [&](std::uint64_t i, const std::uint8_t* b) {
-    const OldMapCell cell = DecodeOldMapCell(b);
-    // The attribute byte takes the low byte of each 16-bit field.
-    const MapCell c{cell.tile, static_cast<std::uint8_t>(cell.palette),
-                    static_cast<std::uint8_t>(cell.hflip), static_cast<std::uint8_t>(cell.vflip),
-                    static_cast<std::uint8_t>(cell.priority)};
-    map.tiles[i] = TileByte(c, add_80);
-    map.attributes[i] = AttributeByte(c);
-  });
+  std::fill(tiles + read, tiles + count, TileByte(MapCell{}, add_80));
+  std::fill(attributes + read, attributes + count, AttributeByte(MapCell{}));
   return map;
 }
 
-// The low bytes of one property plane, or nothing when the map has no such property.
-std::vector<std::uint8_t> ReadPlane(File& file, std::optional<std::uint64_t> data,
-                                    std::optional<std::uint32_t> property, std::uint64_t count) {
-  if (!data || !property) return {};
-  std::vector<std::uint8_t> values(count);
-  ForEachCell(file, *data + SaturatingProduct(*property, count * 2), count, 2,
-              [&](std::uint64_t i, const std::uint8_t* b) { values[i] = b[0]; });
+// n values of a property plane from value first on, as the file has them (16 bits, low byte
+// first), at the place in raw that ReadPlanePiece returns; those the file does not hold are 0.
+const std::uint8_t* ReadPlanePiece(File& file, std::uint64_t plane, std::uint64_t first,
+                                   std::size_t n, IoBuffer& raw) {
+  const std::uint64_t at = plane + first * 2;
+  std::uint8_t* const values = AlignedLike(raw.data(), at);
+  const std::size_t got = file.read_at(at, values, n * 2) / 2 * 2;
+  std::fill(values + got, values + n * 2, std::uint8_t{0});
   return values;
+}
+
+// The tile and attribute bytes of n cells of a new map: their 3-byte cells, and the 16-bit
+// values of their palette and priority (whose low bytes count). One plain loop, which the
+// compiler turns into vector instructions.
+void DecodeNewMapCells(const std::uint8_t* cells, const std::uint8_t* palettes,
+                       const std::uint8_t* priorities, std::size_t n, bool add_80,
+                       std::uint8_t* tiles, std::uint8_t* attributes) {
+  const std::uint8_t add = add_80 ? 0x80 : 0;
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::uint8_t flags = cells[3 * k], high = cells[3 * k + 1], low = cells[3 * k + 2];
+    tiles[k] = static_cast<std::uint8_t>(low + add);
+    // AttributeByte of the cell: priority 128, top-to-bottom 64, left-to-right 32, bank 8, and
+    // the palette, added in 8 bits.
+    const unsigned flips =
+        (flags & kNewMapVflipBit ? 64u : 0u) + (flags & kNewMapHflipBit ? 32u : 0u);
+    attributes[k] = static_cast<std::uint8_t>(128u * priorities[2 * k] + flips +
+                                              (high != 0 ? 8u : 0u) + palettes[2 * k]);
+  }
 }
 
 MapCells ReadNewMapCells(File& file, const MapRecord& record, std::uint64_t cells_offset,
@@ -113,29 +144,44 @@ MapCells ReadNewMapCells(File& file, const MapRecord& record, std::uint64_t cell
   const std::uint64_t count = record.cell_count();
   map.held = HeldItems(size, cells_offset, count, kNewMapCellSize);
   if (!Readable(count, size)) return map;
-  const std::vector<std::uint8_t> palettes =
-      ReadPlane(file, data_offset, properties.palette, count);
-  const std::vector<std::uint8_t> priorities =
-      ReadPlane(file, data_offset, properties.priority, count);
-  const auto cell_at = [&](std::uint64_t i, const NewMapCell& cell) {
-    return MapCell{cell.tile, palettes.empty() ? std::uint8_t{0} : palettes[i],
-                   static_cast<std::uint8_t>(cell.hflip() ? 1 : 0),
-                   static_cast<std::uint8_t>(cell.vflip() ? 1 : 0),
-                   priorities.empty() ? std::uint8_t{0} : priorities[i]};
+  map.tiles = CellBytes(count);
+  map.attributes = CellBytes(count);
+  // Where each named plane starts, for the properties the map has.
+  const auto plane = [&](std::optional<std::uint32_t> property) -> std::optional<std::uint64_t> {
+    if (!data_offset || !property) return std::nullopt;
+    return *data_offset + SaturatingProduct(*property, count * 2);
   };
-  map.tiles.resize(count);
-  map.attributes.resize(count);
+  const std::optional<std::uint64_t> palette_plane = plane(properties.palette);
+  const std::optional<std::uint64_t> priority_plane = plane(properties.priority);
+  // The planes' values are read a piece at a time beside the cells they belong to; a map
+  // without the property has 0 for it.
+  constexpr std::size_t kPiece = 1 << 14;
+  IoBuffer palette_raw(2 * kPiece + kCopyAlignment), priority_raw(2 * kPiece + kCopyAlignment);
+  const IoBuffer none(2 * kPiece);
+  const IoBuffer empty_cells(kNewMapCellSize * kPiece);  // cells the file does not hold
+  const auto decode = [&](std::uint64_t first, const std::uint8_t* cells, std::size_t n,
+                          std::size_t cell_step) {
+    for (std::size_t done = 0; done < n; done += kPiece) {
+      const std::size_t part = std::min(kPiece, n - done);
+      const std::uint8_t* const palettes =
+          palette_plane ? ReadPlanePiece(file, *palette_plane, first + done, part, palette_raw)
+                        : none.data();
+      const std::uint8_t* const priorities =
+          priority_plane ? ReadPlanePiece(file, *priority_plane, first + done, part, priority_raw)
+                         : none.data();
+      DecodeNewMapCells(cells + cell_step * done, palettes, priorities, part, add_80,
+                        map.tiles.get() + first + done, map.attributes.get() + first + done);
+    }
+  };
+  const std::uint64_t read =
+      ForEachPiece(file, cells_offset, count, kNewMapCellSize,
+                   [&](std::uint64_t first, const std::uint8_t* cells, std::size_t n) {
+                     decode(first, cells, n, kNewMapCellSize);
+                   });
   // Cells the file does not hold are empty cells, with whatever properties it holds for them.
-  std::uint64_t read = ForEachCell(file, cells_offset, count, kNewMapCellSize,
-                                   [&](std::uint64_t i, const std::uint8_t* b) {
-                                     const MapCell c = cell_at(i, DecodeNewMapCell(b));
-                                     map.tiles[i] = TileByte(c, add_80);
-                                     map.attributes[i] = AttributeByte(c);
-                                   });
-  for (; read < count; ++read) {
-    const MapCell c = cell_at(read, NewMapCell{});
-    map.tiles[read] = TileByte(c, add_80);
-    map.attributes[read] = AttributeByte(c);
+  for (std::uint64_t first = read; first < count; first += kPiece) {
+    const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, count - first));
+    decode(first, empty_cells.data(), n, 0);
   }
   return map;
 }
@@ -208,8 +254,8 @@ class MapExport {
       job_.readout.set_position(0);
     }
     const std::uint64_t count = SaturatingProduct(w, h);
-    if (map.held < count) report_missing(count, map.held, map.tiles.empty());
-    if (map.tiles.empty()) return;
+    if (map.held < count) report_missing(count, map.held, !map.has_cells());
+    if (!map.has_cells()) return;
 
     const std::uint64_t outer = order_ == Order::kRows ? h : w;
     const std::uint64_t inner = order_ == Order::kRows ? w : h;
@@ -218,91 +264,7 @@ class MapExport {
     const std::uint64_t stride_b = order_ == Order::kRows ? 1 : w;
     BatchedSteps steps(job_.readout);
     if (!text) {
-      // A binary output is built whole and written in one piece.
-      const std::size_t per_cell = eight_bit ? 1 : 2;
-      IoBuffer main_bytes(count * per_cell);
-      IoBuffer attribute_bytes(attributes_ ? count : 0);
-      // In squares of 64 x 64 cells, so that columns read and write a few cache lines at a
-      // time rather than one a cell. The loop is made for each layout, so that no test on the
-      // layout stands in it.
-      const auto fill = [&](auto eight, auto separate) {
-        constexpr std::uint64_t kBlock = 64;
-        // Plain pointers, held here: through the containers every store of a byte could change
-        // where they point, and the loops would fetch them again for every cell.
-        std::uint8_t* const main_out = main_bytes.data();
-        std::uint8_t* const attribute_out = attribute_bytes.data();
-        const std::uint8_t* const tiles = map.tiles.data();
-        const std::uint8_t* const attributes = map.attributes.data();
-        const auto put = [=](std::uint64_t k, std::uint64_t cell) {
-          if constexpr (eight) {
-            main_out[k] = tiles[cell];
-          } else {
-            main_out[2 * k] = attributes[cell];
-            main_out[2 * k + 1] = tiles[cell];
-          }
-          if constexpr (separate) attribute_out[k] = attributes[cell];
-        };
-        if (order_ == Order::kRows) {
-          // In rows the output follows the cells' own order: one pass a block of rows, which
-          // the compiler turns into vector instructions.
-          for (std::uint64_t a0 = 0; a0 < outer; a0 += kBlock) {
-            const std::uint64_t a1 = std::min(outer, a0 + kBlock);
-            for (std::uint64_t k = a0 * inner; k < a1 * inner; ++k) put(k, k);
-            steps.step(static_cast<std::uint32_t>((a1 - a0) * inner));
-          }
-          return;
-        }
-        // In columns the output is the map turned over: in squares of 8 x 8 cells, each taken as
-        // eight words of its rows and turned into eight words of its columns, within squares of
-        // 64 x 64 that the cache holds. What the squares of 8 leave at the edges goes cell by
-        // cell.
-        const auto square = [&](std::uint64_t a, std::uint64_t b) {
-          std::uint64_t t[8], m[8];
-          for (std::size_t i = 0; i < 8; ++i) {
-            t[i] = LoadLe64(tiles + (b + i) * stride_b + a);
-            m[i] = LoadLe64(attributes + (b + i) * stride_b + a);
-          }
-          Transpose8x8(t);
-          Transpose8x8(m);
-          for (std::size_t j = 0; j < 8; ++j) {
-            const std::uint64_t k = (a + j) * inner + b;
-            if constexpr (eight) {
-              StoreLe64(main_out + k, t[j]);
-            } else {
-              StoreLe64(main_out + 2 * k, SpreadBytes(m[j]) | SpreadBytes(t[j]) << 8);
-              StoreLe64(main_out + 2 * k + 8, SpreadBytes(m[j] >> 32) | SpreadBytes(t[j] >> 32)
-                                                                            << 8);
-            }
-            if constexpr (separate) StoreLe64(attribute_out + k, m[j]);
-          }
-        };
-        for (std::uint64_t a0 = 0; a0 < outer; a0 += kBlock) {
-          const std::uint64_t a1 = std::min(outer, a0 + kBlock);
-          const std::uint64_t a8 = a0 + (a1 - a0) / 8 * 8;
-          for (std::uint64_t b0 = 0; b0 < inner; b0 += kBlock) {
-            const std::uint64_t b1 = std::min(inner, b0 + kBlock);
-            const std::uint64_t b8 = b0 + (b1 - b0) / 8 * 8;
-            for (std::uint64_t b = b0; b < b8; b += 8) {
-              for (std::uint64_t a = a0; a < a8; a += 8) square(a, b);
-            }
-            for (std::uint64_t a = a0; a < a1; ++a) {
-              const std::uint64_t from = a < a8 ? b8 : b0;  // the squares' edge, or all rows
-              for (std::uint64_t b = from; b < b1; ++b)
-                put(a * inner + b, a * stride_a + b * stride_b);
-            }
-          }
-          steps.step(static_cast<std::uint32_t>((a1 - a0) * inner));
-        }
-      };
-      using On = std::true_type;
-      using Off = std::false_type;
-      if (eight_bit) {
-        attributes_ ? fill(On{}, On{}) : fill(On{}, Off{});
-      } else {
-        attributes_ ? fill(Off{}, On{}) : fill(Off{}, Off{});
-      }
-      main_.write(main_bytes.data(), count * per_cell);
-      if (attributes_) attributes_->write(attribute_bytes.data(), count);
+      write_binary(map, outer, inner, stride_a, stride_b, eight_bit, steps);
       return;
     }
     std::size_t n = 0;
@@ -327,6 +289,112 @@ class MapExport {
   }
 
  private:
+  // A binary output, built a stripe at a time (a block of rows, or of columns, which the output
+  // holds one after the other) in a buffer the cache keeps, and written a stripe at a time. The
+  // loop is made for each layout, so that no test on the layout stands in it.
+  void write_binary(const MapCells& map, std::uint64_t outer, std::uint64_t inner,
+                    std::uint64_t stride_a, std::uint64_t stride_b, bool eight_bit,
+                    BatchedSteps& steps) {
+    using On = std::true_type;
+    using Off = std::false_type;
+    if (eight_bit) {
+      attributes_ ? fill(map, outer, inner, stride_a, stride_b, steps, On{}, On{})
+                  : fill(map, outer, inner, stride_a, stride_b, steps, On{}, Off{});
+    } else {
+      attributes_ ? fill(map, outer, inner, stride_a, stride_b, steps, Off{}, On{})
+                  : fill(map, outer, inner, stride_a, stride_b, steps, Off{}, Off{});
+    }
+  }
+
+  template <typename Eight, typename Separate>
+  void fill(const MapCells& map, std::uint64_t outer, std::uint64_t inner, std::uint64_t stride_a,
+            std::uint64_t stride_b, BatchedSteps& steps, Eight eight, Separate separate) {
+    // Squares of 64 x 64 cells, so that columns read and write a few cache lines at a time
+    // rather than one a cell.
+    constexpr std::uint64_t kBlock = 64;
+    constexpr std::size_t per_cell = eight ? 1 : 2;
+    const std::uint64_t stripe_cells = std::min(outer, kBlock) * inner;
+    IoBuffer main_stripe(stripe_cells * per_cell + kCopyAlignment);
+    IoBuffer attribute_stripe(separate ? stripe_cells + kCopyAlignment : 0);
+    const std::uint8_t* const tiles = map.tiles.get();
+    const std::uint8_t* const attributes = map.attributes.get();
+    for (std::uint64_t a0 = 0; a0 < outer; a0 += kBlock) {
+      const std::uint64_t a1 = std::min(outer, a0 + kBlock);
+      const std::uint64_t cells = (a1 - a0) * inner;
+      // Plain pointers, held here: through the containers every store of a byte could change
+      // where they point, and the loops would fetch them again for every cell. Each stripe
+      // stands where its bytes stand within a cache line of the file.
+      std::uint8_t* const main_out = AlignedLike(main_stripe.data(), main_.offset());
+      std::uint8_t* const attribute_out =
+          separate ? AlignedLike(attribute_stripe.data(), attributes_->offset()) : nullptr;
+      // Cell k of the stripe, from cell `cell` of the map.
+      const auto put = [=](std::uint64_t k, std::uint64_t cell) {
+        if constexpr (eight) {
+          main_out[k] = tiles[cell];
+        } else {
+          main_out[2 * k] = attributes[cell];
+          main_out[2 * k + 1] = tiles[cell];
+        }
+        if constexpr (separate) attribute_out[k] = attributes[cell];
+      };
+      if (order_ == Order::kRows) {
+        // In rows the output follows the cells' own order: the tiles and attributes as they
+        // stand, or one pass that pairs them, which the compiler turns into vector
+        // instructions.
+        const std::uint64_t from = a0 * inner;
+        if constexpr (eight) {
+          main_.write(tiles + from, cells);
+        } else {
+          for (std::uint64_t k = 0; k < cells; ++k) put(k, from + k);
+          main_.write(main_out, cells * per_cell);
+        }
+        if constexpr (separate) attributes_->write(attributes + from, cells);
+        steps.step(static_cast<std::uint32_t>(cells));
+        continue;
+      }
+      // In columns the output is the map turned over: in squares of 8 x 8 cells, each taken as
+      // eight words of its rows and turned into eight words of its columns, within squares of
+      // 64 x 64 that the cache holds. What the squares of 8 leave at the edges goes cell by
+      // cell.
+      const auto square = [&](std::uint64_t a, std::uint64_t b) {
+        std::uint64_t t[8], m[8];
+        for (std::size_t i = 0; i < 8; ++i) {
+          t[i] = LoadLe64(tiles + (b + i) * stride_b + a);
+          m[i] = LoadLe64(attributes + (b + i) * stride_b + a);
+        }
+        Transpose8x8(t);
+        Transpose8x8(m);
+        for (std::size_t j = 0; j < 8; ++j) {
+          const std::uint64_t k = (a - a0 + j) * inner + b;
+          if constexpr (eight) {
+            StoreLe64(main_out + k, t[j]);
+          } else {
+            StoreLe64(main_out + 2 * k, SpreadBytes(m[j]) | SpreadBytes(t[j]) << 8);
+            StoreLe64(main_out + 2 * k + 8, SpreadBytes(m[j] >> 32) | SpreadBytes(t[j] >> 32) << 8);
+          }
+          if constexpr (separate) StoreLe64(attribute_out + k, m[j]);
+        }
+      };
+      const std::uint64_t a8 = a0 + (a1 - a0) / 8 * 8;
+      for (std::uint64_t b0 = 0; b0 < inner; b0 += kBlock) {
+        const std::uint64_t b1 = std::min(inner, b0 + kBlock);
+        const std::uint64_t b8 = b0 + (b1 - b0) / 8 * 8;
+        for (std::uint64_t b = b0; b < b8; b += 8) {
+          for (std::uint64_t a = a0; a < a8; a += 8) square(a, b);
+        }
+        for (std::uint64_t a = a0; a < a1; ++a) {
+          const std::uint64_t from = a < a8 ? b8 : b0;  // the squares' edge, or all rows
+          for (std::uint64_t b = from; b < b1; ++b) {
+            put((a - a0) * inner + b, a * stride_a + b * stride_b);
+          }
+        }
+      }
+      main_.write(main_out, cells * per_cell);
+      if constexpr (separate) attributes_->write(attribute_out, cells);
+      steps.step(static_cast<std::uint32_t>(cells));
+    }
+  }
+
   void report_missing(std::uint64_t count, std::uint64_t held, bool none) {
     const auto claimed = static_cast<unsigned long long>(count);
     job_.prompts.message_box(

@@ -32,9 +32,13 @@ std::uint8_t AttributeByte(const MapCell& cell);
 struct MapCells {
   std::uint64_t width = 0;
   std::uint64_t height = 0;
-  std::uint64_t held = 0;                // how many of the cells the file holds whole
-  std::vector<std::uint8_t> tiles;       // none when the file cannot back the cells
-  std::vector<std::uint8_t> attributes;  // likewise
+  std::uint64_t held = 0;  // how many of the cells the file holds whole
+  // width x height bytes each, or none when the file cannot back the cells. They are not
+  // zeroed first: the readers write every byte, and the zeros of megabytes cost a pass.
+  std::unique_ptr<std::uint8_t[]> tiles;
+  std::unique_ptr<std::uint8_t[]> attributes;
+
+  bool has_cells() const { return tiles != nullptr; }
 };
 
 // The maps an export run reads for its rows, kept for its columns. Each is read once and let

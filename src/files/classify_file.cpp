@@ -28,11 +28,14 @@ void MarkUsedTiles(File& file, std::uint64_t offset, std::uint64_t count, std::s
   progress.set_step(1);
   progress.set_position(0);
   BatchedSteps steps(progress);
-  ForEachCell(file, offset, count, cell_size, [&](std::uint64_t, const std::uint8_t* cell) {
-    steps.step();
-    const std::uint16_t tile = tile_of(cell);
-    if (tile < kMaxTiles) ws.tile_used[tile] = 1;
-  });
+  ForEachPiece(file, offset, count, cell_size,
+               [&](std::uint64_t, const std::uint8_t* cells, std::size_t n) {
+                 for (std::size_t k = 0; k < n; ++k) {
+                   const std::uint16_t tile = tile_of(cells + k * cell_size);
+                   if (tile < kMaxTiles) ws.tile_used[tile] = 1;
+                 }
+                 steps.step(static_cast<std::uint32_t>(n));
+               });
 }
 
 // A tileset larger than the Workspace holds, or one whose pixels or entries the file does not

@@ -95,9 +95,7 @@ class Appender {
  public:
   Appender(File& out, std::uint64_t offset) : out_(&out), offset_(offset) { restart(); }
   // Gathers everything into memory instead, for outputs that are made of the bytes afterwards.
-  explicit Appender(std::vector<std::uint8_t>& memory) : memory_(&memory), offset_(0) {
-    restart();
-  }
+  explicit Appender(std::vector<std::uint8_t>& memory) : memory_(&memory), offset_(0) { restart(); }
   Appender(const Appender&) = delete;
   Appender& operator=(const Appender&) = delete;
   ~Appender() { flush(); }
@@ -201,12 +199,13 @@ inline bool ClaimsTooMuch(std::uint64_t bytes, std::uint64_t file_size) {
   return bytes > 16 * file_size + 65536;
 }
 
-// Calls visit(index, bytes) for each of count cells of cell_size bytes from offset, in order,
-// reading them in pieces; stops where the file ends, so that a count far beyond the file costs
-// nothing. Returns how many cells were visited.
-template <typename Visit>
-std::uint64_t ForEachCell(File& file, std::uint64_t offset, std::uint64_t count,
-                          std::size_t cell_size, Visit visit) {
+// Calls visit(first, cells, n) for each piece of the count cells of cell_size bytes from offset,
+// in order: n cells from cell number first, their bytes at cells. Reads them in pieces; stops
+// where the file ends, so that a count far beyond the file costs nothing. Returns how many cells
+// were visited.
+template <typename VisitPiece>
+std::uint64_t ForEachPiece(File& file, std::uint64_t offset, std::uint64_t count,
+                           std::size_t cell_size, VisitPiece visit) {
   constexpr std::size_t kPieceBytes = 1 << 18;
   // A piece of up to 256 KiB, no larger than the cells need: a count far beyond the file costs
   // one such piece and one read.
@@ -221,10 +220,22 @@ std::uint64_t ForEachCell(File& file, std::uint64_t offset, std::uint64_t count,
     const std::uint64_t at = offset + done * cell_size;
     std::uint8_t* cells = AlignedLike(piece.data(), at);
     const std::size_t got = file.read_at(at, cells, want * cell_size) / cell_size;
-    for (std::size_t k = 0; k < got; ++k, ++done) visit(done, cells + k * cell_size);
+    if (got > 0) visit(done, static_cast<const std::uint8_t*>(cells), got);
+    done += got;
     if (got < want) break;
   }
   return done;
+}
+
+// Calls visit(index, bytes) for each of count cells of cell_size bytes from offset, in order,
+// as ForEachPiece reads them.
+template <typename Visit>
+std::uint64_t ForEachCell(File& file, std::uint64_t offset, std::uint64_t count,
+                          std::size_t cell_size, Visit visit) {
+  return ForEachPiece(file, offset, count, cell_size,
+                      [&](std::uint64_t first, const std::uint8_t* cells, std::size_t n) {
+                        for (std::size_t k = 0; k < n; ++k) visit(first + k, cells + k * cell_size);
+                      });
 }
 
 }  // namespace pixolan

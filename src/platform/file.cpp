@@ -20,11 +20,7 @@ namespace pixolan {
 File::File(File&& other) noexcept
     : handle_(std::exchange(other.handle_, kNoHandle)),
       faults_(std::move(other.faults_)),
-      write_error_(other.write_error_) {
-#if !defined(_WIN32)
-  written_since_writeback_ = other.written_since_writeback_;
-#endif
-}
+      write_error_(other.write_error_) {}
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
@@ -32,9 +28,6 @@ File& File::operator=(File&& other) noexcept {
     handle_ = std::exchange(other.handle_, kNoHandle);
     faults_ = std::move(other.faults_);
     write_error_ = other.write_error_;
-#if !defined(_WIN32)
-    written_since_writeback_ = other.written_since_writeback_;
-#endif
   }
   return *this;
 }
@@ -179,21 +172,7 @@ std::size_t File::write_at(std::uint64_t offset, const void* src, std::size_t n)
     }
     put += static_cast<std::size_t>(w);
   }
-  start_writeback(put);
   return put;
-}
-
-void File::start_writeback(std::size_t just_written) {
-  // An output replaces the earlier one by a rename, and ext4 then writes the whole new file
-  // out before the rename returns, so that a crash leaves the one or the other: tens of
-  // milliseconds for a large text. Started every few megabytes as the output grows, the writing
-  // goes on beside the run instead, and the rename finds little left to do.
-  written_since_writeback_ += just_written;
-  if (written_since_writeback_ < kWritebackEvery) return;
-  written_since_writeback_ = 0;
-#if defined(__linux__)
-  ::sync_file_range(handle_, 0, 0, SYNC_FILE_RANGE_WRITE);
-#endif
 }
 
 std::uint64_t File::size() {

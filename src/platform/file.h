@@ -62,12 +62,6 @@ class File {
   Handle handle_ = kNoHandle;
   std::shared_ptr<WriteFaults> faults_;
   int write_error_ = 0;
-#if !defined(_WIN32)
-  // Asks the system to start writing what has been written so far, every kWritebackEvery bytes.
-  void start_writeback(std::size_t just_written);
-  static constexpr std::uint64_t kWritebackEvery = std::uint64_t{2} << 20;
-  std::uint64_t written_since_writeback_ = 0;
-#endif
 };
 
 }  // namespace pixolan

@@ -13,6 +13,9 @@
 #include <process.h>
 #include <windows.h>
 #else
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -37,6 +40,20 @@ bool RenameOver(const std::string& from, const std::string& to) {
   errno = GetLastError() == ERROR_ACCESS_DENIED ? EACCES : EIO;
   return false;
 #else
+#if defined(__linux__) && defined(RENAME_EXCHANGE)
+  // An earlier output is swapped with the new one and then removed under the temporary name.
+  // A rename over it would have ext4 write the whole new file out before the rename returns (its
+  // guard for programs that rewrite a file without syncing it): over a millisecond a megabyte,
+  // most of an export's time. Either way the final name holds a whole output at every moment.
+  // Only a regular file is swapped, so that a folder or anything else at the final name still
+  // fails the rename as it did; a system or file system without the swap renames.
+  struct stat st;
+  if (::lstat(to.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+      ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) == 0) {
+    ::unlink(from.c_str());
+    return true;
+  }
+#endif
   return std::rename(from.c_str(), to.c_str()) == 0;
 #endif
 }

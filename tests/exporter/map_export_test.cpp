@@ -252,6 +252,42 @@ TEST_F(MapExportTest, AMapOfNoCellsTakesNoTimeWhateverItsOtherSide) {
 namespace pixolan {
 namespace {
 
+// A new map cut short: the cells the file holds keep their values, the others are empty cells
+// with the properties the file still holds for them, and values it does not hold are 0.
+TEST_F(MapExportTest, ANewMapCutShortHasEmptyCellsAndPropertiesOfZero) {
+  fixture::NewMap m = fixture::NewMapOfTiles({1, 2, 3, 4}, "tiles.gbr");
+  m.properties = {{"palette", 7}};
+  m.planes = {{5, 6, 7, 8}};
+  options.separate_attributes = true;
+  struct Case {
+    const char* what;
+    std::uint16_t last;  // the record moved to the end of the file, and cut
+    std::size_t cut;
+    Bytes map, attributes;
+  };
+  const Case kCases[] = {
+      {"the palettes cut in the third value",
+       fixture::kMapPropertyData,
+       3,
+       {5, 1, 6, 2, 0, 3, 0, 4},
+       {5, 6, 0, 0}},
+      {"the cells cut in the third cell",
+       fixture::kMapTileData,
+       4,
+       {5, 1, 6, 2, 7, 0, 8, 0},
+       {5, 6, 7, 8}},
+  };
+  for (const Case& c : kCases) {
+    fixture::ObjectFile file = fixture::MakeNewMap(m);
+    file.move(file.index_of(c.last), file.records.size() - 1);
+    file.truncate(file.bytes().size() - c.cut);
+    Export(file, false);
+    EXPECT_TRUE(fixture::SameBytes(dir.read("exported/my_map_x.bin"), c.map)) << c.what;
+    EXPECT_TRUE(fixture::SameBytes(dir.read("exported/my_map_attributes_x.bin"), c.attributes))
+        << c.what;
+  }
+}
+
 TEST_F(MapExportTest, SaysWhenTheFileHoldsFewerCellsThanTheMapClaims) {
   options.map_8bit = true;
   fixture::ObjectFile cut = Numbered(3, 3);

@@ -101,6 +101,21 @@ TEST(OutputFile, NeverGoesThroughALink) {
   EXPECT_EQ(Names(elsewhere), (std::vector<std::string>{"keep.bin"}));
 }
 
+// An earlier output with a second name (a hard link a user made, say) keeps its bytes there:
+// the commit puts a new file at the name and never writes into the one that stood there.
+TEST(OutputFile, ReplacesTheNameNotTheFileThatStoodThere) {
+  TempFolder dir, elsewhere;
+  dir.write("out.bin", {1, 2, 3});
+  fs::create_hard_link(dir / "out.bin", elsewhere / "kept.bin");
+  std::optional<OutputFile> out = dir.folder().create_output("out.bin");
+  ASSERT_TRUE(out);
+  EXPECT_TRUE(Write(*out, {7, 7}));
+  EXPECT_TRUE(out->commit());
+  EXPECT_EQ(dir.read("out.bin"), (Bytes{7, 7}));
+  EXPECT_EQ(elsewhere.read("kept.bin"), (Bytes{1, 2, 3}));
+  EXPECT_EQ(Names(dir), (std::vector<std::string>{"out.bin"}));
+}
+
 TEST(File, ReadsOnlyRegularFiles) {
   TempFolder dir;
   ASSERT_EQ(::mkfifo((dir / "pipe.gbm").c_str(), 0600), 0);
