@@ -20,6 +20,10 @@ std::string FormatHexByte(std::uint32_t value);
 // One line of a text export, built in place: the text exports write millions of them, and a
 // string grown value by value costs several times the formatting. Lines are short by
 // construction (a data line is under 200 characters); what would not fit is left out.
+// The n values (n at least 1) as "$xx,$xx,...", written from out on: 4 n - 1 characters, in
+// room for 4 n (the last may be overwritten). Returns where they end.
+char* PutHexBytes(char* out, const std::uint8_t* values, std::size_t n);
+
 class TextLine {
  public:
   void clear() { size_ = 0; }
@@ -47,12 +51,7 @@ class TextLine {
   // has no room for them, not at all.
   void hex_bytes(const std::uint8_t* values, std::size_t n) {
     if (n == 0 || kCapacity - size_ < 4 * n) return;
-    hex_byte(values[0]);
-    // The others as ",$xx" from a table: a data line's values are most of a text export.
-    for (std::size_t k = 1; k < n; ++k) {
-      std::memcpy(chars_ + size_, kCommaHex[values[k]].data(), 4);
-      size_ += 4;
-    }
+    size_ = static_cast<std::size_t>(PutHexBytes(chars_ + size_, values, n) - chars_);
   }
   // value in decimal, as "%d" writes it.
   void decimal(long long value);
@@ -61,12 +60,6 @@ class TextLine {
  private:
   static constexpr std::size_t kCapacity = 512;
   static constexpr char kHexDigits[] = "0123456789abcdef";
-  static constexpr std::array<std::array<char, 4>, 256> kCommaHex = [] {
-    std::array<std::array<char, 4>, 256> table{};
-    for (std::size_t v = 0; v < 256; ++v)
-      table[v] = {',', '$', kHexDigits[v >> 4], kHexDigits[v & 15]};
-    return table;
-  }();
   char chars_[kCapacity];
   std::size_t size_ = 0;
 };

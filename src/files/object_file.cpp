@@ -61,9 +61,18 @@ void WriteHeader(Appender& out, const Record& record, RecordLayout layout,
   out.write(header.data(), layout.header_size);
 }
 
+void Appender::reserve(std::uint64_t bytes) {
+  if (memory_ != nullptr) {
+    if (bytes <= memory_->max_size() - offset_) memory_->reserve(offset_ + bytes);
+  } else {
+    out_->reserve(offset_ + bytes);
+  }
+}
+
 void Appender::write_large(const std::uint8_t* bytes, std::size_t n) {
-  flush();
   if (n >= kGather) {
+    // Out as it stands, once what was gathered is in the file before it.
+    flush();
     if (memory_ != nullptr) {
       memory_->insert(memory_->end(), bytes, bytes + n);
     } else {
@@ -71,11 +80,18 @@ void Appender::write_large(const std::uint8_t* bytes, std::size_t n) {
     }
     offset_ += n;
     restart();
-  } else {
-    std::memcpy(cursor_, bytes, n);
-    cursor_ += n;
-    room_ -= n;
-    offset_ += n;
+    return;
+  }
+  // Fills what is gathered to the full buffer, writes it and goes on gathering.
+  while (n > 0) {
+    const std::size_t part = std::min(n, room_);
+    std::memcpy(cursor_, bytes, part);
+    cursor_ += part;
+    room_ -= part;
+    offset_ += part;
+    bytes += part;
+    n -= part;
+    if (room_ == 0) flush();
   }
 }
 

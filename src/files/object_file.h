@@ -122,7 +122,23 @@ class Appender {
     write(bytes, 2);
   }
   void write_le32(std::uint32_t value);
+  // Room for n bytes (at most kLargestRoom) at the end of what is gathered, for a caller that
+  // builds its bytes in place: it writes at most n bytes there, then says how many with
+  // appended(n). Nothing else may be written between the two.
+  static constexpr std::size_t kLargestRoom = 4096;
+  std::uint8_t* room_for(std::size_t n) {
+    if (n > kLargestRoom) throw std::logic_error("more room asked for than an appender gathers");
+    if (n >= room_) flush();
+    return cursor_;
+  }
+  void appended(std::size_t n) {
+    cursor_ += n;
+    room_ -= n;
+    offset_ += n;
+  }
   std::uint64_t offset() const { return offset_; }
+  // Room for about bytes more from here on, asked for before they come (see File::reserve).
+  void reserve(std::uint64_t bytes);
   // Goes on at offset, as after a record whose stated length the writes did not all fill.
   void skip_to(std::uint64_t offset);
   // The file, for a write of its own at an earlier offset; what was gathered goes out first.
@@ -131,6 +147,7 @@ class Appender {
     if (out_ == nullptr) throw std::logic_error("an appender to memory has no file");
     return *out_;
   }
+  // Everything written so far is in the file (or the memory) when it returns.
   void flush();
 
  private:
@@ -145,7 +162,10 @@ class Appender {
   }
   std::size_t gathered_size() const { return static_cast<std::size_t>(cursor_ - start_); }
 
-  static constexpr std::size_t kGather = 1 << 16;
+  // Gathered writes of 256 KiB: ext4 takes a write of 64 KiB at about 1.3 times the cost a
+  // byte of one this size. Writes of that size or more go out from the caller's memory.
+  static constexpr std::size_t kGather = 1 << 18;
+  static_assert(kLargestRoom < kGather);
   File* out_ = nullptr;
   std::vector<std::uint8_t>* memory_ = nullptr;
   std::uint64_t offset_;

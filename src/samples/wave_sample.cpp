@@ -185,28 +185,45 @@ std::string SampleTextHead(OutputKind kind, const std::string& base, const WaveF
   return text;
 }
 
-// The pack number in decimal, counted up in its own digits: converting each of a million
-// numbers cost more than the rest of its line.
-class DecimalCounter {
+// The end of a pack's text line: its number in decimal, counted up in its own digits, and
+// " \r\n" after it, as one text from the first digit (converting each of a million numbers
+// cost more than the rest of its line). Copied out in one piece of a fixed size.
+class PackLineEnd {
  public:
-  std::string_view view() const { return {digits_ + kMax - size_, size_}; }
+  static constexpr std::size_t kCopied = 16;  // what copy_to writes: ten digits and " \r\n" fit
+
+  std::size_t size() const { return digits_ + 3; }
+  void copy_to(char* out) const { std::memcpy(out, text_, kCopied); }
   void next() {
-    for (std::size_t i = kMax; i-- > kMax - size_;) {
-      if (digits_[i] != '9') {
-        ++digits_[i];
+    for (std::size_t i = digits_; i-- > 0;) {
+      if (text_[i] != '9') {
+        ++text_[i];
         return;
       }
-      digits_[i] = '0';
+      text_[i] = '0';
     }
-    if (size_ < kMax) digits_[kMax - ++size_] = '1';
+    // 9...9 became 0...0: one digit more, a 1 in front.
+    text_[0] = '1';
+    text_[digits_] = '0';
+    ++digits_;
+    std::memcpy(text_ + digits_, " \r\n", 3);
   }
 
  private:
-  static constexpr std::size_t kMax = 20;
-  char digits_[kMax] = {'0', '0', '0', '0', '0', '0', '0', '0', '0', '0',
-                        '0', '0', '0', '0', '0', '0', '0', '0', '0', '0'};
-  std::size_t size_ = 1;
+  char text_[kCopied + 8] = {'0', ' ', '\r', '\n'};
+  std::size_t digits_ = 1;
 };
+
+// The text line of a pack, "\tdb $xx,...,$xx ; N \r\n", written at out; its length.
+constexpr std::size_t kPackLineRoom = 4 + 63 + 3 + PackLineEnd::kCopied;
+constexpr std::size_t kLongestPackLine = 4 + 63 + 3 + 10 + 3;  // with a number of ten digits
+std::size_t PutPackLine(char* out, const std::uint8_t* values, const PackLineEnd& end) {
+  std::memcpy(out, "\tdb ", 4);
+  char* at = PutHexBytes(out + 4, values, 16);
+  std::memcpy(at, " ; ", 3);
+  end.copy_to(at + 3);
+  return static_cast<std::size_t>(at + 3 - out) + end.size();
+}
 
 // The packs the binary output at the source rate takes in one loop: 64 KiB of them.
 constexpr std::size_t kPacksAtOnce = 4096;
@@ -288,7 +305,7 @@ void ConvertSamples(BlockReader& reader, const WaveFormat& format, const SampleP
   std::uint64_t position = format.data_offset + plan.frame_size - 1;
   std::array<std::uint8_t, 16> pack;
   TextLine line;
-  DecimalCounter number;
+  PackLineEnd number;
   BatchedSteps steps(readout);
   // The top nibble of a sample's most significant byte; a wide sample is signed, and 128 makes
   // its middle 8 (the addition wraps around in 8 bits, on purpose).
@@ -299,26 +316,29 @@ void ConvertSamples(BlockReader& reader, const WaveFormat& format, const SampleP
   const std::size_t f = plan.frame_size;
   // One pack out: 16 bytes, or a text line with its number.
   const auto emit = [&](const std::uint8_t* values, std::uint32_t p) {
-    if (text) {
-      line.clear();
-      line.text("\tdb ");
-      line.hex_bytes(values, 16);
-      line.text(" ; ");  // " ; %d \r\n" with the pack's number
-      if (p <= static_cast<std::uint32_t>(std::numeric_limits<int>::max())) {
-        line.text(number.view());
-      } else {
-        line.decimal(static_cast<int>(p));  // as %d of the number taken as an int
-      }
-      line.text(" \r\n");
+    if (!text) return out.write(values, 16);
+    // Room for every line, asked for before they are written.
+    if (p == 0) out.reserve(std::uint64_t{plan.packs} * kLongestPackLine);
+    if (p <= static_cast<std::uint32_t>(std::numeric_limits<int>::max())) {
+      // Built in place, where the output gathers its bytes.
+      char* const at = reinterpret_cast<char*>(out.room_for(kPackLineRoom));
+      out.appended(PutPackLine(at, values, number));
       number.next();
-      out.write_text(line.view());
-    } else {
-      out.write(values, 16);
+      return;
     }
+    // Past the largest int, the number as %d writes the number taken as an int.
+    line.clear();
+    line.text("\tdb ");
+    line.hex_bytes(values, 16);
+    line.text(" ; ");
+    line.decimal(static_cast<int>(p));
+    line.text(" \r\n");
+    out.write_text(line.view());
   };
   // Made only when there are packs: a plan without any may have a step of no finite size.
   std::optional<ResampleSteps> steps_of_resampler;
   if (resample) steps_of_resampler.emplace(plan.step);
+  if (!text) out.reserve(std::uint64_t{plan.packs} * pack.size());
   std::uint32_t p = 0;
   const std::size_t pack_span = 31 * f + 1;  // from a pack's first sample to its last
   if (!resample && pack_span <= reader.largest_span()) {

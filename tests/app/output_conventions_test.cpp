@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/folder.h"
 
 namespace pixolan {
@@ -14,6 +17,26 @@ TEST(OutputConventions, FormatHexAlwaysGivesItsWidthInLowerCase) {
   EXPECT_EQ(FormatHexWord(64), "$0040");
   EXPECT_EQ(FormatHexWord(70000), "$1170");
   EXPECT_EQ(FormatHexWord(0xFFFF), "$ffff");
+}
+
+// Every count of values a data line can have and more, every byte value among them: "$xx"
+// joined by commas, and nothing written past the room of four characters a value.
+TEST(OutputConventions, PutsValuesAsHexJoinedByCommas) {
+  std::vector<std::uint8_t> values(40);
+  for (std::size_t n = 1; n <= values.size(); ++n) {
+    for (std::size_t start = 0; start < 256; start += 37) {
+      std::string expected;
+      for (std::size_t k = 0; k < n; ++k) {
+        values[k] = static_cast<std::uint8_t>(start + 7 * k);
+        expected += (k == 0 ? "$" : ",$") + FormatHexByte(values[k]).substr(1);
+      }
+      std::string room(4 * n + 8, '#');
+      const char* const begin = room.data();
+      const char* const end = PutHexBytes(room.data(), values.data(), n);
+      EXPECT_EQ(std::string(begin, end), expected) << n;
+      EXPECT_EQ(room.substr(4 * n), std::string(8, '#')) << n;
+    }
+  }
 }
 
 TEST(OutputConventions, NamesOutputsAfterTheBaseName) {
