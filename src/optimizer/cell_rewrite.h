@@ -50,38 +50,4 @@ class CellRewrites {
   std::size_t known_ = 0;  // the tiles of the set that the table holds
 };
 
-// The tile number of piece (a, b) of a cell whose tile has become new_tile.
-inline std::uint16_t PieceTile(std::uint16_t new_tile, std::uint32_t a, std::uint32_t b,
-                               const Split& split) {
-  return static_cast<std::uint16_t>(std::uint32_t{new_tile} * split.pieces() + a * split.y + b);
-}
-
-// Visits the output map row by row, each row from left to right, giving for each output cell
-// the input cell it comes from and which of that cell's pieces (a across, b down) stands
-// there. flags(i) tells whether input cell i is mirrored left to right and top to bottom: a
-// mirrored cell shows its pieces in mirrored places, so that the map looks as it did.
-template <typename Flags, typename Emit>
-void ForEachOutputCell(std::uint64_t width, std::uint64_t height, const Split& split, Flags flags,
-                       Emit emit) {
-  if (width == 0) return;  // no cells, however many rows of none
-  if (!split.converts()) {
-    // One piece a cell, in the cells' own order: no flags to ask for.
-    const std::uint64_t cells = width * height;
-    for (std::uint64_t i = 0; i < cells; ++i) emit(i, 0u, 0u);
-    return;
-  }
-  for (std::uint64_t y = 0; y < height; ++y) {
-    for (std::uint32_t row = 0; row < split.y; ++row) {
-      for (std::uint64_t x = 0; x < width; ++x) {
-        const std::uint64_t i = y * width + x;
-        const auto [hflip, vflip] = flags(i);
-        const std::uint32_t b = vflip ? split.y - 1 - row : row;
-        for (std::uint32_t column = 0; column < split.x; ++column) {
-          emit(i, hflip ? split.x - 1 - column : column, b);
-        }
-      }
-    }
-  }
-}
-
 }  // namespace pixolan

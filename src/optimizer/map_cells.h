@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "files/object_file.h"
@@ -18,10 +19,45 @@ namespace pixolan {
 // rewrites count cells in their own bytes (first: the index in the map of the first), sets
 // known[i] to whether cell i's tile is a tile of the set, and returns how many are not.
 //
+// The output rows of one row of w rewritten cells under the conversion, into pieces: row by
+// row of pieces, each from left to right, each cell giving split.x pieces to each of split.y
+// rows. A piece is a copy of its cell with, where the cell's tile is known, the piece's tile:
+// piece (a across, b down) of new tile T is T x pieces + a x split.y + b. A mirrored cell shows
+// its pieces in mirrored places, so that the map looks as it did. The common split of 16x16
+// tiles into four is made with its sizes as constants, which take the multiplications and the
+// loops over pieces out.
+template <typename Cells>
+void ConvertRow(const std::uint8_t* row, const std::uint8_t* known, std::uint64_t w,
+                const Split& split, std::uint8_t* pieces) {
+  constexpr std::size_t kSize = Cells::kSize;
+  const auto convert = [&](auto across, auto down) {
+    const std::uint32_t sx = across, sy = down;
+    for (std::uint32_t piece_row = 0; piece_row < sy; ++piece_row) {
+      for (std::uint64_t x = 0; x < w; ++x) {
+        const std::uint8_t* const cell = row + x * kSize;
+        const auto [hflip, vflip] = Cells::Flips(cell);
+        const std::uint32_t b = vflip ? sy - 1 - piece_row : piece_row;
+        const std::uint32_t first = std::uint32_t{Cells::Tile(cell)} * (sx * sy) + b;
+        for (std::uint32_t column = 0; column < sx; ++column) {
+          std::memcpy(pieces, cell, kSize);
+          const std::uint32_t a = hflip ? sx - 1 - column : column;
+          if (known[x] != 0) Cells::PutTile(pieces, static_cast<std::uint16_t>(first + a * sy));
+          pieces += kSize;
+        }
+      }
+    }
+  };
+  if (split.x == 2 && split.y == 2) {
+    convert(std::integral_constant<std::uint32_t, 2>{}, std::integral_constant<std::uint32_t, 2>{});
+  } else {
+    convert(split.x, split.y);
+  }
+}
+
 // The cells are read some 64 KiB of rows at a time and rewritten where they were read. Without
 // the 8x8 conversion they are written as they then stand; with it, each row's pieces follow in
-// the order of ForEachOutputCell, each a copy of its cell with the piece's tile where the tile
-// is known. The progress steps once for every output cell. Returns the count of unknown cells.
+// the order of ConvertRow, each a copy of its cell with the piece's tile where the tile is
+// known. The progress steps once for every output cell. Returns the count of unknown cells.
 template <typename Cells, typename Rewrite>
 std::uint64_t RewriteMapCells(File& in, std::uint64_t offset, std::uint64_t w, std::uint64_t h,
                               const Split& split, BatchedSteps& steps, Appender& out,
@@ -48,17 +84,7 @@ std::uint64_t RewriteMapCells(File& in, std::uint64_t offset, std::uint64_t w, s
       continue;
     }
     for (std::uint64_t r = 0; r < rows; ++r) {
-      const std::uint8_t* row = cells + r * row_bytes;
-      const std::uint8_t* row_known = known.data() + r * w;
-      std::uint8_t* piece = pieces.data();
-      ForEachOutputCell(
-          w, 1, split, [&](std::uint64_t x) { return Cells::Flips(row + x * kSize); },
-          [&](std::uint64_t x, std::uint32_t a, std::uint32_t b) {
-            const std::uint8_t* cell = row + x * kSize;
-            std::memcpy(piece, cell, kSize);
-            if (row_known[x] != 0) Cells::PutTile(piece, PieceTile(Cells::Tile(cell), a, b, split));
-            piece += kSize;
-          });
+      ConvertRow<Cells>(cells + r * row_bytes, known.data() + r * w, w, split, pieces.data());
       out.write(pieces.data(), pieces.size());
       steps.step(static_cast<std::uint32_t>(w * split.pieces()));
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -199,31 +200,45 @@ void RewritePropertyData(File& in, const Record& record, Appender& out, const Su
   job.readout.set_step(1);
   job.readout.set_position(0);
 
-  // Writes one plane of the output, each value standing in all the pieces of its cell.
-  std::vector<std::uint16_t> values(split.converts() ? in_cells : 0);
-  BatchedSteps steps(job.readout);
-  const auto step_rows = [&] {
-    for (std::uint64_t y = 0; y < s.map.height; ++y) steps.step(s.map.width);
-  };
   // A plane is built whole and written in one piece; the input's planes are read into one
   // buffer, in turn.
   IoBuffer plane(s.out_cells() * 2);
   IoBuffer bytes(in_cells * 2);
-  const auto write_plane = [&](bool step_each) {
+  BatchedSteps steps(job.readout);
+  // Steps taken a row of the input at a time: per_cell for each of its cells.
+  const auto step_rows = [&](std::uint32_t per_cell) {
+    for (std::uint64_t y = 0; y < s.map.height; ++y) {
+      steps.step(static_cast<std::uint32_t>(s.map.width * per_cell));
+    }
+  };
+  // The converted plane of the input plane in bytes: each value (two bytes, low byte first)
+  // stands in all the pieces of its cell. Each row of the input becomes one row of pieces,
+  // which the rows of pieces below it copy.
+  const auto write_converted_plane = [&](std::uint32_t steps_per_cell) {
+    const std::uint64_t w = s.map.width;
+    const std::size_t row_bytes = static_cast<std::size_t>(w * split.x * 2);
     std::uint8_t* at = plane.data();
-    ForEachOutputCell(
-        s.map.width, s.map.height, split,
-        [](std::uint64_t) {
-          return std::pair{false, false};
-        },
-        [&](std::uint64_t i, std::uint32_t, std::uint32_t) {
-          put_le16(at, values[i]);
-          at += 2;
-          if (step_each) steps.step();
-        });
+    for (std::uint64_t y = 0; y < s.map.height; ++y) {
+      const std::uint8_t* const in_row = bytes.data() + y * w * 2;
+      std::uint8_t* const row = at;
+      // Two pieces across, as from 16x16 tiles, with the count as a constant.
+      const auto spread = [&](auto across) {
+        const std::uint32_t n = across;
+        for (std::uint64_t x = 0; x < w; ++x) {
+          for (std::uint32_t column = 0; column < n; ++column) {
+            std::memcpy(row + (x * n + column) * 2, in_row + x * 2, 2);
+          }
+        }
+      };
+      split.x == 2 ? spread(std::integral_constant<std::uint32_t, 2>{}) : spread(split.x);
+      at += row_bytes;
+      for (std::uint32_t piece_row = 1; piece_row < split.y; ++piece_row, at += row_bytes) {
+        std::memcpy(at, row, row_bytes);
+      }
+      steps.step(static_cast<std::uint32_t>(w * steps_per_cell));
+    }
     out.write(plane.data(), plane.size());
   };
-
   std::uint64_t next_plane = 0;
   for (std::uint32_t k = 0; k < s.new_count && in_cells > 0; ++k) {
     const bool fill_palette =
@@ -234,15 +249,16 @@ void RewritePropertyData(File& in, const Record& record, Appender& out, const Su
         const bool tile = fill_palette && i < origin.size() && origin[i] < job.ws.tile_count;
         return tile ? static_cast<std::uint16_t>(job.ws.tile_palettes[origin[i]]) : 0;
       };
+      // Each value in its own cell, in the order of the cells; the conversion then puts it in
+      // all the pieces of its cell, and steps once for each of them.
+      std::uint8_t* const target = split.converts() ? bytes.data() : plane.data();
+      for (std::uint64_t i = 0; i < in_cells; ++i) put_le16(target + 2 * i, value(i));
       if (!split.converts()) {
-        // Each value stands in its own cell, in the order of the cells.
-        for (std::uint64_t i = 0; i < in_cells; ++i) put_le16(plane.data() + 2 * i, value(i));
         out.write(plane.data(), plane.size());
-        step_rows();
+        step_rows(1);
         continue;
       }
-      for (std::uint64_t i = 0; i < in_cells; ++i) values[i] = value(i);
-      write_plane(true);
+      write_converted_plane(split.pieces());
       continue;
     }
     const std::uint64_t source = record.payload_offset + next_plane++ * in_cells * 2;
@@ -250,15 +266,11 @@ void RewritePropertyData(File& in, const Record& record, Appender& out, const Su
     if (!split.converts()) {
       // The plane as it stands: each value in its own cell, in the order of the cells.
       out.write(bytes.data(), bytes.size());
-      step_rows();
+      step_rows(1);
       continue;
     }
-    for (std::uint64_t i = 0; i < in_cells; ++i) values[i] = le16(bytes.data() + i * 2);
     // A copied plane steps once per input value, also where one fills several cells.
-    write_plane(!split.converts());
-    if (split.converts()) {
-      for (std::uint64_t i = 0; i < in_cells; ++i) steps.step();  // inline: a count, a test
-    }
+    write_converted_plane(1);
   }
   steps.flush();
   out.skip_to(start + length);
@@ -271,6 +283,9 @@ std::uint64_t RewriteNewMap(File& in, File& out_file, const OptimizeJob& job,
                             std::string_view output_path) {
   const Survey survey = SurveyMap(in, job, output_path);
   Appender out(out_file, kFirstRecordOffset);
+  // The room of the rewritten file, asked for ahead: about the input's size (more, under the
+  // 8x8 conversion, whose rest comes as it is written).
+  out.reserve(in.size());
   if (survey.too_large) {
     ReportMapTooLarge(job, output_path, std::uint64_t{survey.map.width} * job.split.x,
                       std::uint64_t{survey.map.height} * job.split.y);

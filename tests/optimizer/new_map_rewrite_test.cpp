@@ -159,13 +159,54 @@ TEST_F(NewMapRewriteTest, GrowsCellsAndPlanesUnderThe8x8Conversion) {
       Bytes(output.end() - static_cast<std::ptrdiff_t>(planes.size()), output.end()), planes));
 
   // With palettes copied, each piece gets the palette of its cell's old tile (0 for no tile).
+  // The bar steps once for each piece of a filled plane, and once for each cell of a copied
+  // one: the palette plane now takes 12 steps rather than 3.
+  const int steps_of_copied_plane = readout.steps;
   options.copy_palette_properties = true;
   const Bytes copied = Rewrite(fixture::MakeNewMap(m));
+  EXPECT_EQ(readout.steps - 2 * steps_of_copied_plane, 12 - 3);
   out.planes[0] = {6, 6, 7, 7, 0, 0, 6, 6, 7, 7, 0, 0};
   const Bytes copied_planes = fixture::MapPropertyDataPayload(out);
   EXPECT_TRUE(fixture::SameBytes(
       Bytes(copied.end() - static_cast<std::ptrdiff_t>(copied_planes.size()), copied.end()),
       copied_planes));
+}
+
+// Each value of a plane stands in every piece of its cell, whatever the shape of the pieces.
+TEST_F(NewMapRewriteTest, SpreadsPlanesOverThePiecesOfEveryShapeOfTile) {
+  options.convert_to_8x8 = true;
+  struct Case {
+    std::int32_t tile_width, tile_height;
+    std::uint32_t out_width, out_height;
+    std::vector<std::uint16_t> speeds;  // the plane of speeds 5 and 6 over the pieces
+  };
+  const Case kCases[] = {
+      {16, 16, 4, 2, {5, 5, 6, 6, 5, 5, 6, 6}},
+      {24, 8, 6, 1, {5, 5, 5, 6, 6, 6}},
+      {8, 24, 2, 3, {5, 6, 5, 6, 5, 6}},
+  };
+  for (const Case& c : kCases) {
+    ws->tile_width = c.tile_width;
+    ws->tile_height = c.tile_height;
+    ws->tile_count = 2;
+    const auto pixels = static_cast<std::size_t>(c.tile_width * c.tile_height);
+    for (std::size_t i = 0; i < 2 * pixels; ++i) ws->pixels[i] = i < pixels ? 1 : 2;
+    fixture::NewMap m = fixture::NewMapOfTiles({0, 1}, "tiles.gbr");
+    m.properties = {{"palette", 7}, {"speed", 3}};
+    m.planes = {{1, 2}, {5, 6}};
+    const Bytes output = Rewrite(fixture::MakeNewMap(m));
+    fixture::NewMap out = m;
+    out.width = c.out_width;
+    out.height = c.out_height;
+    out.properties.push_back({"priority", 1});
+    std::vector<std::uint16_t> palettes(c.speeds.size());
+    for (std::size_t i = 0; i < palettes.size(); ++i) palettes[i] = c.speeds[i] == 5 ? 1 : 2;
+    out.planes = {palettes, c.speeds, {}};
+    const Bytes planes = fixture::MapPropertyDataPayload(out);
+    EXPECT_TRUE(fixture::SameBytes(
+        Bytes(output.end() - static_cast<std::ptrdiff_t>(planes.size()), output.end()), planes))
+        << c.tile_width << "x" << c.tile_height;
+  }
 }
 
 TEST_F(NewMapRewriteTest, EndsQuicklyOnSizesAndCountsBeyondTheFile) {
