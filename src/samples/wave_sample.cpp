@@ -1,5 +1,6 @@
 #include "samples/wave_sample.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -250,6 +251,25 @@ class ResampleSteps {
     if (++at_ == cycle_.size()) at_ = 0;
     return n;
   }
+  // The next n steps at once, as next() would give them one by one.
+  void take(std::uint64_t* steps, std::size_t n) {
+    if (cycle_.empty()) {
+      for (std::size_t k = 0; k < n; ++k) steps[k] = Advance(phase_, step_);
+      return;
+    }
+    std::size_t at = at_;
+    for (std::size_t k = 0; k < n; ++k) {
+      steps[k] = cycle_[at];
+      if (++at == cycle_.size()) at = 0;
+    }
+    at_ = at;
+  }
+  // No step is longer: the phase stays below 1, and its single precision may round it up to
+  // the next whole frame.
+  std::uint64_t longest() const {
+    return cycle_.empty() ? static_cast<std::uint64_t>(step_) + 2
+                          : *std::max_element(cycle_.begin(), cycle_.end());
+  }
 
  private:
   static constexpr std::size_t kLongestCycle = 16384;
@@ -360,6 +380,32 @@ void ConvertSamples(BlockReader& reader, const WaveFormat& format, const SampleP
       position += fit * 32 * f;
       p += static_cast<std::uint32_t>(fit);
       steps.step(static_cast<std::uint32_t>(fit));
+    }
+  }
+  // Resampled, a pack spans at most 31 of the longest steps: as long as the block holds that
+  // much, its samples are taken straight from the block, their steps 32 at a time.
+  const std::uint64_t resampled_span =
+      resample ? 31 * steps_of_resampler->longest() * f + 1 : ~std::uint64_t{0};
+  if (resample && resampled_span <= reader.largest_span()) {
+    std::uint64_t advances[32];
+    for (; p < plan.packs; ++p) {
+      const std::uint8_t* frames = reader.span(position, static_cast<std::size_t>(resampled_span));
+      if (frames == nullptr) break;  // the last packs, which the file may not hold in full
+      steps_of_resampler->take(advances, 32);
+      // Where each sample stands, then the samples: the reads do not wait for each other.
+      std::uint64_t places[32];
+      std::uint64_t at = 0;
+      for (std::size_t k = 0; k < 32; ++k) {
+        places[k] = at;
+        at += advances[k] * f;
+      }
+      for (std::size_t k = 0; k < pack.size(); ++k) {
+        pack[k] = static_cast<std::uint8_t>(nibble(frames[places[2 * k]]) * 16 +
+                                            nibble(frames[places[2 * k + 1]]));
+      }
+      position += at;
+      emit(pack.data(), p);
+      steps.step();
     }
   }
   for (; p < plan.packs; ++p) {
