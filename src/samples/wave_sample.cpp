@@ -1,5 +1,9 @@
 #include "samples/wave_sample.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -286,15 +290,54 @@ class ResampleSteps {
   std::size_t at_ = 0;
 };
 
+// The top nibble of a sample's most significant byte: a wide sample is signed, and a bias of
+// 128 makes its middle 8 (the addition wraps around in 8 bits, on purpose).
+inline std::uint8_t Nibble(std::uint8_t byte, std::uint8_t bias) {
+  return static_cast<std::uint8_t>(static_cast<std::uint8_t>(byte + bias) >> 4);
+}
+
+#if defined(__SSE2__)
+// TakePacks for frames of 4 bytes (16-bit stereo, the common recording): 32 frames, two vectors
+// of 16 bytes a time, the sample byte of each frame shifted down, packed into bytes, turned
+// into nibbles, and each pair of nibbles into one byte.
+void TakePacksOfFourByteFrames(const std::uint8_t* frames, std::size_t count, std::uint8_t* out,
+                               std::uint8_t bias) {
+  const __m128i nibbles = _mm_set1_epi8(0x0f);
+  const __m128i add = _mm_set1_epi8(static_cast<char>(bias));
+  const __m128i low_byte = _mm_set1_epi16(0x00ff);
+  // The samples of 16 frames: the last byte of each, as a byte of its own.
+  const auto samples = [&](const std::uint8_t* at) {
+    __m128i v[4];
+    for (std::size_t i = 0; i < 4; ++i) {
+      v[i] = _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * i)), 24);
+    }
+    const __m128i bytes =
+        _mm_packus_epi16(_mm_packs_epi32(v[0], v[1]), _mm_packs_epi32(v[2], v[3]));
+    return _mm_and_si128(_mm_srli_epi16(_mm_add_epi8(bytes, add), 4), nibbles);
+  };
+  // Pairs of nibbles (the first of each pair in the low byte of a 16-bit lane) as 8 bytes.
+  const auto pairs = [&](__m128i n) {
+    return _mm_or_si128(_mm_slli_epi16(_mm_and_si128(n, low_byte), 4), _mm_srli_epi16(n, 8));
+  };
+  for (std::size_t p = 0; p < count; ++p, frames += 128, out += 16) {
+    const __m128i packed = _mm_packus_epi16(pairs(samples(frames)), pairs(samples(frames + 64)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), packed);
+  }
+}
+#endif
+
 // count packs of 16 bytes from frames of f bytes that follow each other, two samples a byte:
-// frames points at the first sample's byte.
-template <typename Nibble>
+// each sample the last byte of its frame, frames the first byte of the first frame.
 void TakePacks(const std::uint8_t* frames, std::size_t f, std::size_t count, std::uint8_t* out,
-               Nibble nibble) {
+               std::uint8_t bias) {
+#if defined(__SSE2__)
+  if (f == 4) return TakePacksOfFourByteFrames(frames, count, out, bias);
+#endif
   const auto take = [&](auto stride) {
+    const std::uint8_t* const samples = frames + (stride - 1);
     for (std::size_t k = 0; k < count * 16; ++k) {
-      out[k] = static_cast<std::uint8_t>(nibble(frames[2 * k * stride]) * 16 +
-                                         nibble(frames[(2 * k + 1) * stride]));
+      out[k] = static_cast<std::uint8_t>(Nibble(samples[2 * k * stride], bias) * 16 +
+                                         Nibble(samples[(2 * k + 1) * stride], bias));
     }
   };
   // The frame sizes of common files as constants, so that the compiler can take the packs in
@@ -327,12 +370,8 @@ void ConvertSamples(BlockReader& reader, const WaveFormat& format, const SampleP
   TextLine line;
   PackLineEnd number;
   BatchedSteps steps(readout);
-  // The top nibble of a sample's most significant byte; a wide sample is signed, and 128 makes
-  // its middle 8 (the addition wraps around in 8 bits, on purpose).
   const std::uint8_t bias = format.bits > 8 ? 128 : 0;
-  const auto nibble = [bias](std::uint8_t byte) {
-    return static_cast<std::uint8_t>(static_cast<std::uint8_t>(byte + bias) >> 4);
-  };
+  const auto nibble = [bias](std::uint8_t byte) { return Nibble(byte, bias); };
   const std::size_t f = plan.frame_size;
   // One pack out: 16 bytes, or a text line with its number.
   const auto emit = [&](const std::uint8_t* values, std::uint32_t p) {
@@ -360,24 +399,26 @@ void ConvertSamples(BlockReader& reader, const WaveFormat& format, const SampleP
   if (resample) steps_of_resampler.emplace(plan.step);
   if (!text) out.reserve(std::uint64_t{plan.packs} * pack.size());
   std::uint32_t p = 0;
-  const std::size_t pack_span = 31 * f + 1;  // from a pack's first sample to its last
-  if (!resample && pack_span <= reader.largest_span()) {
+  const std::size_t pack_bytes = 32 * f;  // a pack's frames at the source rate
+  if (!resample && pack_bytes <= reader.largest_span()) {
     // At the source rate a pack is 32 frames that follow each other: as many packs as the
     // block holds are taken in one loop, straight from the block.
     IoBuffer packs(kPacksAtOnce * pack.size());
     while (p < plan.packs) {
-      const std::size_t fit = std::min<std::size_t>(
-          {kPacksAtOnce, plan.packs - p, (reader.largest_span() - pack_span) / (32 * f) + 1});
-      const std::uint8_t* frames = reader.span(position, (fit - 1) * 32 * f + pack_span);
+      const std::size_t fit =
+          std::min<std::size_t>({kPacksAtOnce, plan.packs - p, reader.largest_span() / pack_bytes});
+      // From the first byte of the pack's first frame to its last sample, the last byte of its
+      // last frame.
+      const std::uint8_t* frames = reader.span(position - (f - 1), fit * pack_bytes);
       if (frames == nullptr) break;  // the last packs, which the file may not hold in full
-      TakePacks(frames, f, fit, packs.data(), nibble);
+      TakePacks(frames, f, fit, packs.data(), bias);
       if (text) {
         for (std::size_t k = 0; k < fit; ++k)
           emit(packs.data() + 16 * k, p + static_cast<std::uint32_t>(k));
       } else {
         out.write(packs.data(), fit * pack.size());
       }
-      position += fit * 32 * f;
+      position += fit * pack_bytes;
       p += static_cast<std::uint32_t>(fit);
       steps.step(static_cast<std::uint32_t>(fit));
     }
