@@ -255,18 +255,22 @@ class ResampleSteps {
     if (++at_ == cycle_.size()) at_ = 0;
     return n;
   }
-  // The next n steps at once, as next() would give them one by one.
-  void take(std::uint64_t* steps, std::size_t n) {
+  // Where the next n samples stand, in bytes of frames of f bytes from the first (0), as n
+  // steps of next() would put them; returns how far the n steps go on in all.
+  std::uint64_t places(std::uint64_t* out, std::size_t n, std::uint64_t f) {
+    std::uint64_t at = 0;
     if (cycle_.empty()) {
-      for (std::size_t k = 0; k < n; ++k) steps[k] = Advance(phase_, step_);
-      return;
+      for (std::size_t k = 0; k < n; ++k, at += Advance(phase_, step_) * f) out[k] = at;
+      return at;
     }
-    std::size_t at = at_;
+    std::size_t in_cycle = at_;
     for (std::size_t k = 0; k < n; ++k) {
-      steps[k] = cycle_[at];
-      if (++at == cycle_.size()) at = 0;
+      out[k] = at;
+      at += cycle_[in_cycle] * f;
+      if (++in_cycle == cycle_.size()) in_cycle = 0;
     }
-    at_ = at;
+    at_ = in_cycle;
+    return at;
   }
   // No step is longer: the phase stays below 1, and its single precision may round it up to
   // the next whole frame.
@@ -423,30 +427,38 @@ void ConvertSamples(BlockReader& reader, const WaveFormat& format, const SampleP
       steps.step(static_cast<std::uint32_t>(fit));
     }
   }
-  // Resampled, a pack spans at most 31 of the longest steps: as long as the block holds that
-  // much, its samples are taken straight from the block, their steps 32 at a time.
-  const std::uint64_t resampled_span =
-      resample ? 31 * steps_of_resampler->longest() * f + 1 : ~std::uint64_t{0};
-  if (resample && resampled_span <= reader.largest_span()) {
-    std::uint64_t advances[32];
-    for (; p < plan.packs; ++p) {
-      const std::uint8_t* frames = reader.span(position, static_cast<std::size_t>(resampled_span));
-      if (frames == nullptr) break;  // the last packs, which the file may not hold in full
-      steps_of_resampler->take(advances, 32);
-      // Where each sample stands, then the samples: the reads do not wait for each other.
-      std::uint64_t places[32];
+  // Resampled, a pack and the step after it reach at most 32 of the longest steps: as many
+  // packs as the block holds so are taken straight from it, their samples' places 32 at a time
+  // (the reads then do not wait for each other). Near the end of the file a pack at a time.
+  const std::uint64_t pack_reach = resample ? 32 * steps_of_resampler->longest() * f : 0;
+  if (resample && pack_reach <= reader.largest_span()) {
+    IoBuffer packs(kPacksAtOnce * pack.size());
+    std::uint64_t places[32];
+    std::size_t at_once = std::min<std::uint64_t>(kPacksAtOnce, reader.largest_span() / pack_reach);
+    while (p < plan.packs) {
+      const std::size_t fit = std::min<std::size_t>(at_once, plan.packs - p);
+      const std::uint8_t* frames =
+          reader.span(position, static_cast<std::size_t>(fit * pack_reach));
+      if (frames == nullptr) {
+        if (at_once == 1) break;  // the last packs, which the file may not hold in full
+        at_once = 1;
+        continue;
+      }
       std::uint64_t at = 0;
-      for (std::size_t k = 0; k < 32; ++k) {
-        places[k] = at;
-        at += advances[k] * f;
+      for (std::size_t k = 0; k < fit; ++k) {
+        const std::uint64_t next = at + steps_of_resampler->places(places, 32, f);
+        std::uint8_t* const values = packs.data() + 16 * k;
+        for (std::size_t i = 0; i < pack.size(); ++i) {
+          values[i] = static_cast<std::uint8_t>(nibble(frames[at + places[2 * i]]) * 16 +
+                                                nibble(frames[at + places[2 * i + 1]]));
+        }
+        at = next;
       }
-      for (std::size_t k = 0; k < pack.size(); ++k) {
-        pack[k] = static_cast<std::uint8_t>(nibble(frames[places[2 * k]]) * 16 +
-                                            nibble(frames[places[2 * k + 1]]));
-      }
+      for (std::size_t k = 0; k < fit; ++k)
+        emit(packs.data() + 16 * k, p + static_cast<std::uint32_t>(k));
       position += at;
-      emit(pack.data(), p);
-      steps.step();
+      p += static_cast<std::uint32_t>(fit);
+      steps.step(static_cast<std::uint32_t>(fit));
     }
   }
   for (; p < plan.packs; ++p) {
