@@ -257,7 +257,6 @@ class MapExport {
     const std::uint64_t count = SaturatingProduct(w, h);
     if (map.held < count) report_missing(count, map.held, !map.has_cells());
     if (!map.has_cells()) return;
-    reserve(count, w, h, text, eight_bit);
 
     const std::uint64_t outer = order_ == Order::kRows ? h : w;
     const std::uint64_t inner = order_ == Order::kRows ? w : h;
@@ -291,23 +290,6 @@ class MapExport {
   }
 
  private:
-  // Room for the cells' bytes, asked for ahead: exactly what a binary output takes; in text
-  // lines of eight cells, none longer than a full line "\tdb $xx,...,$xx ; (x,y)\r\n" with the
-  // digits of the map's sizes.
-  void reserve(std::uint64_t count, std::uint64_t w, std::uint64_t h, bool text, bool eight_bit) {
-    const std::uint64_t main_per_cell = eight_bit ? 1 : 2;
-    if (!text) {
-      main_.reserve(SaturatingProduct(count, main_per_cell));
-      if (attributes_) attributes_->reserve(count);
-      return;
-    }
-    const std::uint64_t lines = count / 8 + 1;
-    const std::uint64_t position = std::to_string(w).size() + std::to_string(h).size();
-    const auto line = [&](std::uint64_t values) { return 4 * values + 11 + position; };
-    main_.reserve(SaturatingProduct(lines, line(8 * main_per_cell)));
-    if (attributes_) attributes_->reserve(SaturatingProduct(lines, line(8)));
-  }
-
   // A binary output, built a stripe at a time (a block of rows, or of columns, which the output
   // holds one after the other) in a buffer the cache keeps, and written a stripe at a time. The
   // loop is made for each layout, so that no test on the layout stands in it.

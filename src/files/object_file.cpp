@@ -61,14 +61,6 @@ void WriteHeader(Appender& out, const Record& record, RecordLayout layout,
   out.write(header.data(), layout.header_size);
 }
 
-void Appender::reserve(std::uint64_t bytes) {
-  if (memory_ != nullptr) {
-    if (bytes <= memory_->max_size() - offset_) memory_->reserve(offset_ + bytes);
-  } else {
-    out_->reserve(offset_ + bytes);
-  }
-}
-
 void Appender::write_large(const std::uint8_t* bytes, std::size_t n) {
   if (n >= kGather) {
     // Out as it stands, once what was gathered is in the file before it.

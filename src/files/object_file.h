@@ -137,8 +137,6 @@ class Appender {
     offset_ += n;
   }
   std::uint64_t offset() const { return offset_; }
-  // Room for about bytes more from here on, asked for before they come (see File::reserve).
-  void reserve(std::uint64_t bytes);
   // Goes on at offset, as after a record whose stated length the writes did not all fill.
   void skip_to(std::uint64_t offset);
   // The file, for a write of its own at an earlier offset; what was gathered goes out first.

@@ -283,9 +283,6 @@ std::uint64_t RewriteNewMap(File& in, File& out_file, const OptimizeJob& job,
                             std::string_view output_path) {
   const Survey survey = SurveyMap(in, job, output_path);
   Appender out(out_file, kFirstRecordOffset);
-  // The room of the rewritten file, asked for ahead: about the input's size (more, under the
-  // 8x8 conversion, whose rest comes as it is written).
-  out.reserve(in.size());
   if (survey.too_large) {
     ReportMapTooLarge(job, output_path, std::uint64_t{survey.map.width} * job.split.x,
                       std::uint64_t{survey.map.height} * job.split.y);

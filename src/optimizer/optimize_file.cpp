@@ -204,9 +204,6 @@ std::uint64_t RewriteGbo0(File& in, File& out_file, const OptimizeJob& job,
                           std::string_view output_path) {
   Appender out(out_file, kFirstRecordOffset);
   std::uint64_t unknown = 0;
-  // The room of the rewritten file, asked for ahead: about the input's size (more, under the
-  // 8x8 conversion, whose rest comes as it is written).
-  out.reserve(in.size());
   for (RecordWalker walk = Gbo0Walker(in); auto record = walk.next();) {
     switch (record->type) {
       case gbo0::kTileData:

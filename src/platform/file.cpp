@@ -20,8 +20,7 @@ namespace pixolan {
 File::File(File&& other) noexcept
     : handle_(std::exchange(other.handle_, kNoHandle)),
       faults_(std::move(other.faults_)),
-      write_error_(other.write_error_),
-      reserved_(other.reserved_) {}
+      write_error_(other.write_error_) {}
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
@@ -29,7 +28,6 @@ File& File::operator=(File&& other) noexcept {
     handle_ = std::exchange(other.handle_, kNoHandle);
     faults_ = std::move(other.faults_);
     write_error_ = other.write_error_;
-    reserved_ = other.reserved_;
   }
   return *this;
 }
@@ -101,9 +99,6 @@ std::uint64_t File::size() {
   if (_fstat64(_fileno(handle_), &st) != 0 || st.st_size < 0) return 0;
   return static_cast<std::uint64_t>(st.st_size);
 }
-
-// The writes of a stdio stream are gathered by the runtime already; no room is asked for.
-void File::reserve(std::uint64_t) {}
 
 int File::close() {
   if (handle_ == kNoHandle) return write_error_;
@@ -186,29 +181,8 @@ std::uint64_t File::size() {
   return static_cast<std::uint64_t>(st.st_size);
 }
 
-void File::reserve(std::uint64_t bytes) {
-#if defined(__linux__)
-  if (handle_ == kNoHandle || bytes == 0 ||
-      bytes > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) {
-    return;
-  }
-  // The length stays as the writes make it; a refusal (no room, no support) changes nothing
-  // the writes depend on, though part of the room may have been set aside.
-  ::fallocate(handle_, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes));
-  reserved_ = true;
-#else
-  (void)bytes;
-#endif
-}
-
 int File::close() {
   if (handle_ == kNoHandle) return write_error_;
-  // Room past the end that the writes did not take goes back to the disk. Cutting a file to its
-  // own length changes none of its bytes.
-  if (reserved_) {
-    struct stat st;
-    if (::fstat(handle_, &st) == 0) (void)::ftruncate(handle_, st.st_size);
-  }
   // On some file systems (network drives, quotas) a failed write shows only here.
   const int error = ::close(std::exchange(handle_, kNoHandle)) != 0 ? errno : 0;
   const bool injected = faults_ && faults_->close_fails();

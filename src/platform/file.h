@@ -39,12 +39,6 @@ class File {
   std::size_t write_at(std::uint64_t offset, const void* src, std::size_t n);
   // The file's length in bytes.
   std::uint64_t size();
-  // Asks the system for room for the first bytes bytes of a file being written, before the
-  // writes come: ext4 then takes each write in about half the time, and the space is set
-  // aside at once. Only a request: where the system has no such call or the disk lacks the room,
-  // the writes go on as they would have, and report what fails. Room the writes leave unused
-  // is given back when the file is closed.
-  void reserve(std::uint64_t bytes);
 
   // The system's error number of the first write that failed; 0 when none did.
   int write_error() const { return write_error_; }
@@ -68,7 +62,6 @@ class File {
   Handle handle_ = kNoHandle;
   std::shared_ptr<WriteFaults> faults_;
   int write_error_ = 0;
-  bool reserved_ = false;  // room was asked for, and what is left of it goes at the close
 };
 
 }  // namespace pixolan

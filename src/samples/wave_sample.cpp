@@ -221,7 +221,6 @@ class PackLineEnd {
 
 // The text line of a pack, "\tdb $xx,...,$xx ; N \r\n", written at out; its length.
 constexpr std::size_t kPackLineRoom = 4 + 63 + 3 + PackLineEnd::kCopied;
-constexpr std::size_t kLongestPackLine = 4 + 63 + 3 + 10 + 3;  // with a number of ten digits
 std::size_t PutPackLine(char* out, const std::uint8_t* values, const PackLineEnd& end) {
   std::memcpy(out, "\tdb ", 4);
   char* at = PutHexBytes(out + 4, values, 16);
@@ -380,8 +379,6 @@ void ConvertSamples(BlockReader& reader, const WaveFormat& format, const SampleP
   // One pack out: 16 bytes, or a text line with its number.
   const auto emit = [&](const std::uint8_t* values, std::uint32_t p) {
     if (!text) return out.write(values, 16);
-    // Room for every line, asked for before they are written.
-    if (p == 0) out.reserve(std::uint64_t{plan.packs} * kLongestPackLine);
     if (p <= static_cast<std::uint32_t>(std::numeric_limits<int>::max())) {
       // Built in place, where the output gathers its bytes.
       char* const at = reinterpret_cast<char*>(out.room_for(kPackLineRoom));
@@ -401,7 +398,6 @@ void ConvertSamples(BlockReader& reader, const WaveFormat& format, const SampleP
   // Made only when there are packs: a plan without any may have a step of no finite size.
   std::optional<ResampleSteps> steps_of_resampler;
   if (resample) steps_of_resampler.emplace(plan.step);
-  if (!text) out.reserve(std::uint64_t{plan.packs} * pack.size());
   std::uint32_t p = 0;
   const std::size_t pack_bytes = 32 * f;  // a pack's frames at the source rate
   if (!resample && pack_bytes <= reader.largest_span()) {

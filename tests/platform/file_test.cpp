@@ -1,9 +1,6 @@
 #include "platform/file.h"
 
 #include <gtest/gtest.h>
-#if !defined(_WIN32)
-#include <sys/stat.h>
-#endif
 
 #include "support/temp_folder.h"
 
@@ -70,26 +67,6 @@ TEST(File, ReachesOffsetsPastFourGibibytes) {
   EXPECT_EQ(got[1], 42);
   EXPECT_EQ(file->read_at(kFar - (std::uint64_t{1} << 32), got, 1), 1u);
   EXPECT_EQ(got[0], 0);
-}
-
-// Room asked for ahead changes no length and no byte, and what the writes leave of it goes
-// back to the disk at the close.
-TEST(File, RoomAskedForAheadLeavesTheFileAsItsWritesMakeIt) {
-  TempFolder dir;
-  const std::string path = (dir / "out.bin").string();
-  auto file = File::CreateNew(path);
-  ASSERT_TRUE(file);
-  file->reserve(std::uint64_t{8} << 20);
-  EXPECT_EQ(file->size(), 0u);
-  const std::uint8_t b[] = {1, 2, 3};
-  ASSERT_EQ(file->write_at(0, b, 3), 3u);
-  ASSERT_EQ(file->close(), 0);
-  EXPECT_EQ(dir.read("out.bin"), (Bytes{1, 2, 3}));
-#if !defined(_WIN32)
-  struct stat st;
-  ASSERT_EQ(::stat(path.c_str(), &st), 0);
-  EXPECT_LT(st.st_blocks * 512, 1 << 20);  // not the 8 MiB asked for
-#endif
 }
 
 TEST(File, RefusesWhatCannotBeOpened) {
