@@ -87,6 +87,20 @@ void Appender::write_large(const std::uint8_t* bytes, std::size_t n) {
   }
 }
 
+void Appender::send_pages() {
+  const std::uint64_t begin = offset_ - gathered_size();
+  const std::uint64_t end = offset_ - offset_ % kPage;
+  if (memory_ != nullptr || end <= begin) return flush();
+  const auto whole = static_cast<std::size_t>(end - begin);
+  out_->write_at(begin, start_, whole);
+  const auto rest = static_cast<std::size_t>(offset_ - end);
+  std::uint8_t* const kept = AlignedLike(gathered_.data(), end);
+  std::memmove(kept, start_ + whole, rest);
+  start_ = kept;
+  cursor_ = kept + rest;
+  room_ = kGather - rest;
+}
+
 void Appender::skip_to(std::uint64_t offset) {
   flush();
   offset_ = offset;

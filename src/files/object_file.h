@@ -128,7 +128,7 @@ class Appender {
   static constexpr std::size_t kLargestRoom = 4096;
   std::uint8_t* room_for(std::size_t n) {
     if (n > kLargestRoom) throw std::logic_error("more room asked for than an appender gathers");
-    if (n >= room_) flush();
+    if (n >= room_) send_pages();
     return cursor_;
   }
   void appended(std::size_t n) {
@@ -150,27 +150,34 @@ class Appender {
 
  private:
   void write_large(const std::uint8_t* bytes, std::size_t n);
+  // Writes what is gathered up to the last page boundary of the file, and keeps the rest (less
+  // than a page) to go on gathering after it.
+  void send_pages();
   // Starts gathering anew at offset_: the bytes stand in the buffer at the place within a cache
   // line where they will stand in the file (see AlignedLike), so that the system copies them
   // out at its full speed.
+  // Each buffer goes out when it reaches a page boundary of the file, so that the writes after
+  // the first start and end on one: ext4 takes a write of whole pages about a fifth faster than
+  // one that begins and ends inside pages.
   void restart() {
     start_ = AlignedLike(gathered_.data(), offset_);
     cursor_ = start_;
-    room_ = kGather;
+    room_ = kGather - static_cast<std::size_t>(offset_ % kPage);
   }
   std::size_t gathered_size() const { return static_cast<std::size_t>(cursor_ - start_); }
 
   // Gathered writes of 256 KiB: ext4 takes a write of 64 KiB at about 1.3 times the cost a
   // byte of one this size. Writes of that size or more go out from the caller's memory.
   static constexpr std::size_t kGather = 1 << 18;
-  static_assert(kLargestRoom < kGather);
+  static constexpr std::size_t kPage = 4096;
+  static_assert(kLargestRoom < kGather - kPage && kGather % kPage == 0);
   File* out_ = nullptr;
   std::vector<std::uint8_t>* memory_ = nullptr;
   std::uint64_t offset_;
   IoBuffer gathered_{kGather + kCopyAlignment};
   std::uint8_t* start_ = nullptr;   // the bytes gathered, which end at offset_
   std::uint8_t* cursor_ = nullptr;  // where the next byte goes
-  std::size_t room_ = 0;            // what is left of kGather
+  std::size_t room_ = 0;            // what is left before the buffer goes out
 };
 
 // Writes a record's header as it was read but for the payload length.
