@@ -1,6 +1,7 @@
 // The benchmark table: generates its inputs in a temporary folder, runs the pixolan program on
-// them as a user would, and sets each median time beside a baseline measured in the same run
-// on the same bytes, with the peak memory of the process.
+// them as a user would, and sets each median time beside a baseline run by turns with it on the
+// same bytes (seven runs of each; a first, untimed run makes the outputs the timed ones
+// replace), with the peak memory of the process.
 //
 //   bench_run PIXOLAN [--quick | --window]   (pixolan-gui beside PIXOLAN is timed too, where
 //                                            built; --window: its lines alone)
@@ -42,38 +43,66 @@ struct Measure {
   double peak_mb = 0;  // largest resident set of any run
 };
 
-// Runs argv (stdout to /dev/null) runs times; the median wall time and the peak memory.
+// Runs argv once (stdout to /dev/null): its wall time and its peak memory in MB.
+std::pair<double, double> RunOnce(const std::vector<std::string>& argv) {
+  std::vector<std::string> copy(argv);
+  std::vector<char*> args;
+  for (std::string& a : copy) args.push_back(a.data());
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) {
+    std::fprintf(stderr, "bench_run: cannot start %s\n", args[0]);
+    std::exit(1);
+  }
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  posix_spawn_file_actions_destroy(&actions);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) {
+    std::fprintf(stderr, "bench_run: %s failed\n", argv[0].c_str());
+    std::exit(1);
+  }
+  return {seconds, static_cast<double>(usage.ru_maxrss) / 1024.0};
+}
+
+Measure Summary(std::vector<double> times, double peak) {
+  std::sort(times.begin(), times.end());
+  return {times[times.size() / 2], peak};
+}
+
+// Runs argv runs times; the median wall time and the peak memory.
 Measure Run(const std::vector<std::string>& argv, int runs) {
   std::vector<double> times;
   double peak = 0;
   for (int r = 0; r < runs; ++r) {
-    std::vector<std::string> copy(argv);
-    std::vector<char*> args;
-    for (std::string& a : copy) args.push_back(a.data());
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) {
-      std::fprintf(stderr, "bench_run: cannot start %s\n", args[0]);
-      std::exit(1);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    times.push_back(
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    posix_spawn_file_actions_destroy(&actions);
-    peak = std::max(peak, static_cast<double>(usage.ru_maxrss) / 1024.0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) {
-      std::fprintf(stderr, "bench_run: %s failed\n", argv[0].c_str());
-      std::exit(1);
-    }
+    const auto [seconds, mb] = RunOnce(argv);
+    times.push_back(seconds);
+    peak = std::max(peak, mb);
   }
-  std::sort(times.begin(), times.end());
-  return {times[times.size() / 2], peak};
+  return Summary(times, peak);
+}
+
+// Runs a and b by turns, runs times each: both measured over the same stretch of time, so that
+// the machine's drifts (other work on it, the state of its page cache) weigh on both alike.
+std::pair<Measure, Measure> RunByTurns(const std::vector<std::string>& a,
+                                       const std::vector<std::string>& b, int runs) {
+  std::vector<double> times_a, times_b;
+  double peak_a = 0, peak_b = 0;
+  for (int r = 0; r < runs; ++r) {
+    const auto [seconds_a, mb_a] = RunOnce(a);
+    const auto [seconds_b, mb_b] = RunOnce(b);
+    times_a.push_back(seconds_a);
+    times_b.push_back(seconds_b);
+    peak_a = std::max(peak_a, mb_a);
+    peak_b = std::max(peak_b, mb_b);
+  }
+  return {Summary(times_a, peak_a), Summary(times_b, peak_b)};
 }
 
 std::uint64_t TreeBytes(const fs::path& root) {
@@ -255,19 +284,21 @@ class Bench {
   Bench(std::string pixolan, std::string self, bool quick)
       : pixolan_(std::move(pixolan)), self_(std::move(self)), quick_(quick) {}
 
-  int Runs(std::uint64_t bytes) const { return quick_ ? 1 : bytes > (32u << 20) ? 3 : 5; }
+  int Runs() const { return quick_ ? 1 : 7; }
 
-  // A run whose outputs land in out (a folder under dir); the baseline is plain I/O.
+  // A run whose outputs land in out (a folder under dir); the baseline is plain I/O, run by
+  // turns with it. A first run makes the outputs, so that every timed run replaces them, as a
+  // user's runs after the first do.
   void Folder(const std::string& name, std::vector<std::string> args, const fs::path& dir,
               const fs::path& out) {
     args.insert(args.begin(), {pixolan_, "-q"});
     args.push_back(dir.string());
     fs::remove_all(out);
     const std::uint64_t in = TreeBytes(dir);
-    const Measure m = Run(args, Runs(in));
-    const std::uint64_t written = TreeBytes(out);
-    Row row{name, m, PlainIo(dir, written), "plain I/O", 0, 0};
-    row.other = Run({"cp", "-r", dir.string(), (dir_.path() / "copy").string()}, Runs(in)).seconds;
+    Run(args, 1);
+    const auto [m, plain] = RunByTurns(args, PlainIo(dir, TreeBytes(out)), Runs());
+    Row row{name, m, plain.seconds, "plain I/O", 0, 0};
+    row.other = Run({"cp", "-r", dir.string(), (dir_.path() / "copy").string()}, Runs()).seconds;
     fs::remove_all(dir_.path() / "copy");
     row.input_mb = static_cast<double>(in) / 1048576.0;
     rows_.push_back(row);
@@ -275,7 +306,7 @@ class Bench {
   }
 
   // The plain baseline of a run on dir: every input read and every output byte written once.
-  double PlainIo(const fs::path& dir, std::uint64_t written) {
+  std::vector<std::string> PlainIo(const fs::path& dir, std::uint64_t written) {
     std::vector<std::string> argv = {self_, "--plain-io", std::to_string(written),
                                      (dir_.path() / "plain.out").string()};
     if (fs::exists(dir / "map.gbm")) {
@@ -283,7 +314,7 @@ class Bench {
     } else {
       for (const std::string& f : TreeFiles(dir)) argv.push_back(f);
     }
-    return Run(argv, Runs(written)).seconds;
+    return argv;
   }
 
   void Maps() {
@@ -328,20 +359,21 @@ class Bench {
     const fs::path dir = dir_.path() / "wave";
     Make(self_, {"wave", dir.string(), quick_ ? "60" : "600"});
     const std::uint64_t in = TreeBytes(dir / "long.wav");
-    const double cat = Run({"cat", (dir / "long.wav").string()}, Runs(in)).seconds;
+    const std::vector<std::string> cat = {"cat", (dir / "long.wav").string()};
     for (bool resample : {false, true}) {
       for (bool text : {false, true}) {
         std::vector<std::string> args = {pixolan_, "-q", "scan", "--wav"};
         if (!resample) args.push_back("--no-resample");
         if (text) args.push_back("--isas-format");
         args.push_back(dir.string());
-        const Measure m = Run(args, Runs(in));
+        Run(args, 1);  // the output the timed runs replace
+        const auto [m, baseline] = RunByTurns(args, cat, Runs());
         Row row{std::string("wave 10 min stereo 16-bit, ") +
                     (resample ? "to 8192 Hz" : "no resampling") + ", " + (text ? "text" : "binary"),
                 m,
-                cat,
+                baseline.seconds,
                 "cat",
-                cat,
+                baseline.seconds,
                 static_cast<double>(in) / 1048576.0};
         rows_.push_back(row);
         Print({row});
@@ -354,12 +386,10 @@ class Bench {
     const fs::path dir = dir_.path() / "fit";
     Make(self_, {"fit", dir.string()});
     const std::uint64_t in = TreeBytes(dir);
-    const Measure m = Run({pixolan_, "-q", "fitterize", dir.string()}, Runs(in));
-    Row row{"fitterize 2000 files in 70 folders",
-            m,
-            PlainIo(dir, TreeBytes(dir / "bank_list.txt")),
-            "plain I/O",
-            0,
+    const std::vector<std::string> run = {pixolan_, "-q", "fitterize", dir.string()};
+    Run(run, 1);  // the bank list the timed runs replace
+    const auto [m, plain] = RunByTurns(run, PlainIo(dir, TreeBytes(dir / "bank_list.txt")), Runs());
+    Row row{"fitterize 2000 files in 70 folders", m, plain.seconds, "plain I/O", 0,
             static_cast<double>(in) / 1048576.0};
     row.other = Run({"cp", "-r", dir.string(), (dir_.path() / "copy").string()}, 3).seconds;
     fs::remove_all(dir_.path() / "copy");
@@ -369,9 +399,8 @@ class Bench {
   }
 
   void Start() {
-    const Measure m = Run({pixolan_, "--version"}, 21);
-    const double cp = Run({"cp", "--version"}, 21).seconds;
-    Row row{"process start: pixolan --version", m, cp, "cp --version", cp, 0};
+    const auto [m, cp] = RunByTurns({pixolan_, "--version"}, {"cp", "--version"}, 21);
+    Row row{"process start: pixolan --version", m, cp.seconds, "cp --version", cp.seconds, 0};
     rows_.push_back(row);
     Print({row});
   }
