@@ -18,6 +18,7 @@
 #include "files/bytes.h"
 #include "files/object_file.h"
 #include "platform/io_buffer.h"
+#include "platform/produce_ahead.h"
 #include "platform/text.h"
 
 namespace pixolan {
@@ -361,6 +362,25 @@ void TakePacks(const std::uint8_t* frames, std::size_t f, std::size_t count, std
   }
 }
 
+// count packs of resampled samples from frames (the first sample's byte on), each pack's places
+// worked out with its steps, 32 at a time, so that its reads do not wait for each other.
+// Returns how far the packs and the step after the last go on, in bytes.
+std::uint64_t TakeResampledPacks(const std::uint8_t* frames, std::size_t count,
+                                 ResampleSteps& steps, std::size_t f, std::uint8_t bias,
+                                 std::uint8_t* out) {
+  std::uint64_t places[32];
+  std::uint64_t at = 0;
+  for (std::size_t k = 0; k < count; ++k, out += 16) {
+    const std::uint64_t next = at + steps.places(places, 32, f);
+    for (std::size_t i = 0; i < 16; ++i) {
+      out[i] = static_cast<std::uint8_t>(Nibble(frames[at + places[2 * i]], bias) * 16 +
+                                         Nibble(frames[at + places[2 * i + 1]], bias));
+    }
+    at = next;
+  }
+  return at;
+}
+
 // Writes the packs: the high nibble of the most significant byte of each frame's last channel,
 // two samples a byte, stepping through the frames by the plan's step in single precision.
 void ConvertSamples(BlockReader& reader, const WaveFormat& format, const SamplePlan& plan,
@@ -398,64 +418,82 @@ void ConvertSamples(BlockReader& reader, const WaveFormat& format, const SampleP
   // Made only when there are packs: a plan without any may have a step of no finite size.
   std::optional<ResampleSteps> steps_of_resampler;
   if (resample) steps_of_resampler.emplace(plan.step);
-  std::uint32_t p = 0;
+  std::uint32_t p = 0;  // packs out
+  // The packs that the file's blocks serve whole are made on a thread of their own, ahead of
+  // the packs going out here: reading the wave and making its packs goes on beside writing
+  // them. Taken up to where the blocks no longer serve them (near the end of the file), the
+  // rest one sample at a time, below.
+  std::uint32_t made = 0;  // packs made ahead
+  const auto take_packs = [&](auto make) {
+    // A buffer takes the packs of many blocks, so that the two threads seldom wait for each
+    // other: a wait and its wake-up cost tens of microseconds. Only a text is worth a thread:
+    // writing the packs of a binary output takes a fraction of the time reading them does, and
+    // the handing over of the buffers costs about what the two side by side would save.
+    const bool ahead = text && plan.packs >= 64 * kPacksAtOnce;
+    const std::size_t blocks = ahead ? 16 : 1;  // a buffer's
+    ProduceAhead(
+        blocks * kPacksAtOnce * pack.size(), ahead,
+        [&](std::uint8_t* packs) {
+          std::size_t n = 0;
+          for (std::size_t k = 0; k < blocks; ++k) {
+            const std::size_t more = make(packs + n * pack.size());
+            if (more == 0) break;
+            n += more;
+          }
+          return n;
+        },
+        [&](const std::uint8_t* packs, std::size_t n) {
+          if (text) {
+            for (std::size_t k = 0; k < n; ++k) {
+              emit(packs + 16 * k, p + static_cast<std::uint32_t>(k));
+            }
+          } else {
+            out.write(packs, n * pack.size());
+          }
+          p += static_cast<std::uint32_t>(n);
+          steps.step(static_cast<std::uint32_t>(n));
+        });
+  };
   const std::size_t pack_bytes = 32 * f;  // a pack's frames at the source rate
   if (!resample && pack_bytes <= reader.largest_span()) {
     // At the source rate a pack is 32 frames that follow each other: as many packs as the
     // block holds are taken in one loop, straight from the block.
-    IoBuffer packs(kPacksAtOnce * pack.size());
-    while (p < plan.packs) {
-      const std::size_t fit =
-          std::min<std::size_t>({kPacksAtOnce, plan.packs - p, reader.largest_span() / pack_bytes});
+    take_packs([&](std::uint8_t* packs) -> std::size_t {
+      const std::size_t fit = std::min<std::size_t>(
+          {kPacksAtOnce, plan.packs - made, reader.largest_span() / pack_bytes});
+      if (fit == 0) return 0;
       // From the first byte of the pack's first frame to its last sample, the last byte of its
       // last frame.
       const std::uint8_t* frames = reader.span(position - (f - 1), fit * pack_bytes);
-      if (frames == nullptr) break;  // the last packs, which the file may not hold in full
-      TakePacks(frames, f, fit, packs.data(), bias);
-      if (text) {
-        for (std::size_t k = 0; k < fit; ++k)
-          emit(packs.data() + 16 * k, p + static_cast<std::uint32_t>(k));
-      } else {
-        out.write(packs.data(), fit * pack.size());
-      }
+      if (frames == nullptr) return 0;  // the last packs, which the file may not hold in full
+      TakePacks(frames, f, fit, packs, bias);
       position += fit * pack_bytes;
-      p += static_cast<std::uint32_t>(fit);
-      steps.step(static_cast<std::uint32_t>(fit));
-    }
+      made += static_cast<std::uint32_t>(fit);
+      return fit;
+    });
   }
   // Resampled, a pack and the step after it reach at most 32 of the longest steps: as many
-  // packs as the block holds so are taken straight from it, their samples' places 32 at a time
-  // (the reads then do not wait for each other). Near the end of the file a pack at a time.
+  // packs as the block holds so are taken straight from it. Near the end of the file a pack at
+  // a time.
   const std::uint64_t pack_reach = resample ? 32 * steps_of_resampler->longest() * f : 0;
   if (resample && pack_reach <= reader.largest_span()) {
-    IoBuffer packs(kPacksAtOnce * pack.size());
-    std::uint64_t places[32];
     std::size_t at_once = std::min<std::uint64_t>(kPacksAtOnce, reader.largest_span() / pack_reach);
-    while (p < plan.packs) {
-      const std::size_t fit = std::min<std::size_t>(at_once, plan.packs - p);
-      const std::uint8_t* frames =
-          reader.span(position, static_cast<std::size_t>(fit * pack_reach));
-      if (frames == nullptr) {
-        if (at_once == 1) break;  // the last packs, which the file may not hold in full
-        at_once = 1;
-        continue;
-      }
-      std::uint64_t at = 0;
-      for (std::size_t k = 0; k < fit; ++k) {
-        const std::uint64_t next = at + steps_of_resampler->places(places, 32, f);
-        std::uint8_t* const values = packs.data() + 16 * k;
-        for (std::size_t i = 0; i < pack.size(); ++i) {
-          values[i] = static_cast<std::uint8_t>(nibble(frames[at + places[2 * i]]) * 16 +
-                                                nibble(frames[at + places[2 * i + 1]]));
+    take_packs([&](std::uint8_t* packs) -> std::size_t {
+      for (;;) {
+        const std::size_t fit = std::min<std::size_t>(at_once, plan.packs - made);
+        if (fit == 0) return 0;
+        const std::uint8_t* frames =
+            reader.span(position, static_cast<std::size_t>(fit * pack_reach));
+        if (frames == nullptr) {
+          if (at_once == 1) return 0;  // the last packs, which the file may not hold in full
+          at_once = 1;
+          continue;
         }
-        at = next;
+        position += TakeResampledPacks(frames, fit, *steps_of_resampler, f, bias, packs);
+        made += static_cast<std::uint32_t>(fit);
+        return fit;
       }
-      for (std::size_t k = 0; k < fit; ++k)
-        emit(packs.data() + 16 * k, p + static_cast<std::uint32_t>(k));
-      position += at;
-      p += static_cast<std::uint32_t>(fit);
-      steps.step(static_cast<std::uint32_t>(fit));
-    }
+    });
   }
   for (; p < plan.packs; ++p) {
     for (std::uint8_t& value : pack) {
