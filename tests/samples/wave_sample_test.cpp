@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -139,6 +140,36 @@ TEST_F(WaveSampleTest, NumbersTheTextLinesInDecimalPastEveryCarry) {
   ASSERT_EQ(numbers.size(), 1001u);
   for (long i = 0; i <= 1000; ++i) ASSERT_EQ(numbers[static_cast<std::size_t>(i)], i);
   EXPECT_NE(out.find("$ef ; 1000 \r\n\r\n\tend"), std::string::npos);
+}
+
+// A wave long enough that its packs are made on a thread of their own, ahead of its lines, and
+// that ends in a few frames past a whole block: every line as the format has it.
+TEST_F(WaveSampleTest, WritesEveryLineOfALongTextWhosePacksAreMadeAhead) {
+  constexpr std::size_t kPacks = 64 * 4096 + 3;
+  fixture::Wave w;
+  w.rate = 44100;
+  std::uint32_t seed = 7;
+  for (std::size_t i = 0; i < kPacks * 32 + 5; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    w.data.push_back(static_cast<std::uint8_t>(seed >> 16));
+  }
+  const std::string out = Text(Convert(w, true));
+  std::string expected;
+  char line[96];
+  for (std::size_t q = 0; q < kPacks; ++q) {
+    int n = std::snprintf(line, sizeof line, "\tdb ");
+    for (std::size_t k = 0; k < 16; ++k) {
+      const std::uint8_t* s = w.data.data() + 32 * q + 2 * k;
+      n += std::snprintf(line + n, sizeof line - static_cast<std::size_t>(n),
+                         k == 0 ? "$%02x" : ",$%02x", (s[0] >> 4) * 16 + (s[1] >> 4));
+    }
+    std::snprintf(line + n, sizeof line - static_cast<std::size_t>(n), " ; %zu \r\n", q);
+    expected += line;
+  }
+  expected += "\r\n\tend";
+  const std::size_t first = out.find("\tdb ");
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_TRUE(out.compare(first, std::string::npos, expected) == 0);
 }
 
 TEST_F(WaveSampleTest, CountsWholePacksOnly) {
