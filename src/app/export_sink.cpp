@@ -8,7 +8,8 @@ void OpenSink(OutputKind kind, OutputFile& output, ExportSink& sink) {
   if (kind == OutputKind::kC) {
     sink.out.emplace(sink.memory);
   } else {
-    sink.out.emplace(output.file(), 0);
+    sink.out.emplace(output.file(), 0,
+                     kind == OutputKind::kBinary ? Appender::kGather : Appender::kTextGather);
   }
 }
 

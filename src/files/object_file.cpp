@@ -62,7 +62,7 @@ void WriteHeader(Appender& out, const Record& record, RecordLayout layout,
 }
 
 void Appender::write_large(const std::uint8_t* bytes, std::size_t n) {
-  if (n >= kGather) {
+  if (n >= gather_) {
     // Out as it stands, once what was gathered is in the file before it.
     flush();
     if (memory_ != nullptr) {
@@ -98,7 +98,7 @@ void Appender::send_pages() {
   std::memmove(kept, start_ + whole, rest);
   start_ = kept;
   cursor_ = kept + rest;
-  room_ = kGather - rest;
+  room_ = gather_ - rest;
 }
 
 void Appender::skip_to(std::uint64_t offset) {
