@@ -79,35 +79,38 @@ TEST(ReadGeneration, ComparesTheFourMagicCharacters) {
 // inside a page: megabytes of them, so that the gathered buffers go out many times, at page
 // boundaries and between them.
 TEST(Appender, KeepsEveryByteInOrderWhereverItsBuffersGoOut) {
-  TempFolder dir;
-  Bytes expected(4, 0);  // before the start offset: a hole, read as zeros
-  std::uint32_t seed = 1;
-  const auto next = [&seed](std::uint32_t below) {
-    seed = seed * 1103515245u + 12345u;
-    return (seed >> 8) % below;
-  };
-  {
-    auto out = dir.folder().create_output("out");
-    Appender append(out->file(), 4);
-    while (expected.size() < (std::size_t{3} << 20)) {
-      // About one write in two thousand larger than a buffer, the others small.
-      const std::uint32_t kind = next(2000);
-      Bytes piece(kind == 0 ? 300000 + next(1000) : 1 + next(kind < 1000 ? 300 : 4000));
-      for (std::uint8_t& b : piece) b = static_cast<std::uint8_t>(next(256));
-      if (kind < 1000) {
-        append.write(piece);
-      } else {
-        std::uint8_t* at = append.room_for(piece.size() + next(50));
-        std::copy(piece.begin(), piece.end(), at);
-        append.appended(piece.size());
+  for (std::size_t gather : {Appender::kGather, Appender::kTextGather}) {
+    TempFolder dir;
+    Bytes expected(4, 0);  // before the start offset: a hole, read as zeros
+    std::uint32_t seed = 1;
+    const auto next = [&seed](std::uint32_t below) {
+      seed = seed * 1103515245u + 12345u;
+      return (seed >> 8) % below;
+    };
+    {
+      auto out = dir.folder().create_output("out");
+      Appender append(out->file(), 4, gather);
+      while (expected.size() < (std::size_t{6} << 20)) {
+        // About one write in two thousand larger than a buffer of either size, the others
+        // small.
+        const std::uint32_t kind = next(2000);
+        Bytes piece(kind == 0 ? 1100000 + next(1000) : 1 + next(kind < 1000 ? 300 : 4000));
+        for (std::uint8_t& b : piece) b = static_cast<std::uint8_t>(next(256));
+        if (kind < 1000) {
+          append.write(piece);
+        } else {
+          std::uint8_t* at = append.room_for(piece.size() + next(50));
+          std::copy(piece.begin(), piece.end(), at);
+          append.appended(piece.size());
+        }
+        expected.insert(expected.end(), piece.begin(), piece.end());
+        ASSERT_EQ(append.offset(), expected.size()) << gather;
       }
-      expected.insert(expected.end(), piece.begin(), piece.end());
-      ASSERT_EQ(append.offset(), expected.size());
+      append.flush();
+      EXPECT_TRUE(out->commit());
     }
-    append.flush();
-    EXPECT_TRUE(out->commit());
+    EXPECT_TRUE(dir.read("out") == expected) << gather;
   }
-  EXPECT_TRUE(dir.read("out") == expected);
 }
 
 TEST(Appender, CopiesInPiecesAndRewritesOnlyTheLength) {
