@@ -306,10 +306,9 @@ inline std::uint8_t Nibble(std::uint8_t byte, std::uint8_t bias) {
 // into nibbles, and each pair of nibbles into one byte.
 void TakePacksOfFourByteFrames(const std::uint8_t* frames, std::size_t count, std::uint8_t* out,
                                std::uint8_t bias) {
-  const __m128i nibbles = _mm_set1_epi8(0x0f);
   const __m128i add = _mm_set1_epi8(static_cast<char>(bias));
-  const __m128i low_byte = _mm_set1_epi16(0x00ff);
-  // The samples of 16 frames: the last byte of each, as a byte of its own.
+  const __m128i high_nibble = _mm_set1_epi16(0x00f0);
+  // The samples of 16 frames: the last byte of each, as a byte of its own, biased.
   const auto samples = [&](const std::uint8_t* at) {
     __m128i v[4];
     for (std::size_t i = 0; i < 4; ++i) {
@@ -317,11 +316,12 @@ void TakePacksOfFourByteFrames(const std::uint8_t* frames, std::size_t count, st
     }
     const __m128i bytes =
         _mm_packus_epi16(_mm_packs_epi32(v[0], v[1]), _mm_packs_epi32(v[2], v[3]));
-    return _mm_and_si128(_mm_srli_epi16(_mm_add_epi8(bytes, add), 4), nibbles);
+    return _mm_add_epi8(bytes, add);
   };
-  // Pairs of nibbles (the first of each pair in the low byte of a 16-bit lane) as 8 bytes.
-  const auto pairs = [&](__m128i n) {
-    return _mm_or_si128(_mm_slli_epi16(_mm_and_si128(n, low_byte), 4), _mm_srli_epi16(n, 8));
+  // Each pair of samples (the first in the low byte of a 16-bit lane) as one byte of their top
+  // nibbles, the first one's high: 8 of them, in 16-bit lanes.
+  const auto pairs = [&](__m128i s) {
+    return _mm_or_si128(_mm_and_si128(s, high_nibble), _mm_srli_epi16(s, 12));
   };
   for (std::size_t p = 0; p < count; ++p, frames += 128, out += 16) {
     const __m128i packed = _mm_packus_epi16(pairs(samples(frames)), pairs(samples(frames + 64)));
