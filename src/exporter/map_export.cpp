@@ -120,21 +120,17 @@ const std::uint8_t* ReadPlanePiece(File& file, std::uint64_t plane, std::uint64_
 }
 
 // The tile and attribute bytes of n cells of a new map: their 3-byte cells, and the 16-bit
-// values of their palette and priority (whose low bytes count). One plain loop, which the
-// compiler turns into vector instructions.
+// values of their palette and priority (whose low bytes count), in one loop over the pieces
+// the reads give.
 void DecodeNewMapCells(const std::uint8_t* cells, const std::uint8_t* palettes,
                        const std::uint8_t* priorities, std::size_t n, bool add_80,
                        std::uint8_t* tiles, std::uint8_t* attributes) {
-  const std::uint8_t add = add_80 ? 0x80 : 0;
   for (std::size_t k = 0; k < n; ++k) {
-    const std::uint8_t flags = cells[3 * k], high = cells[3 * k + 1], low = cells[3 * k + 2];
-    tiles[k] = static_cast<std::uint8_t>(low + add);
-    // AttributeByte of the cell: priority 128, top-to-bottom 64, left-to-right 32, bank 8, and
-    // the palette, added in 8 bits.
-    const unsigned flips =
-        (flags & kNewMapVflipBit ? 64u : 0u) + (flags & kNewMapHflipBit ? 32u : 0u);
-    attributes[k] = static_cast<std::uint8_t>(128u * priorities[2 * k] + flips +
-                                              (high != 0 ? 8u : 0u) + palettes[2 * k]);
+    const NewMapCell cell = DecodeNewMapCell(cells + 3 * k);
+    const MapCell c{cell.tile, palettes[2 * k], static_cast<std::uint8_t>(cell.hflip() ? 1 : 0),
+                    static_cast<std::uint8_t>(cell.vflip() ? 1 : 0), priorities[2 * k]};
+    tiles[k] = TileByte(c, add_80);
+    attributes[k] = AttributeByte(c);
   }
 }
 
@@ -185,16 +181,6 @@ MapCells ReadNewMapCells(File& file, const MapRecord& record, std::uint64_t cell
     decode(first, empty_cells.data(), n, 0);
   }
   return map;
-}
-
-// Eight bytes at p as one word, the first the lowest, and back.
-std::uint64_t LoadLe64(const std::uint8_t* p) {
-  std::uint64_t v = 0;
-  for (std::size_t k = 0; k < 8; ++k) v |= std::uint64_t{p[k]} << (8 * k);
-  return v;
-}
-void StoreLe64(std::uint8_t* p, std::uint64_t v) {
-  for (std::size_t k = 0; k < 8; ++k) p[k] = static_cast<std::uint8_t>(v >> (8 * k));
 }
 
 // Eight words of eight bytes, taken as the rows of a square, turned into its columns: byte i of
@@ -315,8 +301,11 @@ class MapExport {
     constexpr std::uint64_t kBlock = 64;
     constexpr std::size_t per_cell = eight ? 1 : 2;
     const std::uint64_t stripe_cells = std::min(outer, kBlock) * inner;
-    IoBuffer main_stripe(stripe_cells * per_cell + kCopyAlignment);
-    IoBuffer attribute_stripe(separate ? stripe_cells + kCopyAlignment : 0);
+    // Rows hand their 8-bit tiles and their attributes on as the cells hold them: only what is
+    // made here has a stripe.
+    const bool rows = order_ == Order::kRows;
+    IoBuffer main_stripe(rows && eight ? 0 : stripe_cells * per_cell + kCopyAlignment);
+    IoBuffer attribute_stripe(separate && !rows ? stripe_cells + kCopyAlignment : 0);
     const std::uint8_t* const tiles = map.tiles.get();
     const std::uint8_t* const attributes = map.attributes.get();
     for (std::uint64_t a0 = 0; a0 < outer; a0 += kBlock) {
@@ -338,7 +327,7 @@ class MapExport {
         }
         if constexpr (separate) attribute_out[k] = attributes[cell];
       };
-      if (order_ == Order::kRows) {
+      if (rows) {
         // In rows the output follows the cells' own order: the tiles and attributes as they
         // stand, or one pass that pairs them, which the compiler turns into vector
         // instructions.
@@ -346,7 +335,10 @@ class MapExport {
         if constexpr (eight) {
           main_.write(tiles + from, cells);
         } else {
-          for (std::uint64_t k = 0; k < cells; ++k) put(k, from + k);
+          for (std::uint64_t k = 0; k < cells; ++k) {
+            main_out[2 * k] = attributes[from + k];
+            main_out[2 * k + 1] = tiles[from + k];
+          }
           main_.write(main_out, cells * per_cell);
         }
         if constexpr (separate) attributes_->write(attributes + from, cells);
@@ -360,20 +352,20 @@ class MapExport {
       const auto square = [&](std::uint64_t a, std::uint64_t b) {
         std::uint64_t t[8], m[8];
         for (std::size_t i = 0; i < 8; ++i) {
-          t[i] = LoadLe64(tiles + (b + i) * stride_b + a);
-          m[i] = LoadLe64(attributes + (b + i) * stride_b + a);
+          t[i] = le64(tiles + (b + i) * stride_b + a);
+          m[i] = le64(attributes + (b + i) * stride_b + a);
         }
         Transpose8x8(t);
         Transpose8x8(m);
         for (std::size_t j = 0; j < 8; ++j) {
           const std::uint64_t k = (a - a0 + j) * inner + b;
           if constexpr (eight) {
-            StoreLe64(main_out + k, t[j]);
+            put_le64(main_out + k, t[j]);
           } else {
-            StoreLe64(main_out + 2 * k, SpreadBytes(m[j]) | SpreadBytes(t[j]) << 8);
-            StoreLe64(main_out + 2 * k + 8, SpreadBytes(m[j] >> 32) | SpreadBytes(t[j] >> 32) << 8);
+            put_le64(main_out + 2 * k, SpreadBytes(m[j]) | SpreadBytes(t[j]) << 8);
+            put_le64(main_out + 2 * k + 8, SpreadBytes(m[j] >> 32) | SpreadBytes(t[j] >> 32) << 8);
           }
-          if constexpr (separate) StoreLe64(attribute_out + k, m[j]);
+          if constexpr (separate) put_le64(attribute_out + k, m[j]);
         }
       };
       const std::uint64_t a8 = a0 + (a1 - a0) / 8 * 8;

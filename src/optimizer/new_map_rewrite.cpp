@@ -200,16 +200,14 @@ void RewritePropertyData(File& in, const Record& record, Appender& out, const Su
   job.readout.set_step(1);
   job.readout.set_position(0);
 
-  // A plane is built whole and written in one piece; the input's planes are read into one
-  // buffer, in turn.
-  IoBuffer plane(s.out_cells() * 2);
+  // Each plane of the input is read (or filled) whole into one buffer, in turn, and written in
+  // one piece: as it stands, or converted into a plane of its own.
   IoBuffer bytes(in_cells * 2);
+  IoBuffer plane(split.converts() ? s.out_cells() * 2 : 0);
   BatchedSteps steps(job.readout);
-  // Steps taken a row of the input at a time: per_cell for each of its cells.
-  const auto step_rows = [&](std::uint32_t per_cell) {
-    for (std::uint64_t y = 0; y < s.map.height; ++y) {
-      steps.step(static_cast<std::uint32_t>(s.map.width * per_cell));
-    }
+  // A step for each cell, taken a row at a time.
+  const auto step_rows = [&] {
+    for (std::uint64_t y = 0; y < s.map.height; ++y) steps.step(s.map.width);
   };
   // The converted plane of the input plane in bytes: each value (two bytes, low byte first)
   // stands in all the pieces of its cell. Each row of the input becomes one row of pieces,
@@ -243,34 +241,27 @@ void RewritePropertyData(File& in, const Record& record, Appender& out, const Su
   for (std::uint32_t k = 0; k < s.new_count && in_cells > 0; ++k) {
     const bool fill_palette =
         k == s.palette_index && (job.options.copy_palette_properties || !s.found.palette);
-    if (fill_palette || (k == s.priority_index && !s.found.priority)) {
+    const bool filled = fill_palette || (k == s.priority_index && !s.found.priority);
+    if (filled) {
       if (fill_palette && s.found.palette) ++next_plane;  // consumed without being read
       const auto value = [&](std::uint64_t i) -> std::uint16_t {
         const bool tile = fill_palette && i < origin.size() && origin[i] < job.ws.tile_count;
         return tile ? static_cast<std::uint16_t>(job.ws.tile_palettes[origin[i]]) : 0;
       };
-      // Each value in its own cell, in the order of the cells; the conversion then puts it in
-      // all the pieces of its cell, and steps once for each of them.
-      std::uint8_t* const target = split.converts() ? bytes.data() : plane.data();
-      for (std::uint64_t i = 0; i < in_cells; ++i) put_le16(target + 2 * i, value(i));
-      if (!split.converts()) {
-        out.write(plane.data(), plane.size());
-        step_rows(1);
-        continue;
-      }
-      write_converted_plane(split.pieces());
-      continue;
+      for (std::uint64_t i = 0; i < in_cells; ++i) put_le16(bytes.data() + 2 * i, value(i));
+    } else {
+      const std::uint64_t source = record.payload_offset + next_plane++ * in_cells * 2;
+      ReadZeroFilled(in, source, bytes.data(), bytes.size());
     }
-    const std::uint64_t source = record.payload_offset + next_plane++ * in_cells * 2;
-    ReadZeroFilled(in, source, bytes.data(), bytes.size());
     if (!split.converts()) {
       // The plane as it stands: each value in its own cell, in the order of the cells.
       out.write(bytes.data(), bytes.size());
-      step_rows(1);
+      step_rows();
       continue;
     }
-    // A copied plane steps once per input value, also where one fills several cells.
-    write_converted_plane(1);
+    // A filled plane steps once for each piece, a copied one once per input value, also where
+    // one fills several cells.
+    write_converted_plane(filled ? split.pieces() : 1);
   }
   steps.flush();
   out.skip_to(start + length);

@@ -14,7 +14,6 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
-#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -28,6 +27,14 @@ long ProcessId() {
   return static_cast<long>(_getpid());
 #else
   return static_cast<long>(::getpid());
+#endif
+}
+
+void RemoveFile(const std::string& path) {
+#if defined(_WIN32)
+  _wremove(WideText(path).c_str());
+#else
+  std::remove(path.c_str());
 #endif
 }
 
@@ -50,19 +57,11 @@ bool RenameOver(const std::string& from, const std::string& to) {
   struct stat st;
   if (::lstat(to.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
       ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) == 0) {
-    ::unlink(from.c_str());
+    RemoveFile(from);
     return true;
   }
 #endif
   return std::rename(from.c_str(), to.c_str()) == 0;
-#endif
-}
-
-void RemoveFile(const std::string& path) {
-#if defined(_WIN32)
-  _wremove(WideText(path).c_str());
-#else
-  std::remove(path.c_str());
 #endif
 }
 
