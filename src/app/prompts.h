@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "app/batch_export_choice.h"
@@ -12,6 +13,12 @@ inline constexpr std::string_view kCouldNotOpen = "could not open";
 // The caption of the message box that names an output that could not be written in full, and
 // why; the earlier output of that name is left as it was.
 inline constexpr std::string_view kCouldNotWrite = "could not write";
+// The caption of the message box that names a file whose reading failed part way (an I/O
+// error): nothing is written from it.
+inline constexpr std::string_view kCouldNotRead = "could not read";
+// The caption of the message box that names a file left out of a run because its name holds a
+// control character: no label or text line may carry one.
+inline constexpr std::string_view kInvalidFileName = "invalid file name";
 // The caption of the message box that names an input which claims more than it holds; what it
 // lacks is exported as the box says, so that the user knows the output is not what the file
 // promised.
@@ -19,6 +26,14 @@ inline constexpr std::string_view kIncompleteFile = "incomplete file";
 // The caption of the message box that names a map the optimizer copies unchanged because its
 // rewritten form would not fit the sizes of its file format.
 inline constexpr std::string_view kMapTooLarge = "map too large";
+
+// A message's text for a path and the system's reason, "PATH: REASON"; the path alone when
+// there is no reason.
+inline std::string WithReason(std::string_view path, std::string_view reason) {
+  std::string text(path);
+  if (!reason.empty()) text.append(": ").append(reason);
+  return text;
+}
 
 // Every question the system asks the user and every message box it shows. The core never
 // shows anything itself: the window, the command line and the tests each supply their own.

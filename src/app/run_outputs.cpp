@@ -25,6 +25,15 @@ std::optional<OutputFile> RunOutputs::create(const std::string& path, std::strin
   return output;
 }
 
+void RunOutputs::remove_stale(const std::string& path, std::string_view source) {
+  const std::string key = LowerCase(path);
+  for (const auto& [claimed, first] : claims_) {
+    if (claimed == key && first != source) return;
+  }
+  claims_.emplace_back(key, source);
+  folder_.remove_output(path);
+}
+
 bool RunOutputs::finish(OutputFile& output, std::string_view path) {
   if (output.commit()) return true;
   prompts_.message_box(kCouldNotWrite,

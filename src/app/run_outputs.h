@@ -28,6 +28,10 @@ class RunOutputs {
   // Puts a complete output in place; false after a "could not write" box with path and the
   // system's reason, the earlier output of that name left as it was.
   bool finish(OutputFile& output, std::string_view path);
+  // For a source that gave nothing in this run (it could not be opened or read, or it is no
+  // output): its earlier output at path is removed, so that it does not stand as if it were
+  // current, unless another source of this run wrote that name.
+  void remove_stale(const std::string& path, std::string_view source);
 
  private:
   const Folder& folder_;

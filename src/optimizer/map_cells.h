@@ -57,12 +57,18 @@ void ConvertRow(const std::uint8_t* row, const std::uint8_t* known, std::uint64_
 // The cells are read some 64 KiB of rows at a time and rewritten where they were read. Without
 // the 8x8 conversion they are written as they then stand; with it, each row's pieces follow in
 // the order of ConvertRow, each a copy of its cell with the piece's tile where the tile is
-// known. The progress steps once for every output cell. Returns the count of unknown cells.
+// known. The progress steps once for every output cell. Stops at the first read that comes short
+// (a file cut, or cut while the run reads it): the output is then no map, and the caller drops
+// it.
+struct CellsRewritten {
+  std::uint64_t unknown = 0;  // cells whose tile is none of the set
+  std::uint64_t held = 0;     // cells that the file held in full
+};
 template <typename Cells, typename Rewrite>
-std::uint64_t RewriteMapCells(File& in, std::uint64_t offset, std::uint64_t w, std::uint64_t h,
+CellsRewritten RewriteMapCells(File& in, std::uint64_t offset, std::uint64_t w, std::uint64_t h,
                               const Split& split, BatchedSteps& steps, Appender& out,
                               Rewrite rewrite) {
-  if (w == 0) return 0;  // no cells, however many rows of none
+  if (w == 0) return {};  // no cells, however many rows of none
   constexpr std::size_t kSize = Cells::kSize;
   const std::uint64_t row_bytes = w * kSize;
   const std::uint64_t rows_a_read = std::max<std::uint64_t>(1, 65536 / row_bytes);
@@ -70,14 +76,16 @@ std::uint64_t RewriteMapCells(File& in, std::uint64_t offset, std::uint64_t w, s
   std::vector<std::uint8_t> known(w * rows_a_read);
   // The output rows of one input row, written in one piece.
   IoBuffer pieces(split.converts() ? row_bytes * split.pieces() : 0);
-  std::uint64_t unknown = 0;
+  CellsRewritten done;
   for (std::uint64_t y = 0; y < h; y += rows_a_read) {
     const std::uint64_t rows = std::min<std::uint64_t>(rows_a_read, h - y);
     const auto bytes = static_cast<std::size_t>(row_bytes * rows);
     const std::uint64_t at = offset + y * row_bytes;
     std::uint8_t* cells = AlignedLike(raw.data(), at);
-    ReadZeroFilled(in, at, cells, bytes);
-    unknown += rewrite(cells, rows * w, y * w, known.data());
+    const std::size_t got = in.read_at(at, cells, bytes);
+    done.held += got / kSize;
+    if (got < bytes) break;
+    done.unknown += rewrite(cells, rows * w, y * w, known.data());
     if (!split.converts()) {
       out.write(cells, bytes);
       for (std::uint64_t r = 0; r < rows; ++r) steps.step(static_cast<std::uint32_t>(w));
@@ -89,7 +97,7 @@ std::uint64_t RewriteMapCells(File& in, std::uint64_t offset, std::uint64_t w, s
       steps.step(static_cast<std::uint32_t>(w * split.pieces()));
     }
   }
-  return unknown;
+  return done;
 }
 
 }  // namespace pixolan

@@ -129,15 +129,18 @@ std::uint64_t RewriteNewMapCellsInPlace(std::uint8_t* cells, std::uint64_t count
   return unknown;
 }
 
-// Rewrites the cells; origin receives the old tile of every input cell.
-std::uint64_t RewriteTileData(File& in, const Record& record, Appender& out, const Survey& s,
-                              const OptimizeJob& job, std::vector<std::uint16_t>& origin) {
+// Rewrites the cells; origin receives the old tile of every input cell. False after a record
+// that does not hold every cell the map claims (the output is dropped then).
+bool RewriteTileData(File& in, const Record& record, Appender& out, const Survey& s,
+                     const OptimizeJob& job, std::vector<std::uint16_t>& origin,
+                     Rewritten& rewritten) {
   const std::uint64_t in_cells = s.in_cells();
+  const auto cut = [&](std::uint64_t held) {
+    rewritten.missing = Rewritten::Missing{"cells", in_cells, held};
+    return false;
+  };
   if (!FileHolds(in.size(), record.payload_offset, in_cells, kNewMapCellSize)) {
-    // A map whose cells the file does not hold, cut short or with a size that is no size, is
-    // copied as it is rather than grown from cells that are not there.
-    CopyRecord(in, record, out);
-    return 0;
+    return cut(HeldItems(in.size(), record.payload_offset, in_cells, kNewMapCellSize));
   }
   const Split& split = job.split;
   const std::uint64_t start = out.offset();
@@ -151,15 +154,17 @@ std::uint64_t RewriteTileData(File& in, const Record& record, Appender& out, con
   // planes.
   const std::uint64_t w = in_cells > 0 ? s.map.width : 0;  // the file holds a row, then
   origin.assign(in_cells, 0);
-  const std::uint64_t unknown = RewriteMapCells<NewMapCells>(
+  const CellsRewritten done = RewriteMapCells<NewMapCells>(
       in, record.payload_offset, w, s.map.height, split, steps, out,
       [&](std::uint8_t* cells, std::uint64_t count, std::uint64_t first, std::uint8_t* known) {
         return RewriteNewMapCellsInPlace(cells, count, job, origin.data() + first, known);
       });
   steps.flush();
-  out.skip_to(start + kGbo1Layout.header_size + RecordLength(s.out_cells() * kNewMapCellSize));
   job.readout.set_position(0);
-  return unknown;
+  if (done.held < in_cells) return cut(done.held);  // the file shrank while it was read
+  rewritten.unknown += done.unknown;
+  out.skip_to(start + kGbo1Layout.header_size + RecordLength(s.out_cells() * kNewMapCellSize));
+  return true;
 }
 
 void RewriteProperties(File& in, const Record& record, Appender& out, const Survey& s) {
@@ -181,15 +186,18 @@ void RewriteProperties(File& in, const Record& record, Appender& out, const Surv
   }
 }
 
-void RewritePropertyData(File& in, const Record& record, Appender& out, const Survey& s,
-                         const OptimizeJob& job, const std::vector<std::uint16_t>& origin) {
+// False after a record that does not hold the planes of every property the map defines (the
+// output is dropped then). The planes the rewrite adds are made, never read: a map builder's
+// file that defines no property has an empty property data record.
+bool RewritePropertyData(File& in, const Record& record, Appender& out, const Survey& s,
+                         const OptimizeJob& job, const std::vector<std::uint16_t>& origin,
+                         Rewritten& rewritten) {
   const std::uint64_t in_cells = s.in_cells();
-  // Planes that the file does not hold read as zeros: a map builder's file whose property data
-  // record is empty, or last, still gets its palette and priority planes. Only a size that no
-  // file could back is copied as it stands.
-  if (ClaimsTooMuch(SaturatingProduct(SaturatingProduct(s.new_count, in_cells), 2), in.size())) {
-    CopyRecord(in, record, out);
-    return;
+  const std::uint64_t claimed = SaturatingProduct(s.map.property_count, in_cells);
+  if (!FileHolds(in.size(), record.payload_offset, claimed, 2)) {
+    rewritten.missing = Rewritten::Missing{"property values", claimed,
+                                           HeldItems(in.size(), record.payload_offset, claimed, 2)};
+    return false;
   }
   const Split& split = job.split;
   const std::uint32_t length = RecordLength(std::uint64_t{s.new_count} * s.out_cells() * 2);
@@ -251,7 +259,12 @@ void RewritePropertyData(File& in, const Record& record, Appender& out, const Su
       for (std::uint64_t i = 0; i < in_cells; ++i) put_le16(bytes.data() + 2 * i, value(i));
     } else {
       const std::uint64_t source = record.payload_offset + next_plane++ * in_cells * 2;
-      ReadZeroFilled(in, source, bytes.data(), bytes.size());
+      if (in.read_at(source, bytes.data(), bytes.size()) != bytes.size()) {
+        // The file shrank while it was read.
+        rewritten.missing = Rewritten::Missing{"property values", claimed, 0};
+        job.readout.set_position(0);
+        return false;
+      }
     }
     if (!split.converts()) {
       // The plane as it stands: each value in its own cell, in the order of the cells.
@@ -266,30 +279,31 @@ void RewritePropertyData(File& in, const Record& record, Appender& out, const Su
   steps.flush();
   out.skip_to(start + length);
   job.readout.set_position(0);
+  return true;
 }
 
 }  // namespace
 
-std::uint64_t RewriteNewMap(File& in, File& out_file, const OptimizeJob& job,
-                            std::string_view output_path) {
+Rewritten RewriteNewMap(File& in, File& out_file, const OptimizeJob& job,
+                        std::string_view output_path) {
   const Survey survey = SurveyMap(in, job, output_path);
   Appender out(out_file, kFirstRecordOffset);
+  Rewritten rewritten;
   if (survey.too_large) {
     ReportMapTooLarge(job, output_path, std::uint64_t{survey.map.width} * job.split.x,
                       std::uint64_t{survey.map.height} * job.split.y);
-    CopyPiecewise(in, kFirstRecordOffset, in.size(), out);
-    return 0;
+    rewritten.too_large = true;
+    return rewritten;
   }
   std::vector<Record> property_data;
   std::vector<std::uint16_t> origin;
-  std::uint64_t unknown = 0;
   for (RecordWalker walk = Gbo1Walker(in); auto record = walk.next();) {
     switch (record->type) {
       case gbo1::kMap:
         RewriteMapRecord(in, *record, out, survey, job);
         break;
       case gbo1::kMapTileData:
-        unknown += RewriteTileData(in, *record, out, survey, job, origin);
+        if (!RewriteTileData(in, *record, out, survey, job, origin, rewritten)) return rewritten;
         break;
       case gbo1::kMapProperties:
         RewriteProperties(in, *record, out, survey);
@@ -305,9 +319,9 @@ std::uint64_t RewriteNewMap(File& in, File& out_file, const OptimizeJob& job,
     }
   }
   for (const Record& record : property_data) {
-    RewritePropertyData(in, record, out, survey, job, origin);
+    if (!RewritePropertyData(in, record, out, survey, job, origin, rewritten)) return rewritten;
   }
-  return unknown;
+  return rewritten;
 }
 
 }  // namespace pixolan

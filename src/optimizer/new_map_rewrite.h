@@ -10,8 +10,8 @@ namespace pixolan {
 
 // Rewrites everything after the magic of a GBO1 map: cells for the optimized tileset, the
 // palette and priority properties made sure of, the property data record moved to the end.
-// Returns the cells that named no tile of the tileset.
-std::uint64_t RewriteNewMap(File& in, File& out, const OptimizeJob& job,
+// Tells the cells that named no tile of the tileset, and whether the map was whole.
+Rewritten RewriteNewMap(File& in, File& out, const OptimizeJob& job,
                             std::string_view output_path);
 
 }  // namespace pixolan

@@ -93,8 +93,10 @@ std::uint64_t RewriteOldMapCellsInPlace(std::uint8_t* cells, std::uint64_t count
   return unknown;
 }
 
-std::uint64_t RewriteOldMap(File& in, const Record& record, Appender& out, const OptimizeJob& job,
-                            std::string_view output_path) {
+// False when the map is no output: too large for its format after the conversion, or cells
+// the file does not hold (cut short, a size that is no size, or cut while it is read).
+bool RewriteOldMap(File& in, const Record& record, Appender& out, const OptimizeJob& job,
+                   std::string_view output_path, Rewritten& rewritten) {
   const Workspace& ws = job.ws;
   const Split& split = job.split;
   OldMapHead head = ReadOldMapHead(in, record);
@@ -115,20 +117,21 @@ std::uint64_t RewriteOldMap(File& in, const Record& record, Appender& out, const
     // The old map keeps its sizes in 16 bits: a larger map cannot be written, and a map cut
     // down to what fits would be a wrong map.
     ReportMapTooLarge(job, output_path, out_width, out_height);
-    CopyRecord(in, record, out);
-    return 0;
+    rewritten.too_large = true;
+    return false;
   }
   SetOldMapSize(head, static_cast<std::uint16_t>(out_width),
                 static_cast<std::uint16_t>(out_height));
-  if (!FileHolds(in.size(), OldMapCellsOffset(record), std::uint64_t{w} * h, kOldMapCellSize)) {
-    // A map whose cells the file does not hold, cut short or with a size that is no size, is
-    // copied as it is rather than grown from cells that are not there.
-    CopyRecord(in, record, out);
-    return 0;
+  const std::uint64_t in_cells = std::uint64_t{w} * h;
+  const auto cut = [&](std::uint64_t held) {
+    rewritten.missing = Rewritten::Missing{"cells", in_cells, held};
+    return false;
+  };
+  if (!FileHolds(in.size(), OldMapCellsOffset(record), in_cells, kOldMapCellSize)) {
+    return cut(HeldItems(in.size(), OldMapCellsOffset(record), in_cells, kOldMapCellSize));
   }
   SetOldMapTilesetName(head, ws.tileset_name);
 
-  const std::uint64_t in_cells = std::uint64_t{w} * h;
   const std::uint64_t out_cells = in_cells * split.pieces();
   const std::uint64_t record_start = out.offset();
   WriteHeader(out, record, kGbo0Layout, RecordLength(OldMapPayloadLength(out_cells)));
@@ -139,12 +142,17 @@ std::uint64_t RewriteOldMap(File& in, const Record& record, Appender& out, const
   job.readout.set_position(0);
   BatchedSteps steps(job.readout);
   // Row by row: a map of any size costs a few rows of memory.
-  const std::uint64_t unknown = RewriteMapCells<OldMapCells>(
+  const CellsRewritten done = RewriteMapCells<OldMapCells>(
       in, OldMapCellsOffset(record), w, h, split, steps, out,
       [&job](std::uint8_t* cells, std::uint64_t count, std::uint64_t, std::uint8_t* known) {
         return RewriteOldMapCellsInPlace(cells, count, job, known);
       });
   steps.flush();
+  if (done.held < in_cells) {
+    job.readout.set_position(0);
+    return cut(done.held);
+  }
+  rewritten.unknown += done.unknown;
 
   std::array<std::uint8_t, kOldMapTrailerSize> trailer{};
   ReadZeroFilled(in, OldMapCellsOffset(record) + in_cells * kOldMapCellSize, trailer.data(),
@@ -153,7 +161,7 @@ std::uint64_t RewriteOldMap(File& in, const Record& record, Appender& out, const
   out.skip_to(record_start + kGbo0Layout.header_size +
               RecordLength(OldMapPayloadLength(out_cells)));
   job.readout.set_position(0);
-  return unknown;
+  return true;
 }
 
 void RewriteOldMapProperties(File& in, const Record& record, Appender& out) {
@@ -200,17 +208,17 @@ void RewriteTilePalette(File& in, const Record& record, Appender& out, const Opt
   job.readout.set_position(0);
 }
 
-std::uint64_t RewriteGbo0(File& in, File& out_file, const OptimizeJob& job,
-                          std::string_view output_path) {
+Rewritten RewriteGbo0(File& in, File& out_file, const OptimizeJob& job,
+                      std::string_view output_path) {
   Appender out(out_file, kFirstRecordOffset);
-  std::uint64_t unknown = 0;
+  Rewritten rewritten;
   for (RecordWalker walk = Gbo0Walker(in); auto record = walk.next();) {
     switch (record->type) {
       case gbo0::kTileData:
         RewriteTileData(in, *record, out, job);
         break;
       case gbo0::kOldMap:
-        unknown += RewriteOldMap(in, *record, out, job, output_path);
+        if (!RewriteOldMap(in, *record, out, job, output_path, rewritten)) return rewritten;
         break;
       case gbo0::kOldMapProperties:
         RewriteOldMapProperties(in, *record, out);
@@ -225,7 +233,7 @@ std::uint64_t RewriteGbo0(File& in, File& out_file, const OptimizeJob& job,
         break;
     }
   }
-  return unknown;
+  return rewritten;
 }
 
 }  // namespace
@@ -235,7 +243,7 @@ void ReportMapTooLarge(const OptimizeJob& job, std::string_view output_path,
   job.prompts.message_box(
       kMapTooLarge,
       Format("%s: the optimized map would be %llux%llu cells, more than the file format can "
-             "hold; the map is copied unchanged",
+             "hold; it is not written",
              std::string(output_path).c_str(), static_cast<unsigned long long>(out_width),
              static_cast<unsigned long long>(out_height)));
 }
@@ -243,24 +251,40 @@ void ReportMapTooLarge(const OptimizeJob& job, std::string_view output_path,
 std::uint64_t OptimizeFile(const OptimizeJob& job, std::string_view output_path,
                            std::string_view name, std::string_view file) {
   job.readout.set_position(0);
-  std::uint64_t unknown = 0;
   const std::string path(output_path);
-  std::optional<File> in = job.folder.open_for_reading(file);
+  std::string reason;
+  std::optional<File> in = job.folder.open_for_reading(file, &reason);
   if (!in) {
-    job.prompts.message_box(kCouldNotOpen, name);
-  } else if (std::optional<OutputFile> out = job.outputs.create(path, file)) {
-    std::array<std::uint8_t, kMagicSize> magic{};
-    const std::size_t got = in->read_at(0, magic.data(), magic.size());
-    out->file().write_at(0, magic.data(), got);
-    if (ReadGeneration(*in) == Generation::kGbo1) {
-      unknown = RewriteNewMap(*in, out->file(), job, output_path);
-    } else {
-      unknown = RewriteGbo0(*in, out->file(), job, output_path);
-    }
-    job.outputs.finish(*out, path);
+    job.prompts.message_box(kCouldNotOpen, WithReason(name, reason));
+    job.outputs.remove_stale(path, file);
+    return 0;
   }
+  std::optional<OutputFile> out = job.outputs.create(path, file);
+  if (!out) return 0;
+  std::array<std::uint8_t, kMagicSize> magic{};
+  const std::size_t got = in->read_at(0, magic.data(), magic.size());
+  out->file().write_at(0, magic.data(), got);
+  const Rewritten rewritten = ReadGeneration(*in) == Generation::kGbo1
+                                  ? RewriteNewMap(*in, out->file(), job, output_path)
+                                  : RewriteGbo0(*in, out->file(), job, output_path);
   job.readout.set_position(0);
-  return unknown;
+  if (in->read_error() != 0) {
+    job.prompts.message_box(kCouldNotRead, WithReason(name, SystemReason(in->read_error())));
+  } else if (rewritten.missing) {
+    job.prompts.message_box(
+        kIncompleteFile,
+        Format("%s: the map claims %llu %s, the file holds %llu of them; %s is not written",
+               std::string(name).c_str(),
+               static_cast<unsigned long long>(rewritten.missing->claimed),
+               std::string(rewritten.missing->what).c_str(),
+               static_cast<unsigned long long>(rewritten.missing->held), path.c_str()));
+  } else if (rewritten.complete()) {
+    job.outputs.finish(*out, path);
+    return rewritten.unknown;
+  }
+  out.reset();
+  job.outputs.remove_stale(path, file);
+  return 0;
 }
 
 }  // namespace pixolan

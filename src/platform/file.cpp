@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <cerrno>
+#include <cstring>
 #include <limits>
 #include <utility>
 #if defined(_WIN32)
@@ -17,10 +18,21 @@
 
 namespace pixolan {
 
+namespace {
+constexpr const char* kNotARegularFile = "not a regular file";
+}  // namespace
+
+std::string SystemReason(int error) {
+  // strerror's text is the system's own; it is copied at once, before anything else can
+  // change it.
+  return std::string(std::strerror(error));
+}
+
 File::File(File&& other) noexcept
     : handle_(std::exchange(other.handle_, kNoHandle)),
       faults_(std::move(other.faults_)),
-      write_error_(other.write_error_) {}
+      write_error_(other.write_error_),
+      read_error_(other.read_error_) {}
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
@@ -28,6 +40,7 @@ File& File::operator=(File&& other) noexcept {
     handle_ = std::exchange(other.handle_, kNoHandle);
     faults_ = std::move(other.faults_);
     write_error_ = other.write_error_;
+    read_error_ = other.read_error_;
   }
   return *this;
 }
@@ -48,12 +61,18 @@ bool File::refuses_writes() {
 
 // Windows: the C runtime's streams, positioned with 64-bit seeks.
 
-std::optional<File> File::OpenForReading(const std::string& path) {
+std::optional<File> File::OpenForReading(const std::string& path, std::string* reason) {
   std::FILE* f = _wfopen(WideText(path).c_str(), L"rb");
-  if (f == nullptr) return std::nullopt;
+  if (f == nullptr) {
+    if (reason != nullptr) *reason = SystemReason(errno);
+    return std::nullopt;
+  }
   File file(f);
   struct _stat64 st;
-  if (_fstat64(_fileno(f), &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG) return std::nullopt;
+  if (_fstat64(_fileno(f), &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG) {
+    if (reason != nullptr) *reason = kNotARegularFile;
+    return std::nullopt;
+  }
   return file;
 }
 
@@ -75,7 +94,9 @@ std::size_t File::read_at(std::uint64_t offset, void* dst, std::size_t n) {
   if (n == 0 || handle_ == kNoHandle) return 0;
   if (offset > static_cast<std::uint64_t>(std::numeric_limits<long long>::max())) return 0;
   if (_fseeki64(handle_, static_cast<long long>(offset), SEEK_SET) != 0) return 0;
+  errno = 0;
   const std::size_t got = std::fread(dst, 1, n, handle_);
+  if (got < n && std::ferror(handle_) && read_error_ == 0) read_error_ = errno != 0 ? errno : EIO;
   std::clearerr(handle_);
   return got;
 }
@@ -119,14 +140,20 @@ int File::close() {
 
 // POSIX: file descriptors and pread/pwrite, which are positioned transfers themselves.
 
-std::optional<File> File::OpenForReading(const std::string& path) {
+std::optional<File> File::OpenForReading(const std::string& path, std::string* reason) {
   // Opened without waiting, so that a FIFO does not block the open until a writer comes; it is
   // refused right after, with every other file that is not regular.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
+  if (fd < 0) {
+    if (reason != nullptr) *reason = SystemReason(errno);
+    return std::nullopt;
+  }
   File file(fd);
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (reason != nullptr) *reason = kNotARegularFile;
+    return std::nullopt;
+  }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return file;
 }
@@ -148,6 +175,7 @@ std::size_t File::read_at(std::uint64_t offset, void* dst, std::size_t n) {
     const ssize_t r =
         ::pread(handle_, static_cast<char*>(dst) + got, n - got, static_cast<off_t>(at));
     if (r < 0 && errno == EINTR) continue;
+    if (r < 0 && read_error_ == 0) read_error_ = errno;
     if (r <= 0) break;
     got += static_cast<std::size_t>(r);
   }

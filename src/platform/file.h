@@ -19,7 +19,9 @@ class File {
   // An existing regular file, for reading. Nothing when it cannot be opened (missing, no
   // right) or is no regular file: a folder, a FIFO or a device would block the run or never
   // end, so they are treated as files that cannot be opened.
-  static std::optional<File> OpenForReading(const std::string& path);
+  // reason, when given, receives why not: the system's text, or "not a regular file".
+  static std::optional<File> OpenForReading(const std::string& path,
+                                            std::string* reason = nullptr);
   // A file that did not exist, created for writing. Nothing when anything (a file, a link, a
   // folder) stands at path already, so that a write never goes through a link.
   static std::optional<File> CreateNew(const std::string& path,
@@ -32,7 +34,9 @@ class File {
   ~File();
 
   // Reads up to n bytes at offset into dst and returns how many arrived: fewer at the end of the
-  // file, 0 past it or on a failure. Bytes of dst beyond those are left as they were.
+  // file, 0 past it or on a failure. Bytes of dst beyond those are left as they were. A failure
+  // is no end of the file: read_error() keeps it, so that a run never takes what it could not
+  // read for bytes of the file.
   std::size_t read_at(std::uint64_t offset, void* dst, std::size_t n);
   // Writes n bytes at offset and returns how many were written. After the first failed write
   // the file writes nothing more; write_error() tells why.
@@ -42,6 +46,8 @@ class File {
 
   // The system's error number of the first write that failed; 0 when none did.
   int write_error() const { return write_error_; }
+  // The system's error number of the first read that failed; 0 when none did.
+  int read_error() const { return read_error_; }
   // Closes the file: 0, or the error number of the first write or of the close that failed.
   // The file can do nothing more afterwards.
   int close();
@@ -62,6 +68,10 @@ class File {
   Handle handle_ = kNoHandle;
   std::shared_ptr<WriteFaults> faults_;
   int write_error_ = 0;
+  int read_error_ = 0;
 };
+
+// The text of a system error number, as a message shows it.
+std::string SystemReason(int error);
 
 }  // namespace pixolan

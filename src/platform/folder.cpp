@@ -71,8 +71,8 @@ std::optional<Folder> Folder::Open(std::string_view path) {
 
 std::string Folder::resolve(std::string_view name) const { return JoinPath(path_, name); }
 
-std::optional<File> Folder::open_for_reading(std::string_view name) const {
-  return File::OpenForReading(resolve(name));
+std::optional<File> Folder::open_for_reading(std::string_view name, std::string* reason) const {
+  return File::OpenForReading(resolve(name), reason);
 }
 
 bool Folder::plain_path(std::string_view name) const {
@@ -100,6 +100,16 @@ std::optional<OutputFile> Folder::create_output(std::string_view name) const {
   const fs::file_type type = fs::symlink_status(NativePath(path), ec).type();
   if (type != fs::file_type::not_found && type != fs::file_type::regular) return std::nullopt;
   return OutputFile::Create(path, faults_);
+}
+
+bool Folder::remove_output(std::string_view name) const {
+  if (!plain_path(name)) return false;
+  std::error_code ec;
+  const fs::path p = NativePath(resolve(name));
+  const fs::file_type type = fs::symlink_status(p, ec).type();
+  if (type == fs::file_type::not_found) return true;
+  if (type != fs::file_type::regular) return false;
+  return fs::remove(p, ec) && !ec;
 }
 
 bool Folder::create_folder(std::string_view name) const {

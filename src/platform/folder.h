@@ -54,11 +54,15 @@ class Folder {
   const std::string& path() const { return path_; }
   std::string resolve(std::string_view name) const;
 
-  std::optional<File> open_for_reading(std::string_view name) const;
+  // reason, when given, receives why it cannot be opened.
+  std::optional<File> open_for_reading(std::string_view name, std::string* reason = nullptr) const;
   // A new output for name, to be committed when complete. Nothing when it cannot be created,
   // and also when a folder on the way to it is a link or no folder, or something other than a
   // regular file stands at name: outputs never go through a link.
   std::optional<OutputFile> create_output(std::string_view name) const;
+  // Removes the regular file at name, as an output that must not stand any more; nothing else
+  // (a link, a folder) and nothing through a link. True when no file stands there afterwards.
+  bool remove_output(std::string_view name) const;
   // Creates a subfolder; true also when it exists already as a plain folder. False when name
   // is a link (to a folder or not) or a file: nothing is ever written through it.
   bool create_folder(std::string_view name) const;

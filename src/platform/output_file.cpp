@@ -67,12 +67,6 @@ bool RenameOver(const std::string& from, const std::string& to) {
 
 }  // namespace
 
-std::string SystemReason(int error) {
-  // strerror's text is the system's own; it is copied at once, before anything else can
-  // change it.
-  return std::string(std::strerror(error));
-}
-
 std::optional<OutputFile> OutputFile::Create(const std::string& final_path,
                                              std::shared_ptr<WriteFaults> faults) {
   // The temporary name starts with a dot and ends in ".tmp", so no search of the runs (*.gbr,

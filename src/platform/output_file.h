@@ -46,7 +46,4 @@ class OutputFile {
   std::string failure_;
 };
 
-// The text of a system error number, as a message shows it.
-std::string SystemReason(int error);
-
 }  // namespace pixolan

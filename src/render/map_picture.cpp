@@ -63,6 +63,15 @@ std::optional<Tiles> ReadTiles(const Folder& folder, std::string_view name) {
   return tiles;
 }
 
+// The cells at offset into bytes; a cell the file holds only in part is as empty as those it
+// lacks, as the exporter takes them.
+void ReadWholeCells(File& file, std::uint64_t offset, std::vector<std::uint8_t>& bytes,
+                    std::size_t cell_size) {
+  const std::size_t got = ReadZeroFilled(file, offset, bytes.data(), bytes.size());
+  std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(got / cell_size * cell_size), bytes.end(),
+            std::uint8_t{0});
+}
+
 std::optional<Cells> ReadCells(const Folder& folder, std::string_view name) {
   std::optional<File> file = folder.open_for_reading(name);
   if (!file) return std::nullopt;
@@ -72,11 +81,13 @@ std::optional<Cells> ReadCells(const Folder& folder, std::string_view name) {
     for (RecordWalker walk = Gbo0Walker(*file); auto record = walk.next();) {
       if (record->type != gbo0::kOldMap) continue;
       const OldMapHead head = ReadOldMapHead(*file, *record);
-      if (head.cell_count() * kOldMapCellSize > size) return std::nullopt;
+      // Cells a cut file lacks are tile 0, as the exporter writes them; only a count no file
+      // could back is no picture.
+      if (ClaimsTooMuch(head.cell_count() * kOldMapCellSize, size)) return std::nullopt;
       out.width = head.width;
       out.height = head.height;
       std::vector<std::uint8_t> bytes(head.cell_count() * kOldMapCellSize);
-      ReadZeroFilled(*file, OldMapCellsOffset(*record), bytes.data(), bytes.size());
+      ReadWholeCells(*file, OldMapCellsOffset(*record), bytes, kOldMapCellSize);
       for (std::size_t i = 0; i < head.cell_count(); ++i) {
         const OldMapCell c = DecodeOldMapCell(bytes.data() + i * kOldMapCellSize);
         out.cells.push_back({c.tile, c.hflip != 0, c.vflip != 0, c.palette});
@@ -103,9 +114,11 @@ std::optional<Cells> ReadCells(const Folder& folder, std::string_view name) {
     }
   }
   const std::uint64_t cells = std::uint64_t{out.width} * out.height;
-  if (!tile_data || SaturatingProduct(cells, kNewMapCellSize) > size) return std::nullopt;
+  if (!tile_data || ClaimsTooMuch(SaturatingProduct(cells, kNewMapCellSize), size)) {
+    return std::nullopt;
+  }
   std::vector<std::uint8_t> bytes(cells * kNewMapCellSize);
-  ReadZeroFilled(*file, tile_data->payload_offset, bytes.data(), bytes.size());
+  ReadWholeCells(*file, tile_data->payload_offset, bytes, kNewMapCellSize);
   // The palette of a cell is the low byte of its "palette" value, as the exporter takes it.
   std::vector<std::uint8_t> palettes(cells * 2);
   if (properties && property_data) {

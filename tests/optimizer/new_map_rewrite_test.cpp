@@ -49,7 +49,8 @@ class NewMapRewriteTest : public ::testing::Test {
     {
       OutputFile out = *folder.create_output("out.gbm");
       out.file().write_at(0, "GBO1", 4);
-      unknown = RewriteNewMap(in, out.file(), job, "optimized/m.gbm");
+      rewritten = RewriteNewMap(in, out.file(), job, "optimized/m.gbm");
+      unknown = rewritten.unknown;
       EXPECT_TRUE(out.commit());
     }
     return dir.read("out.gbm");
@@ -66,6 +67,7 @@ class NewMapRewriteTest : public ::testing::Test {
   fixture::RecordingReadout readout;
   fixture::FakePrompts prompts;
   std::uint64_t unknown = 0;
+  Rewritten rewritten;
 };
 
 TEST_F(NewMapRewriteTest, AddsPaletteAndPriorityAndMovesThePropertyDataLast) {
@@ -217,8 +219,9 @@ TEST_F(NewMapRewriteTest, EndsQuicklyOnSizesAndCountsBeyondTheFile) {
     Bytes& map = input.record_of(fixture::kMap).payload;
     std::fill(map.begin() + 136, map.begin() + 140, 0xff);  // four billion properties
     if (cells == 0) std::fill(map.begin() + 128, map.begin() + 136, 0xff);
-    const Bytes output = Rewrite(input);
-    EXPECT_GT(output.size(), 4u);
+    Rewrite(input);
+    // Four billion planes cannot be written.
+    EXPECT_TRUE(rewritten.too_large) << cells;
   }
   // No cells across, four billion rows of none.
   options.convert_to_8x8 = true;
@@ -226,7 +229,8 @@ TEST_F(NewMapRewriteTest, EndsQuicklyOnSizesAndCountsBeyondTheFile) {
   m.width = 0;
   m.height = 0xffffffffu;
   m.cells.clear();
-  EXPECT_GT(Rewrite(fixture::MakeNewMap(m)).size(), 4u);
+  Rewrite(fixture::MakeNewMap(m));
+  EXPECT_TRUE(rewritten.too_large);
 }
 
 // The map builder writes its maps as a map record, the cells, the property definitions and the

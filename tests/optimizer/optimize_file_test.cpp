@@ -58,7 +58,8 @@ class OptimizeFileTest : public ::testing::Test {
     fixture::RecordingReadout quiet;
     RemoveRedundantTiles(options, *ws, quiet);
   }
-  Bytes Optimize(const ObjectFile& input, const std::string& name) {
+  // The optimized file; with written false, checks that there is none.
+  Bytes Optimize(const ObjectFile& input, const std::string& name, bool written = true) {
     input.write(dir / name);
     const Folder folder = dir.folder();
     folder.create_folder("optimized");
@@ -67,6 +68,10 @@ class OptimizeFileTest : public ::testing::Test {
                           SplitFor(options, *ws),
                           CellRewrites(options, *ws)};
     unknown = OptimizeFile(job, "optimized/" + name, name, name);
+    if (!written) {
+      EXPECT_FALSE(dir.exists("optimized/" + name)) << name;
+      return {};
+    }
     return dir.read("optimized/" + name);
   }
 
@@ -223,23 +228,65 @@ TEST_F(OptimizeFileTest, CutsTilesAndMapsInto8x8) {
             "maps are using 1/2 tiles\r\noptimizing map: optimized/m.gbm\r\n2x1 map->4x2 map");
 }
 
-TEST_F(OptimizeFileTest, CopiesMapsWhoseSizesTheFileCannotHold) {
+// A map that claims cells or property values its file does not hold would keep its old tile
+// numbers beside the renumbered tileset: it is reported and not written, and the output an
+// earlier run left for it is removed.
+TEST_F(OptimizeFileTest, WritesNoMapWhoseFileDoesNotHoldWhatItClaims) {
   fixture::Tileset set;
-  set.width = set.height = 16;
-  set.pixels.assign(256, 1);
-  options.convert_to_8x8 = true;
+  set.pixels = Cat({Tile(1, 0), Tile(2, 0)});
   Load(set);
-  ObjectFile old_map = fixture::MakeOldMap(fixture::OldMapOfTiles({0}, "tiles.gbr"));
-  Bytes& head = old_map.record_of(fixture::kOldMap).payload;
+  ObjectFile old_cut = fixture::MakeOldMap(fixture::OldMapOfTiles({0, 1, 1}, "tiles.gbr"));
+  // The old map's cells follow its 162-byte head: 2 of its 3 cells stay, and 5 bytes.
+  old_cut.truncate(old_cut.payload_offset(old_cut.index_of(fixture::kOldMap)) + 162 + 37);
+  ObjectFile old_huge = fixture::MakeOldMap(fixture::OldMapOfTiles({0}, "tiles.gbr"));
+  Bytes& head = old_huge.record_of(fixture::kOldMap).payload;
   head[30] = head[31] = head[32] = head[33] = 0xff;  // 65535 x 65535 cells
-  const Bytes old_out = Optimize(old_map, "old.gbm");
-  EXPECT_LT(old_out.size(), 2 * old_map.bytes().size());
+  fixture::NewMap three = fixture::NewMapOfTiles({0, 1, 1}, "tiles.gbr");
+  ObjectFile new_cut = fixture::MakeNewMap(three);
+  new_cut.record_of(fixture::kMapTileData).payload.resize(4);  // one cell and a byte
+  new_cut.record_of(fixture::kMapTileData).stated_length = 9;
+  new_cut.move(new_cut.index_of(fixture::kMapTileData), new_cut.records.size() - 1);
+  fixture::NewMap planes = three;
+  planes.properties = {{"blocking", 1}};
+  ObjectFile new_planes = fixture::MakeNewMap(planes);
+  new_planes.record_of(fixture::kMapPropertyData).payload.resize(4);
+  new_planes.record_of(fixture::kMapPropertyData).stated_length = 6;
+  new_planes.move(new_planes.index_of(fixture::kMapPropertyData), new_planes.records.size() - 1);
 
-  ObjectFile new_map = fixture::MakeNewMap(fixture::NewMapOfTiles({0}, "tiles.gbr"));
-  Bytes& map = new_map.record_of(fixture::kMap).payload;
-  map[131] = 0x80;  // 2^31 cells wide, 1 high
-  const Bytes new_out = Optimize(new_map, "new.gbm");
-  EXPECT_LT(new_out.size(), 2 * new_map.bytes().size());
+  struct Case {
+    const char* name;
+    ObjectFile file;
+    const char* caption;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"old_cut.gbm", old_cut, "incomplete file",
+       "old_cut.gbm: the map claims 3 cells, the file holds 2 of them; optimized/old_cut.gbm is "
+       "not written"},
+      {"old_huge.gbm", old_huge, "map too large",
+       "optimized/old_huge.gbm: the optimized map would be 65535x65535 cells, more than the file "
+       "format can hold; it is not written"},
+      {"new_cut.gbm", new_cut, "incomplete file",
+       "new_cut.gbm: the map claims 3 cells, the file holds 1 of them; optimized/new_cut.gbm is "
+       "not written"},
+      {"new_planes.gbm", new_planes, "incomplete file",
+       "new_planes.gbm: the map claims 3 property values, the file holds 2 of them; "
+       "optimized/new_planes.gbm is not written"},
+  };
+  for (const Case& c : cases) {
+    prompts.messages.clear();
+    dir.write(std::string("optimized/") + c.name, Bytes{'o', 'l', 'd'});
+    c.file.write(dir / c.name);
+    const Folder folder = dir.folder();
+    RunOutputs outputs(folder, prompts);
+    const OptimizeJob job{
+        {options, *ws, folder, readout, prompts, outputs}, {}, CellRewrites(options, *ws)};
+    OptimizeFile(job, std::string("optimized/") + c.name, c.name, c.name);
+    EXPECT_EQ(prompts.messages, (std::vector<std::pair<std::string, std::string>>{
+                                    {c.caption, c.message}}));
+    EXPECT_FALSE(dir.exists(std::string("optimized/") + c.name)) << c.name;
+    EXPECT_TRUE(fixture::Snapshot(dir / "optimized").empty()) << c.name;
+  }
 }
 
 TEST_F(OptimizeFileTest, ReportsFilesThatCannotBeOpened) {
@@ -255,7 +302,8 @@ TEST_F(OptimizeFileTest, ReportsFilesThatCannotBeOpened) {
   OptimizeFile(job, "no-such-folder/m.gbm", "m.gbm", "m.gbm");
   EXPECT_EQ(prompts.messages,
             (std::vector<std::pair<std::string, std::string>>{
-                {"could not open", "missing.gbm"}, {"could not open", "no-such-folder/m.gbm"}}));
+                {"could not open", "missing.gbm: No such file or directory"},
+                {"could not open", "no-such-folder/m.gbm"}}));
   EXPECT_FALSE(dir.exists("optimized/missing.gbm"));
 }
 
@@ -265,7 +313,7 @@ TEST_F(OptimizeFileTest, ReportsFilesThatCannotBeOpened) {
 namespace pixolan {
 namespace {
 
-TEST_F(OptimizeFileTest, CopiesMapsTheFormatCannotHoldAfterTheConversion) {
+TEST_F(OptimizeFileTest, WritesNoMapTheFormatCannotHoldAfterTheConversion) {
   fixture::Tileset set;
   set.width = set.height = 16;
   set.pixels.assign(256, 1);
@@ -275,23 +323,20 @@ TEST_F(OptimizeFileTest, CopiesMapsTheFormatCannotHoldAfterTheConversion) {
   fixture::OldMap tall;
   tall.width = 1;
   tall.height = 32768;
-  const ObjectFile old_map = fixture::MakeOldMap(tall);
-  const Bytes old_out = Optimize(old_map, "old.gbm");
-  EXPECT_EQ(old_out.size(), old_map.bytes().size());  // copied as it was, records and all
+  Optimize(fixture::MakeOldMap(tall), "old.gbm", false);
   // 2^31 cells wide and none high become 2^32: more than the new map's 32-bit width.
   fixture::NewMap wide;
   wide.width = 0x80000000u;
   wide.height = 0;
-  const ObjectFile new_map = fixture::MakeNewMap(wide);
-  EXPECT_EQ(Optimize(new_map, "new.gbm"), new_map.bytes());
+  Optimize(fixture::MakeNewMap(wide), "new.gbm", false);
   EXPECT_EQ(prompts.messages,
             (std::vector<std::pair<std::string, std::string>>{
                 {"map too large",
                  "optimized/old.gbm: the optimized map would be 2x65536 cells, more than the file "
-                 "format can hold; the map is copied unchanged"},
+                 "format can hold; it is not written"},
                 {"map too large",
                  "optimized/new.gbm: the optimized map would be 4294967296x0 cells, more than the "
-                 "file format can hold; the map is copied unchanged"}}));
+                 "file format can hold; it is not written"}}));
 }
 }  // namespace
 }  // namespace pixolan

@@ -100,6 +100,26 @@ TEST_F(PreviewTest, DrawsTheTilesetAndEachMapInTheirColours) {
   EXPECT_EQ(At(map, 16 * 4, 0), (std::array<std::uint8_t, 3>{255, 0, 255}));  // no tile
 }
 
+// A map cut short is drawn as the exporter writes it: the cells the file lacks are tile 0.
+TEST_F(PreviewTest, DrawsTheCellsACutMapLacksAsTile0) {
+  WriteFolder();
+  fixture::OldMap m;
+  m.width = 3;
+  m.height = 1;
+  m.cells = {{1, 1, 0, 0}, {1, 0, 1, 0}, {1, 0, 0, 0}};
+  fixture::ObjectFile cut = fixture::MakeOldMap(m);
+  cut.move(cut.index_of(fixture::kOldMap), cut.records.size() - 1);
+  cut.truncate(cut.payload_offset(cut.index_of(fixture::kOldMap)) + 162 + 16 + 3);
+  cut.write(dir / "my map.gbm");
+  Preview(false);
+  EXPECT_TRUE(prompts.messages.empty());
+  const ColourPicture map = DecodePng(dir.read("preview/my_map.png"));
+  ASSERT_EQ(map.width, 24 * 4u);
+  EXPECT_EQ(At(map, 0, 0), (std::array<std::uint8_t, 3>{40, 50, 60}));     // tile 1 in p1, c2
+  EXPECT_EQ(At(map, 8 * 4, 0), (std::array<std::uint8_t, 3>{255, 0, 0}));  // tile 0 in p0, c1
+  EXPECT_EQ(At(map, 16 * 4, 0), (std::array<std::uint8_t, 3>{255, 0, 0}));
+}
+
 TEST_F(PreviewTest, SaysWhetherTheOptimizedMapsDrawAsTheirOriginals) {
   WriteFolder();
   // optimized/ as the optimizer would leave it: here the same files.
