@@ -19,6 +19,9 @@ inline constexpr std::string_view kCouldNotRead = "could not read";
 // The caption of the message box that names a file left out of a run because its name holds a
 // control character: no label or text line may carry one.
 inline constexpr std::string_view kInvalidFileName = "invalid file name";
+// The caption of the message box that names a file left out because it holds more records
+// than any file of the tile designer or the map builder comes near.
+inline constexpr std::string_view kTooManyRecordsCaption = "too many records";
 // The caption of the message box that names an input which claims more than it holds; what it
 // lacks is exported as the box says, so that the user knows the output is not what the file
 // promised.

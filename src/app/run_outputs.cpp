@@ -16,9 +16,10 @@ std::optional<OutputFile> RunOutputs::create(const std::string& path, std::strin
       return std::nullopt;
     }
   }
-  std::optional<OutputFile> output = folder_.create_output(path);
+  std::string reason;
+  std::optional<OutputFile> output = folder_.create_output(path, &reason);
   if (!output) {
-    prompts_.message_box(kCouldNotOpen, path);
+    prompts_.message_box(kCouldNotOpen, WithReason(path, reason));
     return std::nullopt;
   }
   claims_.emplace_back(key, source);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "files/classify_file.h"
+#include "files/object_file.h"
 #include "platform/text.h"
 
 namespace pixolan {
@@ -42,14 +43,28 @@ void ConvertWaveFiles(const Folder& folder, Controls& controls, Readout& readout
   controls.disable(Control::kExportText);
 }
 
+// Whether the file can be opened; a message box with the system's reason when not: a file that
+// cannot be read would otherwise vanish from the run without a word.
+bool Opens(const Folder& folder, const FoundFile& found, Prompts& prompts) {
+  std::string reason;
+  if (folder.open_for_reading(found.file, &reason)) return true;
+  prompts.message_box(kCouldNotOpen, WithReason(found.name, reason));
+  return false;
+}
+
+void ReportTooManyRecords(const FoundFile& found, Prompts& prompts) {
+  prompts.message_box(
+      kTooManyRecordsCaption,
+      Format("%s: more than %llu records, far more than any file of the tile designer or the map "
+             "builder holds; it is not read further and is left out",
+             found.name.c_str(), static_cast<unsigned long long>(RecordWalker::kMaxRecords)));
+}
+
 void CollectMaps(const Folder& folder, Workspace& ws, Readout& readout, Prompts& prompts) {
   for (const FoundFile& map : Search(folder, "*.gbm")) {
-    // A map that cannot be read would otherwise vanish from the run without a word.
-    if (!folder.open_for_reading(map.file)) {
-      prompts.message_box(kCouldNotOpen, map.name);
-      continue;
-    }
+    if (!Opens(folder, map, prompts)) continue;
     const FileKind kind = ClassifyFile(folder, map.file, ws, readout, TilesetLoad::kKeep);
+    if (kind == FileKind::kTooManyRecords) ReportTooManyRecords(map, prompts);
     if (kind != FileKind::kOldMap && kind != FileKind::kNewMap) continue;
     ws.map_names[static_cast<std::size_t>(ws.map_count)] = map.name;
     ws.map_files[static_cast<std::size_t>(ws.map_count)] = map.file;
@@ -132,7 +147,11 @@ ScanOutcome ScanTilesets(const Folder& folder, Workspace& ws, Controls& controls
 
   ws.tileset_name = tilesets.front().name;
   ws.tileset_file = tilesets.front().file;
-  if (ClassifyFile(folder, ws.tileset_file, ws, readout) != FileKind::kTileset) {
+  const FileKind kind = Opens(folder, tilesets.front(), prompts)
+                            ? ClassifyFile(folder, ws.tileset_file, ws, readout)
+                            : FileKind::kNotValid;
+  if (kind == FileKind::kTooManyRecords) ReportTooManyRecords(tilesets.front(), prompts);
+  if (kind != FileKind::kTileset) {
     readout.set_text(TextArea::kFile, "found one gbr file, but it is not a valid tileset.");
     return ScanOutcome::kInvalidTileset;
   }

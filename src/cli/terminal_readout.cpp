@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/text.h"
+
 namespace pixolan {
 
 namespace {
@@ -40,8 +42,11 @@ std::string FormatBlock(TextArea area, std::string_view text) {
   if (!text.empty()) block += ' ';
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-    block += text[i];
-    if (text[i] == '\n') block += "  ";
+    if (text[i] == '\n') {
+      block += "\n  ";
+    } else {
+      AppendEscaped(block, text[i]);  // nothing of a name may move the terminal's cursor
+    }
   }
   block += '\n';
   return block;

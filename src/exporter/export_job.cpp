@@ -9,9 +9,12 @@ std::optional<OpenedExport> BeginExport(const ExportJob& job, std::string_view n
                                         std::string_view announcement) {
   job.readout.set_position(0);
   job.readout.set_text(TextArea::kExport, announcement);
-  std::optional<File> source = job.folder.open_for_reading(file);
+  std::string reason;
+  std::optional<File> source = job.folder.open_for_reading(file, &reason);
   if (!source) {
-    job.prompts.message_box(kCouldNotOpen, name);
+    job.prompts.message_box(kCouldNotOpen, WithReason(name, reason));
+    // Its earlier output would stand as if it were current.
+    job.outputs.remove_stale(path, file);
     job.readout.set_position(0);
     return std::nullopt;
   }

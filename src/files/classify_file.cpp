@@ -86,7 +86,8 @@ bool LoadTileset(File& file, const Record& tile_data, const Record& tile_palette
 FileKind ClassifyGbo0(File& file, Workspace& ws, Progress& progress, TilesetLoad load) {
   std::optional<Record> tile_data, tile_palette;
   bool palettes = false, names_tileset = false, properties = false;
-  for (RecordWalker walk = Gbo0Walker(file); auto record = walk.next();) {
+  RecordWalker survey = Gbo0Walker(file);
+  for (auto record = survey.next(); record; record = survey.next()) {
     switch (record->type) {
       case gbo0::kTileData:
         tile_data = record;
@@ -107,6 +108,7 @@ FileKind ClassifyGbo0(File& file, Workspace& ws, Progress& progress, TilesetLoad
         break;
     }
   }
+  if (survey.stopped_at_bound()) return FileKind::kTooManyRecords;
 
   if (names_tileset && properties) {
     for (RecordWalker walk = Gbo0Walker(file); auto record = walk.next();) {
@@ -130,7 +132,8 @@ FileKind ClassifyGbo0(File& file, Workspace& ws, Progress& progress, TilesetLoad
 FileKind ClassifyGbo1(File& file, Workspace& ws, Progress& progress) {
   bool names_tileset = false, properties = false;
   std::uint64_t cells = 0;
-  for (RecordWalker walk = Gbo1Walker(file); auto record = walk.next();) {
+  RecordWalker survey = Gbo1Walker(file);
+  for (auto record = survey.next(); record; record = survey.next()) {
     if (record->type == gbo1::kMap) {
       const MapRecord map = ReadMapRecord(file, *record);
       if (NamesTileset(map.tileset_name, ws)) names_tileset = true;
@@ -139,6 +142,7 @@ FileKind ClassifyGbo1(File& file, Workspace& ws, Progress& progress) {
       properties = true;
     }
   }
+  if (survey.stopped_at_bound()) return FileKind::kTooManyRecords;
   if (!names_tileset || !properties) return FileKind::kNotValid;
 
   for (RecordWalker walk = Gbo1Walker(file); auto record = walk.next();) {

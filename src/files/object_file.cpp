@@ -40,12 +40,28 @@ std::string TerminatedText(const std::uint8_t* bytes, std::size_t size) {
                      zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - text) : size);
 }
 
+const std::uint8_t* RecordWalker::header_at(std::uint64_t offset) {
+  const std::size_t size = layout_.header_size;
+  if (offset < block_offset_ || offset - block_offset_ + size > block_size_) {
+    if (block_.empty()) block_.resize(kBlockSize);
+    block_offset_ = offset;
+    block_size_ = file_.read_at(offset, block_.data(), block_.size());
+    if (block_size_ < size) return nullptr;
+  }
+  return block_.data() + (offset - block_offset_);
+}
+
 std::optional<Record> RecordWalker::next() {
-  Record record;
-  record.header_size = layout_.header_size;
-  if (file_.read_at(offset_, record.header.data(), layout_.header_size) != layout_.header_size) {
+  const std::uint8_t* header = header_at(offset_);
+  if (header == nullptr) return std::nullopt;
+  if (records_ == kMaxRecords) {
+    stopped_at_bound_ = true;
     return std::nullopt;
   }
+  ++records_;
+  Record record;
+  record.header_size = layout_.header_size;
+  std::copy(header, header + layout_.header_size, record.header.begin());
   record.type = le16(record.header.data() + layout_.type_offset);
   record.payload_length = le32(record.header.data() + layout_.length_offset);
   record.header_offset = offset_;

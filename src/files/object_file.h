@@ -64,18 +64,35 @@ struct Record {
 
 // Walks the records of an object file from offset 4 in file order. The walk ends where a whole
 // header can no longer be read: at the end of the file, after a payload length that reaches
-// past it, or at a header cut short.
+// past it, or at a header cut short. Headers are read a block at a time, so that a file of many
+// small records costs few reads.
+//
+// It also ends after kMaxRecords records, whatever follows: the files of the tile designer and
+// the map builder hold some ten records and a few deleted ones, while a file that ends in a
+// gigabyte of zeros is a hundred million empty records, minutes of walking. stopped_at_bound()
+// tells that the walk ended there.
 class RecordWalker {
  public:
+  static constexpr std::uint64_t kMaxRecords = 65536;
+
   RecordWalker(File& file, RecordLayout layout) : file_(file), layout_(layout) {}
   std::optional<Record> next();
-  // Goes on from offset instead of the end of the last payload.
-  void resume_at(std::uint64_t offset) { offset_ = offset; }
+  bool stopped_at_bound() const { return stopped_at_bound_; }
 
  private:
+  // The header at offset, from the block that holds it (read anew where it does not); null
+  // where the file holds no whole header there.
+  const std::uint8_t* header_at(std::uint64_t offset);
+
+  static constexpr std::size_t kBlockSize = 16384;
   File& file_;
   RecordLayout layout_;
   std::uint64_t offset_ = kFirstRecordOffset;
+  std::uint64_t records_ = 0;
+  bool stopped_at_bound_ = false;
+  std::vector<std::uint8_t> block_;
+  std::uint64_t block_offset_ = 0;
+  std::size_t block_size_ = 0;
 };
 
 // The system copies a file's bytes several times faster into memory that stands at the same

@@ -13,7 +13,15 @@ inline constexpr std::size_t kMaxMaps = 1024;
 inline constexpr std::size_t kMaxNameLength = 259;
 
 // What a file of the working folder is.
-enum class FileKind : int { kNotValid = 0, kTileset = 1, kOldMap = 2, kNewMap = 3 };
+// kTooManyRecords: not valid either, as a file whose walk of records reached the walker's bound
+// (RecordWalker::kMaxRecords) before its end; the scan says so.
+enum class FileKind : int {
+  kNotValid = 0,
+  kTileset = 1,
+  kOldMap = 2,
+  kNewMap = 3,
+  kTooManyRecords = 4
+};
 
 // The working folder's tileset, its tile tables and its valid maps, in fixed tables: one per
 // window, refilled by every scan. It is large (about 340 KiB), so keep it on the heap.

@@ -93,13 +93,19 @@ bool Folder::plain_path(std::string_view name) const {
   }
 }
 
-std::optional<OutputFile> Folder::create_output(std::string_view name) const {
-  if (!plain_path(name)) return std::nullopt;
+std::optional<OutputFile> Folder::create_output(std::string_view name, std::string* reason) const {
+  const auto refuse = [reason](const char* why) {
+    if (reason != nullptr) *reason = why;
+    return std::nullopt;
+  };
+  if (!plain_path(name)) return refuse("a link or no folder on the way to it");
   const std::string path = resolve(name);
   std::error_code ec;
   const fs::file_type type = fs::symlink_status(NativePath(path), ec).type();
-  if (type != fs::file_type::not_found && type != fs::file_type::regular) return std::nullopt;
-  return OutputFile::Create(path, faults_);
+  if (type != fs::file_type::not_found && type != fs::file_type::regular) {
+    return refuse("not a regular file");
+  }
+  return OutputFile::Create(path, faults_, reason);
 }
 
 bool Folder::remove_output(std::string_view name) const {

@@ -58,8 +58,10 @@ class Folder {
   std::optional<File> open_for_reading(std::string_view name, std::string* reason = nullptr) const;
   // A new output for name, to be committed when complete. Nothing when it cannot be created,
   // and also when a folder on the way to it is a link or no folder, or something other than a
-  // regular file stands at name: outputs never go through a link.
-  std::optional<OutputFile> create_output(std::string_view name) const;
+  // regular file stands at name: outputs never go through a link. reason, when given,
+  // receives why not.
+  std::optional<OutputFile> create_output(std::string_view name,
+                                          std::string* reason = nullptr) const;
   // Removes the regular file at name, as an output that must not stand any more; nothing else
   // (a link, a folder) and nothing through a link. True when no file stands there afterwards.
   bool remove_output(std::string_view name) const;

@@ -68,7 +68,8 @@ bool RenameOver(const std::string& from, const std::string& to) {
 }  // namespace
 
 std::optional<OutputFile> OutputFile::Create(const std::string& final_path,
-                                             std::shared_ptr<WriteFaults> faults) {
+                                             std::shared_ptr<WriteFaults> faults,
+                                             std::string* reason) {
   // The temporary name starts with a dot and ends in ".tmp", so no search of the runs (*.gbr,
   // *.gbm, *.wav, *.z80, *.bin) takes it for an input, even when a killed run left it behind.
   const std::string name(PathName(final_path));
@@ -80,6 +81,7 @@ std::optional<OutputFile> OutputFile::Create(const std::string& final_path,
     }
     if (errno != EEXIST) break;
   }
+  if (reason != nullptr) *reason = SystemReason(errno);
   return std::nullopt;
 }
 

@@ -16,8 +16,10 @@ namespace pixolan {
 class OutputFile {
  public:
   // A temporary file beside final_path; nothing when none can be created there.
+  // reason, when given, receives the system's text of why not.
   static std::optional<OutputFile> Create(const std::string& final_path,
-                                          std::shared_ptr<WriteFaults> faults = nullptr);
+                                          std::shared_ptr<WriteFaults> faults = nullptr,
+                                          std::string* reason = nullptr);
 
   OutputFile(OutputFile&& other) noexcept;
   OutputFile& operator=(OutputFile&& other) noexcept;

@@ -20,6 +20,15 @@ std::string Format(const char* format, ...) PIXOLAN_PRINTF(1, 2);
 // 8-bit text of no known code page.
 std::string LowerCase(std::string_view text);
 
+// Whether text holds a control character (below 32, or 127). Such a name cannot be a label or
+// a line of text: a line break in it would start a line of its own in a source file.
+bool HoldsControlCharacter(std::string_view text);
+// Appends c to out, a control character as its escape (\n, \r, \t, else \x1b and the like),
+// so that no byte of a name moves a terminal's cursor or starts a line.
+void AppendEscaped(std::string& out, char c);
+// text with every control character escaped.
+std::string Escaped(std::string_view text);
+
 // The decimal number that text begins with, read as atof does: leading blanks, a sign, digits,
 // a decimal point, an exponent. Text that does not begin with a number gives 0.
 double LeadingDouble(std::string_view text);

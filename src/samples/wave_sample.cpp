@@ -138,9 +138,6 @@ std::optional<WaveFormat> ReadWaveHeader(File& file, BlockReader& reader) {
   format.data_offset = *data + kDataBytesOffset;
   // Without whole bytes, a channel or a rate there are no frames to count.
   if (format.bits < 8 || format.channels == 0 || format.rate == 0) return std::nullopt;
-  // A data length far beyond the file is no cut-off recording but a broken header; it would
-  // make gigabytes of silence.
-  if (ClaimsTooMuch(format.data_length, reader.size())) return std::nullopt;
   return format;
 }
 
@@ -172,6 +169,23 @@ SamplePlan PlanSample(const WaveFormat& format, bool resample, std::uint32_t rat
   plan.packs = plan.output_frames / 32;
   plan.seconds = static_cast<double>(plan.source_frames) / format.rate;
   return plan;
+}
+
+// Why the sample of a wave is not made, or nothing. A data length far beyond the file is no
+// cut-off recording but a broken header: it would make gigabytes of silence. So the sample is
+// bounded by what the data the file holds gives, resampled as asked, since resampling a
+// recording of a few hertz up to thousands rightly repeats each frame thousands of times.
+std::string RefusedByBound(const WaveFormat& format, bool resample, std::uint32_t rate,
+                           std::uint64_t file_size) {
+  WaveFormat held = format;
+  held.data_length = static_cast<std::uint32_t>(std::min<std::uint64_t>(
+      format.data_length, file_size > format.data_offset ? file_size - format.data_offset : 0));
+  const std::uint64_t bytes = std::uint64_t{PlanSample(format, resample, rate).packs} * 16;
+  const std::uint64_t held_bytes = std::uint64_t{PlanSample(held, resample, rate).packs} * 16;
+  if (!ClaimsTooMuch(bytes, held_bytes)) return {};
+  return Format("the sample would be %llu bytes, where the data the file holds gives %llu",
+                static_cast<unsigned long long>(bytes),
+                static_cast<unsigned long long>(held_bytes));
 }
 
 // The text above the data of a text output.
@@ -526,25 +540,33 @@ void ExportWaveSample(const SampleJob& job, std::string_view name, std::string_v
   // Every way out empties the progress, as it found it.
   const auto done = [&readout] { readout.set_position(0); };
 
-  std::optional<File> wave = job.folder.open_for_reading(file);
+  std::string reason;
+  std::optional<File> wave = job.folder.open_for_reading(file, &reason);
   if (!wave) {
-    job.prompts.message_box(kCouldNotOpen, name);
+    job.prompts.message_box(kCouldNotOpen, WithReason(name, reason));
+    // The earlier sample is gone, as the conversion deletes it before it opens the wave.
+    job.outputs.remove_stale(path, file);
     return done();
   }
-  BlockReader reader(*wave);
-  const std::optional<WaveFormat> format = ReadWaveHeader(*wave, reader);
-  const SamplePlan plan =
-      format ? PlanSample(*format, resample, job.options.resample_rate) : SamplePlan{};
-  // Resampling a source of a few hertz up to thousands repeats each frame thousands of times:
-  // such a header is no recording, and its sample would take gigabytes.
-  if (!format || ClaimsTooMuch(std::uint64_t{plan.packs} * 16, reader.size())) {
-    job.prompts.message_box(kInvalidWav, name);
-    return done();
-  }
-
-  // Created only for a wave that gives a sample, so an invalid one leaves the earlier sample.
   std::optional<OutputFile> output = job.outputs.create(path, file);
   if (!output) return done();
+  BlockReader reader(*wave);
+  const std::optional<WaveFormat> format = ReadWaveHeader(*wave, reader);
+  std::optional<std::string> refused;
+  if (!format) {
+    refused = std::string(name);
+  } else if (const std::string bound =
+                 RefusedByBound(*format, resample, job.options.resample_rate, reader.size());
+             !bound.empty()) {
+    refused = Format("%s: %s", std::string(name).c_str(), bound.c_str());
+  }
+  if (refused) {
+    job.prompts.message_box(kInvalidWav, *refused);
+    // An invalid wave leaves its output behind empty, so that no earlier sample stands for it.
+    job.outputs.finish(*output, path);
+    return done();
+  }
+  const SamplePlan plan = PlanSample(*format, resample, job.options.resample_rate);
   if (format->data_offset + format->data_length > reader.size()) {
     const std::uint64_t held =
         reader.size() > format->data_offset ? reader.size() - format->data_offset : 0;

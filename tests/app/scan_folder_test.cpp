@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 
 #include "support/fake_prompts.h"
@@ -205,15 +207,42 @@ TEST_F(ScanFolderTest, AppliesTheInterlocksToBoxesLeftOnBefore) {
 }
 
 TEST_F(ScanFolderTest, AnInvalidTilesetLeavesOnlyBrowse) {
-  fixture::ObjectFile tileset = fixture::MakeTileset(Tiles(4));
-  tileset.records.erase(tileset.records.begin() +
-                        static_cast<std::ptrdiff_t>(tileset.index_of(fixture::kPalettes)));
-  tileset.write(dir / "tiles.gbr");
   fixture::MakeOldMap(fixture::OldMapOfTiles({0}, "tiles.gbr")).write(dir / "m.gbm");
-  EXPECT_EQ(Scan(), ScanOutcome::kInvalidTileset);
-  EXPECT_EQ(readout.text(TextArea::kFile), "found one gbr file, but it is not a valid tileset.");
-  EXPECT_EQ(Enabled(), Union({kAlwaysEnabled, {Control::kBrowse}}));
-  EXPECT_EQ(ws->map_count, 0);
+  const auto no_palettes = [this] {
+    fixture::ObjectFile tileset = fixture::MakeTileset(Tiles(4));
+    tileset.records.erase(tileset.records.begin() +
+                          static_cast<std::ptrdiff_t>(tileset.index_of(fixture::kPalettes)));
+    tileset.write(dir / "tiles.gbr");
+  };
+  const auto sparse_tail = [this] {
+    // A gigabyte of zeros after a sound tileset: a hundred million empty records.
+    fixture::MakeTileset(Tiles(4)).write(dir / "tiles.gbr");
+    std::filesystem::resize_file(dir / "tiles.gbr", std::uint64_t{1} << 30);
+  };
+  std::optional<fixture::UnreadableEntry> unreadable;
+  const struct {
+    std::function<void()> make;
+    std::vector<std::pair<std::string, std::string>> messages;
+  } cases[] = {
+      {no_palettes, {}},
+      {[&] { unreadable.emplace(dir / "tiles.gbr"); },
+       {{"could not open", std::string("tiles.gbr: ") + fixture::UnreadableEntry::kReason}}},
+      {sparse_tail,
+       {{"too many records",
+         "tiles.gbr: more than 65536 records, far more than any file of the tile designer or "
+         "the map builder holds; it is not read further and is left out"}}},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(dir / "tiles.gbr");
+    c.make();
+    prompts.messages.clear();
+    EXPECT_EQ(Scan(), ScanOutcome::kInvalidTileset);
+    EXPECT_EQ(readout.text(TextArea::kFile), "found one gbr file, but it is not a valid tileset.");
+    EXPECT_EQ(Enabled(), Union({kAlwaysEnabled, {Control::kBrowse}}));
+    EXPECT_EQ(ws->map_count, 0);
+    EXPECT_EQ(prompts.messages, c.messages);
+    unreadable.reset();
+  }
 }
 
 TEST_F(ScanFolderTest, SeveralTilesetsGoToTheBatchExport) {
@@ -294,8 +323,10 @@ TEST_F(ScanFolderTest, PassesOverWhatCannotBeReadOrIsNoMapAndNamesTheUnreadable)
   EXPECT_EQ(ws->map_names[0], "z.gbm");
   EXPECT_EQ(ws->tile_width, 8);  // the copy did not replace the tileset
   // The one that cannot be read is named; the others are no maps, as the scan finds them.
-  EXPECT_EQ(prompts.messages,
-            (std::vector<std::pair<std::string, std::string>>{{"could not open", "dangling.gbm"}}));
+  EXPECT_EQ(
+      prompts.messages,
+      (std::vector<std::pair<std::string, std::string>>{
+          {"could not open", std::string("dangling.gbm: ") + fixture::UnreadableEntry::kReason}}));
 }
 
 TEST_F(ScanFolderTest, StopsAfter1024ValidMaps) {

@@ -178,6 +178,8 @@ TEST(FormatBlock, TurnsCrLfIntoIndentedLines) {
   EXPECT_EQ(FormatBlock(TextArea::kOptimization, "maps are using 3/4 tiles\r\noptimizing map: a"),
             "[optimization] maps are using 3/4 tiles\n  optimizing map: a\n");
   EXPECT_EQ(FormatBlock(TextArea::kFolder, ""), "[folder]\n");
+  // A folder's name goes to the terminal with its control characters escaped.
+  EXPECT_EQ(FormatBlock(TextArea::kFolder, "/a\x1b]0;b\rc"), "[folder] /a\\x1b]0;b\\rc\n");
 }
 
 }  // namespace
@@ -287,7 +289,7 @@ TEST(CommandLine, WavConvertsTheWaveFilesAndReportsInvalidOnes) {
   dir.write_text("b.wav", "RIFF but not a wave");
   const Ran run = Pixolan({"scan", "--wav", "--no-resample", dir.path().string()});
   EXPECT_EQ(run.status, kExitWithMessages);
-  EXPECT_EQ(run.err, "invalid wav file: b.wav\n");
+  EXPECT_EQ(run.err, "pixolan: invalid wav file: b.wav\n");
   EXPECT_EQ(dir.read("exported/a_sample.bin"), fixture::Bytes(32, 0x88));
 
   fixture::TempFolder cancelled;

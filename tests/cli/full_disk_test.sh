@@ -32,7 +32,7 @@ for c in "${commands[@]}"; do
   # shellcheck disable=SC2086
   err="$("$pixolan" -q $c "$disk/w" 2>&1 >/dev/null)"
   status=$?
-  if [ "$status" -ne 1 ] || ! grep -qE "^could not (write|open): " <<<"$err"; then
+  if [ "$status" -ne 1 ] || ! grep -qE "^pixolan: could not (write|open): " <<<"$err"; then
     echo "on a full disk, '$c' ended with $status and said: $err"
     failed=1
   fi

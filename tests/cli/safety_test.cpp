@@ -119,9 +119,9 @@ TEST(Safety, OutputFoldersThatAreLinksAreRefused) {
   RunGrid(dir.path(), elsewhere.path());
   const Ran ran = Pixolan({"optimize", dir.path().string()});
   EXPECT_EQ(ran.status, 1);
-  EXPECT_NE(
-      ran.err.find("could not open: optimized" + std::string(1, kPathSeparator) + "tiles.gbr\n"),
-      std::string::npos)
+  EXPECT_NE(ran.err.find("pixolan: could not open: optimized" + std::string(1, kPathSeparator) +
+                         "tiles.gbr: a link or no folder on the way to it\n"),
+            std::string::npos)
       << ran.err;
 }
 
@@ -149,8 +149,12 @@ TEST(Safety, NonFilesAmongTheInputsAreNotRead) {
   fs::create_symlink("/dev/zero", dir / "zero.bin");
   RunGrid(dir.path(), elsewhere.path());
   const Ran ran = Pixolan({"scan", "--wav", dir.path().string()});
-  EXPECT_NE(ran.err.find("could not open: pipe.gbm\n"), std::string::npos) << ran.err;
-  EXPECT_NE(ran.err.find("could not open: pipe.wav\n"), std::string::npos) << ran.err;
+  for (const char* name : {"pipe.gbm", "pipe.wav"}) {
+    EXPECT_NE(
+        ran.err.find("pixolan: could not open: " + std::string(name) + ": not a regular file\n"),
+        std::string::npos)
+        << ran.err;
+  }
 }
 
 TEST(Safety, OutputsThatCollideAreWrittenOnce) {

@@ -19,11 +19,14 @@ TEST(TerminalPrompts, ShowsEachMessageBoxAsOneLineAndAnswersWithTheFlags) {
   prompts.message_box("could not open", "exported/castle_tileset.bin");
   // A name from a file may hold line breaks: they never start a line of their own.
   prompts.message_box("could not write", "a\r\nb\nc: No space left on device");
+  // Nor may one move the cursor or colour the terminal.
+  prompts.message_box("invalid file name", "x\x1b[2Jy\t\x7f.gbm");
   EXPECT_EQ(err.str(),
-            "could not open: exported/castle_tileset.bin\n"
-            "could not write: a  b c: No space left on device\n");
-  EXPECT_EQ(prompts.message_count(), 2);
-  EXPECT_EQ(cleared, 2);  // the progress bar is taken off before each line
+            "pixolan: could not open: exported/castle_tileset.bin\n"
+            "pixolan: could not write: a  b c: No space left on device\n"
+            "pixolan: invalid file name: x\\x1b[2Jy\\t\\x7f.gbm\n");
+  EXPECT_EQ(prompts.message_count(), 3);
+  EXPECT_EQ(cleared, 3);  // the progress bar is taken off before each line
 
   const BatchExportChoice batch = prompts.ask_batch_export();
   EXPECT_TRUE(batch.palettes);
@@ -32,7 +35,7 @@ TEST(TerminalPrompts, ShowsEachMessageBoxAsOneLineAndAnswersWithTheFlags) {
   EXPECT_TRUE(asked.accepted);
   EXPECT_FALSE(asked.resample);
   EXPECT_EQ(asked.resample_rate, 11025u);
-  EXPECT_EQ(prompts.message_count(), 2);  // questions are no message boxes
+  EXPECT_EQ(prompts.message_count(), 3);  // questions are no message boxes
 }
 
 }  // namespace

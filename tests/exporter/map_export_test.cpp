@@ -218,9 +218,12 @@ TEST_F(MapExportTest, ReportsAMapThatCannotBeOpened) {
   dir.write_text("exported/my_map_x.z80", "old");
   RunOutputs outputs(folder, prompts);
   ExportMapRows({{options, *ws, folder, readout, prompts, outputs}}, 0);
-  EXPECT_EQ(prompts.messages,
-            (std::vector<std::pair<std::string, std::string>>{{"could not open", "my map.gbm"}}));
-  EXPECT_EQ(Read("my_map_x.z80"), "old");  // nothing new to put in its place
+  EXPECT_EQ(
+      prompts.messages,
+      (std::vector<std::pair<std::string, std::string>>{
+          {"could not open", std::string("my map.gbm: ") + fixture::UnreadableEntry::kReason}}));
+  // The earlier output does not stand as if it were made from this map.
+  EXPECT_FALSE(dir.exists("exported/my_map_x.z80"));
 }
 
 TEST_F(MapExportTest, SizeLinesAreTakenTo16Bits) {

@@ -59,6 +59,22 @@ TEST(RecordWalker, EndsWhereNoWholeHeaderCanBeRead) {
   EXPECT_EQ(Walk(dir, bytes, kGbo0Layout), (std::vector<Walked>{{2, 12, 4}}));
 }
 
+TEST(RecordWalker, StopsAtItsBoundAndSaysSo) {
+  TempFolder dir;
+  for (const std::uint64_t records : {RecordWalker::kMaxRecords, RecordWalker::kMaxRecords + 1}) {
+    // Empty records of zeros, as a tail of zeros is walked.
+    Bytes bytes = ObjectFile(Gen::kGbo0).bytes();
+    bytes.resize(bytes.size() + records * kGbo0Layout.header_size, 0);
+    dir.write("f", bytes);
+    auto file = dir.folder().open_for_reading("f");
+    RecordWalker walk(*file, kGbo0Layout);
+    std::uint64_t walked = 0;
+    while (walk.next()) ++walked;
+    EXPECT_EQ(walked, RecordWalker::kMaxRecords);
+    EXPECT_EQ(walk.stopped_at_bound(), records > RecordWalker::kMaxRecords);
+  }
+}
+
 TEST(ReadGeneration, ComparesTheFourMagicCharacters) {
   TempFolder dir;
   struct Case {

@@ -90,9 +90,8 @@ TEST_F(RunFitterizerTest, StopsWhenTheListCannotBeCreated) {
   std::filesystem::create_directory(dir / "bank_list.txt");
   dir.write("a.bin", Bytes(4, 0));
   RunFitterizer(dir.folder(), table, readout, prompts);
-  EXPECT_EQ(
-      prompts.messages,
-      (std::vector<std::pair<std::string, std::string>>{{"could not open", "bank_list.txt"}}));
+  EXPECT_EQ(prompts.messages, (std::vector<std::pair<std::string, std::string>>{
+                                  {"could not open", "bank_list.txt: not a regular file"}}));
   EXPECT_NE(readout.text(TextArea::kOptimization), "fitterizing: complete");
 }
 

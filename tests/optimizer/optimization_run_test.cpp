@@ -123,10 +123,11 @@ TEST_F(OptimizationRunTest, ReportsAnOutputThatCannotBeCreated) {
   std::filesystem::create_directories(dir / "optimized" / "a.gbm");
   Run();
   const std::string sep(1, kPathSeparator);
-  EXPECT_EQ(prompts.messages,
-            (std::vector<std::pair<std::string, std::string>>{
-                {"could not open", "optimized" + sep + "tile_relocation_list.txt"},
-                {"could not open", "optimized" + sep + "a.gbm"}}));
+  EXPECT_EQ(
+      prompts.messages,
+      (std::vector<std::pair<std::string, std::string>>{
+          {"could not open", "optimized" + sep + "tile_relocation_list.txt: not a regular file"},
+          {"could not open", "optimized" + sep + "a.gbm: not a regular file"}}));
   EXPECT_TRUE(dir.exists("optimized/b.gbm"));  // the run went on
 }
 

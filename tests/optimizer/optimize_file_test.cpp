@@ -282,8 +282,8 @@ TEST_F(OptimizeFileTest, WritesNoMapWhoseFileDoesNotHoldWhatItClaims) {
     const OptimizeJob job{
         {options, *ws, folder, readout, prompts, outputs}, {}, CellRewrites(options, *ws)};
     OptimizeFile(job, std::string("optimized/") + c.name, c.name, c.name);
-    EXPECT_EQ(prompts.messages, (std::vector<std::pair<std::string, std::string>>{
-                                    {c.caption, c.message}}));
+    EXPECT_EQ(prompts.messages,
+              (std::vector<std::pair<std::string, std::string>>{{c.caption, c.message}}));
     EXPECT_FALSE(dir.exists(std::string("optimized/") + c.name)) << c.name;
     EXPECT_TRUE(fixture::Snapshot(dir / "optimized").empty()) << c.name;
   }
@@ -303,7 +303,7 @@ TEST_F(OptimizeFileTest, ReportsFilesThatCannotBeOpened) {
   EXPECT_EQ(prompts.messages,
             (std::vector<std::pair<std::string, std::string>>{
                 {"could not open", "missing.gbm: No such file or directory"},
-                {"could not open", "no-such-folder/m.gbm"}}));
+                {"could not open", "no-such-folder/m.gbm: a link or no folder on the way to it"}}));
   EXPECT_FALSE(dir.exists("optimized/missing.gbm"));
 }
 

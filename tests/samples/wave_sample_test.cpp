@@ -250,7 +250,10 @@ TEST_F(WaveSampleTest, StepsOverChunksAfterTheFormatOnly) {
 
   fixture::Wave bad = Mono8(32);
   bad.before_format = {{"junk", Bytes(4, 0)}};
-  EXPECT_EQ(Convert(bad, false).size(), 16u);  // the earlier sample is left as it was
+  // No earlier sample stands for it: its output is left behind empty.
+  ASSERT_TRUE(dir.exists("exported/w_sample.bin"));
+  EXPECT_EQ(Convert(bad, false).size(), 0u);
+  EXPECT_TRUE(dir.exists("exported/w_sample.bin"));
   EXPECT_EQ(prompts.messages,
             (std::vector<std::pair<std::string, std::string>>{{"invalid wav file", "w.wav"}}));
 }
@@ -293,19 +296,28 @@ TEST_F(WaveSampleTest, ReadsMissingSamplesOfATruncatedFileAsTheMiddleLevel) {
   EXPECT_EQ(wide_out[0], 0xff);
   EXPECT_EQ(wide_out[31], 0x88);
 
-  // A source of 1 Hz resampled to 48000 Hz would repeat every frame 48000 times.
+  // A source of 100 Hz resampled to 48000 Hz repeats every frame 480 times: a sound sample of
+  // what the file holds.
   prompts.messages.clear();
-  std::filesystem::remove(dir / "exported/w_sample.bin");
-  EXPECT_TRUE(Convert(Mono8(1000, 1), false, true, 48000).empty());
-  EXPECT_EQ(prompts.messages.size(), 1u);
-  prompts.messages.clear();
+  EXPECT_EQ(Convert(Mono8(100, 100), false, true, 48000).size(), 48000u / 2);
+  EXPECT_TRUE(prompts.messages.empty());
 
-  // A length of gigabytes in a file of bytes is a broken header, not a cut-off recording.
+  // A length of gigabytes in a file of bytes is a broken header, not a cut-off recording;
+  // resampling amplifies it further.
   fixture::Wave broken = Mono8(16);
   broken.stated_data_length = 0xffffffffu;
   EXPECT_TRUE(Convert(broken, false).empty());
+  fixture::Wave slow = Mono8(64, 100);
+  slow.stated_data_length = 64 * 400;
+  EXPECT_TRUE(Convert(slow, false, true, 48000).empty());
   EXPECT_EQ(prompts.messages,
-            (std::vector<std::pair<std::string, std::string>>{{"invalid wav file", "w.wav"}}));
+            (std::vector<std::pair<std::string, std::string>>{
+                {"invalid wav file",
+                 "w.wav: the sample would be 2147483632 bytes, where the data the file holds "
+                 "gives 0"},
+                {"invalid wav file",
+                 "w.wav: the sample would be 6144000 bytes, where the data the file holds gives "
+                 "15360"}}));
 }
 
 TEST(SampleFields, ReadTheirNumbersAsTheDialogDoes) {

@@ -52,6 +52,13 @@ class UnreadableEntry {
   UnreadableEntry(const UnreadableEntry&) = delete;
   UnreadableEntry& operator=(const UnreadableEntry&) = delete;
 
+  // The reason the system gives for the failed open, as the messages show it.
+#if defined(_WIN32)
+  static constexpr const char* kReason = "Permission denied";
+#else
+  static constexpr const char* kReason = "No such file or directory";
+#endif
+
  private:
   void* handle_ = nullptr;
 };
