@@ -13,11 +13,17 @@ namespace {
 
 // The files of a wildcard search, in the listing's order. The first name is turned to lower
 // case for use, as the window has always shown it; every file keeps its real name for opening.
-// Folders whose names match are no files and are passed over.
-std::vector<FoundFile> Search(const Folder& folder, std::string_view pattern) {
+// Folders whose names match are no files and are passed over. A name that holds a control
+// character is left out with a message box: it would become a label or a line of the text
+// outputs, where a line break starts a line of its own.
+std::vector<FoundFile> Search(const Folder& folder, std::string_view pattern, Prompts& prompts) {
   std::vector<FoundFile> found;
   for (const FolderEntry& entry : folder.list(pattern)) {
     if (entry.is_folder) continue;
+    if (HoldsControlCharacter(entry.name)) {
+      prompts.message_box(kInvalidFileName, Escaped(entry.name));
+      continue;
+    }
     found.push_back({found.empty() ? LowerCase(entry.name) : entry.name, entry.name});
   }
   return found;
@@ -26,7 +32,7 @@ std::vector<FoundFile> Search(const Folder& folder, std::string_view pattern) {
 void ConvertWaveFiles(const Folder& folder, Controls& controls, Readout& readout, Prompts& prompts,
                       const ScanRuns& runs) {
   readout.set_text(TextArea::kFile, "searching for wav files...");
-  const std::vector<FoundFile> waves = Search(folder, "*.wav");
+  const std::vector<FoundFile> waves = Search(folder, "*.wav", prompts);
   if (waves.empty()) {
     readout.set_text(TextArea::kFile, "no wavfiles found");
     return;
@@ -61,7 +67,7 @@ void ReportTooManyRecords(const FoundFile& found, Prompts& prompts) {
 }
 
 void CollectMaps(const Folder& folder, Workspace& ws, Readout& readout, Prompts& prompts) {
-  for (const FoundFile& map : Search(folder, "*.gbm")) {
+  for (const FoundFile& map : Search(folder, "*.gbm", prompts)) {
     if (!Opens(folder, map, prompts)) continue;
     const FileKind kind = ClassifyFile(folder, map.file, ws, readout, TilesetLoad::kKeep);
     if (kind == FileKind::kTooManyRecords) ReportTooManyRecords(map, prompts);
@@ -132,7 +138,7 @@ ScanOutcome ReportTileset(Workspace& ws, Controls& controls, Readout& readout) {
 ScanOutcome ScanTilesets(const Folder& folder, Workspace& ws, Controls& controls, Readout& readout,
                          Prompts& prompts, const ScanRuns& runs) {
   readout.set_text(TextArea::kFile, "searching for tilesets...");
-  const std::vector<FoundFile> tilesets = Search(folder, "*.gbr");
+  const std::vector<FoundFile> tilesets = Search(folder, "*.gbr", prompts);
   if (tilesets.empty()) {
     readout.set_text(TextArea::kFile, kNoTilesetsFound);
     return ScanOutcome::kNoTileset;

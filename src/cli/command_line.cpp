@@ -276,7 +276,7 @@ int RunScanCommand(const std::string& command, const Request& request, std::ostr
   // Said even under -q: a script that names a folder which is not there has failed.
   const bool no_folder = outcome == ScanOutcome::kInvalidDirectory;
   if (no_folder)
-    err << "pixolan: " << request.folder << ": no folder of that name can be entered\n";
+    err << "pixolan: " << Escaped(request.folder) << ": no folder of that name can be entered\n";
 
   if (!request.quiet) {
     for (std::size_t i = 0; i < kFlagBoxes.size(); ++i) {
@@ -330,28 +330,20 @@ int RunFitterizeCommand(const Request& request, std::ostream& out, std::ostream&
   TerminalReadout readout(out, err, draw_progress && !request.quiet, request.verbose);
   TerminalPrompts prompts(err, {}, {}, [&readout] { readout.clear_progress(); });
   Session session(readout, prompts);
+  // A folder that is not there ends the run as it ends every other command: with status 1.
   if (!request.folder.empty() && !session.set_working_folder(AbsolutePath(request.folder))) {
-    err << "pixolan fitterize: " << request.folder << ": no folder to survey\n";
-    return kExitUsage;
+    err << "pixolan: " << Escaped(request.folder) << ": no folder of that name can be entered\n";
+    return kExitWithMessages;
   }
   if (!session.working_folder()) {
     err << "pixolan fitterize: the desktop folder cannot be opened; name a FOLDER\n";
-    return kExitUsage;
+    return kExitWithMessages;
   }
-  const SurveyReport report = session.fitterize();
+  session.fitterize();
   readout.clear_progress();
-  if (!request.quiet) {
-    for (const std::string& path : report.unreadable) {
-      err << "pixolan: " << path << ": could not be opened; it is in no bank\n";
-    }
-    for (const std::string& path : report.too_long) {
-      err << "pixolan: " << path << ": the path is too long; it is in no bank\n";
-    }
-    readout.print_blocks();
-  }
-  // A file left out of every bank makes the list incomplete: the script must know.
-  const bool left_out = !report.unreadable.empty() || !report.too_long.empty();
-  return prompts.message_count() > 0 || left_out ? kExitWithMessages : kExitDone;
+  if (!request.quiet) readout.print_blocks();
+  // A file left out of every bank was named in a message: the list is incomplete.
+  return prompts.message_count() > 0 ? kExitWithMessages : kExitDone;
 }
 
 }  // namespace

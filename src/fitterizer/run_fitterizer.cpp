@@ -66,6 +66,7 @@ SurveyReport RunFitterizer(const Folder& folder, FitterizerTable& table, Readout
   table.entries.clear();
   SurveyReport report;
   SurveyFolder(folder, "", table, readout, report);
+  for (const LeftOut& file : report.left_out) prompts.message_box(file.caption, file.text);
   readout.set_range(ProgressRange(table.entries.size()));
   readout.set_position(0);
   readout.set_text(TextArea::kOptimization, "fitterizing: sorting");

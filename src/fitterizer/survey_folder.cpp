@@ -3,6 +3,8 @@
 #include <array>
 #include <cstring>
 
+#include "app/prompts.h"
+#include "platform/file.h"
 #include "platform/text.h"
 
 namespace pixolan {
@@ -48,17 +50,31 @@ void SurveyFiles(const Folder& folder, const std::string& prefix, std::string_vi
   for (const FolderEntry& entry : folder.list(pattern)) {
     if (entry.is_folder) continue;
     const std::string path = prefix + kPathSeparator + entry.name;
-    if (folder.path().size() + path.size() > kMaxPathLength) {
-      report.too_long.push_back(path);
+    const auto leave_out = [&](std::string_view caption, const std::string& what) {
+      report.left_out.push_back({std::string(caption), what + "; it is in no bank"});
+    };
+    // A control character in a name would go into the bank list as a line of its own.
+    if (HoldsControlCharacter(path)) {
+      leave_out(kInvalidFileName, Escaped(path));
       continue;
     }
-    std::optional<File> file = folder.open_for_reading(entry.name);
+    if (folder.path().size() + path.size() > kMaxPathLength) {
+      leave_out(kCouldNotOpen, path + ": the path is too long");
+      continue;
+    }
+    std::string reason;
+    std::optional<File> file = folder.open_for_reading(entry.name, &reason);
     if (!file) {
-      report.unreadable.push_back(path);
+      leave_out(kCouldNotOpen, WithReason(path, reason));
       continue;
     }
     readout.set_text(TextArea::kOptimization, Format("fitterizing: %s", path.c_str()));
-    table.entries.push_back({path, text ? MeasureZ80File(*file) : MeasureBinFile(*file)});
+    const std::uint64_t size = text ? MeasureZ80File(*file) : MeasureBinFile(*file);
+    if (file->read_error() != 0) {
+      leave_out(kCouldNotRead, WithReason(path, SystemReason(file->read_error())));
+      continue;
+    }
+    table.entries.push_back({path, size});
   }
 }
 

@@ -10,10 +10,16 @@
 
 namespace pixolan {
 
-// Files the survey passed over, for the command line to name.
+// A file the survey passed over: the caption and text of the message box that names it, since
+// a file in no bank makes the list incomplete and the user must know.
+struct LeftOut {
+  std::string caption;
+  std::string text;
+  bool operator==(const LeftOut&) const = default;
+};
+
 struct SurveyReport {
-  std::vector<std::string> unreadable;  // listed, but could not be opened
-  std::vector<std::string> too_long;    // a path longer than the platform allows
+  std::vector<LeftOut> left_out;
 };
 
 // Searches folder (whose path relative to the working folder is prefix, "" for the working

@@ -270,6 +270,31 @@ TEST_F(ScanFolderTest, SeveralTilesetsGoToTheBatchExport) {
   EXPECT_EQ(Enabled(), Union({kAlwaysEnabled, {Control::kBrowse}}));
 }
 
+#if !defined(_WIN32)  // Windows allows no control character in a file name
+TEST_F(ScanFolderTest, LeavesOutNamesThatHoldControlCharacters) {
+  fixture::MakeTileset(Tiles(3)).write(dir / "tiles.gbr");
+  fixture::MakeTileset(Tiles(3)).write(dir / "more\x1b[2J.gbr");  // no second tileset
+  const auto map = fixture::MakeOldMap(fixture::OldMapOfTiles({1}, "tiles.gbr"));
+  map.write(dir / "x\n\tinclude \"evil.z80\"\ny.gbm");
+  map.write(dir / "m.gbm");
+  dir.write("beep\x7f.wav", fixture::MakeWave({}));
+  prompts.samples.accepted = true;
+  int waves = 0;
+  runs.export_wave_sample = [&](const Folder&, const FoundFile&, const SampleOptions&,
+                                RunOutputs&) { ++waves; };
+  EXPECT_EQ(Scan(), ScanOutcome::kValidMaps);
+  EXPECT_EQ(waves, 0);
+  EXPECT_EQ(ws->map_count, 1);
+  EXPECT_EQ(ws->map_names[0], "m.gbm");
+  std::multiset<std::pair<std::string, std::string>> messages(prompts.messages.begin(),
+                                                              prompts.messages.end());
+  EXPECT_EQ(messages, (std::multiset<std::pair<std::string, std::string>>{
+                          {"invalid file name", "beep\\x7f.wav"},
+                          {"invalid file name", "more\\x1b[2J.gbr"},
+                          {"invalid file name", "x\\n\\tinclude \"evil.z80\"\\ny.gbm"}}));
+}
+#endif
+
 TEST_F(ScanFolderTest, OffersTheWaveFilesAndConvertsOnlyWhenAccepted) {
   const Bytes wave = fixture::MakeWave({});
   dir.write("Zap.WAV", wave);

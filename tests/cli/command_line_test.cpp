@@ -93,6 +93,9 @@ TEST(CommandLine, WarnsOfFlagsTheScanTurnedOffOrDisabled) {
                 ": no folder of that name can be entered\n"
                 "pixolan: --export-palette has no effect: the folder holds no valid tileset\n");
   EXPECT_NE(empty.out.find("[file] invalid directory\n"), std::string::npos);
+  const Ran fitterized = Pixolan({"fitterize", missing});
+  EXPECT_EQ(fitterized.status, kExitWithMessages);  // as every command ends for it
+  EXPECT_EQ(fitterized.err, "pixolan: " + missing + ": no folder of that name can be entered\n");
 }
 
 TEST(CommandLine, RefusesUsageErrors) {
@@ -119,8 +122,6 @@ TEST(CommandLine, RefusesUsageErrors) {
       {{"scan", "--resample-rate", "-1", folder},
        "pixolan: --resample-rate -1: Please enter a number between 0 and 48000.\n"},
       {{"frobnicate", folder}, "pixolan: unknown command 'frobnicate'" + help},
-      {{"fitterize", (dir / "missing").string()},
-       "pixolan fitterize: " + (dir / "missing").string() + ": no folder to survey\n"},
       {{"gui"}, "pixolan gui: this program was built without the window\n"},
   };
   for (const Case& c : kCases) {
@@ -270,8 +271,8 @@ TEST(CommandLine, FitterizeWritesTheBankListOfAnUnscannedFolder) {
   EXPECT_EQ(run.out,
             "[folder]\n[file] no tilesets found\n[optimization] fitterizing: complete\n"
             "[export] export readout\n");
-  EXPECT_EQ(run.err, "pixolan: " + std::string(1, kPathSeparator) +
-                         "gone.bin: could not be opened; it is in no bank\n");
+  EXPECT_EQ(run.err, "pixolan: could not open: " + std::string(1, kPathSeparator) +
+                         "gone.bin: " + fixture::UnreadableEntry::kReason + "; it is in no bank\n");
   EXPECT_TRUE(dir.exists("bank_list.txt"));
 }
 

@@ -80,7 +80,10 @@ TEST(SurveyFolder, SearchesSubfoldersFirstAndSkipsDotFolders) {
                        {s + "sub.bin" + s + "e.bin", 1},
                        {s + "a.z80", 0},
                        {s + "z.bin", 5}}));
-  EXPECT_EQ(report.unreadable, (std::vector<std::string>{s + "dangling.bin"}));
+  EXPECT_EQ(report.left_out,
+            (std::vector<LeftOut>{
+                {"could not open", s + "dangling.bin: " + fixture::UnreadableEntry::kReason +
+                                       "; it is in no bank"}}));
   EXPECT_EQ(readout.texts(TextArea::kOptimization).front(), "fitterizing: " + s + "sub");
   EXPECT_EQ(readout.steps, 4);  // once for every folder searched
 }
@@ -104,3 +107,25 @@ TEST(SurveyFolder, MeasuresRgbdsAssemblyAsTheIsasText) {
 
 }  // namespace
 }  // namespace pixolan
+
+#if !defined(_WIN32)  // Windows allows no control character in a file name
+namespace pixolan {
+namespace {
+
+TEST(SurveyFolder, LeavesOutNamesThatHoldControlCharacters) {
+  fixture::TempFolder dir;
+  dir.write("sub\x1b[1m/a.bin", fixture::Bytes(3, 1));
+  dir.write("b\nc.z80", fixture::Bytes{});
+  FitterizerTable table;
+  fixture::RecordingReadout readout;
+  SurveyReport report;
+  SurveyFolder(dir.folder(), "", table, readout, report);
+  EXPECT_TRUE(table.entries.empty());
+  EXPECT_EQ(report.left_out,
+            (std::vector<LeftOut>{{"invalid file name", "/sub\\x1b[1m/a.bin; it is in no bank"},
+                                  {"invalid file name", "/b\\nc.z80; it is in no bank"}}));
+}
+
+}  // namespace
+}  // namespace pixolan
+#endif
