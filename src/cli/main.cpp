@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "platform/interruption.h"
 #include "platform/process.h"
 #include "platform/terminal.h"
 
@@ -11,7 +12,8 @@ namespace {
 
 // pixolan gui: the window's own program, beside this one or else on PATH.
 int RunWindow(const std::vector<std::string>& args) {
-  const std::optional<std::string> program = pixolan::FindProgram("pixolan-gui");
+  const std::optional<std::string> program =
+      pixolan::FindProgram("pixolan-gui", pixolan::ProgramSearch::kBesideThenPath);
   if (!program) {
     std::cerr << "pixolan gui: the window is not installed: there is no pixolan-gui beside this "
                  "program or on PATH (it is built where Qt 6 is, Debian's qt6-base-dev)\n";
@@ -28,6 +30,7 @@ int RunWindow(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  pixolan::EndCleanlyOnInterruption();
   pixolan::KeepFreedMemory();
   pixolan::UseBinaryStandardStreams();
   const std::vector<std::string> args = pixolan::ProgramArguments(argc, argv);

@@ -51,6 +51,17 @@ const std::uint8_t* RecordWalker::header_at(std::uint64_t offset) {
   return block_.data() + (offset - block_offset_);
 }
 
+std::uint64_t WalkedLength(File& file) {
+  const Generation generation = ReadGeneration(file);
+  if (generation == Generation::kUnknown) return std::min<std::uint64_t>(file.size(), kMagicSize);
+  RecordWalker walk(file, generation == Generation::kGbo0 ? kGbo0Layout : kGbo1Layout);
+  std::uint64_t end = kFirstRecordOffset;
+  while (const std::optional<Record> record = walk.next()) {
+    end = std::max(end, record->payload_offset + record->payload_length);
+  }
+  return std::min(end, file.size());
+}
+
 std::optional<Record> RecordWalker::next() {
   const std::uint8_t* header = header_at(offset_);
   if (header == nullptr) return std::nullopt;

@@ -95,6 +95,11 @@ class RecordWalker {
   std::size_t block_size_ = 0;
 };
 
+// Where the walk of an object file's records ends: the end of the last record it reaches, at
+// most the file's size. No reader takes anything after it, so a copy for another run needs no
+// more.
+std::uint64_t WalkedLength(File& file);
+
 // The system copies a file's bytes several times faster into memory that stands at the same
 // place within a cache line as they stand in the file: reads land at AlignedLike(buffer, offset),
 // up to kCopyAlignment - 1 bytes into a buffer that starts on a cache line and has that much room

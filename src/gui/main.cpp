@@ -3,10 +3,12 @@
 
 #include "cli/window_arguments.h"
 #include "gui/run_gui.h"
+#include "platform/interruption.h"
 #include "platform/process.h"
 
 // pixolan-gui: the window. pixolan gui runs it with the same arguments.
 int main(int argc, char** argv) {
+  pixolan::EndCleanlyOnInterruption();
   pixolan::KeepFreedMemory();
   const auto parsed =
       pixolan::ParseWindowArguments(pixolan::ProgramArguments(argc, argv), std::cout, std::cerr);

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/folder.h"
+#include "platform/interruption.h"
 #include "platform/native_path.h"
 #include "platform/text.h"
 
@@ -74,15 +75,23 @@ std::optional<OutputFile> OutputFile::Create(const std::string& final_path,
   // *.gbm, *.wav, *.z80, *.bin) takes it for an input, even when a killed run left it behind.
   const std::string name(PathName(final_path));
   const std::string folder = final_path.substr(0, final_path.size() - name.size());
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string temp = folder + Format(".%s.%ld-%d.tmp", name.c_str(), ProcessId(), attempt);
-    if (std::optional<File> file = File::CreateNew(temp, faults)) {
-      return OutputFile(std::move(*file), std::move(temp), final_path);
+  std::optional<OutputFile> output;
+  int error = 0;
+  // Made and recorded in one step, so that an interrupted run never leaves it behind.
+  TrackUnfinished(UnfinishedKind::kFile, [&]() -> std::optional<std::string> {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      std::string temp = folder + Format(".%s.%ld-%d.tmp", name.c_str(), ProcessId(), attempt);
+      if (std::optional<File> file = File::CreateNew(temp, faults)) {
+        output = OutputFile(std::move(*file), temp, final_path);
+        return temp;
+      }
+      error = errno;
+      if (error != EEXIST) break;
     }
-    if (errno != EEXIST) break;
-  }
-  if (reason != nullptr) *reason = SystemReason(errno);
-  return std::nullopt;
+    return std::nullopt;
+  });
+  if (!output && reason != nullptr) *reason = SystemReason(error);
+  return output;
 }
 
 OutputFile::OutputFile(OutputFile&& other) noexcept
@@ -107,7 +116,7 @@ OutputFile::~OutputFile() { discard(); }
 void OutputFile::discard() {
   if (temp_path_.empty()) return;
   file_.close();
-  RemoveFile(temp_path_);
+  RemoveUnfinished(temp_path_);
   temp_path_.clear();
 }
 
@@ -119,7 +128,7 @@ bool OutputFile::commit() {
     return false;
   }
   errno = 0;
-  if (!RenameOver(temp_path_, final_path_)) {
+  if (!FinishUnfinished(temp_path_, [this] { return RenameOver(temp_path_, final_path_); })) {
     failure_ = SystemReason(errno != 0 ? errno : EIO);
     discard();
     return false;

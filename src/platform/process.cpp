@@ -16,6 +16,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -110,9 +111,10 @@ std::string ProgramFolder() {
   return Utf8Path(self.parent_path());
 }
 
-std::optional<std::string> FindProgram(std::string_view name) {
+std::optional<std::string> FindProgram(std::string_view name, ProgramSearch search) {
   const std::string file = std::string(name) + std::string(kProgramSuffix);
-  if (const std::string beside = ProgramFolder(); !beside.empty()) {
+  if (const std::string beside = ProgramFolder();
+      search == ProgramSearch::kBesideThenPath && !beside.empty()) {
     if (const fs::path path = NativePath(beside) / file; Runnable(path)) return Utf8Path(path);
   }
   const char* list = std::getenv("PATH");
@@ -129,9 +131,10 @@ std::optional<std::string> FindProgram(std::string_view name) {
 }
 
 std::optional<int> RunProgram(const std::string& path, const std::vector<std::string>& args,
-                              bool quiet) {
+                              bool quiet, const std::string& folder) {
 #if defined(_WIN32)
   (void)quiet;  // the tools that run quiet are Linux's
+  if (!folder.empty()) return std::nullopt;
   // _wspawnv joins the arguments with blanks and no quotes: each is quoted here as the
   // program's command line parser (CommandLineToArgvW) takes it apart again.
   std::vector<std::wstring> quoted;
@@ -157,7 +160,20 @@ std::optional<int> RunProgram(const std::string& path, const std::vector<std::st
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   }
-  const int spawned = ::posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
+  if (!folder.empty() && posix_spawn_file_actions_addchdir_np(&actions, folder.c_str()) != 0) {
+    posix_spawn_file_actions_destroy(&actions);
+    return std::nullopt;
+  }
+  // The program gets the signals this one blocks for its own ending.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+  const int spawned =
+      ::posix_spawn(&pid, path.c_str(), &actions, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return std::nullopt;
   int status = 0;

@@ -21,14 +21,20 @@ void KeepFreedMemory();
 // The folder that holds the running program; empty when the system does not tell.
 std::string ProgramFolder();
 
-// The program `name` (".exe" added on Windows) beside the running one, else the first one on
-// PATH; nothing when there is none that can be run.
-std::optional<std::string> FindProgram(std::string_view name);
+// Where a program is looked for: beside the running one first (the window's program, installed
+// with it), or on PATH alone (outside tools: a file dropped beside the program is never taken
+// for the system's own).
+enum class ProgramSearch { kBesideThenPath, kPathOnly };
+
+// The program `name` (".exe" added on Windows) as search says; nothing when there is none that
+// can be run.
+std::optional<std::string> FindProgram(std::string_view name, ProgramSearch search);
 
 // Runs the program at path with args and waits for it: its exit status (128 + the signal's
 // number when a signal ended it), or nothing when it could not be started. quiet sends what it
-// prints nowhere.
+// prints nowhere. With a folder, the program runs in it (not on Windows, where no caller needs
+// it: nothing is started there).
 std::optional<int> RunProgram(const std::string& path, const std::vector<std::string>& args,
-                              bool quiet = false);
+                              bool quiet = false, const std::string& folder = {});
 
 }  // namespace pixolan

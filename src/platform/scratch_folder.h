@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -7,8 +8,9 @@
 
 namespace pixolan {
 
-// A folder of our own under the system's temporary folder, for work that must not touch the
-// user's folders; it is removed, with all that was put into it, when this is destroyed.
+// A folder of our own under the system's temporary folder (TMPDIR, else /tmp), that no other
+// user may enter, for work that must not touch the user's folders; it is removed, with all that
+// was put into it, when this is destroyed or a signal ends the run.
 class ScratchFolder {
  public:
   static std::optional<ScratchFolder> Create();
@@ -18,8 +20,9 @@ class ScratchFolder {
   ~ScratchFolder();
 
   const Folder& folder() const { return *folder_; }
-  // Copies the file name of from into this folder under the same name; false on failure.
-  bool copy_in(const Folder& from, const std::string& name) const;
+  // Copies the first length bytes (at most) of the regular file name of from into this folder
+  // under the same name; false on failure.
+  bool copy_in(const Folder& from, const std::string& name, std::uint64_t length) const;
 
  private:
   explicit ScratchFolder(Folder folder) : folder_(std::move(folder)) {}

@@ -5,6 +5,7 @@
 
 #include "app/output_conventions.h"
 #include "app/run_outputs.h"
+#include "files/object_file.h"
 #include "platform/scratch_folder.h"
 #include "platform/text.h"
 #include "preview/device_rom.h"
@@ -54,7 +55,8 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> FirstDifference(const Col
 }  // namespace
 
 DeviceReport RunDeviceCheck(const Workspace& ws, const Folder& folder,
-                            const DeviceExport& export_into, Readout& readout, Prompts& prompts) {
+                            const DeviceExport& export_into, Readout& readout, RunOutputs& outputs,
+                            Prompts& prompts) {
   DeviceReport report;
   if (ws.tile_width % 8 != 0 || ws.tile_height % 8 != 0) {
     prompts.message_box(kDeviceCheck,
@@ -72,12 +74,23 @@ DeviceReport RunDeviceCheck(const Workspace& ws, const Folder& folder,
     return report;
   }
   std::optional<ScratchFolder> scratch = ScratchFolder::Create();
-  if (!scratch || !scratch->copy_in(folder, ws.tileset_file)) {
-    prompts.message_box(kCouldNotOpen, "a scratch folder for the device check");
+  if (!scratch) {
+    prompts.message_box(kDeviceCheck, "no scratch folder could be made in the temporary folder");
+    return report;
+  }
+  // Copies of the sources, no more of each than its records reach: the scratch folder holds
+  // only what the check reads.
+  const auto copy_in = [&](const std::string& name) {
+    std::optional<File> file = folder.open_for_reading(name);
+    return file && scratch->copy_in(folder, name, WalkedLength(*file));
+  };
+  if (!copy_in(ws.tileset_file)) {
+    prompts.message_box(kDeviceCheck,
+                        Format("%s could not be copied for the check", ws.tileset_name.c_str()));
     return report;
   }
   const auto maps = static_cast<std::size_t>(ws.map_count);
-  for (std::size_t i = 0; i < maps; ++i) scratch->copy_in(folder, ws.map_files[i]);
+  for (std::size_t i = 0; i < maps; ++i) copy_in(ws.map_files[i]);
   const std::optional<Folder> exported = export_into(scratch->folder());
   if (!exported) {
     prompts.message_box(kDeviceCheck, "the exports for the device could not be made");
@@ -90,7 +103,6 @@ DeviceReport RunDeviceCheck(const Workspace& ws, const Folder& folder,
   const std::optional<std::vector<std::uint8_t>> palettes =
       ReadWhole(work, JoinPath(kExportedFolder, base + "_palette.bin"));
   folder.create_folder(kPreviewFolder);
-  RunOutputs outputs(folder, prompts);
   for (std::size_t i = 0; i < maps; ++i) {
     const std::string map_base = MakeLabelName(BaseName(ws.map_names[i]));
     const std::string path = JoinPath(kPreviewFolder, map_base + "_device.png");
@@ -100,10 +112,17 @@ DeviceReport RunDeviceCheck(const Workspace& ws, const Folder& folder,
     const std::optional<std::vector<std::uint8_t>> attributes =
         ReadWhole(work, JoinPath(kExportedFolder, map_base + "_attributes_x.bin"));
     // The map as it is, drawn from the working folder: the exports may have cut its tiles.
+    RenderFailure failure;
     const std::optional<ColourPicture> render =
-        RenderMapInColour(folder, ws.tileset_file, ws.map_files[i]);
-    if (!tiles || !palettes || !cells || !attributes || !render) {
-      prompts.message_box(kCouldNotOpen, ws.map_names[i]);
+        RenderMapInColour(folder, ws.tileset_file, ws.map_files[i], 1u << 26, &failure);
+    if (!render) {
+      prompts.message_box(kDeviceCheck, Format("%s; it is not checked", failure.text.c_str()));
+      continue;
+    }
+    if (!tiles || !palettes || !cells || !attributes) {
+      prompts.message_box(kDeviceCheck, Format("%s: its exports for the device were not made; it "
+                                               "is not checked",
+                                               ws.map_names[i].c_str()));
       continue;
     }
     // The top-left 32 x 32 cells of 8 pixels into the background map; what the map lacks

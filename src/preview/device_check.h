@@ -7,6 +7,7 @@
 
 #include "app/prompts.h"
 #include "app/readout.h"
+#include "app/run_outputs.h"
 #include "files/workspace.h"
 #include "platform/folder.h"
 
@@ -31,7 +32,9 @@ using DeviceExport = std::function<std::optional<Folder>(const Folder& scratch)>
 // in the mGBA emulation library and writes its screen to preview/<map>_device.png. The screen
 // must equal the colour render of the map's top-left 160 x 144 pixels, with the colours as the
 // palette export gives them to the device.
+// Its screens claim their names in outputs, beside the pictures of the preview of the same run.
 DeviceReport RunDeviceCheck(const Workspace& ws, const Folder& folder,
-                            const DeviceExport& export_into, Readout& readout, Prompts& prompts);
+                            const DeviceExport& export_into, Readout& readout, RunOutputs& outputs,
+                            Prompts& prompts);
 
 }  // namespace pixolan

@@ -117,7 +117,7 @@ std::vector<std::uint8_t> Piece(const std::vector<std::uint8_t>& bytes, std::siz
 
 std::optional<std::string> MissingRomTool() {
   for (const char* tool : kTools) {
-    if (!FindProgram(tool)) return std::string(tool);
+    if (!FindProgram(tool, ProgramSearch::kPathOnly)) return std::string(tool);
   }
   return std::nullopt;
 }
@@ -167,11 +167,13 @@ std::optional<std::vector<std::uint8_t>> BuildRom(const DeviceScreen& screen, co
   const std::pair<std::string, std::string> kFill[] = {
       {"@TILES0_SIZE@", std::to_string(tiles0.size())},
       {"@TILES1_SIZE@", std::to_string(tiles1.size())},
-      {"@TILES0@", work.resolve("tiles0.bin")},
-      {"@TILES1@", work.resolve("tiles1.bin")},
-      {"@ATTRIBUTES@", work.resolve("attributes.bin")},
-      {"@TILEMAP@", work.resolve("tilemap.bin")},
-      {"@PALETTES@", work.resolve("palettes.bin")},
+      // Names within the scratch folder, where the tools run: its path may hold a quote or
+      // anything else that a string of the assembler cannot.
+      {"@TILES0@", "tiles0.bin"},
+      {"@TILES1@", "tiles1.bin"},
+      {"@ATTRIBUTES@", "attributes.bin"},
+      {"@TILEMAP@", "tilemap.bin"},
+      {"@PALETTES@", "palettes.bin"},
   };
   for (const auto& [mark, text] : kFill) source.replace(source.find(mark), mark.size(), text);
   if (!WriteWhole(work, "rom.s", std::vector<std::uint8_t>(source.begin(), source.end()))) {
@@ -179,14 +181,14 @@ std::optional<std::vector<std::uint8_t>> BuildRom(const DeviceScreen& screen, co
     return std::nullopt;
   }
   const std::vector<std::vector<std::string>> steps = {
-      {"sdasgb", "-o", work.resolve("rom.rel"), work.resolve("rom.s")},
-      {"sdldgb", "-i", work.resolve("rom.ihx"), work.resolve("rom.rel")},
-      {"makebin", "-s", "32768", work.resolve("rom.ihx"), work.resolve("rom.gb")},
+      {"sdasgb", "-o", "rom.rel", "rom.s"},
+      {"sdldgb", "-i", "rom.ihx", "rom.rel"},
+      {"makebin", "-s", "32768", "rom.ihx", "rom.gb"},
   };
   for (const std::vector<std::string>& step : steps) {
-    const std::optional<std::string> tool = FindProgram(step.front());
+    const std::optional<std::string> tool = FindProgram(step.front(), ProgramSearch::kPathOnly);
     const std::optional<int> status =
-        tool ? RunProgram(*tool, {step.begin() + 1, step.end()}, true) : std::nullopt;
+        tool ? RunProgram(*tool, {step.begin() + 1, step.end()}, true, work.path()) : std::nullopt;
     if (status != 0) {
       failure = step.front() + " failed";
       return std::nullopt;

@@ -21,12 +21,35 @@ std::uint32_t ViewScale(const ColourPicture& picture) {
 // The largest picture drawn: 16 million pixels, 48 MB of colour, before scaling.
 constexpr std::uint64_t kMaxPixels = 1u << 24;
 
-void WritePicture(const std::optional<ColourPicture>& picture, const std::string& path,
-                  std::string_view source, RunOutputs& outputs, Readout& readout, Prompts& prompts,
-                  PreviewReport& report) {
+std::string_view CaptionOf(RenderFailure::Kind kind) {
+  switch (kind) {
+    case RenderFailure::Kind::kCannotOpen:
+      return kCouldNotOpen;
+    case RenderFailure::Kind::kCannotRead:
+      return kCouldNotRead;
+    case RenderFailure::Kind::kTooLarge:
+      return kMapTooLarge;
+    case RenderFailure::Kind::kNotDrawable:
+      break;
+  }
+  return kIncompleteFile;
+}
+
+// A picture drawn, or why not.
+struct Drawn {
+  std::optional<ColourPicture> picture;
+  RenderFailure failure;
+};
+
+void WritePicture(const Drawn& drawn, const std::string& path, std::string_view source,
+                  RunOutputs& outputs, Readout& readout, Prompts& prompts, PreviewReport& report) {
   readout.set_text(TextArea::kExport, Format("writing preview: %s", path.c_str()));
+  const std::optional<ColourPicture>& picture = drawn.picture;
   if (!picture) {
-    prompts.message_box(kCouldNotOpen, source);
+    prompts.message_box(CaptionOf(drawn.failure.kind),
+                        Format("%s; %s is not written", drawn.failure.text.c_str(), path.c_str()));
+    // An earlier picture would stand as if it showed the file as it is now.
+    outputs.remove_stale(path, source);
     return;
   }
   const std::optional<std::vector<std::uint8_t>> png =
@@ -45,36 +68,48 @@ std::string PicturePath(std::string_view name, std::string_view suffix) {
   return JoinPath(kPreviewFolder, MakeLabelName(BaseName(name)) + std::string(suffix) + ".png");
 }
 
+Drawn DrawTileset(const Folder& folder, std::string_view tileset) {
+  Drawn drawn;
+  drawn.picture = RenderTileset(folder, tileset, 16, &drawn.failure);
+  return drawn;
+}
+
+Drawn DrawMap(const Folder& folder, std::string_view tileset, std::string_view map) {
+  Drawn drawn;
+  drawn.picture = RenderMapInColour(folder, tileset, map, kMaxPixels, &drawn.failure);
+  return drawn;
+}
+
 }  // namespace
 
 PreviewReport RunPreview(bool optimized, const Workspace& ws, const Folder& folder,
-                         Readout& readout, Prompts& prompts) {
+                         Readout& readout, RunOutputs& outputs, Prompts& prompts) {
   PreviewReport report;
   folder.create_folder(kPreviewFolder);
-  RunOutputs outputs(folder, prompts);
   const auto maps = static_cast<std::size_t>(ws.map_count);
-  WritePicture(RenderTileset(folder, ws.tileset_file), PicturePath(ws.tileset_name, "_tiles"),
+  WritePicture(DrawTileset(folder, ws.tileset_file), PicturePath(ws.tileset_name, "_tiles"),
                ws.tileset_file, outputs, readout, prompts, report);
   for (std::size_t i = 0; i < maps; ++i) {
-    WritePicture(RenderMapInColour(folder, ws.tileset_file, ws.map_files[i], kMaxPixels),
+    WritePicture(DrawMap(folder, ws.tileset_file, ws.map_files[i]),
                  PicturePath(ws.map_names[i], ""), ws.map_files[i], outputs, readout, prompts,
                  report);
   }
   if (optimized) {
     const std::string tileset = JoinPath("optimized", ws.tileset_name);
-    WritePicture(RenderTileset(folder, tileset), PicturePath(ws.tileset_name, "_tiles_optimized"),
+    WritePicture(DrawTileset(folder, tileset), PicturePath(ws.tileset_name, "_tiles_optimized"),
                  tileset, outputs, readout, prompts, report);
     for (std::size_t i = 0; i < maps; ++i) {
       const std::string map = JoinPath("optimized", ws.map_names[i]);
-      WritePicture(RenderMapInColour(folder, tileset, map, kMaxPixels),
-                   PicturePath(ws.map_names[i], "_optimized"), map, outputs, readout, prompts,
-                   report);
+      WritePicture(DrawMap(folder, tileset, map), PicturePath(ws.map_names[i], "_optimized"), map,
+                   outputs, readout, prompts, report);
       // The lossless check compares the colour indices: copying the tile palettes into the
-      // cells changes colours on purpose, never pixels.
+      // cells changes colours on purpose, never pixels. A map that could not be drawn was
+      // named above: nothing is known of how it differs.
       const std::optional<MapPicture> before =
           RenderMap(folder, ws.tileset_file, ws.map_files[i], kMaxPixels);
       const std::optional<MapPicture> after = RenderMap(folder, tileset, map, kMaxPixels);
-      if (before && after && *before == *after) {
+      if (!before || !after) continue;
+      if (*before == *after) {
         report.same.push_back(map);
       } else {
         report.differ.push_back(map);

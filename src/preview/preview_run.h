@@ -5,6 +5,7 @@
 
 #include "app/prompts.h"
 #include "app/readout.h"
+#include "app/run_outputs.h"
 #include "files/workspace.h"
 #include "platform/folder.h"
 
@@ -26,7 +27,8 @@ struct PreviewReport {
 // palettes and flips, cells that name no tile marked), scaled up for viewing. With optimized,
 // the same of optimized/ beside them (<name>_optimized.png), and whether each optimized map
 // draws pixel for pixel as its original: the optimizer's promise, checked for the user.
+// Its pictures claim their names in outputs, which the device check of the same run shares.
 PreviewReport RunPreview(bool optimized, const Workspace& ws, const Folder& folder,
-                         Readout& readout, Prompts& prompts);
+                         Readout& readout, RunOutputs& outputs, Prompts& prompts);
 
 }  // namespace pixolan

@@ -7,6 +7,8 @@
 #include "files/gbo0.h"
 #include "files/gbo1.h"
 #include "files/object_file.h"
+#include "platform/file.h"
+#include "platform/text.h"
 
 namespace pixolan {
 
@@ -30,9 +32,43 @@ struct Cells {
   std::vector<Cell> cells;
 };
 
-std::optional<Tiles> ReadTiles(const Folder& folder, std::string_view name) {
-  std::optional<File> file = folder.open_for_reading(name);
-  if (!file || ReadGeneration(*file) != Generation::kGbo0) return std::nullopt;
+// Nothing, with failure (when given) saying why.
+std::nullopt_t Fail(RenderFailure* failure, RenderFailure::Kind kind, std::string text) {
+  if (failure != nullptr) *failure = {kind, std::move(text)};
+  return std::nullopt;
+}
+
+std::string NameAndReason(std::string_view name, const std::string& reason) {
+  return std::string(name) + ": " + reason;
+}
+
+// The file, or nothing after failure says why not.
+std::optional<File> OpenSource(const Folder& folder, std::string_view name,
+                               RenderFailure* failure) {
+  std::string reason;
+  std::optional<File> file = folder.open_for_reading(name, &reason);
+  if (!file) return Fail(failure, RenderFailure::Kind::kCannotOpen, NameAndReason(name, reason));
+  return file;
+}
+
+// Whether every read of file went well; failure says otherwise: what a failed read left is no
+// byte of the file.
+bool ReadWell(const File& file, std::string_view name, RenderFailure* failure) {
+  if (file.read_error() == 0) return true;
+  Fail(failure, RenderFailure::Kind::kCannotRead,
+       NameAndReason(name, SystemReason(file.read_error())));
+  return false;
+}
+
+std::optional<Tiles> ReadTiles(const Folder& folder, std::string_view name,
+                               RenderFailure* failure) {
+  std::optional<File> file = OpenSource(folder, name, failure);
+  if (!file) return std::nullopt;
+  const auto not_drawable = [&] {
+    return Fail(failure, RenderFailure::Kind::kNotDrawable,
+                std::string(name) + ": no tiles that can be drawn");
+  };
+  if (ReadGeneration(*file) != Generation::kGbo0) return not_drawable();
   std::optional<Tiles> tiles;
   std::optional<Record> palettes, tile_palette;
   for (RecordWalker walk = Gbo0Walker(*file); auto record = walk.next();) {
@@ -40,13 +76,13 @@ std::optional<Tiles> ReadTiles(const Folder& folder, std::string_view name) {
     if (record->type == gbo0::kTilePalette) tile_palette = record;
     if (record->type != gbo0::kTileData || tiles) continue;
     const TileDataHead head = ReadTileDataHead(*file, *record);
-    if (head.pixel_bytes() > file->size()) return std::nullopt;
+    if (head.pixel_bytes() > file->size()) return not_drawable();
     tiles = Tiles{
         head.width, head.height, head.count, std::vector<std::uint8_t>(head.pixel_bytes()), {}, {}};
     ReadZeroFilled(*file, TileDataPixelsOffset(*record), tiles->pixels.data(),
                    tiles->pixels.size());
   }
-  if (!tiles) return std::nullopt;
+  if (!tiles) return not_drawable();
   const std::uint64_t size = file->size();
   if (palettes) {
     const std::uint16_t count = ReadPaletteCount(*file, *palettes);
@@ -60,6 +96,7 @@ std::optional<Tiles> ReadTiles(const Folder& folder, std::string_view name) {
         std::min<std::size_t>(ReadTilePaletteCount(*file, *tile_palette), tiles->count));
     tiles->tile_palettes.resize(ReadTilePaletteEntries(*file, *tile_palette, tiles->tile_palettes));
   }
+  if (!ReadWell(*file, name, failure)) return std::nullopt;
   return tiles;
 }
 
@@ -72,9 +109,14 @@ void ReadWholeCells(File& file, std::uint64_t offset, std::vector<std::uint8_t>&
             std::uint8_t{0});
 }
 
-std::optional<Cells> ReadCells(const Folder& folder, std::string_view name) {
-  std::optional<File> file = folder.open_for_reading(name);
+std::optional<Cells> ReadCells(const Folder& folder, std::string_view name,
+                               RenderFailure* failure) {
+  std::optional<File> file = OpenSource(folder, name, failure);
   if (!file) return std::nullopt;
+  const auto not_drawable = [&](const char* what) {
+    return Fail(failure, RenderFailure::Kind::kNotDrawable, std::string(name) + ": " + what);
+  };
+  const char* kClaimsTooMuch = "its cells are far more than the file holds";
   Cells out;
   const std::uint64_t size = file->size();
   if (ReadGeneration(*file) == Generation::kGbo0) {
@@ -83,7 +125,9 @@ std::optional<Cells> ReadCells(const Folder& folder, std::string_view name) {
       const OldMapHead head = ReadOldMapHead(*file, *record);
       // Cells a cut file lacks are tile 0, as the exporter writes them; only a count no file
       // could back is no picture.
-      if (ClaimsTooMuch(head.cell_count() * kOldMapCellSize, size)) return std::nullopt;
+      if (ClaimsTooMuch(head.cell_count() * kOldMapCellSize, size)) {
+        return not_drawable(kClaimsTooMuch);
+      }
       out.width = head.width;
       out.height = head.height;
       std::vector<std::uint8_t> bytes(head.cell_count() * kOldMapCellSize);
@@ -92,11 +136,14 @@ std::optional<Cells> ReadCells(const Folder& folder, std::string_view name) {
         const OldMapCell c = DecodeOldMapCell(bytes.data() + i * kOldMapCellSize);
         out.cells.push_back({c.tile, c.hflip != 0, c.vflip != 0, c.palette});
       }
+      if (!ReadWell(*file, name, failure)) return std::nullopt;
       return out;
     }
-    return std::nullopt;
+    return not_drawable("no map cells that can be drawn");
   }
-  if (ReadGeneration(*file) != Generation::kGbo1) return std::nullopt;
+  if (ReadGeneration(*file) != Generation::kGbo1) {
+    return not_drawable("no map cells that can be drawn");
+  }
   std::optional<Record> tile_data, properties, property_data;
   std::uint32_t property_count = 0;
   for (RecordWalker walk = Gbo1Walker(*file); auto record = walk.next();) {
@@ -114,8 +161,9 @@ std::optional<Cells> ReadCells(const Folder& folder, std::string_view name) {
     }
   }
   const std::uint64_t cells = std::uint64_t{out.width} * out.height;
-  if (!tile_data || ClaimsTooMuch(SaturatingProduct(cells, kNewMapCellSize), size)) {
-    return std::nullopt;
+  if (!tile_data) return not_drawable("no map cells that can be drawn");
+  if (ClaimsTooMuch(SaturatingProduct(cells, kNewMapCellSize), size)) {
+    return not_drawable(kClaimsTooMuch);
   }
   std::vector<std::uint8_t> bytes(cells * kNewMapCellSize);
   ReadWholeCells(*file, tile_data->payload_offset, bytes, kNewMapCellSize);
@@ -131,6 +179,7 @@ std::optional<Cells> ReadCells(const Folder& folder, std::string_view name) {
     const NewMapCell c = DecodeNewMapCell(bytes.data() + i * kNewMapCellSize);
     out.cells.push_back({c.tile, c.hflip(), c.vflip(), palettes[2 * i]});
   }
+  if (!ReadWell(*file, name, failure)) return std::nullopt;
   return out;
 }
 
@@ -144,13 +193,20 @@ struct Drawing {
 };
 
 std::optional<Drawing> ReadDrawing(const Folder& folder, std::string_view tileset,
-                                   std::string_view map, std::uint64_t max_pixels) {
-  std::optional<Tiles> tiles = ReadTiles(folder, tileset);
-  std::optional<Cells> cells = tiles ? ReadCells(folder, map) : std::nullopt;
+                                   std::string_view map, std::uint64_t max_pixels,
+                                   RenderFailure* failure) {
+  std::optional<Tiles> tiles = ReadTiles(folder, tileset, failure);
+  std::optional<Cells> cells = tiles ? ReadCells(folder, map, failure) : std::nullopt;
   if (!cells) return std::nullopt;
   const std::uint64_t w = std::uint64_t{cells->width} * tiles->width;
   const std::uint64_t h = std::uint64_t{cells->height} * tiles->height;
-  if (SaturatingProduct(w, h) > max_pixels) return std::nullopt;
+  if (SaturatingProduct(w, h) > max_pixels) {
+    return Fail(
+        failure, RenderFailure::Kind::kTooLarge,
+        Format("%s: the picture would be %llu x %llu pixels, more than the %llu drawn",
+               std::string(map).c_str(), static_cast<unsigned long long>(w),
+               static_cast<unsigned long long>(h), static_cast<unsigned long long>(max_pixels)));
+  }
   return Drawing{std::move(*tiles), std::move(*cells), w, h};
 }
 
@@ -177,8 +233,9 @@ void Draw(const Drawing& d, Put put) {
 }  // namespace
 
 std::optional<MapPicture> RenderMap(const Folder& folder, std::string_view tileset,
-                                    std::string_view map, std::uint64_t max_pixels) {
-  const std::optional<Drawing> d = ReadDrawing(folder, tileset, map, max_pixels);
+                                    std::string_view map, std::uint64_t max_pixels,
+                                    RenderFailure* failure) {
+  const std::optional<Drawing> d = ReadDrawing(folder, tileset, map, max_pixels, failure);
   if (!d) return std::nullopt;
   MapPicture picture{static_cast<std::uint32_t>(d->width), static_cast<std::uint32_t>(d->height),
                      std::vector<std::uint8_t>(d->width * d->height, kNoTile)};
@@ -217,8 +274,9 @@ std::array<std::uint8_t, 3> NoTileMark(std::uint64_t x, std::uint64_t y) {
 }  // namespace
 
 std::optional<ColourPicture> RenderMapInColour(const Folder& folder, std::string_view tileset,
-                                               std::string_view map, std::uint64_t max_pixels) {
-  const std::optional<Drawing> d = ReadDrawing(folder, tileset, map, max_pixels);
+                                               std::string_view map, std::uint64_t max_pixels,
+                                               RenderFailure* failure) {
+  const std::optional<Drawing> d = ReadDrawing(folder, tileset, map, max_pixels, failure);
   if (!d) return std::nullopt;
   ColourPicture picture{static_cast<std::uint32_t>(d->width), static_cast<std::uint32_t>(d->height),
                         std::vector<std::uint8_t>(d->width * d->height * 3)};
@@ -230,9 +288,13 @@ std::optional<ColourPicture> RenderMapInColour(const Folder& folder, std::string
 }
 
 std::optional<ColourPicture> RenderTileset(const Folder& folder, std::string_view tileset,
-                                           std::uint32_t per_row) {
-  const std::optional<Tiles> tiles = ReadTiles(folder, tileset);
-  if (!tiles || tiles->count == 0 || per_row == 0) return std::nullopt;
+                                           std::uint32_t per_row, RenderFailure* failure) {
+  const std::optional<Tiles> tiles = ReadTiles(folder, tileset, failure);
+  if (!tiles) return std::nullopt;
+  if (tiles->count == 0 || per_row == 0) {
+    return Fail(failure, RenderFailure::Kind::kNotDrawable,
+                std::string(tileset) + ": no tiles that can be drawn");
+  }
   // A line of one pixel between the tiles and around them.
   const std::uint32_t columns = std::min(per_row, tiles->count);
   const std::uint32_t rows = (tiles->count + per_row - 1) / per_row;

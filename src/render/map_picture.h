@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -21,11 +22,24 @@ struct MapPicture {
 
 inline constexpr std::uint8_t kNoTile = 0xff;
 
+// Why a picture was not drawn, for the message that names the file and what happened to it.
+struct RenderFailure {
+  enum class Kind {
+    kCannotOpen,   // the file could not be opened: text is NAME: REASON
+    kCannotRead,   // a read of it failed: NAME: REASON
+    kNotDrawable,  // no tiles or cells that could be drawn, or far more claimed than held
+    kTooLarge,     // the picture would be larger than the limit it was drawn with
+  };
+  Kind kind = Kind::kNotDrawable;
+  std::string text;
+};
+
 // Draws the map file (either generation) through the tileset file, each cell's mirror flags
 // applied. Nothing when either file cannot be read as what it should be, or the picture would
-// be larger than max_pixels.
+// be larger than max_pixels; failure, when given, then says why.
 std::optional<MapPicture> RenderMap(const Folder& folder, std::string_view tileset,
-                                    std::string_view map, std::uint64_t max_pixels = 1u << 26);
+                                    std::string_view map, std::uint64_t max_pixels = 1u << 26,
+                                    RenderFailure* failure = nullptr);
 
 // A picture in colour, three bytes (red, green, blue) a pixel, row by row.
 struct ColourPicture {
@@ -41,12 +55,14 @@ struct ColourPicture {
 // is a magenta and black checker.
 std::optional<ColourPicture> RenderMapInColour(const Folder& folder, std::string_view tileset,
                                                std::string_view map,
-                                               std::uint64_t max_pixels = 1u << 26);
+                                               std::uint64_t max_pixels = 1u << 26,
+                                               RenderFailure* failure = nullptr);
 
 // Every tile of the tileset in its tile palette, per_row to a row, with a line of one pixel
 // between and around them.
 std::optional<ColourPicture> RenderTileset(const Folder& folder, std::string_view tileset,
-                                           std::uint32_t per_row = 16);
+                                           std::uint32_t per_row = 16,
+                                           RenderFailure* failure = nullptr);
 
 // The picture with every pixel made a square of factor pixels.
 ColourPicture Scaled(const ColourPicture& picture, std::uint32_t factor);

@@ -6,6 +6,27 @@
 
 namespace pixolan {
 
+namespace {
+
+// The message boxes of the exports made for the device check: they concern copies in a scratch
+// folder, so each says so, lest a path such as exported/x.bin be taken for the user's own.
+class ScratchPrompts : public Prompts {
+ public:
+  explicit ScratchPrompts(Prompts& prompts) : prompts_(prompts) {}
+  void message_box(std::string_view caption, std::string_view text) override {
+    prompts_.message_box(kDeviceCheck,
+                         "the exports for the device, made from copies in a scratch folder: " +
+                             std::string(caption) + ": " + std::string(text));
+  }
+  BatchExportChoice ask_batch_export() override { return prompts_.ask_batch_export(); }
+  SampleOptions ask_sample_options() override { return prompts_.ask_sample_options(); }
+
+ private:
+  Prompts& prompts_;
+};
+
+}  // namespace
+
 Session::Session(Readout& readout, Prompts& prompts)
     : readout_(readout),
       prompts_(prompts),
@@ -32,6 +53,7 @@ ScanRuns Session::scan_runs() {
 
 ScanOutcome Session::scan(std::string_view path) {
   ScanResult result = ScanFolder(path, *workspace_, controls_, readout_, prompts_, scan_runs());
+  run_outputs_.reset();  // a new folder starts a new run
   if (result.folder) working_folder_ = std::move(result.folder);
   return result.outcome;
 }
@@ -51,7 +73,8 @@ bool Session::export_run() {
 std::optional<PreviewReport> Session::preview(bool optimized) {
   // Wherever Export could run there is a tileset to draw.
   if (!controls_.enabled(Control::kExport) || !working_folder_) return std::nullopt;
-  return RunPreview(optimized, *workspace_, *working_folder_, readout_, prompts_);
+  run_outputs_ = std::make_unique<RunOutputs>(*working_folder_, prompts_);
+  return RunPreview(optimized, *workspace_, *working_folder_, readout_, *run_outputs_, prompts_);
 }
 
 std::optional<DeviceReport> Session::check_on_device() {
@@ -61,31 +84,37 @@ std::optional<DeviceReport> Session::check_on_device() {
   // 8x8 first by the optimizer, with no other option, in the scratch folder.
   // Their texts concern the scratch folder, no folder of the user's: shown nowhere.
   SilentReadout unseen;
-  const auto export_into = [this, &unseen](const Folder& scratch) -> std::optional<Folder> {
+  ScratchPrompts scratch_prompts(prompts_);
+  const auto export_into = [this, &unseen,
+                            &scratch_prompts](const Folder& scratch) -> std::optional<Folder> {
+    Prompts& prompts = scratch_prompts;
     Options options;
     options.export_tileset = options.export_palette = options.export_rows = true;
     options.map_16bit = options.separate_attributes = true;
     Controls controls = controls_;
     if (workspace_->tile_width == 8 && workspace_->tile_height == 8) {
-      ExportRun(options, *workspace_, scratch, unseen, prompts_, controls);
+      ExportRun(options, *workspace_, scratch, unseen, prompts, controls);
       return scratch;
     }
     auto ws = std::make_unique<Workspace>();
     Controls cut = Controls::AtStart();
-    ScanResult scan = ScanFolder(scratch.path(), *ws, cut, unseen, prompts_, {});
+    ScanResult scan = ScanFolder(scratch.path(), *ws, cut, unseen, prompts, {});
     if (!scan.folder || !cut.enabled(Control::kOptimize)) return std::nullopt;
     cut.tick(Control::kConvertTo8x8);
-    RunOptimization(cut.options(), *ws, *scan.folder, unseen, prompts_, cut);
+    RunOptimization(cut.options(), *ws, *scan.folder, unseen, prompts, cut);
     std::optional<Folder> optimized = scratch.enter("optimized");
     if (!optimized) return std::nullopt;
     auto converted = std::make_unique<Workspace>();
     Controls after = Controls::AtStart();
-    ScanResult rescan = ScanFolder(optimized->path(), *converted, after, unseen, prompts_, {});
+    ScanResult rescan = ScanFolder(optimized->path(), *converted, after, unseen, prompts, {});
     if (!rescan.folder) return std::nullopt;
-    ExportRun(options, *converted, *rescan.folder, unseen, prompts_, after);
+    ExportRun(options, *converted, *rescan.folder, unseen, prompts, after);
     return rescan.folder;
   };
-  return RunDeviceCheck(*workspace_, *working_folder_, export_into, readout_, prompts_);
+  // After a preview, one run with it: a screen never replaces a picture the preview wrote.
+  if (!run_outputs_) run_outputs_ = std::make_unique<RunOutputs>(*working_folder_, prompts_);
+  return RunDeviceCheck(*workspace_, *working_folder_, export_into, readout_, *run_outputs_,
+                        prompts_);
 }
 
 SurveyReport Session::fitterize() {
@@ -112,6 +141,7 @@ bool Session::press(Control button) {
 bool Session::set_working_folder(std::string_view path) {
   std::optional<Folder> folder = Folder::Open(path);
   if (!folder) return false;
+  run_outputs_.reset();
   working_folder_ = std::move(folder);
   return true;
 }

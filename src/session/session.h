@@ -64,6 +64,8 @@ class Session {
   Controls controls_;
   std::unique_ptr<Workspace> workspace_;
   std::optional<Folder> working_folder_;
+  // The names the last preview's pictures claimed, which its device check shares.
+  std::unique_ptr<RunOutputs> run_outputs_;
   FitterizerTable fitterizer_table_;
 };
 

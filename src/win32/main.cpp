@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "cli/window_arguments.h"
+#include "platform/interruption.h"
 #include "platform/process.h"
 #include "platform/terminal.h"
 #include "win32/run_window.h"
@@ -20,6 +21,7 @@ LONG WINAPI EndOnFault(EXCEPTION_POINTERS*) {
 
 // pixolan-gui: the window. pixolan gui runs it with the same arguments.
 int main(int argc, char** argv) {
+  pixolan::EndCleanlyOnInterruption();
   SetUnhandledExceptionFilter(EndOnFault);
   pixolan::UseBinaryStandardStreams();
   const auto parsed =

@@ -91,6 +91,27 @@ TEST(DeviceCheck, TheDeviceShowsWhatThePreviewDraws) {
   EXPECT_TRUE(dir.exists("preview/old_device.png"));
 }
 
+// The screen of old.gbm would be preview/old_device.png, the picture of old_device.gbm.
+TEST(DeviceCheck, AScreenNeverReplacesAPictureOfTheSameRun) {
+  fixture::TempFolder dir;
+  WriteFolder(dir, 8, 4);
+  std::filesystem::copy_file(dir / "new.gbm", dir / "old_device.gbm");
+  fixture::RecordingReadout readout;
+  fixture::FakePrompts prompts;
+  Session session(readout, prompts);
+  ASSERT_EQ(session.scan(dir.path().string()), ScanOutcome::kValidMaps);
+  ASSERT_TRUE(session.preview(false));
+  const Bytes picture = dir.read("preview/old_device.png");
+  ASSERT_TRUE(session.check_on_device());
+  const std::string sep(1, kPathSeparator);
+  EXPECT_EQ(prompts.messages,
+            (std::vector<std::pair<std::string, std::string>>{
+                {"could not write", "preview" + sep +
+                                        "old_device.png: written from old_device.gbm already; "
+                                        "not written again from old.gbm"}}));
+  EXPECT_EQ(dir.read("preview/old_device.png"), picture);
+}
+
 TEST(DeviceCheck, LargerTilesShowOnceConvertedTo8x8) {
   for (const int side : {16}) {
     fixture::TempFolder dir;
@@ -144,7 +165,9 @@ TEST(DeviceCheck, CanFail) {
       fixture::WriteBytes(std::filesystem::path(folder.path()) / d.file, bytes);
       return std::optional<Folder>(folder);
     };
-    const DeviceReport report = RunDeviceCheck(*ws, *scan.folder, export_into, readout, prompts);
+    RunOutputs outputs(*scan.folder, prompts);
+    const DeviceReport report =
+        RunDeviceCheck(*ws, *scan.folder, export_into, readout, outputs, prompts);
     EXPECT_EQ(
         std::find(report.differ.begin(), report.differ.end(), "old.gbm") != report.differ.end(),
         true)

@@ -65,7 +65,8 @@ class PreviewTest : public ::testing::Test {
     Controls controls = Controls::AtStart();
     ScanResult scan = ScanFolder(dir.path().string(), *ws, controls, readout, prompts, {});
     EXPECT_EQ(scan.outcome, ScanOutcome::kValidMaps);
-    return RunPreview(optimized, *ws, *scan.folder, readout, prompts);
+    RunOutputs outputs(*scan.folder, prompts);
+    return RunPreview(optimized, *ws, *scan.folder, readout, outputs, prompts);
   }
 
   fixture::TempFolder dir;
@@ -143,6 +144,34 @@ TEST_F(PreviewTest, SaysWhetherTheOptimizedMapsDrawAsTheirOriginals) {
   EXPECT_EQ(prompts.messages.back(),
             (std::pair<std::string, std::string>{
                 "optimized map differs", "optimized/my map.gbm does not draw as my map.gbm"}));
+
+  // One that is not there is named as such, not as a map that differs.
+  std::filesystem::remove(dir / "optimized" / "my map.gbm");
+  prompts.messages.clear();
+  report = Preview(true);
+  EXPECT_TRUE(report.same.empty() && report.differ.empty());
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_EQ(prompts.messages[0].first, "could not open");
+  EXPECT_EQ(prompts.messages[0].second.rfind("optimized/my map.gbm: ", 0), 0u);
+  EXPECT_FALSE(dir.exists("preview/my_map_optimized.png"));  // the earlier one is gone
+}
+
+TEST_F(PreviewTest, SaysWhyAMapIsNotDrawn) {
+  WriteFolder();
+  Preview(false);
+  ASSERT_TRUE(dir.exists("preview/my_map.png"));
+  fixture::OldMap m;
+  m.width = 513;  // one column more than 16 million pixels
+  m.height = 512;
+  m.cells.assign(513u * 512u, {1, 0, 0, 0});
+  fixture::MakeOldMap(m).write(dir / "my map.gbm");
+  Preview(false);
+  EXPECT_EQ(prompts.messages,
+            (std::vector<std::pair<std::string, std::string>>{
+                {"map too large",
+                 "my map.gbm: the picture would be 4104 x 4096 pixels, more than the 16777216 "
+                 "drawn; preview/my_map.png is not written"}}));
+  EXPECT_FALSE(dir.exists("preview/my_map.png"));
 }
 
 }  // namespace
