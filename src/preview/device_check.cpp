@@ -112,11 +112,11 @@ DeviceReport RunDeviceCheck(const Workspace& ws, const Folder& folder,
     const std::optional<std::vector<std::uint8_t>> attributes =
         ReadWhole(work, JoinPath(kExportedFolder, map_base + "_attributes_x.bin"));
     // The map as it is, drawn from the working folder: the exports may have cut its tiles.
-    RenderFailure failure;
+    RenderFailure not_drawn;
     const std::optional<ColourPicture> render =
-        RenderMapInColour(folder, ws.tileset_file, ws.map_files[i], 1u << 26, &failure);
+        RenderMapInColour(folder, ws.tileset_file, ws.map_files[i], 1u << 26, &not_drawn);
     if (!render) {
-      prompts.message_box(kDeviceCheck, Format("%s; it is not checked", failure.text.c_str()));
+      prompts.message_box(kDeviceCheck, Format("%s; it is not checked", not_drawn.text.c_str()));
       continue;
     }
     if (!tiles || !palettes || !cells || !attributes) {
