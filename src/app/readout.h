@@ -25,6 +25,9 @@ inline constexpr std::string_view kExportReadout = "export readout";
 // and the tests each supply their own.
 struct Readout : Progress {
   virtual void set_text(TextArea area, std::string_view text) = 0;
+  // The run waits for another run that writes the same folder, as text says: the area shows it
+  // until the run goes on; the command line also says it on a terminal.
+  virtual void waiting(TextArea area, std::string_view text) { set_text(area, text); }
 };
 
 // A readout that shows nothing: for runs whose texts concern no folder of the user's.

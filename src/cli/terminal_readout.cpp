@@ -70,6 +70,16 @@ void TerminalReadout::set_text(TextArea area, std::string_view text) {
   }
 }
 
+void TerminalReadout::waiting(TextArea area, std::string_view text) {
+  set_text(area, text);
+  // Said where someone watches: a script's log needs no word of a wait.
+  if (!draw_progress_) return;
+  clear_progress();
+  std::string line = "pixolan: ";
+  for (char c : text) AppendEscaped(line, c);
+  err_ << line << '\n' << std::flush;
+}
+
 void TerminalReadout::set_range(std::uint16_t max) {
   range_ = max;
   draw();

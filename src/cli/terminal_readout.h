@@ -23,6 +23,7 @@ class TerminalReadout : public Readout {
   ~TerminalReadout() override;
 
   void set_text(TextArea area, std::string_view text) override;
+  void waiting(TextArea area, std::string_view text) override;
   void set_range(std::uint16_t max) override;
   void set_step(int step) override { step_ = step; }
   void set_position(int position) override;

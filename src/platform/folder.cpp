@@ -118,6 +118,42 @@ bool Folder::remove_output(std::string_view name) const {
   return fs::remove(p, ec) && !ec;
 }
 
+namespace {
+
+// Whether name is a temporary output's: "." NAME "." digits "-" digits ".tmp".
+bool IsTemporaryOutputName(std::string_view name) {
+  constexpr std::string_view kEnd = ".tmp";
+  if (name.size() < 1 + kEnd.size() || name.front() != '.' || !name.ends_with(kEnd)) return false;
+  std::string_view rest = name.substr(1, name.size() - 1 - kEnd.size());
+  const auto digits_at_end = [&rest] {
+    std::size_t n = 0;
+    while (n < rest.size() && rest[rest.size() - 1 - n] >= '0' && rest[rest.size() - 1 - n] <= '9')
+      ++n;
+    rest.remove_suffix(n);
+    return n > 0;
+  };
+  if (!digits_at_end() || !rest.ends_with('-')) return false;
+  rest.remove_suffix(1);
+  if (!digits_at_end() || !rest.ends_with('.')) return false;
+  return rest.size() > 1;
+}
+
+}  // namespace
+
+void Folder::remove_stale_temporaries() const {
+  std::error_code ec;
+  fs::directory_iterator it(NativePath(path_), ec);
+  if (ec) return;
+  for (const fs::directory_iterator end; it != end; it.increment(ec)) {
+    if (ec) break;
+    const std::string name = Utf8Path(it->path().filename());
+    if (!IsTemporaryOutputName(name)) continue;
+    std::error_code type_ec;
+    if (it->symlink_status(type_ec).type() != fs::file_type::regular) continue;
+    fs::remove(it->path(), type_ec);
+  }
+}
+
 bool Folder::create_folder(std::string_view name) const {
   if (!plain_path(name)) return false;
   std::error_code ec;

@@ -65,6 +65,10 @@ class Folder {
   // Removes the regular file at name, as an output that must not stand any more; nothing else
   // (a link, a folder) and nothing through a link. True when no file stands there afterwards.
   bool remove_output(std::string_view name) const;
+  // Removes the temporary outputs (".NAME.PID-N.tmp") that runs killed before they finished
+  // left in this folder. Only while the folder's lock is held: then no run is writing one,
+  // whatever process id it names (ids are used again).
+  void remove_stale_temporaries() const;
   // Creates a subfolder; true also when it exists already as a plain folder. False when name
   // is a link (to a folder or not) or a file: nothing is ever written through it.
   bool create_folder(std::string_view name) const;

@@ -1,7 +1,9 @@
 #include "session/session.h"
 
+#include "app/output_conventions.h"
 #include "exporter/export_run.h"
 #include "platform/desktop.h"
+#include "platform/text.h"
 #include "samples/wave_sample.h"
 
 namespace pixolan {
@@ -37,35 +39,63 @@ Session::Session(Readout& readout, Prompts& prompts)
   readout_.set_text(TextArea::kFile, kNoTilesetsFound);
 }
 
-ScanRuns Session::scan_runs() {
+std::optional<FolderLock> Session::lock_outputs(const Folder& folder, std::string_view sub,
+                                                TextArea area) {
+  folder.create_folder(sub);
+  const std::string path = folder.resolve(sub);
+  std::optional<FolderLock> lock = FolderLock::Take(path, [&] {
+    readout_.waiting(area, Format("waiting for another run that writes %s", path.c_str()));
+  });
+  if (lock) {
+    if (const std::optional<Folder> outputs = folder.enter(sub)) {
+      outputs->remove_stale_temporaries();
+    }
+  }
+  return lock;
+}
+
+ScanRuns Session::scan_runs(std::optional<FolderLock>& exported_lock) {
   ScanRuns runs;
-  runs.export_wave_sample = [this](const Folder& folder, const FoundFile& wave,
-                                   const SampleOptions& options, RunOutputs& outputs) {
+  // The waves and the batch export write exported/: locked from the first until the scan ends.
+  const auto lock = [this, &exported_lock](const Folder& folder) {
+    if (!exported_lock) exported_lock = lock_outputs(folder, kExportedFolder, TextArea::kExport);
+  };
+  runs.export_wave_sample = [this, lock](const Folder& folder, const FoundFile& wave,
+                                         const SampleOptions& options, RunOutputs& outputs) {
+    lock(folder);
     ExportWaveSample({folder, readout_, prompts_, outputs, options, KindOf(controls_.options()),
                       controls_.options().c_bank},
                      wave.name, wave.file);
   };
-  runs.export_run = [this](const Folder& folder, RunOutputs& outputs) {
+  runs.export_run = [this, lock](const Folder& folder, RunOutputs& outputs) {
+    lock(folder);
     ExportRun(controls_.options(), *workspace_, folder, readout_, prompts_, controls_, outputs);
   };
   return runs;
 }
 
 ScanOutcome Session::scan(std::string_view path) {
-  ScanResult result = ScanFolder(path, *workspace_, controls_, readout_, prompts_, scan_runs());
+  std::optional<FolderLock> exported_lock;
+  ScanResult result =
+      ScanFolder(path, *workspace_, controls_, readout_, prompts_, scan_runs(exported_lock));
   run_outputs_.reset();  // a new folder starts a new run
+  preview_lock_.reset();
   if (result.folder) working_folder_ = std::move(result.folder);
   return result.outcome;
 }
 
 std::optional<OptimizationReport> Session::optimize() {
   if (!controls_.enabled(Control::kOptimize) || !working_folder_) return std::nullopt;
+  const std::optional<FolderLock> lock =
+      lock_outputs(*working_folder_, "optimized", TextArea::kOptimization);
   return RunOptimization(controls_.options(), *workspace_, *working_folder_, readout_, prompts_,
                          controls_);
 }
 
 bool Session::export_run() {
   if (!controls_.enabled(Control::kExport) || !working_folder_) return false;
+  const std::optional<FolderLock> lock =
+      lock_outputs(*working_folder_, kExportedFolder, TextArea::kExport);
   ExportRun(controls_.options(), *workspace_, *working_folder_, readout_, prompts_, controls_);
   return true;
 }
@@ -74,6 +104,8 @@ std::optional<PreviewReport> Session::preview(bool optimized) {
   // Wherever Export could run there is a tileset to draw.
   if (!controls_.enabled(Control::kExport) || !working_folder_) return std::nullopt;
   run_outputs_ = std::make_unique<RunOutputs>(*working_folder_, prompts_);
+  preview_lock_.reset();
+  preview_lock_ = lock_outputs(*working_folder_, kPreviewFolder, TextArea::kExport);
   return RunPreview(optimized, *workspace_, *working_folder_, readout_, *run_outputs_, prompts_);
 }
 
@@ -113,6 +145,9 @@ std::optional<DeviceReport> Session::check_on_device() {
   };
   // After a preview, one run with it: a screen never replaces a picture the preview wrote.
   if (!run_outputs_) run_outputs_ = std::make_unique<RunOutputs>(*working_folder_, prompts_);
+  if (!preview_lock_) {
+    preview_lock_ = lock_outputs(*working_folder_, kPreviewFolder, TextArea::kExport);
+  }
   return RunDeviceCheck(*workspace_, *working_folder_, export_into, readout_, *run_outputs_,
                         prompts_);
 }
@@ -142,6 +177,7 @@ bool Session::set_working_folder(std::string_view path) {
   std::optional<Folder> folder = Folder::Open(path);
   if (!folder) return false;
   run_outputs_.reset();
+  preview_lock_.reset();
   working_folder_ = std::move(folder);
   return true;
 }

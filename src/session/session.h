@@ -12,6 +12,7 @@
 #include "fitterizer/run_fitterizer.h"
 #include "optimizer/optimization_run.h"
 #include "platform/folder.h"
+#include "platform/folder_lock.h"
 #include "preview/device_check.h"
 #include "preview/preview_run.h"
 
@@ -57,7 +58,10 @@ class Session {
   const FitterizerTable& fitterizer_table() const { return fitterizer_table_; }
 
  private:
-  ScanRuns scan_runs();
+  ScanRuns scan_runs(std::optional<FolderLock>& exported_lock);
+  // Takes the lock of folder's output subfolder sub (made where missing) for a run that reports
+  // in area, and removes the temporary outputs that killed runs left there.
+  std::optional<FolderLock> lock_outputs(const Folder& folder, std::string_view sub, TextArea area);
 
   Readout& readout_;
   Prompts& prompts_;
@@ -66,6 +70,7 @@ class Session {
   std::optional<Folder> working_folder_;
   // The names the last preview's pictures claimed, which its device check shares.
   std::unique_ptr<RunOutputs> run_outputs_;
+  std::optional<FolderLock> preview_lock_;  // held with them
   FitterizerTable fitterizer_table_;
 };
 

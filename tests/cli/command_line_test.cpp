@@ -175,6 +175,20 @@ TEST(CommandLine, ShowsHelpAndVersion) {
             std::string("pixolan ") + PIXOLAN_VERSION + " (" + std::string(kWindowTitle) + ")\n");
 }
 
+TEST(TerminalReadout, SaysOnATerminalAloneThatARunWaits) {
+  for (const bool terminal : {true, false}) {
+    std::ostringstream out, err;
+    {
+      TerminalReadout readout(out, err, terminal, false);
+      readout.waiting(TextArea::kExport, "waiting for another run that writes /x/exported");
+    }
+    EXPECT_EQ(err.str().find("pixolan: waiting for another run that writes /x/exported\n") !=
+                  std::string::npos,
+              terminal)
+        << err.str();
+  }
+}
+
 TEST(FormatBlock, TurnsCrLfIntoIndentedLines) {
   EXPECT_EQ(FormatBlock(TextArea::kOptimization, "maps are using 3/4 tiles\r\noptimizing map: a"),
             "[optimization] maps are using 3/4 tiles\n  optimizing map: a\n");

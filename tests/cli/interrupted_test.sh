@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# Runs that are cut short or crowded: a signal leaves no temporary output and no scratch folder
+# and ends with 128 + its number; a run waits for another that holds its output folder and
+# removes what killed runs left there; a write the system refuses (a file size limit, as a full
+# disk) is reported and keeps the earlier output; the scratch folder takes any TMPDIR.
+set -u
+# Job control, so that a background run does not start with SIGINT ignored.
+set -m
+pixolan="$1"
+example="$2"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+fail() { echo "$*"; exit 1; }
+leftovers() { find "$1" -name '.*.tmp' -o -name 'pixolan-*' -type d | sort; }
+
+# A wave of 48 MB, whose text sample takes long enough to be cut short.
+wave() {
+  python3 - "$1" <<'PY'
+import struct, sys
+data = bytes(range(256)) * (3 << 16)
+head = b"RIFF" + struct.pack("<I", 36 + len(data)) + b"WAVEfmt " + struct.pack(
+    "<IHHIIHH", 16, 1, 1, 8192, 8192, 1, 8) + b"data" + struct.pack("<I", len(data))
+open(sys.argv[1], "wb").write(head + data)
+PY
+}
+
+# 1. Signals at several moments of a run.
+cp -r "$example" "$work/w"
+wave "$work/w/long.wav"
+mkdir "$work/tmp"
+cut=0
+declare -A cut_by
+for signal in INT TERM HUP; do
+  for delay in 0.005 0.02 0.05; do
+    TMPDIR="$work/tmp" "$pixolan" -q scan --wav --isas-format --no-resample "$work/w" &
+    pid=$!
+    sleep "$delay"
+    kill -s "$signal" "$pid" 2>/dev/null
+    wait "$pid"
+    status=$?
+    number=$(kill -l "$signal")
+    if [ "$status" -eq $((128 + number)) ]; then
+      cut=$((cut + 1))
+      cut_by[$signal]=1
+    elif [ "$status" -ne 0 ]; then
+      fail "SIG$signal after ${delay}s: status $status"
+    fi
+    [ -z "$(leftovers "$work/w")" ] || fail "SIG$signal after ${delay}s left: $(leftovers "$work/w")"
+  done
+done
+[ "${#cut_by[@]}" -eq 3 ] || fail "only SIG${!cut_by[*]} cut a run short: the test proves too little"
+
+# The device check's scratch folder goes too, and is the user's alone while it stands.
+if "$pixolan" -q preview --device "$work/w" 2>/dev/null; then
+  TMPDIR="$work/tmp" "$pixolan" -q preview --device "$work/w" &
+  pid=$!
+  for _ in $(seq 100); do
+    scratch="$(find "$work/tmp" -maxdepth 1 -name 'pixolan-*' | head -1)"
+    [ -n "$scratch" ] && break
+    sleep 0.01
+  done
+  if [ -n "$scratch" ]; then
+    [ "$(stat -c %a "$scratch")" = 700 ] || fail "the scratch folder has mode $(stat -c %a "$scratch")"
+  fi
+  kill -s TERM "$pid" 2>/dev/null
+  wait "$pid"
+  [ -z "$(leftovers "$work/tmp")" ] || fail "the device check left $(leftovers "$work/tmp")"
+
+  # 2. Any TMPDIR: one with a quote in its name, an empty one (then /tmp).
+  mkdir "$work/a\"b"
+  for tmp in "$work/a\"b" ""; do
+    rm -f "$work/w/preview/level_device.png"
+    TMPDIR="$tmp" "$pixolan" -q preview --device "$work/w" || fail "TMPDIR='$tmp': status $?"
+    [ -f "$work/w/preview/level_device.png" ] || fail "TMPDIR='$tmp': no screen written"
+  done
+  [ -z "$(leftovers "$work/a\"b")" ] || fail "the device check left $(leftovers "$work/a\"b")"
+fi
+
+# 3. A run waits for the one that holds its output folder, then removes what killed runs left.
+rm -f "$work/w/long.wav"
+mkdir -p "$work/w/exported"
+: >"$work/w/exported/.tiles_tileset.bin.4242-0.tmp"
+rm -f "$work/w/exported/tiles_tileset.bin"
+flock "$work/w/exported" sleep 1.5 &
+holder=$!
+sleep 0.3
+"$pixolan" -q export --export-tileset --binary-format "$work/w" &
+pid=$!
+sleep 0.6
+kill -0 "$pid" 2>/dev/null || fail "the export did not wait for the lock's holder"
+[ ! -e "$work/w/exported/tiles_tileset.bin" ] || fail "the export wrote while another held the folder"
+wait "$holder"
+wait "$pid" || fail "the export that waited ended with $?"
+[ -f "$work/w/exported/tiles_tileset.bin" ] || fail "the export that waited wrote nothing"
+[ -z "$(leftovers "$work/w/exported")" ] || fail "stale temporary outputs stayed: $(leftovers "$work/w/exported")"
+
+# 4. A write the system refuses: the file size limit, its signal ignored, as a full disk fails.
+wave "$work/w/long.wav"
+echo earlier >"$work/w/exported/long_sample.z80"
+err="$( (ulimit -f 64; trap '' XFSZ; "$pixolan" -q scan --wav --isas-format --no-resample "$work/w") 2>&1)"
+status=$?
+[ "$status" -eq 1 ] || fail "past the size limit: status $status"
+grep -q "^pixolan: could not write: exported/long_sample.z80: File too large$" <<<"$err" ||
+  fail "past the size limit it said: $err"
+[ "$(cat "$work/w/exported/long_sample.z80")" = earlier ] || fail "a cut sample was put in place"
+[ -z "$(leftovers "$work/w")" ] || fail "past the size limit it left $(leftovers "$work/w")"
+echo "ok: $cut of 9 runs cut short"
