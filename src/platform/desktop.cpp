@@ -1,8 +1,12 @@
 #include "platform/desktop.h"
 
+#include "platform/file.h"
+
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <algorithm>
+#include <optional>
+#include <sstream>
 #include <string_view>
 
 #include "platform/native_path.h"
@@ -34,11 +38,21 @@ bool IsFolder(const std::string& path) {
 
 #if !defined(_WIN32)
 
-// XDG_DESKTOP_DIR from user-dirs.dirs, with $HOME put in; empty when it is not set there.
+// The most of user-dirs.dirs that is read: the file is a few lines of settings.
+constexpr std::size_t kMaxUserDirsSize = 64 * 1024;
+
+// XDG_DESKTOP_DIR from user-dirs.dirs, with $HOME put in; empty when it is not set there. Read
+// as every input is: a regular file only (a FIFO there would hang the run) and no more than
+// its bound (a link to /dev/zero would fill the memory).
 std::string XdgDesktop(const std::string& home) {
   std::string config = Environment("XDG_CONFIG_HOME");
   if (config.empty()) config = home + "/.config";
-  std::ifstream in(config + "/user-dirs.dirs");
+  std::optional<File> file = File::OpenForReading(config + "/user-dirs.dirs");
+  if (!file) return {};
+  std::string text(static_cast<std::size_t>(std::min<std::uint64_t>(file->size(), kMaxUserDirsSize)),
+                   '\0');
+  text.resize(file->read_at(0, text.data(), text.size()));
+  std::istringstream in(text);
   std::string line;
   constexpr std::string_view kKey = "XDG_DESKTOP_DIR=";
   while (std::getline(in, line)) {
