@@ -1,5 +1,6 @@
 #include "app/run_outputs.h"
 
+#include "platform/file.h"
 #include "platform/text.h"
 
 namespace pixolan {
@@ -33,6 +34,16 @@ void RunOutputs::remove_stale(const std::string& path, std::string_view source) 
   }
   claims_.emplace_back(key, source);
   folder_.remove_output(path);
+}
+
+bool RunOutputs::read_well(const File& read, std::string_view name, const std::string& path,
+                           std::string_view source) {
+  if (read.read_error() == 0) return true;
+  prompts_.message_box(kCouldNotRead,
+                       Format("%s: %s; %s is not written", std::string(name).c_str(),
+                              SystemReason(read.read_error()).c_str(), path.c_str()));
+  remove_stale(path, source);
+  return false;
 }
 
 bool RunOutputs::finish(OutputFile& output, std::string_view path) {

@@ -32,6 +32,12 @@ class RunOutputs {
   // output): its earlier output at path is removed, so that it does not stand as if it were
   // current, unless another source of this run wrote that name.
   void remove_stale(const std::string& path, std::string_view source);
+  // Whether every read of the source file went well. When one failed, a "could not read" box
+  // names the source (name) with the system's reason and says that path is not written, and
+  // the earlier output at path is removed as for a source that gave nothing: what a failed read
+  // left is no part of the file.
+  bool read_well(const File& read, std::string_view name, const std::string& path,
+                 std::string_view source);
 
  private:
   const Folder& folder_;

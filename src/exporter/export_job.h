@@ -32,10 +32,18 @@ struct OpenedExport {
   std::string base;  // the source's base name, spaces kept
 };
 
-// FinishExport with the job's syntax, outputs and the trailer of its text.
+// FinishExport with the job's syntax, outputs and the trailer of its text, for an output read
+// from the file read (named name, source its real name): nothing is put in place when a read of
+// it failed.
 inline void FinishExport(const ExportJob& job, OutputFile& output, const std::string& path,
                          ExportSink& sink, const std::vector<CConstant>& constants, bool words,
-                         std::string_view source) {
+                         const File& read, std::string_view name, std::string_view source) {
+  if (!job.outputs.read_well(read, name, path, source)) {
+    if (job.kind() == OutputKind::kC) {
+      job.outputs.remove_stale(path.substr(0, path.size() - 2) + ".h", source);
+    }
+    return;
+  }
   FinishExport(job.kind(), job.options.c_bank, job.outputs, output, path, sink, constants, words,
                source, job.text() ? TextTrailer(job.kind()) : std::string_view());
 }

@@ -537,11 +537,12 @@ void ExportMap(const ExportJob& job, std::size_t i, const Naming& naming, Order 
   const std::uint64_t w = exporter.width(), h = exporter.height();
   const std::uint64_t per_cell = job.options.map_8bit ? 1 : 2;
   FinishExport(job, opened->output, opened->path, sink,
-               {{"SIZE", per_cell * w * h}, {"WIDTH", w}, {"HEIGHT", h}}, false,
-               job.ws.map_files[i]);
+               {{"SIZE", per_cell * w * h}, {"WIDTH", w}, {"HEIGHT", h}}, false, opened->source,
+               job.ws.map_names[i], job.ws.map_files[i]);
   if (attribute_file) {
     FinishExport(job, *attribute_file, attribute_path, attribute_sink,
-                 {{"SIZE", w * h}, {"WIDTH", w}, {"HEIGHT", h}}, false, job.ws.map_files[i]);
+                 {{"SIZE", w * h}, {"WIDTH", w}, {"HEIGHT", h}}, false, opened->source,
+                 job.ws.map_names[i], job.ws.map_files[i]);
   }
   job.readout.set_position(0);
 }

@@ -81,7 +81,7 @@ void ExportPalette(const ExportJob& job) {
     }
   }
   FinishExport(job, opened->output, opened->path, sink, {{"SIZE", 2 * colours}}, true,
-               job.ws.tileset_file);
+               opened->source, job.ws.tileset_name, job.ws.tileset_file);
   job.readout.set_position(0);
 }
 

@@ -106,7 +106,8 @@ void ExportTileset(const ExportJob& job) {
       ExportTileData(opened->source, *record, out, job, path, constants);
     }
   }
-  FinishExport(job, opened->output, opened->path, sink, constants, false, job.ws.tileset_file);
+  FinishExport(job, opened->output, opened->path, sink, constants, false, opened->source,
+               job.ws.tileset_name, job.ws.tileset_file);
   job.readout.set_position(0);
 }
 

@@ -268,8 +268,8 @@ std::uint64_t OptimizeFile(const OptimizeJob& job, std::string_view output_path,
                                   ? RewriteNewMap(*in, out->file(), job, output_path)
                                   : RewriteGbo0(*in, out->file(), job, output_path);
   job.readout.set_position(0);
-  if (in->read_error() != 0) {
-    job.prompts.message_box(kCouldNotRead, WithReason(name, SystemReason(in->read_error())));
+  if (!job.outputs.read_well(*in, name, path, file)) {
+    // Reported, and the earlier output removed.
   } else if (rewritten.missing) {
     job.prompts.message_box(
         kIncompleteFile,

@@ -31,6 +31,7 @@ std::string SystemReason(int error) {
 File::File(File&& other) noexcept
     : handle_(std::exchange(other.handle_, kNoHandle)),
       faults_(std::move(other.faults_)),
+      read_faults_(std::move(other.read_faults_)),
       write_error_(other.write_error_),
       read_error_(other.read_error_) {}
 
@@ -39,6 +40,7 @@ File& File::operator=(File&& other) noexcept {
     close();
     handle_ = std::exchange(other.handle_, kNoHandle);
     faults_ = std::move(other.faults_);
+    read_faults_ = std::move(other.read_faults_);
     write_error_ = other.write_error_;
     read_error_ = other.read_error_;
   }
@@ -61,13 +63,15 @@ bool File::refuses_writes() {
 
 // Windows: the C runtime's streams, positioned with 64-bit seeks.
 
-std::optional<File> File::OpenForReading(const std::string& path, std::string* reason) {
+std::optional<File> File::OpenForReading(const std::string& path, std::string* reason,
+                                         std::shared_ptr<WriteFaults> faults) {
   std::FILE* f = _wfopen(WideText(path).c_str(), L"rb");
   if (f == nullptr) {
     if (reason != nullptr) *reason = SystemReason(errno);
     return std::nullopt;
   }
   File file(f);
+  file.read_faults_ = std::move(faults);
   struct _stat64 st;
   if (_fstat64(_fileno(f), &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG) {
     if (reason != nullptr) *reason = kNotARegularFile;
@@ -92,6 +96,10 @@ std::optional<File> File::CreateNew(const std::string& path, std::shared_ptr<Wri
 
 std::size_t File::read_at(std::uint64_t offset, void* dst, std::size_t n) {
   if (n == 0 || handle_ == kNoHandle) return 0;
+  if (read_faults_ && read_faults_->read_fails()) {
+    if (read_error_ == 0) read_error_ = EIO;
+    return 0;
+  }
   if (offset > static_cast<std::uint64_t>(std::numeric_limits<long long>::max())) return 0;
   if (_fseeki64(handle_, static_cast<long long>(offset), SEEK_SET) != 0) return 0;
   errno = 0;
@@ -140,7 +148,8 @@ int File::close() {
 
 // POSIX: file descriptors and pread/pwrite, which are positioned transfers themselves.
 
-std::optional<File> File::OpenForReading(const std::string& path, std::string* reason) {
+std::optional<File> File::OpenForReading(const std::string& path, std::string* reason,
+                                         std::shared_ptr<WriteFaults> faults) {
   // Opened without waiting, so that a FIFO does not block the open until a writer comes; it is
   // refused right after, with every other file that is not regular.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -149,6 +158,7 @@ std::optional<File> File::OpenForReading(const std::string& path, std::string* r
     return std::nullopt;
   }
   File file(fd);
+  file.read_faults_ = std::move(faults);
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     if (reason != nullptr) *reason = kNotARegularFile;
@@ -168,6 +178,10 @@ std::optional<File> File::CreateNew(const std::string& path, std::shared_ptr<Wri
 
 std::size_t File::read_at(std::uint64_t offset, void* dst, std::size_t n) {
   if (n == 0 || handle_ == kNoHandle) return 0;
+  if (read_faults_ && read_faults_->read_fails()) {
+    if (read_error_ == 0) read_error_ = EIO;
+    return 0;
+  }
   std::size_t got = 0;
   while (got < n) {
     const std::uint64_t at = offset + got;

@@ -20,8 +20,9 @@ class File {
   // right) or is no regular file: a folder, a FIFO or a device would block the run or never
   // end, so they are treated as files that cannot be opened.
   // reason, when given, receives why not: the system's text, or "not a regular file".
-  static std::optional<File> OpenForReading(const std::string& path,
-                                            std::string* reason = nullptr);
+  // With faults, its reads count there (the tests' fault seam).
+  static std::optional<File> OpenForReading(const std::string& path, std::string* reason = nullptr,
+                                            std::shared_ptr<WriteFaults> faults = nullptr);
   // A file that did not exist, created for writing. Nothing when anything (a file, a link, a
   // folder) stands at path already, so that a write never goes through a link.
   static std::optional<File> CreateNew(const std::string& path,
@@ -66,7 +67,8 @@ class File {
   explicit File(Handle handle) : handle_(handle) {}
 
   Handle handle_ = kNoHandle;
-  std::shared_ptr<WriteFaults> faults_;
+  std::shared_ptr<WriteFaults> faults_;       // of a file created for writing
+  std::shared_ptr<WriteFaults> read_faults_;  // of a file opened for reading
   int write_error_ = 0;
   int read_error_ = 0;
 };

@@ -72,7 +72,7 @@ std::optional<Folder> Folder::Open(std::string_view path) {
 std::string Folder::resolve(std::string_view name) const { return JoinPath(path_, name); }
 
 std::optional<File> Folder::open_for_reading(std::string_view name, std::string* reason) const {
-  return File::OpenForReading(resolve(name), reason);
+  return File::OpenForReading(resolve(name), reason, faults_);
 }
 
 bool Folder::plain_path(std::string_view name) const {

@@ -552,6 +552,7 @@ void ExportWaveSample(const SampleJob& job, std::string_view name, std::string_v
   if (!output) return done();
   BlockReader reader(*wave);
   const std::optional<WaveFormat> format = ReadWaveHeader(*wave, reader);
+  if (!job.outputs.read_well(*wave, name, path, file)) return done();
   std::optional<std::string> refused;
   if (!format) {
     refused = std::string(name);
@@ -591,6 +592,7 @@ void ExportWaveSample(const SampleJob& job, std::string_view name, std::string_v
   readout.set_position(0);
   if (text) out.write_text(SampleTextHead(job.kind, base, *format, plan, dest_rate));
   ConvertSamples(reader, *format, plan, resample, text, out, readout);
+  if (!job.outputs.read_well(*wave, name, path, file)) return done();
   // A sample's ISAS text ends without a line break.
   FinishExport(job.kind, job.c_bank, job.outputs, *output, path, sink,
                {{"SIZE", std::uint64_t{plan.packs} * 16}}, false, file,

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 
 #include "app/scan_folder.h"
 #include "exporter/export_run.h"
@@ -128,6 +129,42 @@ TEST_F(NothingLostTest, AFailedWriteOrCloseCostsOnlyTheOutputItHit) {
     EXPECT_EQ(left, want);
   }
   EXPECT_EQ(hit.size(), 12u);  // every output was hit by some fault
+}
+
+// A read that fails is no end of the file: nothing is written from what it left, the output it
+// was read for is gone rather than stale, and every other output is the one a clean run writes.
+TEST_F(NothingLostTest, AFailedReadCostsOnlyTheOutputItWasFor) {
+  ASSERT_GT(counted->reads, 10u);
+  std::set<std::string> hit;
+  for (std::uint64_t n = 1; n <= counted->reads; ++n) {
+    SCOPED_TRACE(testing::Message() << "read " << n);
+    WriteFaults f;
+    f.fail_read = n;
+    std::vector<std::pair<std::string, std::string>> messages;
+    Snapshot left = RunWith(f, messages);
+    // One message for each output read from that file (a map's cells and its attributes).
+    ASSERT_FALSE(messages.empty());
+    Snapshot want = expected;
+    for (const auto& [caption, text] : messages) {
+      EXPECT_EQ(caption, "could not read");
+      EXPECT_NE(text.find(": " + SystemReason(EIO) + "; "), std::string::npos) << text;
+      if (text.ends_with("; it is in no bank")) {
+        // The bank list is made without the file.
+        want["bank_list.txt"] = left["bank_list.txt"];
+        hit.insert("bank_list.txt");
+        continue;
+      }
+      constexpr std::string_view kEnd = " is not written";
+      ASSERT_TRUE(text.ends_with(kEnd)) << text;
+      const std::size_t cut = text.rfind("; ");
+      const std::string path = text.substr(cut + 2, text.size() - kEnd.size() - cut - 2);
+      ASSERT_TRUE(want.count(path)) << path;
+      want.erase(path);
+      hit.insert(path);
+    }
+    EXPECT_EQ(left, want);
+  }
+  EXPECT_GE(hit.size(), 10u);
 }
 
 }  // namespace
