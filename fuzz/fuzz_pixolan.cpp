@@ -1,7 +1,7 @@
 // Builds a working folder from arbitrary bytes and presses every button on it: the scan with
 // its wave dialog and its batch of several tilesets, Optimize, Export, the previews, the
-// Fitterizer and the renderer, over every option. Nothing may crash, hang, read out of bounds or write more than a
-// fixed multiple of its inputs.
+// Fitterizer and the renderer, over every option. Nothing may crash, hang, read out of bounds or
+// write more than a fixed multiple of its inputs.
 //
 // Layout of an input: 6 bytes of options, then entries of a kind byte, a name byte, a length
 // (u16, little-endian) and that many bytes of content, up to the end of the input.
@@ -78,14 +78,16 @@ std::string AcceptedWave(const std::uint8_t* data, std::size_t size) {
   return w;
 }
 
-// Names a real folder might hold, colliding ones and ones in subfolders among them.
-const std::array<std::array<const char*, 4>, 6> kNames = {{
+// Names a real folder might hold, colliding ones and ones in subfolders among them, and names
+// no run may take (control characters) beside them.
+const std::array<std::array<const char*, 4>, 7> kNames = {{
     {"tiles.gbr", "Tiles.GBR", "other.gbr", "my set.gbr"},
     {"map.gbm", "A.gbm", "a.gbm", "my map.gbm"},
     {"beep.wav", "B.WAV", "b.wav", "my beep.wav"},
     {"code/a.bin", "code/deep/b.bin", "x.bin", ".hidden/c.bin"},
     {"code/a.z80", "t.z80", "code/deep/d.z80", "my_map.gbm"},
     {"raw.wav", "code/x.gbr", "Map.GBM", "z.z80"},
+    {"x\n\tinclude \"evil.z80\"\ny.gbm", "esc\x1b[2J.wav", "t\tab.gbr", "code/del\x7f.bin"},
 }};
 
 constexpr std::array<const char*, 8> kScaleTexts = {"1", "0", "2.5", "16", "17", "-1", "x", "1e3"};

@@ -31,14 +31,6 @@ long ProcessId() {
 #endif
 }
 
-void RemoveFile(const std::string& path) {
-#if defined(_WIN32)
-  _wremove(WideText(path).c_str());
-#else
-  std::remove(path.c_str());
-#endif
-}
-
 // Replaces whatever file stands at to by from, in one step where the system can.
 bool RenameOver(const std::string& from, const std::string& to) {
 #if defined(_WIN32)
@@ -58,7 +50,7 @@ bool RenameOver(const std::string& from, const std::string& to) {
   struct stat st;
   if (::lstat(to.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
       ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) == 0) {
-    RemoveFile(from);
+    std::remove(from.c_str());  // the earlier output, now under the temporary name
     return true;
   }
 #endif

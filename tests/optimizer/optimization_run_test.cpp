@@ -116,6 +116,44 @@ TEST_F(OptimizationRunTest, WithoutRemovalEveryTileTakesPartButUnusedStaysMarked
   EXPECT_EQ(dir.read("optimized/tile_relocation_list.txt"), bytes);
 }
 
+// A map's output grows with the conversion to 8x8 by the pieces of a tile (twice that where the
+// palette and priority planes are added) at most: it is built from the cells its file holds,
+// never from what a header claims.
+TEST_F(OptimizationRunTest, OutputsStayWithinThePiecesOfWhatTheMapsHold) {
+  fixture::Tileset big;
+  big.width = big.height = 256;
+  big.pixels.resize(256 * 256);
+  for (std::size_t i = 0; i < big.pixels.size(); ++i) {
+    big.pixels[i] = static_cast<std::uint8_t>(i / 8 % 4);
+  }
+  fixture::MakeTileset(big).write(dir / "tiles.gbr");
+  std::filesystem::remove(dir / "a.gbm");
+  std::filesystem::remove(dir / "b.gbm");
+  fixture::MakeNewMap(fixture::NewMapOfTiles({0}, "tiles.gbr")).write(dir / "sound.gbm");
+  for (int i = 0; i < 4; ++i) {
+    // 64 x 64 cells claimed, none held: the file ends where they would begin.
+    fixture::NewMap claims = fixture::NewMapOfTiles({0}, "tiles.gbr");
+    claims.width = claims.height = 64;
+    fixture::ObjectFile cut = fixture::MakeNewMap(claims);
+    cut.record_of(fixture::kMapTileData).payload.clear();
+    cut.record_of(fixture::kMapTileData).stated_length = 64 * 64 * 4;
+    cut.move(cut.index_of(fixture::kMapTileData), cut.records.size() - 1);
+    cut.write(dir / ("cut" + std::to_string(i) + ".gbm"));
+  }
+  controls.tick(Control::kConvertTo8x8);
+  Scan();
+  Run();
+  constexpr std::uint64_t kPieces = (256 / 8) * (256 / 8);
+  const auto outputs = Files(dir, "optimized");
+  for (const auto& [name, bytes] : outputs) {
+    if (!name.ends_with(".gbm")) continue;
+    EXPECT_LE(bytes.size(), 2 * kPieces * std::filesystem::file_size(dir / name) + 4096) << name;
+  }
+  EXPECT_TRUE(outputs.count("sound.gbm"));  // the conversion's own growth is no fault
+  EXPECT_EQ(prompts.messages.size(), 4u);
+  for (const auto& [caption, text] : prompts.messages) EXPECT_EQ(caption, "incomplete file");
+}
+
 TEST_F(OptimizationRunTest, ReportsAnOutputThatCannotBeCreated) {
   controls.tick(Control::kWriteRelocationList);
   Scan();
