@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cwchar>
 #include <utility>
 
 #include "platform/native_path.h"
@@ -18,7 +19,9 @@ namespace pixolan {
 
 #if defined(_WIN32)
 
-// Windows locks ranges of files, not folders: a hidden lock file in the folder carries it.
+// Windows locks ranges of files, not folders: the lock is carried by a file of the user's
+// temporary folder named after the folder's identity (its volume and file index), which every
+// path to the folder shares, so that nothing is added to the folder itself.
 std::optional<FolderLock> FolderLock::Take(const std::string& path,
                                            const std::function<void()>& waiting) {
   const DWORD attributes = GetFileAttributesW(WideText(path).c_str());
@@ -26,7 +29,22 @@ std::optional<FolderLock> FolderLock::Take(const std::string& path,
       (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
     return std::nullopt;
   }
-  const std::wstring lock = WideText(path + "\\.pixolan.lock");
+  HANDLE folder = CreateFileW(WideText(path).c_str(), FILE_READ_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (folder == INVALID_HANDLE_VALUE) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool known = GetFileInformationByHandle(folder, &info) != 0;
+  CloseHandle(folder);
+  wchar_t temp[MAX_PATH + 1] = {};
+  const DWORD n = GetTempPathW(MAX_PATH + 1, temp);
+  if (!known || n == 0 || n > MAX_PATH) return std::nullopt;
+  wchar_t name[64] = {};
+  swprintf(name, 64, L"pixolan-%08lx-%08lx%08lx.lock",
+           static_cast<unsigned long>(info.dwVolumeSerialNumber),
+           static_cast<unsigned long>(info.nFileIndexHigh),
+           static_cast<unsigned long>(info.nFileIndexLow));
+  const std::wstring lock = std::wstring(temp, n) + name;
   HANDLE file = CreateFileW(lock.c_str(), GENERIC_READ | GENERIC_WRITE,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);

@@ -84,8 +84,21 @@ ScanOutcome Session::scan(std::string_view path) {
   return result.outcome;
 }
 
+bool Session::no_tileset(std::string_view run) {
+  if (!workspace_->tileset_name.empty()) return false;
+  // The batch of several tilesets leaves the buttons enabled with no tileset named: the run
+  // says why it does nothing, rather than failing to open a file of no name.
+  prompts_.message_box(
+      kCouldNotOpen,
+      Format("no tileset for %s: the folder holds more than one gbr file (tileset), and it needs "
+             "exactly one",
+             std::string(run).c_str()));
+  return true;
+}
+
 std::optional<OptimizationReport> Session::optimize() {
   if (!controls_.enabled(Control::kOptimize) || !working_folder_) return std::nullopt;
+  if (no_tileset("Optimize")) return OptimizationReport{};
   const std::optional<FolderLock> lock =
       lock_outputs(*working_folder_, "optimized", TextArea::kOptimization);
   return RunOptimization(controls_.options(), *workspace_, *working_folder_, readout_, prompts_,
@@ -94,6 +107,7 @@ std::optional<OptimizationReport> Session::optimize() {
 
 bool Session::export_run() {
   if (!controls_.enabled(Control::kExport) || !working_folder_) return false;
+  if (no_tileset("Export")) return true;
   const std::optional<FolderLock> lock =
       lock_outputs(*working_folder_, kExportedFolder, TextArea::kExport);
   ExportRun(controls_.options(), *workspace_, *working_folder_, readout_, prompts_, controls_);
@@ -103,6 +117,7 @@ bool Session::export_run() {
 std::optional<PreviewReport> Session::preview(bool optimized) {
   // Wherever Export could run there is a tileset to draw.
   if (!controls_.enabled(Control::kExport) || !working_folder_) return std::nullopt;
+  if (no_tileset("the preview")) return PreviewReport{};
   run_outputs_ = std::make_unique<RunOutputs>(*working_folder_, prompts_);
   preview_lock_.reset();
   preview_lock_ = lock_outputs(*working_folder_, kPreviewFolder, TextArea::kExport);
@@ -111,6 +126,7 @@ std::optional<PreviewReport> Session::preview(bool optimized) {
 
 std::optional<DeviceReport> Session::check_on_device() {
   if (!controls_.enabled(Control::kExport) || !working_folder_) return std::nullopt;
+  if (no_tileset("the device check")) return DeviceReport{};
   // The exports the ROM is made of: binary tileset, palette and 16-bit rows with the
   // attributes apart, at the default scales, whatever the boxes say; larger tiles are cut to
   // 8x8 first by the optimizer, with no other option, in the scratch folder.

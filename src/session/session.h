@@ -59,6 +59,9 @@ class Session {
 
  private:
   ScanRuns scan_runs(std::optional<FolderLock>& exported_lock);
+  // True after a message box when no tileset is named (the batch of several tilesets left
+  // none) for the run named run.
+  bool no_tileset(std::string_view run);
   // Takes the lock of folder's output subfolder sub (made where missing) for a run that reports
   // in area, and removes the temporary outputs that killed runs left there.
   std::optional<FolderLock> lock_outputs(const Folder& folder, std::string_view sub, TextArea area);

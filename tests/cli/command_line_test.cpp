@@ -84,6 +84,12 @@ TEST(CommandLine, WarnsOfFlagsTheScanTurnedOffOrDisabled) {
   EXPECT_EQ(batch.err,
             "pixolan: --export-tileset has no effect: the folder holds several tilesets, whose "
             "export --batch-palettes and --batch-tilesets choose\n");
+  // The batch leaves the buttons on with no tileset named: pressed, they say so.
+  const Ran optimized = Pixolan({"optimize", several.path().string()});
+  EXPECT_EQ(optimized.status, kExitWithMessages);
+  EXPECT_EQ(optimized.err,
+            "pixolan: could not open: no tileset for Optimize: the folder holds more than one gbr "
+            "file (tileset), and it needs exactly one\n");
 
   const std::string missing = (dir / "missing").string();
   const Ran empty = Pixolan({"scan", "--export-palette", missing});
