@@ -52,6 +52,11 @@ void GuiReadout::set_text(TextArea area, std::string_view text) {
   changed();
 }
 
+void GuiReadout::waiting(TextArea area, std::string_view text) {
+  set_text(area, text);
+  if (QLabel* l = label(area)) l->repaint();
+}
+
 void GuiReadout::set_range(std::uint16_t max) {
   bar_.set_range(max);
   dirty_ = true;

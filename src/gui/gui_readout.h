@@ -24,6 +24,8 @@ class GuiReadout : public Readout {
   void on_pause(std::function<void()> pause) { pause_ = std::move(pause); }
 
   void set_text(TextArea area, std::string_view text) override;
+  // Painted at once: the window waits, its events unserved, until the other run is done.
+  void waiting(TextArea area, std::string_view text) override;
   void set_range(std::uint16_t max) override;
   void set_step(int step) override { bar_.step = step; }
   void set_position(int position) override;

@@ -18,6 +18,11 @@ void Win32Readout::set_text(TextArea area, std::string_view text) {
   changed();
 }
 
+void Win32Readout::waiting(TextArea area, std::string_view text) {
+  set_text(area, text);
+  if (window_ != nullptr) UpdateWindow(GetDlgItem(window_, static_cast<int>(area)));
+}
+
 void Win32Readout::set_range(std::uint16_t max) {
   bar_.set_range(max);
   dirty_ = true;

@@ -218,10 +218,8 @@ TEST_F(MapExportTest, ReportsAMapThatCannotBeOpened) {
   dir.write_text("exported/my_map_x.z80", "old");
   RunOutputs outputs(folder, prompts);
   ExportMapRows({{options, *ws, folder, readout, prompts, outputs}}, 0);
-  EXPECT_EQ(
-      prompts.messages,
-      (std::vector<std::pair<std::string, std::string>>{
-          {"could not open", std::string("my map.gbm: ") + fixture::UnreadableEntry::kReason}}));
+  EXPECT_EQ(prompts.messages, (std::vector<std::pair<std::string, std::string>>{
+                                  {"could not open", "my map.gbm: No such file or directory"}}));
   // The earlier output does not stand as if it were made from this map.
   EXPECT_FALSE(dir.exists("exported/my_map_x.z80"));
 }
