@@ -1,14 +1,16 @@
 // The benchmark table: generates its inputs in a temporary folder, runs the pixolan program on
-// them as a user would, and sets each median time beside a baseline run by turns with it on the
-// same bytes (seven runs of each; a first, untimed run makes the outputs the timed ones
-// replace), with the peak memory of the process.
+// them as a user would, and sets each median time beside baselines run by turns with it on the
+// same bytes (seven turns; a first, untimed run makes the outputs the timed ones replace), with
+// the peak memory of the process.
 //
 //   bench_run PIXOLAN [--quick | --window]   (pixolan-gui beside PIXOLAN is timed too, where
 //                                            built; --window: its lines alone)
 //
-// Baselines: "plain I/O" is a process of this program that reads every input byte and writes
-// every output byte once with buffered stdio; "cp"/"cat" are the system's own tools on the same
-// files. Nothing here is asserted: the table is for reading (README, closing notes).
+// Baselines, each named on its line: "plain I/O" is a process of this program that reads every
+// input byte and writes every output byte once with buffered stdio, what any converter must do;
+// "cp" copies the run's inputs alone (never the outputs earlier rows left beside them); "cat"
+// reads a wave. The memory limit is 2 x the bytes the run reads + 20 MB. Nothing here is
+// asserted: the table is for reading (README, closing notes).
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -22,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -88,41 +91,33 @@ Measure Run(const std::vector<std::string>& argv, int runs) {
   return Summary(times, peak);
 }
 
-// Runs a and b by turns, runs times each: both measured over the same stretch of time, so that
-// the machine's drifts (other work on it, the state of its page cache) weigh on both alike.
-std::pair<Measure, Measure> RunByTurns(const std::vector<std::string>& a,
-                                       const std::vector<std::string>& b, int runs) {
-  std::vector<double> times_a, times_b;
-  double peak_a = 0, peak_b = 0;
+// Runs the commands by turns, runs times each: all measured over the same stretch of time, so
+// that the machine's drifts (other work on it, the state of its page cache) weigh on all alike.
+// Every run's time, command by command, and each command's peak memory.
+struct Turns {
+  std::vector<std::vector<double>> times;
+  std::vector<double> peaks;
+  Measure measure(std::size_t k) const { return Summary(times[k], peaks[k]); }
+};
+
+// A command of a turn, and what is done before each of its runs, untimed.
+struct Command {
+  std::vector<std::string> argv;
+  std::function<void()> before;
+};
+
+Turns RunByTurns(const std::vector<Command>& commands, int runs) {
+  Turns turns{std::vector<std::vector<double>>(commands.size()),
+              std::vector<double>(commands.size(), 0)};
   for (int r = 0; r < runs; ++r) {
-    const auto [seconds_a, mb_a] = RunOnce(a);
-    const auto [seconds_b, mb_b] = RunOnce(b);
-    times_a.push_back(seconds_a);
-    times_b.push_back(seconds_b);
-    peak_a = std::max(peak_a, mb_a);
-    peak_b = std::max(peak_b, mb_b);
+    for (std::size_t k = 0; k < commands.size(); ++k) {
+      if (commands[k].before) commands[k].before();
+      const auto [seconds, mb] = RunOnce(commands[k].argv);
+      turns.times[k].push_back(seconds);
+      turns.peaks[k] = std::max(turns.peaks[k], mb);
+    }
   }
-  return {Summary(times_a, peak_a), Summary(times_b, peak_b)};
-}
-
-std::uint64_t TreeBytes(const fs::path& root) {
-  std::uint64_t n = 0;
-  if (!fs::exists(root)) return 0;
-  if (fs::is_regular_file(root)) return fs::file_size(root);
-  for (const auto& e : fs::recursive_directory_iterator(root)) {
-    if (e.is_regular_file()) n += e.file_size();
-  }
-  return n;
-}
-
-std::vector<std::string> TreeFiles(const fs::path& root) {
-  std::vector<std::string> files;
-  if (fs::is_regular_file(root)) return {root.string()};
-  for (const auto& e : fs::recursive_directory_iterator(root)) {
-    if (e.is_regular_file()) files.push_back(e.path().string());
-  }
-  std::sort(files.begin(), files.end());
-  return files;
+  return turns;
 }
 
 // The plain-I/O baseline, in a process of its own: read every file, write out_bytes.
@@ -152,21 +147,38 @@ struct Row {
   std::string workload;
   Measure run;
   double baseline = 0;      // the baseline the ratio is taken to
-  std::string baseline_of;  // which one
-  double other = 0;         // cp -r / cat, for reference
-  double input_mb = 0;
+  std::string baseline_of;  // which one, in words
+  double other = 0;         // a second baseline, for reference; 0 for none
+  std::string other_of;
+  double read_mb = 0;  // what the run reads, for the memory limit
+  std::string note;
 };
 
+std::string Ms(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f ms", seconds * 1e3);
+  return text;
+}
+
 void Print(const std::vector<Row>& rows) {
-  std::printf("| workload | time | baseline | ratio | cp/cat | peak MB | 2 x input + 20 MB |\n");
+  std::printf(
+      "| workload | time | baseline | ratio | second baseline | peak MB | 2 x read + 20 MB |\n");
   std::printf("|---|---|---|---|---|---|---|\n");
   for (const Row& r : rows) {
-    std::printf("| %s | %.1f ms | %.1f ms (%s) | %.2f x | %.1f ms | %.1f | %.1f |\n",
-                r.workload.c_str(), r.run.seconds * 1e3, r.baseline * 1e3, r.baseline_of.c_str(),
-                r.run.seconds / r.baseline, r.other * 1e3, r.run.peak_mb, 2 * r.input_mb + 20);
+    const std::string other = r.other > 0      ? Ms(r.other) + " (" + r.other_of + ")"
+                              : r.note.empty() ? "-"
+                                               : r.note;
+    char peak[32] = "-";
+    if (r.run.peak_mb > 0) std::snprintf(peak, sizeof peak, "%.1f", r.run.peak_mb);
+    std::printf("| %s | %s | %s (%s) | %.2f x | %s | %s | %.1f |\n", r.workload.c_str(),
+                Ms(r.run.seconds).c_str(), Ms(r.baseline).c_str(), r.baseline_of.c_str(),
+                r.run.seconds / r.baseline, other.c_str(), peak, 2 * r.read_mb + 20);
     std::fflush(stdout);
   }
 }
+
+constexpr const char* kPlainIo = "plain I/O: inputs read, outputs' bytes written once";
+constexpr const char* kCopy = "cp of the inputs";
 
 // Tilesets of the optimize workloads.
 enum class Tiles { kDistinct, kCopies, kLarge };
@@ -201,33 +213,94 @@ fixture::Tileset MakeTiles(Tiles kind, std::mt19937& random) {
   return t;
 }
 
-void WriteMapFolder(const fs::path& dir, Tiles kind, int side, bool new_map) {
+// How a map's cells are laid out.
+enum class Layout { kRandom, kDrawn };
+
+struct MapCell {
+  std::uint16_t tile = 0;
+  bool hflip = false, vflip = false;
+  std::uint16_t palette = 0;
+};
+
+// Uniform random cells, or cells as drawn maps have them: runs of one tile along a row, rows
+// that repeat the row above now and then, and a right half that mirrors the left (flipped), as
+// symmetric scenery does.
+std::vector<MapCell> MakeCells(Layout layout, int side, unsigned count, std::mt19937& random) {
+  const auto w = static_cast<std::size_t>(side);
+  std::vector<MapCell> cells(w * w);
+  const auto any = [&] {
+    return MapCell{static_cast<std::uint16_t>(random() % count), random() % 2 != 0,
+                   random() % 2 != 0, static_cast<std::uint16_t>(random() % 8)};
+  };
+  if (layout == Layout::kRandom) {
+    for (MapCell& c : cells) c = any();
+    return cells;
+  }
+  const std::size_t half = (w + 1) / 2;
+  for (std::size_t y = 0; y < w; ++y) {
+    MapCell* row = cells.data() + y * w;
+    if (y > 0 && random() % 4 == 0) {
+      std::copy(row - w, row, row);
+      continue;
+    }
+    for (std::size_t x = 0; x < half;) {
+      MapCell run = any();
+      run.hflip = run.vflip = false;
+      for (std::size_t n = 1 + random() % 16; n > 0 && x < half; --n) row[x++] = run;
+    }
+    for (std::size_t x = half; x < w; ++x) {
+      row[x] = row[w - 1 - x];
+      row[x].hflip = !row[x].hflip;
+    }
+  }
+  return cells;
+}
+
+void WriteMap(const fs::path& path, const std::string& tileset, bool new_map, int side,
+              const std::vector<MapCell>& cells) {
+  if (new_map) {
+    fixture::NewMap m;
+    m.width = m.height = static_cast<std::uint32_t>(side);
+    m.tileset = tileset;
+    m.properties = {{"palette", 7}, {"priority", 1}};
+    m.planes.assign(2, std::vector<std::uint16_t>(cells.size()));
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      m.cells.push_back({cells[i].tile, cells[i].hflip, cells[i].vflip, 0});
+      m.planes[0][i] = cells[i].palette;
+    }
+    fixture::MakeNewMap(m).write(path);
+  } else {
+    fixture::OldMap m;
+    m.width = m.height = side;
+    m.tileset = tileset;
+    for (const MapCell& c : cells) {
+      m.cells.push_back({c.tile, c.palette, static_cast<std::uint16_t>(c.hflip),
+                         static_cast<std::uint16_t>(c.vflip)});
+    }
+    fixture::MakeOldMap(m).write(path);
+  }
+}
+
+void WriteMapFolder(const fs::path& dir, Tiles kind, int side, bool new_map, Layout layout) {
   std::mt19937 random(static_cast<unsigned>(side * 7 + static_cast<int>(kind)));
   fs::create_directories(dir);
   const fixture::Tileset tiles = MakeTiles(kind, random);
   fixture::MakeTileset(tiles).write(dir / "tiles.gbr");
   const auto count = static_cast<unsigned>(tiles.tile_count());
-  const auto cells = static_cast<std::size_t>(side) * static_cast<std::size_t>(side);
-  if (new_map) {
-    fixture::NewMap m;
-    m.width = m.height = static_cast<std::uint32_t>(side);
-    m.properties = {{"palette", 7}, {"priority", 1}};
-    m.planes.assign(2, std::vector<std::uint16_t>(cells));
-    for (std::size_t i = 0; i < cells; ++i) {
-      m.cells.push_back(
-          {static_cast<std::uint16_t>(random() % count), random() % 2 != 0, random() % 2 != 0, 0});
-      m.planes[0][i] = static_cast<std::uint16_t>(random() % 8);
-    }
-    fixture::MakeNewMap(m).write(dir / "map.gbm");
-  } else {
-    fixture::OldMap m;
-    m.width = m.height = side;
-    for (std::size_t i = 0; i < cells; ++i) {
-      m.cells.push_back(
-          {static_cast<std::uint16_t>(random() % count), static_cast<std::uint16_t>(random() % 8),
-           static_cast<std::uint16_t>(random() % 2), static_cast<std::uint16_t>(random() % 2)});
-    }
-    fixture::MakeOldMap(m).write(dir / "map.gbm");
+  WriteMap(dir / "map.gbm", "tiles.gbr", new_map, side, MakeCells(layout, side, count, random));
+}
+
+// A game's level set: 20 drawn maps of 32x32 to 256x256 cells, old and new by turns, sharing
+// one tileset of 1024 distinct tiles.
+void WriteLevelSet(const fs::path& dir) {
+  std::mt19937 random(20);
+  fs::create_directories(dir);
+  const fixture::Tileset tiles = MakeTiles(Tiles::kDistinct, random);
+  fixture::MakeTileset(tiles).write(dir / "tiles.gbr");
+  for (int i = 0; i < 20; ++i) {
+    const int side = 32 + i * (256 - 32) / 19;
+    WriteMap(dir / ("level" + std::to_string(i) + ".gbm"), "tiles.gbr", i % 2 != 0, side,
+             MakeCells(Layout::kDrawn, side, 1024, random));
   }
 }
 
@@ -272,109 +345,189 @@ int MakeInputs(int argc, char** argv) {
   const fs::path dir = argv[3];
   if (what == "wave") MakeWave(dir, std::atoi(argv[4]));
   if (what == "fit") MakeFitterizerFolder(dir);
-  if (what == "maps" && argc >= 7) {
+  if (what == "levels") WriteLevelSet(dir);
+  if (what == "maps" && argc >= 8) {
     WriteMapFolder(dir, static_cast<Tiles>(std::atoi(argv[4])), std::atoi(argv[5]),
-                   std::strcmp(argv[6], "new") == 0);
+                   std::strcmp(argv[6], "new") == 0,
+                   std::strcmp(argv[7], "drawn") == 0 ? Layout::kDrawn : Layout::kRandom);
   }
   return 0;
+}
+
+// The files a run reads: every regular file under dir but the outputs of earlier runs.
+std::vector<std::string> InputFiles(const fs::path& dir) {
+  std::vector<std::string> files;
+  if (fs::is_regular_file(dir)) return {dir.string()};
+  for (auto it = fs::recursive_directory_iterator(dir); it != fs::recursive_directory_iterator();
+       ++it) {
+    const std::string name = it->path().filename().string();
+    if (it->is_directory() && (name == "optimized" || name == "exported" || name == "preview")) {
+      it.disable_recursion_pending();
+      continue;
+    }
+    if (it->is_regular_file() && name != "bank_list.txt") files.push_back(it->path().string());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+std::uint64_t FilesBytes(const std::vector<std::string>& files) {
+  std::uint64_t n = 0;
+  for (const std::string& f : files) n += fs::file_size(f);
+  return n;
+}
+
+double Mb(std::uint64_t bytes) { return static_cast<double>(bytes) / 1048576.0; }
+
+// The median of b - a over the pairs of runs, with its quartiles, in words.
+std::string PairedDifference(const std::vector<double>& a, const std::vector<double>& b) {
+  std::vector<double> d;
+  for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) d.push_back(b[i] - a[i]);
+  std::sort(d.begin(), d.end());
+  if (d.empty()) return "-";
+  char text[128];
+  std::snprintf(text, sizeof text, "pairs differ by %+.1f ms (quartiles %+.1f to %+.1f)",
+                d[d.size() / 2] * 1e3, d[d.size() / 4] * 1e3, d[(3 * d.size()) / 4] * 1e3);
+  return text;
 }
 
 class Bench {
  public:
   Bench(std::string pixolan, std::string self, bool quick)
-      : pixolan_(std::move(pixolan)), self_(std::move(self)), quick_(quick) {}
+      : pixolan_(std::move(pixolan)), self_(std::move(self)), quick_(quick) {
+    fs::create_directories(copy_dir());
+  }
 
   int Runs() const { return quick_ ? 1 : 7; }
 
-  // A run whose outputs land in out (a folder under dir); the baseline is plain I/O, run by
-  // turns with it. A first run makes the outputs, so that every timed run replaces them, as a
+  // A run whose outputs land in out (a folder under dir), by turns with plain I/O and with cp
+  // of its inputs. A first run makes the outputs, so that every timed run replaces them, as a
   // user's runs after the first do.
   void Folder(const std::string& name, std::vector<std::string> args, const fs::path& dir,
               const fs::path& out) {
     args.insert(args.begin(), {pixolan_, "-q"});
     args.push_back(dir.string());
+    const std::vector<std::string> inputs = InputFiles(dir);
     fs::remove_all(out);
-    const std::uint64_t in = TreeBytes(dir);
     Run(args, 1);
-    const auto [m, plain] = RunByTurns(args, PlainIo(dir, TreeBytes(out)), Runs());
-    Row row{name, m, plain.seconds, "plain I/O", 0, 0};
-    row.other = Run({"cp", "-r", dir.string(), (dir_.path() / "copy").string()}, Runs()).seconds;
-    fs::remove_all(dir_.path() / "copy");
-    row.input_mb = static_cast<double>(in) / 1048576.0;
+    const std::uint64_t written =
+        fs::is_regular_file(out) ? fs::file_size(out) : FilesBytes(InputFiles(out));
+    const Turns turns =
+        RunByTurns({{args, nullptr}, PlainIo(inputs, written), Copy(inputs)}, Runs());
+    Row row{name,
+            turns.measure(0),
+            turns.measure(1).seconds,
+            kPlainIo,
+            turns.measure(2).seconds,
+            kCopy,
+            Mb(FilesBytes(inputs)),
+            ""};
     rows_.push_back(row);
     Print({row});
   }
 
-  // The plain baseline of a run on dir: every input read and every output byte written once.
-  std::vector<std::string> PlainIo(const fs::path& dir, std::uint64_t written) {
+  // The plain baseline of a run that reads inputs: every input read and written bytes written
+  // once.
+  Command PlainIo(const std::vector<std::string>& inputs, std::uint64_t written) {
     std::vector<std::string> argv = {self_, "--plain-io", std::to_string(written),
                                      (dir_.path() / "plain.out").string()};
-    if (fs::exists(dir / "map.gbm")) {
-      for (const char* f : {"tiles.gbr", "map.gbm"}) argv.push_back((dir / f).string());
-    } else {
-      for (const std::string& f : TreeFiles(dir)) argv.push_back(f);
+    argv.insert(argv.end(), inputs.begin(), inputs.end());
+    return {argv, nullptr};
+  }
+
+  // cp of the inputs alone into an empty folder of its own (emptied before each run, untimed).
+  Command Copy(const std::vector<std::string>& inputs) const {
+    std::vector<std::string> argv = {"cp", "-t", copy_dir().string()};
+    argv.insert(argv.end(), inputs.begin(), inputs.end());
+    const fs::path dir = copy_dir();
+    return {argv, [dir] {
+              fs::remove_all(dir);
+              fs::create_directories(dir);
+            }};
+  }
+
+  // Optimize and the two exports of the folder at dir.
+  void Workloads(const std::string& label, const fs::path& dir, bool convert) {
+    std::vector<std::string> optimize = {
+        "optimize",           "--same-palette-redundancy", "--different-palette-redundancy",
+        "--hflip-redundancy", "--vflip-redundancy",        "--remove-unused-tiles"};
+    if (convert) optimize.push_back("--convert-to-8x8");
+    Folder("optimize: " + label, optimize, dir, dir / "optimized");
+    for (bool text : {false, true}) {
+      std::vector<std::string> exp = {
+          "export",           "--export-palette", "--export-tileset",     "--export-rows",
+          "--export-columns", "--map-16bit",      "--separate-attributes"};
+      if (text) exp.push_back("--isas-format");
+      Folder(std::string("export ") + (text ? "text" : "binary") + ": " + label, exp, dir,
+             dir / "exported");
     }
-    return argv;
   }
 
   void Maps() {
     struct Set {
       Tiles kind;
       const char* name;
-      std::vector<std::string> extra;
+      bool convert;
     };
-    const Set sets[] = {{Tiles::kDistinct, "1024 distinct 8x8", {}},
-                        {Tiles::kCopies, "1024 copies of 16", {}},
-                        {Tiles::kLarge, "256 16x16 to 8x8", {"--convert-to-8x8"}}};
+    const Set sets[] = {{Tiles::kDistinct, "1024 distinct 8x8", false},
+                        {Tiles::kCopies, "1024 copies of 16", false},
+                        {Tiles::kLarge, "256 16x16 to 8x8", true}};
     const std::vector<int> sides =
         quick_ ? std::vector<int>{32, 256} : std::vector<int>{32, 256, 1024};
+    const auto one = [&](const Set& set, int side, bool new_map, Layout layout) {
+      const std::string label = std::string(set.name) + ", " + (new_map ? "new" : "old") + " map " +
+                                std::to_string(side) + "x" + std::to_string(side) +
+                                (layout == Layout::kDrawn ? ", drawn" : ", random cells");
+      const fs::path dir = dir_.path() / ("maps-" + std::to_string(rows_.size()));
+      Make(self_,
+           {"maps", dir.string(), std::to_string(static_cast<int>(set.kind)), std::to_string(side),
+            new_map ? "new" : "old", layout == Layout::kDrawn ? "drawn" : "random"});
+      Workloads(label, dir, set.convert);
+      fs::remove_all(dir);
+    };
     for (const Set& set : sets) {
       for (int side : sides) {
-        for (bool new_map : {false, true}) {
-          const std::string label = std::string(set.name) + ", " + (new_map ? "new" : "old") +
-                                    " map " + std::to_string(side) + "x" + std::to_string(side);
-          const fs::path dir = dir_.path() / ("maps-" + std::to_string(rows_.size()));
-          Make(self_, {"maps", dir.string(), std::to_string(static_cast<int>(set.kind)),
-                       std::to_string(side), new_map ? "new" : "old"});
-          std::vector<std::string> optimize = {
-              "optimize",           "--same-palette-redundancy", "--different-palette-redundancy",
-              "--hflip-redundancy", "--vflip-redundancy",        "--remove-unused-tiles"};
-          optimize.insert(optimize.end(), set.extra.begin(), set.extra.end());
-          Folder("optimize: " + label, optimize, dir, dir / "optimized");
-          for (bool text : {false, true}) {
-            std::vector<std::string> exp = {
-                "export",           "--export-palette", "--export-tileset",     "--export-rows",
-                "--export-columns", "--map-16bit",      "--separate-attributes"};
-            if (text) exp.push_back("--isas-format");
-            Folder(std::string("export ") + (text ? "text" : "binary") + ": " + label, exp, dir,
-                   dir / "exported");
-          }
-          fs::remove_all(dir);
-        }
+        for (bool new_map : {false, true}) one(set, side, new_map, Layout::kRandom);
       }
     }
+    // Drawn maps: runs of equal tiles and mirrored halves, which the redundancy rules meet in
+    // real games.
+    for (const Set& set : {sets[0], sets[1]}) {
+      for (bool new_map : {false, true}) one(set, quick_ ? 256 : 1024, new_map, Layout::kDrawn);
+    }
+    if (!quick_) one(sets[0], 2048, true, Layout::kDrawn);
+
+    const fs::path levels = dir_.path() / "levels";
+    Make(self_, {"levels", levels.string()});
+    Workloads("level set, 20 drawn maps 32x32 to 256x256, one 1024-tile set", levels, false);
+    fs::remove_all(levels);
   }
 
   void Wave() {
     const fs::path dir = dir_.path() / "wave";
     Make(self_, {"wave", dir.string(), quick_ ? "60" : "600"});
-    const std::uint64_t in = TreeBytes(dir / "long.wav");
-    const std::vector<std::string> cat = {"cat", (dir / "long.wav").string()};
+    const std::vector<std::string> inputs = {(dir / "long.wav").string()};
+    const std::vector<std::string> cat = {"cat", inputs[0]};
     for (bool resample : {false, true}) {
       for (bool text : {false, true}) {
         std::vector<std::string> args = {pixolan_, "-q", "scan", "--wav"};
         if (!resample) args.push_back("--no-resample");
         if (text) args.push_back("--isas-format");
         args.push_back(dir.string());
+        fs::remove_all(dir / "exported");
         Run(args, 1);  // the output the timed runs replace
-        const auto [m, baseline] = RunByTurns(args, cat, Runs());
+        const std::uint64_t written = FilesBytes(InputFiles(dir / "exported"));
+        const Turns turns =
+            RunByTurns({{args, nullptr}, {cat, nullptr}, PlainIo(inputs, written)}, Runs());
         Row row{std::string("wave 10 min stereo 16-bit, ") +
                     (resample ? "to 8192 Hz" : "no resampling") + ", " + (text ? "text" : "binary"),
-                m,
-                baseline.seconds,
-                "cat",
-                baseline.seconds,
-                static_cast<double>(in) / 1048576.0};
+                turns.measure(0),
+                turns.measure(1).seconds,
+                "cat of the wave",
+                turns.measure(2).seconds,
+                kPlainIo,
+                Mb(FilesBytes(inputs)),
+                ""};
         rows_.push_back(row);
         Print({row});
       }
@@ -385,63 +538,75 @@ class Bench {
   void Fitterizer() {
     const fs::path dir = dir_.path() / "fit";
     Make(self_, {"fit", dir.string()});
-    const std::uint64_t in = TreeBytes(dir);
+    const std::vector<std::string> inputs = InputFiles(dir);
     const std::vector<std::string> run = {pixolan_, "-q", "fitterize", dir.string()};
     Run(run, 1);  // the bank list the timed runs replace
-    const auto [m, plain] = RunByTurns(run, PlainIo(dir, TreeBytes(dir / "bank_list.txt")), Runs());
-    Row row{"fitterize 2000 files in 70 folders", m, plain.seconds, "plain I/O", 0,
-            static_cast<double>(in) / 1048576.0};
-    row.other = Run({"cp", "-r", dir.string(), (dir_.path() / "copy").string()}, 3).seconds;
-    fs::remove_all(dir_.path() / "copy");
+    const Turns turns = RunByTurns(
+        {{run, nullptr}, PlainIo(inputs, fs::file_size(dir / "bank_list.txt")), Copy(inputs)},
+        Runs());
+    Row row{"fitterize 2000 files in 70 folders",
+            turns.measure(0),
+            turns.measure(1).seconds,
+            kPlainIo,
+            turns.measure(2).seconds,
+            kCopy,
+            Mb(FilesBytes(inputs)),
+            ""};
     rows_.push_back(row);
     Print({row});
     fs::remove_all(dir);
   }
 
   void Start() {
-    const auto [m, cp] = RunByTurns({pixolan_, "--version"}, {"cp", "--version"}, 21);
-    Row row{"process start: pixolan --version", m, cp.seconds, "cp --version", cp.seconds, 0};
+    const Turns turns =
+        RunByTurns({{{pixolan_, "--version"}, nullptr}, {{"cp", "--version"}, nullptr}}, 21);
+    Row row{"process start: pixolan --version",
+            turns.measure(0),
+            turns.measure(1).seconds,
+            "cp --version",
+            0,
+            "",
+            0,
+            ""};
     rows_.push_back(row);
     Print({row});
   }
 
-  // The same run in the window (pixolan-gui, offscreen) and on the command line: each minus its
-  // scan alone, so that neither's start-up counts.
+  // The same run in the window (pixolan-gui, offscreen) and on the command line, both with
+  // their scan, by turns: the pairs' difference is what the window adds.
   void Window(const std::string& gui) {
     if (gui.empty() || !fs::exists(gui)) return;
     const fs::path wave = dir_.path() / "wave";
     Make(self_, {"wave", wave.string(), quick_ ? "60" : "600"});
     const fs::path maps = dir_.path() / "window-maps";
-    Make(self_, {"maps", maps.string(), "1", quick_ ? "256" : "1024", "new"});
+    Make(self_, {"maps", maps.string(), "1", quick_ ? "256" : "1024", "new", "random"});
     const std::string png = (dir_.path() / "w.png").string();
-    const auto window = [&](std::vector<std::string> extra, const fs::path& dir) {
-      std::vector<std::string> args = {gui, "--screenshot", png};
-      args.insert(args.end(), extra.begin(), extra.end());
-      args.push_back(dir.string());
-      return Run(args, 7).seconds;
-    };
     const auto line = [&](const std::string& name, std::vector<std::string> cli_run,
-                          std::vector<std::string> cli_scan, std::vector<std::string> gui_run,
-                          std::vector<std::string> gui_scan, const fs::path& dir) {
-      const auto cli = [&](std::vector<std::string> args) {
-        args.insert(args.begin(), {pixolan_, "-q"});
-        args.push_back(dir.string());
-        return Run(args, 7).seconds;
-      };
-      const double in_cli = cli(cli_run) - cli(cli_scan);
-      const double in_window = window(gui_run, dir) - window(gui_scan, dir);
-      Row row{name, {in_window, 0}, in_cli, "command line", 0, 0};
+                          std::vector<std::string> gui_run, const fs::path& dir) {
+      cli_run.insert(cli_run.begin(), {pixolan_, "-q"});
+      cli_run.push_back(dir.string());
+      gui_run.insert(gui_run.begin(), {gui, "--screenshot", png});
+      gui_run.push_back(dir.string());
+      Run(cli_run, 1);  // the outputs the timed runs replace
+      const Turns turns = RunByTurns({{gui_run, nullptr}, {cli_run, nullptr}}, 7);
+      Row row{name,
+              turns.measure(0),
+              turns.measure(1).seconds,
+              "the command line's same run, with its scan",
+              0,
+              "",
+              Mb(FilesBytes(InputFiles(dir))),
+              PairedDifference(turns.times[1], turns.times[0])};
       rows_.push_back(row);
       Print({row});
     };
     line(std::string("window: wave ") + (quick_ ? "1 min" : "10 min") + " to 8192 Hz, binary",
-         {"scan", "--wav"}, {"scan"}, {"--wav"}, {}, wave);
+         {"scan", "--wav"}, {"--wav"}, wave);
     line("window: export binary, new map " + std::string(quick_ ? "256x256" : "1024x1024"),
          {"export", "--export-tileset", "--export-rows", "--export-columns", "--map-16bit"},
-         {"scan", "--export-tileset", "--export-rows", "--export-columns", "--map-16bit"},
          {"--click", "1029", "--click", "1024", "--click", "1018", "--click", "1023", "--click",
           "1015"},
-         {"--click", "1029", "--click", "1024", "--click", "1018", "--click", "1023"}, maps);
+         maps);
     fs::remove_all(wave);
     fs::remove_all(maps);
   }
@@ -449,6 +614,8 @@ class Bench {
   const std::vector<Row>& rows() const { return rows_; }
 
  private:
+  fs::path copy_dir() const { return dir_.path() / "copy"; }
+
   std::string pixolan_;
   std::string self_;
   bool quick_;
