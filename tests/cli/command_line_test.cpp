@@ -128,6 +128,7 @@ TEST(CommandLine, RefusesUsageErrors) {
       {{"scan", "--resample-rate", "-1", folder},
        "pixolan: --resample-rate -1: Please enter a number between 0 and 48000.\n"},
       {{"frobnicate", folder}, "pixolan: unknown command 'frobnicate'" + help},
+      {{"export", "--c-bank", "2", folder}, "pixolan: --c-bank goes with --syntax c\n"},
       {{"gui"}, "pixolan gui: this program was built without the window\n"},
   };
   for (const Case& c : kCases) {
@@ -179,6 +180,24 @@ TEST(CommandLine, ShowsHelpAndVersion) {
   }
   EXPECT_EQ(Pixolan({"--version"}).out,
             std::string("pixolan ") + PIXOLAN_VERSION + " (" + std::string(kWindowTitle) + ")\n");
+}
+
+// The help of every command, as its golden file in tests/cli/golden holds it: a flag's text
+// lost or given to another flag fails. A change of the help is a change of these files.
+TEST(CommandLine, HelpIsAsItsGoldenFiles) {
+  for (const char* command : {"", "scan", "optimize", "export", "preview", "fitterize"}) {
+    SCOPED_TRACE(command);
+    std::vector<std::string> args;
+    if (*command != '\0') args.emplace_back(command);
+    args.emplace_back("--help");
+    const Ran run = Pixolan(args);
+    EXPECT_EQ(run.status, kExitDone);
+    const std::string name = *command != '\0' ? command : "pixolan";
+    const fixture::Bytes golden =
+        fixture::ReadBytes(std::filesystem::path(PIXOLAN_GOLDEN_DIR) / ("help_" + name + ".txt"));
+    EXPECT_EQ(run.out, std::string(golden.begin(), golden.end()));
+    EXPECT_EQ(run.err, "");
+  }
 }
 
 TEST(TerminalReadout, SaysOnATerminalAloneThatARunWaits) {

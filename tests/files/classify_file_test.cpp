@@ -163,17 +163,24 @@ TEST_F(ClassifyFileTest, RefusesTilesetsTheWorkspaceCannotHold) {
 
 TEST_F(ClassifyFileTest, RefusesATilesetCutShort) {
   ObjectFile f(fixture::Gen::kGbo0);
-  const fixture::Tileset t = FourTiles();
+  fixture::Tileset t = FourTiles();
+  t.after_pixels.reset();  // the last pixel is the record's last byte
   f.add({fixture::kPalettes, fixture::PalettesPayload(t.palettes)})
       .add({fixture::kTilePalette, fixture::TilePalettePayload({1, 2, 3, 4}, {1, 2, 3, 4})})
       .add({fixture::kTileData, fixture::TileDataPayload(t)});
-  f.truncate(f.bytes().size() - 10);  // the last pixels are missing
+  // Whole, its last pixel the file's last byte, it is a tileset; a byte less, it is none.
+  EXPECT_EQ(Classify(f, "tiles.gbr"), FileKind::kTileset);
+  const std::size_t whole = f.bytes().size();
+  f.truncate(whole - 1);
+  EXPECT_EQ(Classify(f, "tiles.gbr"), FileKind::kNotValid);
+  f.truncate(whole - 10);  // the last pixels are missing
   EXPECT_EQ(Classify(f, "tiles.gbr"), FileKind::kNotValid);
 
   ObjectFile g(fixture::Gen::kGbo0);
   g.add({fixture::kTileData, fixture::TileDataPayload(t)})
       .add({fixture::kPalettes, fixture::PalettesPayload(t.palettes)})
       .add({fixture::kTilePalette, fixture::TilePalettePayload({1, 2, 3, 4}, {})});
+  EXPECT_EQ(Classify(g, "tiles.gbr"), FileKind::kTileset);
   g.truncate(g.bytes().size() - 3);  // the last entry is cut
   EXPECT_EQ(Classify(g, "tiles.gbr"), FileKind::kNotValid);
 }

@@ -164,6 +164,11 @@ TEST_F(NewMapRewriteTest, GrowsCellsAndPlanesUnderThe8x8Conversion) {
   // The bar steps once for each piece of a filled plane, and once for each cell of a copied
   // one: the palette plane now takes 12 steps rather than 3.
   const int steps_of_copied_plane = readout.steps;
+  // Every step reached the bar, the batched ones flushed: 12 output cells, once for each of
+  // the 3 values of the two copied planes, once for each of the 12 pieces of the filled
+  // priority plane; and the run left the bar empty.
+  EXPECT_EQ(readout.steps, 12 + 3 + 3 + 12);
+  EXPECT_EQ(readout.position, 0);
   options.copy_palette_properties = true;
   const Bytes copied = Rewrite(fixture::MakeNewMap(m));
   EXPECT_EQ(readout.steps - 2 * steps_of_copied_plane, 12 - 3);

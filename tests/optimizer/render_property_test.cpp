@@ -89,7 +89,6 @@ void WriteFolder(const fixture::TempFolder& dir, TileSize size, std::uint32_t se
 
 TEST(OptimizerRenderProperty, OptimizedMapsLookAsTheOriginalsDo) {
   const TileSize kSizes[] = {{8, 8}, {8, 16}, {16, 16}, {24, 8}};
-  int runs = 0;
   for (const TileSize size : kSizes) {
     fixture::TempFolder dir;
     WriteFolder(dir, size, static_cast<std::uint32_t>(size.width * 100 + size.height));
@@ -132,10 +131,8 @@ TEST(OptimizerRenderProperty, OptimizedMapsLookAsTheOriginalsDo) {
       if ((mask & 0x1f) == 0) {
         EXPECT_EQ(optimized->tile_count, 31 * pieces) << what;
       }
-      ++runs;
     }
   }
-  EXPECT_EQ(runs, 4 * 64);
 }
 
 }  // namespace

@@ -121,6 +121,20 @@ TEST_F(PreviewTest, DrawsTheCellsACutMapLacksAsTile0) {
   EXPECT_EQ(At(map, 16 * 4, 0), (std::array<std::uint8_t, 3>{255, 0, 0}));
 }
 
+// A palette the tileset does not define shows as four greys, so that its cells still read.
+TEST_F(PreviewTest, DrawsAPaletteTheTilesetLacksInGreys) {
+  WriteFolder();
+  fixture::OldMap m;
+  m.width = 2;
+  m.height = 1;
+  m.cells = {{0, 5, 0, 0}, {1, 2, 0, 0}};  // tile 0 is colour 1; tile 1 begins with colour 2
+  fixture::MakeOldMap(m).write(dir / "my map.gbm");
+  Preview(false);
+  const ColourPicture map = DecodePng(dir.read("preview/my_map.png"));
+  EXPECT_EQ(At(map, 0, 0), (std::array<std::uint8_t, 3>{170, 170, 170}));
+  EXPECT_EQ(At(map, 8 * 4, 0), (std::array<std::uint8_t, 3>{85, 85, 85}));
+}
+
 TEST_F(PreviewTest, SaysWhetherTheOptimizedMapsDrawAsTheirOriginals) {
   WriteFolder();
   // optimized/ as the optimizer would leave it: here the same files.

@@ -52,6 +52,11 @@ class WaveSampleTest : public ::testing::Test {
   fixture::FakePrompts prompts;
 };
 
+std::string HexByte(std::uint8_t b) {
+  const char* digits = "0123456789abcdef";
+  return std::string("$") + digits[b >> 4] + digits[b & 15];
+}
+
 fixture::Wave Mono8(std::size_t frames, std::uint32_t rate = 8192) {
   fixture::Wave w;
   w.rate = rate;
@@ -209,26 +214,46 @@ TEST_F(WaveSampleTest, ResamplesByDroppingOrRepeatingFrames) {
   EXPECT_EQ(Convert(Mono8(64), false, false, 0).size(), 32u);  // unticked: the source rate
 }
 
-TEST_F(WaveSampleTest, ResamplesWithTheSinglePrecisionPhaseOverMany) {
-  // Three seconds, so that a step that repeats after a second repeats twice. Each frame's
-  // high nibble is from a pseudo-random sequence: a frame taken too early or late shows.
-  for (const auto& [from, to] : {std::pair{44100u, 8192u}, {22050u, 8000u}, {44100u, 7919u}}) {
-    SCOPED_TRACE(std::to_string(from) + " Hz to " + std::to_string(to));
+// Every layout, at the source rate and resampled with the single-precision phase, against the
+// frames the conversion's steps take, written out here from the format: the last byte of each
+// frame (the right channel's high byte), 128 added to a signed 16-bit byte, its high nibble.
+TEST_F(WaveSampleTest, ResamplesEveryLayoutWithTheSinglePrecisionPhaseOverMany) {
+  struct Case {
+    std::uint16_t channels, bits;
+    std::uint32_t from, to;  // to 0: at the source rate
+  };
+  const Case kCases[] = {{1, 8, 44100, 8192},  {2, 8, 44100, 8192}, {1, 16, 22050, 8000},
+                         {2, 16, 44100, 7919}, {2, 16, 11025, 0},   {1, 8, 8000, 0},
+                         {2, 8, 4000, 8192},   {1, 16, 4096, 8192}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.channels << " channels, " << c.bits << " bits, " << c.from
+                                    << " Hz to " << c.to);
+    // Three seconds, so that a step that repeats after a second repeats twice. Every byte is
+    // from a pseudo-random sequence: a frame or a byte of it taken wrongly shows.
     fixture::Wave wave;
-    wave.rate = from;
+    wave.rate = c.from;
+    wave.channels = c.channels;
+    wave.bits = c.bits;
+    const std::size_t frame_size = std::size_t{c.channels} * c.bits / 8;
+    const std::uint32_t frames = 3 * c.from;
     std::uint32_t seed = 1;
-    for (std::uint32_t i = 0; i < 3 * from; ++i) {
+    for (std::size_t i = 0; i < frames * frame_size; ++i) {
       seed = seed * 1103515245u + 12345u;
       wave.data.push_back(static_cast<std::uint8_t>(seed >> 24));
     }
-    // The frames as the phase in single precision takes them, written out here.
-    const double step = static_cast<double>(from) / to;
-    const auto output_frames = static_cast<std::uint32_t>(3.0 * from / step);
+    const bool resample = c.to != 0;
+    const double step = resample ? static_cast<double>(c.from) / c.to : 1.0;
+    const auto output_frames = resample ? static_cast<std::uint32_t>(frames / step) : frames;
     std::vector<std::uint8_t> nibbles;
     float phase = 0.0f;
     std::uint64_t frame = 0;
     for (std::uint32_t k = 0; k < output_frames / 32 * 32; ++k) {
-      nibbles.push_back(frame < wave.data.size() ? wave.data[frame] >> 4 : 8);
+      std::uint8_t byte = 0x80;  // past the data: the middle level
+      if (frame < frames) {
+        byte = wave.data[frame * frame_size + frame_size - 1];
+        if (c.bits > 8) byte = static_cast<std::uint8_t>(byte + 128);
+      }
+      nibbles.push_back(byte >> 4);
       phase = static_cast<float>(static_cast<double>(phase) + step);
       const auto n = static_cast<std::uint64_t>(phase);
       phase -= static_cast<float>(n);
@@ -238,7 +263,13 @@ TEST_F(WaveSampleTest, ResamplesWithTheSinglePrecisionPhaseOverMany) {
     for (std::size_t k = 0; k < nibbles.size(); k += 2) {
       expected.push_back(static_cast<std::uint8_t>(nibbles[k] * 16 + nibbles[k + 1]));
     }
-    EXPECT_EQ(Convert(wave, false, true, to), expected);
+    EXPECT_EQ(Convert(wave, false, resample, c.to), expected);
+    // The text holds the same bytes.
+    const std::string text = Text(Convert(wave, true, resample, c.to));
+    if (!expected.empty()) {
+      EXPECT_NE(text.find("\tdb " + HexByte(expected[0]) + "," + HexByte(expected[1]) + ","),
+                std::string::npos);
+    }
   }
 }
 
