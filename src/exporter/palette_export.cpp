@@ -8,13 +8,6 @@
 
 namespace pixolan {
 
-std::uint8_t ScaleChannel(std::uint8_t value, float scale) {
-  // The product of an 8-bit number and a 32-bit float is exact in double precision.
-  const double scaled =
-      std::trunc(static_cast<double>(value) * static_cast<double>(scale) * (1.0 / 8.0));
-  return scaled > 31.0 ? 31 : scaled < 0.0 ? 0 : static_cast<std::uint8_t>(scaled);
-}
-
 namespace {
 
 std::string Binary5(std::uint8_t value) {

@@ -5,6 +5,7 @@
 
 #include "app/output_conventions.h"
 #include "app/run_outputs.h"
+#include "files/gbc_colour.h"
 #include "files/object_file.h"
 #include "platform/scratch_folder.h"
 #include "platform/text.h"
@@ -31,7 +32,7 @@ std::optional<std::vector<std::uint8_t>> ReadWhole(const Folder& folder, const s
 // A channel as the device shows it: the palette export's 5 bits of it (scale 1), widened
 // again as the emulator widens them.
 std::uint8_t OnDevice(std::uint8_t channel) {
-  const auto c = static_cast<std::uint8_t>(std::min(31, channel / 8));
+  const std::uint8_t c = ScaleChannel(channel, 1.0f);
   return static_cast<std::uint8_t>(c << 3 | c >> 2);
 }
 
