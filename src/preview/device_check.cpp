@@ -53,18 +53,14 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> FirstDifference(const Col
   return std::nullopt;
 }
 
-}  // namespace
-
-DeviceReport RunDeviceCheck(const Workspace& ws, const Folder& folder,
-                            const DeviceExport& export_into, Readout& readout, RunOutputs& outputs,
-                            Prompts& prompts) {
-  DeviceReport report;
+// Whether the check can run here at all; a message box says why not.
+bool CanCheck(const Workspace& ws, Prompts& prompts) {
   if (ws.tile_width % 8 != 0 || ws.tile_height % 8 != 0) {
     prompts.message_box(kDeviceCheck,
                         Format("the device shows 8x8 tiles, and %dx%d tiles cannot be cut into "
                                "them",
                                ws.tile_width, ws.tile_height));
-    return report;
+    return false;
   }
   if (const std::optional<std::string> missing = MissingRomTool(); missing || !CanRunRoms()) {
     prompts.message_box(
@@ -72,99 +68,145 @@ DeviceReport RunDeviceCheck(const Workspace& ws, const Folder& folder,
         Format("the device check needs Debian's sdcc and libmgba-dev (apt install sdcc "
                "libmgba-dev), and a build with the latter; missing: %s",
                missing ? missing->c_str() : "the mGBA library in this build"));
-    return report;
+    return false;
   }
+  return true;
+}
+
+// Copies the sources into the scratch folder, no more of each than its records reach (the
+// scratch folder holds only what the check reads), and makes the exports there: the folder
+// whose exported/ holds them, or nothing after a message box.
+std::optional<Folder> ExportIntoScratch(const Workspace& ws, const Folder& folder,
+                                        const ScratchFolder& scratch,
+                                        const DeviceExport& export_into, Prompts& prompts) {
+  const auto copy_in = [&](const std::string& name) {
+    std::optional<File> file = folder.open_for_reading(name);
+    return file && scratch.copy_in(folder, name, WalkedLength(*file));
+  };
+  if (!copy_in(ws.tileset_file)) {
+    prompts.message_box(kDeviceCheck,
+                        Format("%s could not be copied for the check", ws.tileset_name.c_str()));
+    return std::nullopt;
+  }
+  for (std::size_t i = 0; i < static_cast<std::size_t>(ws.map_count); ++i) {
+    copy_in(ws.map_files[i]);
+  }
+  std::optional<Folder> exported = export_into(scratch.folder());
+  if (!exported) prompts.message_box(kDeviceCheck, "the exports for the device could not be made");
+  return exported;
+}
+
+// The top-left 32 x 32 cells of 8 pixels of a map w cells wide into the background map; what
+// the map lacks stays 0.
+DeviceScreen ScreenOf(const std::vector<std::uint8_t>& tiles,
+                      const std::vector<std::uint8_t>& palettes,
+                      const std::vector<std::uint8_t>& cells,
+                      const std::vector<std::uint8_t>& attributes, std::uint32_t w,
+                      std::uint32_t h) {
+  DeviceScreen screen{tiles, palettes, std::vector<std::uint8_t>(kMapSide * kMapSide),
+                      std::vector<std::uint8_t>(kMapSide * kMapSide)};
+  for (std::uint32_t y = 0; y < std::min(h, kMapSide); ++y) {
+    for (std::uint32_t x = 0; x < std::min(w, kMapSide); ++x) {
+      const std::size_t cell = std::size_t{y} * w + x;
+      if (2 * cell + 1 >= cells.size() || cell >= attributes.size()) continue;
+      screen.tile_map[y * kMapSide + x] = cells[2 * cell + 1];
+      screen.attributes[y * kMapSide + x] = attributes[cell];
+    }
+  }
+  return screen;
+}
+
+// What one map check works with: the working folder and the scratch folder's exports.
+struct CheckSetting {
+  const Workspace& ws;
+  const Folder& folder;
+  const Folder& work;
+  const std::optional<std::vector<std::uint8_t>>& tiles;
+  const std::optional<std::vector<std::uint8_t>>& palettes;
+  RunOutputs& outputs;
+  Prompts& prompts;
+};
+
+// Checks map i on the device, writes its screen, and says whether it showed as drawn.
+void CheckMap(const CheckSetting& at, std::size_t i, const std::string& path,
+              DeviceReport& report) {
+  const std::string& name = at.ws.map_names[i];
+  const std::string map_base = MakeLabelName(BaseName(name));
+  const std::optional<std::vector<std::uint8_t>> cells =
+      ReadWhole(at.work, JoinPath(kExportedFolder, map_base + "_x.bin"));
+  const std::optional<std::vector<std::uint8_t>> attributes =
+      ReadWhole(at.work, JoinPath(kExportedFolder, map_base + "_attributes_x.bin"));
+  // The map as it is, drawn from the working folder: the exports may have cut its tiles.
+  RenderFailure not_drawn;
+  const std::optional<ColourPicture> render =
+      RenderMapInColour(at.folder, at.ws.tileset_file, at.ws.map_files[i], 1u << 26, &not_drawn);
+  if (!render) {
+    at.prompts.message_box(kDeviceCheck, Format("%s; it is not checked", not_drawn.text.c_str()));
+    return;
+  }
+  if (!at.tiles || !at.palettes || !cells || !attributes) {
+    at.prompts.message_box(
+        kDeviceCheck,
+        Format("%s: its exports for the device were not made; it is not checked", name.c_str()));
+    return;
+  }
+  const std::uint32_t w = render->width / 8, h = render->height / 8;
+  std::string failure;
+  const std::optional<std::vector<std::uint8_t>> rom =
+      BuildRom(ScreenOf(*at.tiles, *at.palettes, *cells, *attributes, w, h), at.work, failure);
+  const std::optional<ColourPicture> shown = rom ? RunOnDevice(*rom) : std::nullopt;
+  if (!shown) {
+    at.prompts.message_box(
+        kDeviceCheck,
+        Format("%s: %s", name.c_str(), rom ? "the emulator did not run the ROM" : failure.c_str()));
+    return;
+  }
+  if (const std::optional<std::vector<std::uint8_t>> png = EncodePng(*shown)) {
+    if (std::optional<OutputFile> out = at.outputs.create(path, at.ws.map_files[i])) {
+      out->file().write_at(0, png->data(), png->size());
+      at.outputs.finish(*out, path);
+    }
+  }
+  const auto difference =
+      FirstDifference(*shown, *render, std::min(w, kScreenCells) * 8, std::min(h, kScreenRows) * 8);
+  if (!difference) {
+    report.same.push_back(name);
+    return;
+  }
+  report.differ.push_back(name);
+  at.prompts.message_box(kDeviceDiffers,
+                         Format("%s: the device shows it otherwise than the preview draws it, "
+                                "first at pixel (%u,%u)",
+                                name.c_str(), difference->first, difference->second));
+}
+
+}  // namespace
+
+DeviceReport RunDeviceCheck(const Workspace& ws, const Folder& folder,
+                            const DeviceExport& export_into, Readout& readout, RunOutputs& outputs,
+                            Prompts& prompts) {
+  DeviceReport report;
+  if (!CanCheck(ws, prompts)) return report;
   std::optional<ScratchFolder> scratch = ScratchFolder::Create();
   if (!scratch) {
     prompts.message_box(kDeviceCheck, "no scratch folder could be made in the temporary folder");
     return report;
   }
-  // Copies of the sources, no more of each than its records reach: the scratch folder holds
-  // only what the check reads.
-  const auto copy_in = [&](const std::string& name) {
-    std::optional<File> file = folder.open_for_reading(name);
-    return file && scratch->copy_in(folder, name, WalkedLength(*file));
-  };
-  if (!copy_in(ws.tileset_file)) {
-    prompts.message_box(kDeviceCheck,
-                        Format("%s could not be copied for the check", ws.tileset_name.c_str()));
-    return report;
-  }
-  const auto maps = static_cast<std::size_t>(ws.map_count);
-  for (std::size_t i = 0; i < maps; ++i) copy_in(ws.map_files[i]);
-  const std::optional<Folder> exported = export_into(scratch->folder());
-  if (!exported) {
-    prompts.message_box(kDeviceCheck, "the exports for the device could not be made");
-    return report;
-  }
-  const Folder& work = *exported;
+  const std::optional<Folder> work = ExportIntoScratch(ws, folder, *scratch, export_into, prompts);
+  if (!work) return report;
   const std::string base = MakeLabelName(BaseName(ws.tileset_name));
   const std::optional<std::vector<std::uint8_t>> tiles =
-      ReadWhole(work, JoinPath(kExportedFolder, base + "_tileset.bin"));
+      ReadWhole(*work, JoinPath(kExportedFolder, base + "_tileset.bin"));
   const std::optional<std::vector<std::uint8_t>> palettes =
-      ReadWhole(work, JoinPath(kExportedFolder, base + "_palette.bin"));
+      ReadWhole(*work, JoinPath(kExportedFolder, base + "_palette.bin"));
   folder.create_folder(kPreviewFolder);
+  const CheckSetting setting{ws, folder, *work, tiles, palettes, outputs, prompts};
+  const auto maps = static_cast<std::size_t>(ws.map_count);
   for (std::size_t i = 0; i < maps; ++i) {
-    const std::string map_base = MakeLabelName(BaseName(ws.map_names[i]));
-    const std::string path = JoinPath(kPreviewFolder, map_base + "_device.png");
+    const std::string path =
+        JoinPath(kPreviewFolder, MakeLabelName(BaseName(ws.map_names[i])) + "_device.png");
     readout.set_text(TextArea::kExport, Format("checking on the device: %s", path.c_str()));
-    const std::optional<std::vector<std::uint8_t>> cells =
-        ReadWhole(work, JoinPath(kExportedFolder, map_base + "_x.bin"));
-    const std::optional<std::vector<std::uint8_t>> attributes =
-        ReadWhole(work, JoinPath(kExportedFolder, map_base + "_attributes_x.bin"));
-    // The map as it is, drawn from the working folder: the exports may have cut its tiles.
-    RenderFailure not_drawn;
-    const std::optional<ColourPicture> render =
-        RenderMapInColour(folder, ws.tileset_file, ws.map_files[i], 1u << 26, &not_drawn);
-    if (!render) {
-      prompts.message_box(kDeviceCheck, Format("%s; it is not checked", not_drawn.text.c_str()));
-      continue;
-    }
-    if (!tiles || !palettes || !cells || !attributes) {
-      prompts.message_box(kDeviceCheck, Format("%s: its exports for the device were not made; it "
-                                               "is not checked",
-                                               ws.map_names[i].c_str()));
-      continue;
-    }
-    // The top-left 32 x 32 cells of 8 pixels into the background map; what the map lacks
-    // stays 0.
-    const std::uint32_t w = render->width / 8, h = render->height / 8;
-    DeviceScreen screen{*tiles, *palettes, std::vector<std::uint8_t>(kMapSide * kMapSide),
-                        std::vector<std::uint8_t>(kMapSide * kMapSide)};
-    for (std::uint32_t y = 0; y < std::min(h, kMapSide); ++y) {
-      for (std::uint32_t x = 0; x < std::min(w, kMapSide); ++x) {
-        const std::size_t cell = std::size_t{y} * w + x;
-        if (2 * cell + 1 >= cells->size() || cell >= attributes->size()) continue;
-        screen.tile_map[y * kMapSide + x] = (*cells)[2 * cell + 1];
-        screen.attributes[y * kMapSide + x] = (*attributes)[cell];
-      }
-    }
-    std::string failure;
-    const std::optional<std::vector<std::uint8_t>> rom = BuildRom(screen, work, failure);
-    const std::optional<ColourPicture> shown = rom ? RunOnDevice(*rom) : std::nullopt;
-    if (!shown) {
-      prompts.message_box(kDeviceCheck,
-                          Format("%s: %s", ws.map_names[i].c_str(),
-                                 rom ? "the emulator did not run the ROM" : failure.c_str()));
-      continue;
-    }
-    if (const std::optional<std::vector<std::uint8_t>> png = EncodePng(*shown)) {
-      if (std::optional<OutputFile> out = outputs.create(path, ws.map_files[i])) {
-        out->file().write_at(0, png->data(), png->size());
-        outputs.finish(*out, path);
-      }
-    }
-    const auto difference = FirstDifference(*shown, *render, std::min(w, kScreenCells) * 8,
-                                            std::min(h, kScreenRows) * 8);
-    if (difference) {
-      report.differ.push_back(ws.map_names[i]);
-      prompts.message_box(kDeviceDiffers,
-                          Format("%s: the device shows it otherwise than the preview draws it, "
-                                 "first at pixel (%u,%u)",
-                                 ws.map_names[i].c_str(), difference->first, difference->second));
-    } else {
-      report.same.push_back(ws.map_names[i]);
-    }
+    CheckMap(setting, i, path, report);
   }
   readout.set_text(TextArea::kExport,
                    Format("device check: %d of %d maps show as the preview draws them",

@@ -109,46 +109,44 @@ void ReadWholeCells(File& file, std::uint64_t offset, std::vector<std::uint8_t>&
             std::uint8_t{0});
 }
 
-std::optional<Cells> ReadCells(const Folder& folder, std::string_view name,
-                               RenderFailure* failure) {
-  std::optional<File> file = OpenSource(folder, name, failure);
-  if (!file) return std::nullopt;
-  const auto not_drawable = [&](const char* what) {
-    return Fail(failure, RenderFailure::Kind::kNotDrawable, std::string(name) + ": " + what);
-  };
-  const char* kClaimsTooMuch = "its cells are far more than the file holds";
-  Cells out;
-  const std::uint64_t size = file->size();
-  if (ReadGeneration(*file) == Generation::kGbo0) {
-    for (RecordWalker walk = Gbo0Walker(*file); auto record = walk.next();) {
-      if (record->type != gbo0::kOldMap) continue;
-      const OldMapHead head = ReadOldMapHead(*file, *record);
-      // Cells a cut file lacks are tile 0, as the exporter writes them; only a count no file
-      // could back is no picture.
-      if (ClaimsTooMuch(head.cell_count() * kOldMapCellSize, size)) {
-        return not_drawable(kClaimsTooMuch);
-      }
-      out.width = head.width;
-      out.height = head.height;
-      std::vector<std::uint8_t> bytes(head.cell_count() * kOldMapCellSize);
-      ReadWholeCells(*file, OldMapCellsOffset(*record), bytes, kOldMapCellSize);
-      for (std::size_t i = 0; i < head.cell_count(); ++i) {
-        const OldMapCell c = DecodeOldMapCell(bytes.data() + i * kOldMapCellSize);
-        out.cells.push_back({c.tile, c.hflip != 0, c.vflip != 0, c.palette});
-      }
-      if (!ReadWell(*file, name, failure)) return std::nullopt;
-      return out;
+constexpr const char* kClaimsTooMuch = "its cells are far more than the file holds";
+constexpr const char* kNoCells = "no map cells that can be drawn";
+
+std::nullopt_t NotDrawable(RenderFailure* failure, std::string_view name, const char* what) {
+  return Fail(failure, RenderFailure::Kind::kNotDrawable, std::string(name) + ": " + what);
+}
+
+// The cells of an old map's first map record.
+std::optional<Cells> ReadOldCells(File& file, std::string_view name, RenderFailure* failure) {
+  const std::uint64_t size = file.size();
+  for (RecordWalker walk = Gbo0Walker(file); auto record = walk.next();) {
+    if (record->type != gbo0::kOldMap) continue;
+    const OldMapHead head = ReadOldMapHead(file, *record);
+    // Cells a cut file lacks are tile 0, as the exporter writes them; only a count no file
+    // could back is no picture.
+    if (ClaimsTooMuch(head.cell_count() * kOldMapCellSize, size)) {
+      return NotDrawable(failure, name, kClaimsTooMuch);
     }
-    return not_drawable("no map cells that can be drawn");
+    Cells out{head.width, head.height, {}};
+    std::vector<std::uint8_t> bytes(head.cell_count() * kOldMapCellSize);
+    ReadWholeCells(file, OldMapCellsOffset(*record), bytes, kOldMapCellSize);
+    for (std::size_t i = 0; i < head.cell_count(); ++i) {
+      const OldMapCell c = DecodeOldMapCell(bytes.data() + i * kOldMapCellSize);
+      out.cells.push_back({c.tile, c.hflip != 0, c.vflip != 0, c.palette});
+    }
+    return out;
   }
-  if (ReadGeneration(*file) != Generation::kGbo1) {
-    return not_drawable("no map cells that can be drawn");
-  }
+  return NotDrawable(failure, name, kNoCells);
+}
+
+// The cells of a new map: its first tile data record, in the size of its last map record.
+std::optional<Cells> ReadNewCells(File& file, std::string_view name, RenderFailure* failure) {
+  Cells out;
   std::optional<Record> tile_data, properties, property_data;
   std::uint32_t property_count = 0;
-  for (RecordWalker walk = Gbo1Walker(*file); auto record = walk.next();) {
+  for (RecordWalker walk = Gbo1Walker(file); auto record = walk.next();) {
     if (record->type == gbo1::kMap) {
-      const MapRecord map = ReadMapRecord(*file, *record);
+      const MapRecord map = ReadMapRecord(file, *record);
       out.width = map.width;
       out.height = map.height;
       property_count = map.property_count;
@@ -161,17 +159,17 @@ std::optional<Cells> ReadCells(const Folder& folder, std::string_view name,
     }
   }
   const std::uint64_t cells = std::uint64_t{out.width} * out.height;
-  if (!tile_data) return not_drawable("no map cells that can be drawn");
-  if (ClaimsTooMuch(SaturatingProduct(cells, kNewMapCellSize), size)) {
-    return not_drawable(kClaimsTooMuch);
+  if (!tile_data) return NotDrawable(failure, name, kNoCells);
+  if (ClaimsTooMuch(SaturatingProduct(cells, kNewMapCellSize), file.size())) {
+    return NotDrawable(failure, name, kClaimsTooMuch);
   }
   std::vector<std::uint8_t> bytes(cells * kNewMapCellSize);
-  ReadWholeCells(*file, tile_data->payload_offset, bytes, kNewMapCellSize);
+  ReadWholeCells(file, tile_data->payload_offset, bytes, kNewMapCellSize);
   // The palette of a cell is the low byte of its "palette" value, as the exporter takes it.
   std::vector<std::uint8_t> palettes(cells * 2);
   if (properties && property_data) {
-    if (const auto palette = FindNamedProperties(*file, *properties, property_count).palette) {
-      ReadZeroFilled(*file, property_data->payload_offset + SaturatingProduct(*palette, cells * 2),
+    if (const auto palette = FindNamedProperties(file, *properties, property_count).palette) {
+      ReadZeroFilled(file, property_data->payload_offset + SaturatingProduct(*palette, cells * 2),
                      palettes.data(), palettes.size());
     }
   }
@@ -179,8 +177,26 @@ std::optional<Cells> ReadCells(const Folder& folder, std::string_view name,
     const NewMapCell c = DecodeNewMapCell(bytes.data() + i * kNewMapCellSize);
     out.cells.push_back({c.tile, c.hflip(), c.vflip(), palettes[2 * i]});
   }
-  if (!ReadWell(*file, name, failure)) return std::nullopt;
   return out;
+}
+
+std::optional<Cells> ReadCells(const Folder& folder, std::string_view name,
+                               RenderFailure* failure) {
+  std::optional<File> file = OpenSource(folder, name, failure);
+  if (!file) return std::nullopt;
+  std::optional<Cells> cells;
+  switch (ReadGeneration(*file)) {
+    case Generation::kGbo0:
+      cells = ReadOldCells(*file, name, failure);
+      break;
+    case Generation::kGbo1:
+      cells = ReadNewCells(*file, name, failure);
+      break;
+    case Generation::kUnknown:
+      return NotDrawable(failure, name, kNoCells);
+  }
+  if (cells && !ReadWell(*file, name, failure)) return std::nullopt;
+  return cells;
 }
 
 // The map of cells drawn through the tiles: put(x, y, cell, index) for every pixel, index the

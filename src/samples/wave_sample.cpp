@@ -527,6 +527,29 @@ void ConvertSamples(BlockReader& reader, const WaveFormat& format, const SampleP
   }
 }
 
+// The text of the "invalid wav file" box for a wave whose sample is not made, or nothing: no
+// format found, or a sample beyond the bound of what its data gives.
+std::optional<std::string> Refusal(const std::optional<WaveFormat>& format, std::string_view name,
+                                   bool resample, std::uint32_t rate, std::uint64_t file_size) {
+  if (!format) return std::string(name);
+  const std::string bound = RefusedByBound(*format, resample, rate, file_size);
+  if (bound.empty()) return std::nullopt;
+  return Format("%s: %s", std::string(name).c_str(), bound.c_str());
+}
+
+// Says so when the data chunk claims more than the file holds: the rest is silence.
+void ReportMissingData(const WaveFormat& format, std::string_view name, std::uint64_t file_size,
+                       Prompts& prompts) {
+  if (format.data_offset + format.data_length <= file_size) return;
+  const std::uint64_t held = file_size > format.data_offset ? file_size - format.data_offset : 0;
+  prompts.message_box(
+      kIncompleteFile,
+      Format("%s: the data chunk claims %u bytes, the file holds %llu of them; the rest is "
+             "exported as silence",
+             std::string(name).c_str(), static_cast<unsigned>(format.data_length),
+             static_cast<unsigned long long>(held)));
+}
+
 }  // namespace
 
 void ExportWaveSample(const SampleJob& job, std::string_view name, std::string_view file) {
@@ -553,31 +576,15 @@ void ExportWaveSample(const SampleJob& job, std::string_view name, std::string_v
   BlockReader reader(*wave);
   const std::optional<WaveFormat> format = ReadWaveHeader(*wave, reader);
   if (!job.outputs.read_well(*wave, name, path, file)) return done();
-  std::optional<std::string> refused;
-  if (!format) {
-    refused = std::string(name);
-  } else if (const std::string bound =
-                 RefusedByBound(*format, resample, job.options.resample_rate, reader.size());
-             !bound.empty()) {
-    refused = Format("%s: %s", std::string(name).c_str(), bound.c_str());
-  }
-  if (refused) {
+  if (const std::optional<std::string> refused =
+          Refusal(format, name, resample, job.options.resample_rate, reader.size())) {
     job.prompts.message_box(kInvalidWav, *refused);
     // An invalid wave leaves its output behind empty, so that no earlier sample stands for it.
     job.outputs.finish(*output, path);
     return done();
   }
   const SamplePlan plan = PlanSample(*format, resample, job.options.resample_rate);
-  if (format->data_offset + format->data_length > reader.size()) {
-    const std::uint64_t held =
-        reader.size() > format->data_offset ? reader.size() - format->data_offset : 0;
-    job.prompts.message_box(
-        kIncompleteFile,
-        Format("%s: the data chunk claims %u bytes, the file holds %llu of them; the rest is "
-               "exported as silence",
-               std::string(name).c_str(), static_cast<unsigned>(format->data_length),
-               static_cast<unsigned long long>(held)));
-  }
+  ReportMissingData(*format, name, reader.size(), job.prompts);
 
   ExportSink sink;
   OpenSink(job.kind, *output, sink);
