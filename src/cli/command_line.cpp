@@ -223,34 +223,66 @@ void WarnOfOptimization(const OptimizationReport& report, const Workspace& ws, s
   }
 }
 
-int RunScanCommand(const std::string& command, const Request& request, std::ostream& out,
-                   std::ostream& err, bool draw_progress) {
-  const auto box = [&](Control id) {
-    for (std::size_t i = 0; i < kFlagBoxes.size(); ++i) {
-      if (kFlagBoxes[i] == id) return request.ticked[i];
-    }
-    return false;
-  };
-  if (box(Control::kMap8bit) && box(Control::kMap16bit)) {
-    err << "pixolan: --map-8bit and --map-16bit exclude each other\n";
-    return kExitUsage;
-  }
-  if (request.syntax && box(Control::kBinaryFormat)) {
-    err << "pixolan: --syntax and --binary-format exclude each other\n";
-    return kExitUsage;
-  }
-  if (box(Control::kIsasFormat) && box(Control::kBinaryFormat)) {
-    err << "pixolan: --isas-format and --binary-format exclude each other\n";
-    return kExitUsage;
-  }
-  const std::optional<SampleOptions> samples = SampleAnswer(request, err);
-  if (!samples) return kExitUsage;
+// --syntax and --c-bank, of the commands that write text.
+void AddSyntaxOptions(CLI::App& command, Request& request) {
+  command
+      .add_option("--syntax", request.syntax,
+                  "The text syntax: isas (the ISAS text, as --isas-format), rgbds (RGBDS "
+                  "assembly, .asm) or c (C for GBDK, .c and .h). Implies the text output.")
+      ->check(CLI::IsMember({"isas", "rgbds", "c"}))
+      ->type_name("SYNTAX")
+      ->group("Options");
+  command
+      .add_option("--c-bank", request.c_bank,
+                  "With --syntax c: put the data in ROM bank N for GBDK (#pragma bank N and "
+                  "a NAME_BANK define).")
+      ->check(CLI::Range(0, 511))
+      ->type_name("N")
+      ->group("Options");
+}
 
-  TerminalReadout readout(out, err, draw_progress && !request.quiet, request.verbose);
-  TerminalPrompts prompts(err, {request.batch_palettes, request.batch_tilesets}, *samples,
-                          [&readout] { readout.clear_progress(); });
-  Session session(readout, prompts);
-  Controls& controls = session.controls();
+void AddPreviewOptions(CLI::App& command, Request& request) {
+  command.add_flag("--optimized", request.optimized,
+                   "Draw FOLDER/optimized beside the originals and say whether each "
+                   "optimized map draws as its original.");
+  command.add_flag("--device", request.device,
+                   "Also run each map on an emulated Game Boy Color (a ROM built with "
+                   "Debian's sdcc, run in libmgba) and say whether its screen equals the "
+                   "preview: preview/MAP_device.png.");
+}
+
+// Whether the request ticks the box id.
+bool Ticked(const Request& request, Control id) {
+  for (std::size_t i = 0; i < kFlagBoxes.size(); ++i) {
+    if (kFlagBoxes[i] == id) return request.ticked[i];
+  }
+  return false;
+}
+
+// The flags that exclude each other: false after the usage error is said.
+bool FlagsAgree(const Request& request, std::ostream& err) {
+  if (Ticked(request, Control::kMap8bit) && Ticked(request, Control::kMap16bit)) {
+    err << "pixolan: --map-8bit and --map-16bit exclude each other\n";
+    return false;
+  }
+  if (request.syntax && Ticked(request, Control::kBinaryFormat)) {
+    err << "pixolan: --syntax and --binary-format exclude each other\n";
+    return false;
+  }
+  if (Ticked(request, Control::kIsasFormat) && Ticked(request, Control::kBinaryFormat)) {
+    err << "pixolan: --isas-format and --binary-format exclude each other\n";
+    return false;
+  }
+  if (!request.syntax && request.c_bank) {
+    err << "pixolan: --c-bank goes with --syntax c\n";
+    return false;
+  }
+  return true;
+}
+
+// Ticks the boxes, sets the syntax and types the scales as the request says: false after a
+// usage error for a scale the edit refuses.
+bool ApplyRequest(const Request& request, Controls& controls, std::ostream& err) {
   for (std::size_t i = 0; i < kFlagBoxes.size(); ++i) {
     if (request.ticked[i]) controls.tick(kFlagBoxes[i]);
   }
@@ -261,15 +293,79 @@ int RunScanCommand(const std::string& command, const Request& request, std::ostr
                               : *request.syntax == "c"   ? TextSyntax::kC
                                                          : TextSyntax::kIsas;
     controls.set_text_syntax(syntax, request.c_bank.value_or(-1));
-  } else if (request.c_bank) {
-    err << "pixolan: --c-bank goes with --syntax c\n";
-    return kExitUsage;
   }
   for (std::size_t i = 0; i < ScaleEdits().size(); ++i) {
     if (request.scales[i] && !ApplyScale(controls, ScaleEdits()[i].id, *request.scales[i], err)) {
-      return kExitUsage;
+      return false;
     }
   }
+  return true;
+}
+
+// Says which ticked flags the scan left without effect, and why.
+void SayWhatHasNoEffect(const Request& request, ScanOutcome outcome, Session& session,
+                        std::ostream& err) {
+  const Controls& controls = session.controls();
+  for (std::size_t i = 0; i < kFlagBoxes.size(); ++i) {
+    const Control id = kFlagBoxes[i];
+    if (!request.ticked[i] || (controls.enabled(id) && controls.checked(id))) continue;
+    err << "pixolan: " << FlagName(FindCheckBox(id)->name)
+        << " has no effect: " << NoEffectReason(id, outcome, controls, session.workspace()) << '\n';
+  }
+}
+
+// The preview, and the device check after it when asked: false when the button is not
+// available.
+bool RunPreviews(const Request& request, Session& session, TerminalReadout& readout,
+                 std::ostream& out) {
+  const std::optional<PreviewReport> report = session.preview(request.optimized);
+  readout.clear_progress();
+  if (!report) return false;
+  if (!request.quiet) {
+    for (const std::string& map : report->same) {
+      out << "pixolan preview: " << map << " draws as its original\n";
+    }
+  }
+  if (!request.device) return true;
+  const std::optional<DeviceReport> device = session.check_on_device();
+  readout.clear_progress();
+  if (device && !request.quiet) {
+    for (const std::string& map : device->same) {
+      out << "pixolan preview: " << map << " shows on the device as the preview draws it\n";
+    }
+  }
+  return true;
+}
+
+// Presses the command's button after the scan: false when it is not available.
+bool PressButton(const std::string& command, const Request& request, Session& session,
+                 TerminalReadout& readout, std::ostream& out, std::ostream& err) {
+  if (command == "optimize") {
+    const std::optional<OptimizationReport> report = session.optimize();
+    readout.clear_progress();
+    if (report && !request.quiet) WarnOfOptimization(*report, session.workspace(), err);
+    return report.has_value();
+  }
+  if (command == "export") {
+    const bool available = session.export_run();
+    readout.clear_progress();
+    return available;
+  }
+  if (command == "preview") return RunPreviews(request, session, readout, out);
+  return true;  // scan: no button
+}
+
+int RunScanCommand(const std::string& command, const Request& request, std::ostream& out,
+                   std::ostream& err, bool draw_progress) {
+  if (!FlagsAgree(request, err)) return kExitUsage;
+  const std::optional<SampleOptions> samples = SampleAnswer(request, err);
+  if (!samples) return kExitUsage;
+
+  TerminalReadout readout(out, err, draw_progress && !request.quiet, request.verbose);
+  TerminalPrompts prompts(err, {request.batch_palettes, request.batch_tilesets}, *samples,
+                          [&readout] { readout.clear_progress(); });
+  Session session(readout, prompts);
+  if (!ApplyRequest(request, session.controls(), err)) return kExitUsage;
 
   const ScanOutcome outcome = session.scan(AbsolutePath(request.folder));
   readout.clear_progress();
@@ -277,44 +373,9 @@ int RunScanCommand(const std::string& command, const Request& request, std::ostr
   const bool no_folder = outcome == ScanOutcome::kInvalidDirectory;
   if (no_folder)
     err << "pixolan: " << Escaped(request.folder) << ": no folder of that name can be entered\n";
+  if (!request.quiet) SayWhatHasNoEffect(request, outcome, session, err);
 
-  if (!request.quiet) {
-    for (std::size_t i = 0; i < kFlagBoxes.size(); ++i) {
-      const Control id = kFlagBoxes[i];
-      if (!request.ticked[i] || (controls.enabled(id) && controls.checked(id))) continue;
-      err << "pixolan: " << FlagName(FindCheckBox(id)->name)
-          << " has no effect: " << NoEffectReason(id, outcome, controls, session.workspace())
-          << '\n';
-    }
-  }
-  bool available = true;
-  if (command == "optimize") {
-    const std::optional<OptimizationReport> report = session.optimize();
-    readout.clear_progress();
-    available = report.has_value();
-    if (report && !request.quiet) WarnOfOptimization(*report, session.workspace(), err);
-  } else if (command == "export") {
-    available = session.export_run();
-    readout.clear_progress();
-  } else if (command == "preview") {
-    const std::optional<PreviewReport> report = session.preview(request.optimized);
-    readout.clear_progress();
-    available = report.has_value();
-    if (report && !request.quiet) {
-      for (const std::string& map : report->same) {
-        out << "pixolan preview: " << map << " draws as its original\n";
-      }
-    }
-    if (report && request.device) {
-      const std::optional<DeviceReport> device = session.check_on_device();
-      readout.clear_progress();
-      if (device && !request.quiet) {
-        for (const std::string& map : device->same) {
-          out << "pixolan preview: " << map << " shows on the device as the preview draws it\n";
-        }
-      }
-    }
-  }
+  const bool available = PressButton(command, request, session, readout, out, err);
   if (!available && !no_folder) {
     // The one-line reason, also under -q, where the blocks that hold it are not printed.
     std::string reason = readout.text(TextArea::kFile);
@@ -348,14 +409,11 @@ int RunFitterizeCommand(const Request& request, std::ostream& out, std::ostream&
 
 }  // namespace
 
-int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                   bool draw_progress, const GuiLauncher& launch_gui) {
-  CLI::App app(
-      "Prepares the tile designer's tilesets, the map builder's maps and wave files of one "
-      "folder for a Game Boy game: optimize, export, convert samples, fit ROM banks.",
-      "pixolan");
-  // Options are -x and --name on every system: a folder such as /data is never one.
-  app.allow_windows_style_options(false);
+namespace {
+
+// The commands, their flags and their help, filling request as they are parsed.
+void DescribeCommands(CLI::App& app, Request& request) {
+  app.allow_windows_style_options(false);  // -x and --name everywhere: /data is no option
   app.set_version_flag("--version", VersionLine());
   app.set_help_all_flag("--help-all", "Print the help of every command, with all their flags.");
   app.require_subcommand(1);
@@ -363,8 +421,6 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
       "A run behaves as the window does when the same folder is chosen, the same boxes ticked "
       "and the button pressed. Exit status: 0 done, 1 done but a message was shown or the "
       "button was not available, 2 usage error.");
-
-  Request request;
   app.add_flag("-q,--quiet", request.quiet, "Print nothing but errors.");
   app.add_flag("-v,--verbose", request.verbose,
                "Print every status text as it is set, in order, one block per change.");
@@ -384,31 +440,9 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     CLI::App* command = app.add_subcommand(c.name, c.help);
     command->fallthrough();
     AddRunOptions(*command, request);
-    if (std::string_view(c.name) == "scan" || std::string_view(c.name) == "export") {
-      command
-          ->add_option("--syntax", request.syntax,
-                       "The text syntax: isas (the ISAS text, as --isas-format), rgbds (RGBDS "
-                       "assembly, .asm) or c (C for GBDK, .c and .h). Implies the text output.")
-          ->check(CLI::IsMember({"isas", "rgbds", "c"}))
-          ->type_name("SYNTAX")
-          ->group("Options");
-      command
-          ->add_option("--c-bank", request.c_bank,
-                       "With --syntax c: put the data in ROM bank N for GBDK (#pragma bank N and "
-                       "a NAME_BANK define).")
-          ->check(CLI::Range(0, 511))
-          ->type_name("N")
-          ->group("Options");
-    }
-    if (std::string_view(c.name) == "preview") {
-      command->add_flag("--optimized", request.optimized,
-                        "Draw FOLDER/optimized beside the originals and say whether each "
-                        "optimized map draws as its original.");
-      command->add_flag("--device", request.device,
-                        "Also run each map on an emulated Game Boy Color (a ROM built with "
-                        "Debian's sdcc, run in libmgba) and say whether its screen equals the "
-                        "preview: preview/MAP_device.png.");
-    }
+    const std::string_view name = c.name;
+    if (name == "scan" || name == "export") AddSyntaxOptions(*command, request);
+    if (name == "preview") AddPreviewOptions(*command, request);
   }
   CLI::App* fitterize = app.add_subcommand(
       "fitterize",
@@ -421,11 +455,15 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
                      "Open the window (the program pixolan-gui); FOLDER, if given, is scanned "
                      "once it shows. --screenshot FILE.png draws it and exits. See pixolan gui "
                      "--help.");
+}
 
-  // The window's arguments are its own: everything after "gui" goes to it untouched.
+// The window's arguments are its own: everything after "gui" goes to it untouched. Nothing
+// when the command is not gui.
+std::optional<int> RunGuiCommand(const std::vector<std::string>& args, std::ostream& err,
+                                 const GuiLauncher& launch_gui) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (!args[i].empty() && args[i][0] == '-') continue;
-    if (args[i] != "gui") break;
+    if (args[i] != "gui") return std::nullopt;
     if (!launch_gui) {
       err << "pixolan gui: this program was built without the window\n";
       return kExitUsage;
@@ -433,7 +471,12 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     return launch_gui(
         std::vector<std::string>(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end()));
   }
+  return std::nullopt;
+}
 
+// Parses args: nothing when a command is to run, else the status (help, version, usage error).
+std::optional<int> Parse(CLI::App& app, const std::vector<std::string>& args, std::ostream& out,
+                         std::ostream& err) {
   // CLI11 would take an unknown command for a missing one; say what was typed.
   if (!args.empty() && !args[0].empty() && args[0][0] != '-') {
     try {
@@ -459,7 +502,21 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     err << "pixolan: " << e.what() << "\nRun 'pixolan --help' for usage.\n";
     return kExitUsage;
   }
+  return std::nullopt;
+}
 
+}  // namespace
+
+int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                   bool draw_progress, const GuiLauncher& launch_gui) {
+  CLI::App app(
+      "Prepares the tile designer's tilesets, the map builder's maps and wave files of one "
+      "folder for a Game Boy game: optimize, export, convert samples, fit ROM banks.",
+      "pixolan");
+  Request request;
+  DescribeCommands(app, request);
+  if (const std::optional<int> status = RunGuiCommand(args, err, launch_gui)) return *status;
+  if (const std::optional<int> status = Parse(app, args, out, err)) return *status;
   for (const CLI::App* command : app.get_subcommands()) {
     const std::string name = command->get_name();
     if (name == "fitterize") return RunFitterizeCommand(request, out, err, draw_progress);
