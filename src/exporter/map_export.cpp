@@ -9,6 +9,7 @@
 #include "files/bytes.h"
 #include "files/gbo0.h"
 #include "files/gbo1.h"
+#include "files/map_cells.h"
 #include "platform/io_buffer.h"
 #include "platform/text.h"
 
@@ -79,106 +80,29 @@ std::unique_ptr<std::uint8_t[]> CellBytes(std::uint64_t count) {
   return std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(count));
 }
 
-// The tile and attribute bytes of every cell of an old map, as the file holds them.
-MapCells ReadOldMapCells(File& file, const Record& record, const OldMapHead& head,
-                         std::uint64_t size, bool add_80) {
-  MapCells map{head.width, head.height};
-  const std::uint64_t count = head.cell_count();
-  const std::uint64_t offset = OldMapCellsOffset(record);
-  map.held = HeldItems(size, offset, count, kOldMapCellSize);
-  if (!Readable(count, size)) return map;
-  map.tiles = CellBytes(count);
-  map.attributes = CellBytes(count);
-  std::uint8_t* const tiles = map.tiles.get();
-  std::uint8_t* const attributes = map.attributes.get();
-  const std::uint64_t read = ForEachCell(
-      file, offset, count, kOldMapCellSize, [&](std::uint64_t i, const std::uint8_t* b) {
-        const OldMapCell cell = DecodeOldMapCell(b);
-        // The attribute byte takes the low byte of each 16-bit field.
-        const MapCell c{cell.tile, static_cast<std::uint8_t>(cell.palette),
-                        static_cast<std::uint8_t>(cell.hflip),
-                        static_cast<std::uint8_t>(cell.vflip),
-                        static_cast<std::uint8_t>(cell.priority)};
-        tiles[i] = TileByte(c, add_80);
-        attributes[i] = AttributeByte(c);
-      });
-  // Cells the file does not hold are empty cells.
-  std::fill(tiles + read, tiles + count, TileByte(MapCell{}, add_80));
-  std::fill(attributes + read, attributes + count, AttributeByte(MapCell{}));
-  return map;
-}
-
-// n values of a property plane from value first on, as the file has them (16 bits, low byte
-// first), at the place in raw that ReadPlanePiece returns; those the file does not hold are 0.
-const std::uint8_t* ReadPlanePiece(File& file, std::uint64_t plane, std::uint64_t first,
-                                   std::size_t n, IoBuffer& raw) {
-  const std::uint64_t at = plane + first * 2;
-  std::uint8_t* const values = AlignedLike(raw.data(), at);
-  const std::size_t got = file.read_at(at, values, n * 2) / 2 * 2;
-  std::fill(values + got, values + n * 2, std::uint8_t{0});
-  return values;
-}
-
-// The tile and attribute bytes of n cells of a new map: their 3-byte cells, and the 16-bit
-// values of their palette and priority (whose low bytes count), in one loop over the pieces
-// the reads give.
-void DecodeNewMapCells(const std::uint8_t* cells, const std::uint8_t* palettes,
-                       const std::uint8_t* priorities, std::size_t n, bool add_80,
-                       std::uint8_t* tiles, std::uint8_t* attributes) {
-  for (std::size_t k = 0; k < n; ++k) {
-    const NewMapCell cell = DecodeNewMapCell(cells + 3 * k);
-    const MapCell c{cell.tile, palettes[2 * k], static_cast<std::uint8_t>(cell.hflip() ? 1 : 0),
-                    static_cast<std::uint8_t>(cell.vflip() ? 1 : 0), priorities[2 * k]};
-    tiles[k] = TileByte(c, add_80);
-    attributes[k] = AttributeByte(c);
-  }
-}
-
-MapCells ReadNewMapCells(File& file, const MapRecord& record, std::uint64_t cells_offset,
-                         std::optional<std::uint64_t> data_offset,
-                         const NamedProperties& properties, std::uint64_t size, bool add_80) {
+// The tile and attribute bytes of every cell of a record, as the file holds them; cells it
+// does not hold are empty cells.
+MapCells ReadMapCells(File& file, const CellRecord& record, std::uint64_t size, bool add_80) {
   MapCells map{record.width, record.height};
-  const std::uint64_t count = record.cell_count();
-  map.held = HeldItems(size, cells_offset, count, kNewMapCellSize);
+  const std::uint64_t count = record.count();
+  map.held = record.held(size);
   if (!Readable(count, size)) return map;
   map.tiles = CellBytes(count);
   map.attributes = CellBytes(count);
-  // Where each named plane starts, for the properties the map has.
-  const auto plane = [&](std::optional<std::uint32_t> property) -> std::optional<std::uint64_t> {
-    if (!data_offset || !property) return std::nullopt;
-    return *data_offset + SaturatingProduct(*property, count * 2);
-  };
-  const std::optional<std::uint64_t> palette_plane = plane(properties.palette);
-  const std::optional<std::uint64_t> priority_plane = plane(properties.priority);
-  // The planes' values are read a piece at a time beside the cells they belong to; a map
-  // without the property has 0 for it.
   constexpr std::size_t kPiece = 1 << 14;
-  IoBuffer palette_raw(2 * kPiece + kCopyAlignment), priority_raw(2 * kPiece + kCopyAlignment);
-  const IoBuffer none(2 * kPiece);
-  const IoBuffer empty_cells(kNewMapCellSize * kPiece);  // cells the file does not hold
-  const auto decode = [&](std::uint64_t first, const std::uint8_t* cells, std::size_t n,
-                          std::size_t cell_step) {
-    for (std::size_t done = 0; done < n; done += kPiece) {
-      const std::size_t part = std::min(kPiece, n - done);
-      const std::uint8_t* const palettes =
-          palette_plane ? ReadPlanePiece(file, *palette_plane, first + done, part, palette_raw)
-                        : none.data();
-      const std::uint8_t* const priorities =
-          priority_plane ? ReadPlanePiece(file, *priority_plane, first + done, part, priority_raw)
-                         : none.data();
-      DecodeNewMapCells(cells + cell_step * done, palettes, priorities, part, add_80,
-                        map.tiles.get() + first + done, map.attributes.get() + first + done);
-    }
-  };
-  const std::uint64_t read =
-      ForEachPiece(file, cells_offset, count, kNewMapCellSize,
-                   [&](std::uint64_t first, const std::uint8_t* cells, std::size_t n) {
-                     decode(first, cells, n, kNewMapCellSize);
-                   });
-  // Cells the file does not hold are empty cells, with whatever properties it holds for them.
-  for (std::uint64_t first = read; first < count; first += kPiece) {
+  std::vector<CellValues> piece(static_cast<std::size_t>(std::min<std::uint64_t>(count, kPiece)));
+  for (std::uint64_t first = 0; first < count; first += kPiece) {
     const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, count - first));
-    decode(first, empty_cells.data(), n, 0);
+    ReadCellValues(file, record, first, {piece.data(), n});
+    for (std::size_t k = 0; k < n; ++k) {
+      // The attribute byte takes the low byte of each 16-bit value.
+      const CellValues& v = piece[k];
+      const MapCell c{v.tile, static_cast<std::uint8_t>(v.palette),
+                      static_cast<std::uint8_t>(v.hflip), static_cast<std::uint8_t>(v.vflip),
+                      static_cast<std::uint8_t>(v.priority)};
+      map.tiles[first + k] = TileByte(c, add_80);
+      map.attributes[first + k] = AttributeByte(c);
+    }
   }
   return map;
 }
@@ -487,52 +411,17 @@ void ExportMap(const ExportJob& job, std::size_t i, const Naming& naming, Order 
     if (job.maps == nullptr) return std::make_shared<const MapCells>(read());
     return job.maps->take_or_keep(i, part++, read);
   };
-  switch (ReadGeneration(source)) {
-    case Generation::kGbo0:
-      for (RecordWalker walk = Gbo0Walker(source); auto record = walk.next();) {
-        if (record->type != gbo0::kOldMap) continue;
-        const OldMapHead head = ReadOldMapHead(source, *record);
-        exporter.run(*cells([&] { return ReadOldMapCells(source, *record, head, size, add_80); }),
-                     true);
-      }
-      break;
-    case Generation::kGbo1: {
-      std::optional<MapRecord> map;
-      std::optional<std::uint64_t> cells_offset, data_offset;
-      NamedProperties properties;
-      for (RecordWalker walk = Gbo1Walker(source); auto record = walk.next();) {
-        switch (record->type) {
-          case gbo1::kMap:
-            map = ReadMapRecord(source, *record);
-            job.readout.set_range(ProgressRange(map->cell_count()));
-            job.readout.set_step(1);
-            job.readout.set_position(0);
-            break;
-          case gbo1::kMapTileData:
-            cells_offset = record->payload_offset;
-            break;
-          case gbo1::kMapPropertyData:
-            data_offset = record->payload_offset;
-            break;
-          case gbo1::kMapProperties:
-            properties = FindNamedProperties(source, *record, map ? map->property_count : 0);
-            break;
-          default:
-            break;
-        }
-      }
-      // Without its size or its cells there is no map to export.
-      if (map && cells_offset) {
-        exporter.run(*cells([&] {
-          return ReadNewMapCells(source, *map, *cells_offset, data_offset, properties, size,
-                                 add_80);
-        }),
-                     false);
-      }
-      break;
-    }
-    case Generation::kUnknown:
-      break;
+  // An old map's every record of cells is exported, one after the other; a new map's last.
+  const std::vector<CellRecord> records = ReadCellRecords(source);
+  const bool old_map = !records.empty() && records.front().generation == Generation::kGbo0;
+  if (!records.empty() && !old_map) {
+    job.readout.set_range(ProgressRange(records.back().count()));
+    job.readout.set_step(1);
+    job.readout.set_position(0);
+  }
+  for (std::size_t r = old_map ? 0 : records.size() - std::min<std::size_t>(1, records.size());
+       r < records.size(); ++r) {
+    exporter.run(*cells([&] { return ReadMapCells(source, records[r], size, add_80); }), old_map);
   }
   const std::uint64_t w = exporter.width(), h = exporter.height();
   const std::uint64_t per_cell = job.options.map_8bit ? 1 : 2;

@@ -6,6 +6,7 @@
 
 #include "files/gbo0.h"
 #include "files/gbo1.h"
+#include "files/map_cells.h"
 #include "files/object_file.h"
 #include "platform/file.h"
 #include "platform/text.h"
@@ -100,15 +101,6 @@ std::optional<Tiles> ReadTiles(const Folder& folder, std::string_view name,
   return tiles;
 }
 
-// The cells at offset into bytes; a cell the file holds only in part is as empty as those it
-// lacks, as the exporter takes them.
-void ReadWholeCells(File& file, std::uint64_t offset, std::vector<std::uint8_t>& bytes,
-                    std::size_t cell_size) {
-  const std::size_t got = ReadZeroFilled(file, offset, bytes.data(), bytes.size());
-  std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(got / cell_size * cell_size), bytes.end(),
-            std::uint8_t{0});
-}
-
 constexpr const char* kClaimsTooMuch = "its cells are far more than the file holds";
 constexpr const char* kNoCells = "no map cells that can be drawn";
 
@@ -116,87 +108,34 @@ std::nullopt_t NotDrawable(RenderFailure* failure, std::string_view name, const 
   return Fail(failure, RenderFailure::Kind::kNotDrawable, std::string(name) + ": " + what);
 }
 
-// The cells of an old map's first map record.
-std::optional<Cells> ReadOldCells(File& file, std::string_view name, RenderFailure* failure) {
-  const std::uint64_t size = file.size();
-  for (RecordWalker walk = Gbo0Walker(file); auto record = walk.next();) {
-    if (record->type != gbo0::kOldMap) continue;
-    const OldMapHead head = ReadOldMapHead(file, *record);
-    // Cells a cut file lacks are tile 0, as the exporter writes them; only a count no file
-    // could back is no picture.
-    if (ClaimsTooMuch(head.cell_count() * kOldMapCellSize, size)) {
-      return NotDrawable(failure, name, kClaimsTooMuch);
-    }
-    Cells out{head.width, head.height, {}};
-    std::vector<std::uint8_t> bytes(head.cell_count() * kOldMapCellSize);
-    ReadWholeCells(file, OldMapCellsOffset(*record), bytes, kOldMapCellSize);
-    for (std::size_t i = 0; i < head.cell_count(); ++i) {
-      const OldMapCell c = DecodeOldMapCell(bytes.data() + i * kOldMapCellSize);
-      out.cells.push_back({c.tile, c.hflip != 0, c.vflip != 0, c.palette});
-    }
-    return out;
-  }
-  return NotDrawable(failure, name, kNoCells);
-}
-
-// The cells of a new map: its first tile data record, in the size of its last map record.
-std::optional<Cells> ReadNewCells(File& file, std::string_view name, RenderFailure* failure) {
-  Cells out;
-  std::optional<Record> tile_data, properties, property_data;
-  std::uint32_t property_count = 0;
-  for (RecordWalker walk = Gbo1Walker(file); auto record = walk.next();) {
-    if (record->type == gbo1::kMap) {
-      const MapRecord map = ReadMapRecord(file, *record);
-      out.width = map.width;
-      out.height = map.height;
-      property_count = map.property_count;
-    } else if (record->type == gbo1::kMapTileData && !tile_data) {
-      tile_data = record;
-    } else if (record->type == gbo1::kMapProperties) {
-      properties = record;
-    } else if (record->type == gbo1::kMapPropertyData) {
-      property_data = record;
-    }
-  }
-  const std::uint64_t cells = std::uint64_t{out.width} * out.height;
-  if (!tile_data) return NotDrawable(failure, name, kNoCells);
-  if (ClaimsTooMuch(SaturatingProduct(cells, kNewMapCellSize), file.size())) {
-    return NotDrawable(failure, name, kClaimsTooMuch);
-  }
-  std::vector<std::uint8_t> bytes(cells * kNewMapCellSize);
-  ReadWholeCells(file, tile_data->payload_offset, bytes, kNewMapCellSize);
-  // The palette of a cell is the low byte of its "palette" value, as the exporter takes it.
-  std::vector<std::uint8_t> palettes(cells * 2);
-  if (properties && property_data) {
-    if (const auto palette = FindNamedProperties(file, *properties, property_count).palette) {
-      ReadZeroFilled(file, property_data->payload_offset + SaturatingProduct(*palette, cells * 2),
-                     palettes.data(), palettes.size());
-    }
-  }
-  for (std::size_t i = 0; i < cells; ++i) {
-    const NewMapCell c = DecodeNewMapCell(bytes.data() + i * kNewMapCellSize);
-    out.cells.push_back({c.tile, c.hflip(), c.vflip(), palettes[2 * i]});
-  }
-  return out;
-}
-
+// The cells of the map: an old map's first record of cells, a new map's last (the one its
+// export takes). Cells a cut file lacks are tile 0, as the exporter writes them; only a count
+// no file could back is no picture.
 std::optional<Cells> ReadCells(const Folder& folder, std::string_view name,
                                RenderFailure* failure) {
   std::optional<File> file = OpenSource(folder, name, failure);
   if (!file) return std::nullopt;
-  std::optional<Cells> cells;
-  switch (ReadGeneration(*file)) {
-    case Generation::kGbo0:
-      cells = ReadOldCells(*file, name, failure);
-      break;
-    case Generation::kGbo1:
-      cells = ReadNewCells(*file, name, failure);
-      break;
-    case Generation::kUnknown:
-      return NotDrawable(failure, name, kNoCells);
+  const std::vector<CellRecord> records = ReadCellRecords(*file);
+  if (records.empty()) return NotDrawable(failure, name, kNoCells);
+  const CellRecord& record =
+      records.front().generation == Generation::kGbo0 ? records.front() : records.back();
+  if (ClaimsTooMuch(SaturatingProduct(record.count(), record.cell_size), file->size())) {
+    return NotDrawable(failure, name, kClaimsTooMuch);
   }
-  if (cells && !ReadWell(*file, name, failure)) return std::nullopt;
-  return cells;
+  Cells out{
+      static_cast<std::uint32_t>(record.width), static_cast<std::uint32_t>(record.height), {}};
+  std::vector<CellValues> values(static_cast<std::size_t>(record.count()));
+  ReadCellValues(*file, record, 0, values);
+  out.cells.reserve(values.size());
+  // A new map's palette is the low byte of its "palette" value, as the exporter takes it; an
+  // old map's the cell's own field.
+  const bool old_map = record.generation == Generation::kGbo0;
+  for (const CellValues& v : values) {
+    out.cells.push_back({v.tile, v.hflip != 0, v.vflip != 0,
+                         old_map ? v.palette : static_cast<std::uint16_t>(v.palette & 0xff)});
+  }
+  if (!ReadWell(*file, name, failure)) return std::nullopt;
+  return out;
 }
 
 // The map of cells drawn through the tiles: put(x, y, cell, index) for every pixel, index the

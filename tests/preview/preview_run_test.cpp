@@ -121,6 +121,21 @@ TEST_F(PreviewTest, DrawsTheCellsACutMapLacksAsTile0) {
   EXPECT_EQ(At(map, 16 * 4, 0), (std::array<std::uint8_t, 3>{255, 0, 0}));
 }
 
+// A new map of two tile data records draws as its export takes it: the last.
+TEST_F(PreviewTest, DrawsTheRecordOfCellsTheExportTakes) {
+  WriteFolder();
+  fixture::NewMap m = fixture::NewMapOfTiles({0}, "tiles.gbr");
+  fixture::ObjectFile f = fixture::MakeNewMap(m);
+  fixture::NewMap last = m;
+  last.cells = {{1}};
+  f.insert(f.index_of(fixture::kMapTileData) + 1,
+           {fixture::kMapTileData, fixture::MapTileDataPayload(last)});
+  f.write(dir / "my map.gbm");
+  Preview(false);
+  const ColourPicture map = DecodePng(dir.read("preview/my_map.png"));
+  EXPECT_EQ(At(map, 0, 0), (std::array<std::uint8_t, 3>{0, 255, 0}));  // tile 1 in p0, c2
+}
+
 // A palette the tileset does not define shows as four greys, so that its cells still read.
 TEST_F(PreviewTest, DrawsAPaletteTheTilesetLacksInGreys) {
   WriteFolder();

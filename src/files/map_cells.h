@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "files/bytes.h"
+#include "files/gbo0.h"
+#include "files/gbo1.h"
+#include "files/object_file.h"
+#include "platform/file.h"
+
+namespace pixolan {
+
+// The one reader of map cells, for both generations: the records that hold cells, and their
+// cells decoded alike. Each consumer keeps its own rule for a file with several records.
+
+// One cell, both generations alike. An old map gives its five 16-bit fields as they stand; a
+// new map its tile, its flips as 0 or 1, and the values of its "palette" and "priority"
+// planes (0 where the map has no such plane).
+struct CellValues {
+  std::uint16_t tile = 0;
+  std::uint16_t palette = 0;
+  std::uint16_t hflip = 0;
+  std::uint16_t vflip = 0;
+  std::uint16_t priority = 0;
+};
+
+// A record of cells as its file gives it.
+struct CellRecord {
+  Generation generation = Generation::kUnknown;
+  Record record;  // the old map record, or the new map's tile data record
+  std::uint64_t width = 0;
+  std::uint64_t height = 0;
+  std::uint64_t offset = 0;  // of the first cell
+  std::size_t cell_size = 0;
+  // A new map's planes: where the values of its "palette" and "priority" properties begin.
+  std::optional<std::uint64_t> palette_plane;
+  std::optional<std::uint64_t> priority_plane;
+
+  std::uint64_t count() const { return SaturatingProduct(width, height); }
+  // How many of the cells a file of file_size bytes holds whole.
+  std::uint64_t held(std::uint64_t file_size) const {
+    return HeldItems(file_size, offset, count(), cell_size);
+  }
+};
+
+// Every record of cells of the map file, in file order. An old map's are its map records, each
+// of its own size. A new map's are its tile data records, all in the size of its last map
+// record, with the planes of its last property data record as its last properties record
+// names them (read with the property count of the map record before it).
+std::vector<CellRecord> ReadCellRecords(File& file);
+
+// Decodes cells [first, first + out.size()) of the record into out. A cell the file lacks or
+// holds only in part is an empty cell (tile 0, no flips), a new map's plane values still read
+// for it; a plane value the file lacks is 0. Returns how many of them the file holds whole.
+std::size_t ReadCellValues(File& file, const CellRecord& record, std::uint64_t first,
+                           std::span<CellValues> out);
+
+// How each generation lays out a cell, for the rewrites that change cells in their own bytes:
+// kSize, Tile(bytes), PutTile(bytes, tile) and Flips(bytes) (mirrored left to right, top to
+// bottom).
+struct OldCellLayout {
+  static constexpr std::size_t kSize = kOldMapCellSize;
+  static std::uint16_t Tile(const std::uint8_t* cell) { return le16(cell); }
+  static void PutTile(std::uint8_t* cell, std::uint16_t tile) { put_le16(cell, tile); }
+  static std::pair<bool, bool> Flips(const std::uint8_t* cell) {
+    const OldMapCell c = DecodeOldMapCell(cell);
+    return {c.hflip != 0, c.vflip != 0};
+  }
+};
+
+struct NewCellLayout {
+  static constexpr std::size_t kSize = kNewMapCellSize;
+  static std::uint16_t Tile(const std::uint8_t* cell) { return DecodeNewMapCell(cell).tile; }
+  static void PutTile(std::uint8_t* cell, std::uint16_t tile) {
+    StoreNewMapCell(cell, {cell[0], tile});
+  }
+  static std::pair<bool, bool> Flips(const std::uint8_t* cell) {
+    const NewMapCell c = DecodeNewMapCell(cell);
+    return {c.hflip(), c.vflip()};
+  }
+};
+
+}  // namespace pixolan
