@@ -6,6 +6,7 @@
 #include "files/bytes.h"
 #include "files/gbo0.h"
 #include "files/gbo1.h"
+#include "files/map_cells.h"
 #include "files/object_file.h"
 #include "platform/text.h"
 
@@ -19,23 +20,22 @@ bool NamesTileset(std::string_view stored, const Workspace& ws) {
   return LowerCase(stored).find(ws.tileset_name) != std::string::npos;
 }
 
-// Marks tile_used for count cells of cell_size bytes from offset, the tile number of a cell
-// given by tile_of.
-template <typename TileOf>
-void MarkUsedTiles(File& file, std::uint64_t offset, std::uint64_t count, std::size_t cell_size,
-                   TileOf tile_of, Workspace& ws, Progress& progress) {
-  progress.set_range(ProgressRange(count));
-  progress.set_step(1);
-  progress.set_position(0);
-  BatchedSteps steps(progress);
-  ForEachPiece(file, offset, count, cell_size,
-               [&](std::uint64_t, const std::uint8_t* cells, std::size_t n) {
-                 for (std::size_t k = 0; k < n; ++k) {
-                   const std::uint16_t tile = tile_of(cells + k * cell_size);
-                   if (tile < kMaxTiles) ws.tile_used[tile] = 1;
-                 }
-                 steps.step(static_cast<std::uint32_t>(n));
-               });
+// Marks tile_used for the tiles of every cell of every record of cells of the map: a map uses
+// what any of its records names.
+void MarkUsedTiles(File& file, Workspace& ws, Progress& progress) {
+  for (const CellRecord& record : ReadCellRecords(file)) {
+    progress.set_range(ProgressRange(record.count()));
+    progress.set_step(1);
+    progress.set_position(0);
+    BatchedSteps steps(progress);
+    ForEachCellPiece(file, record, [&](std::uint64_t, const std::uint8_t* cells, std::size_t n) {
+      for (std::size_t k = 0; k < n; ++k) {
+        const std::uint16_t tile = CellTile(record, cells + k * record.cell_size);
+        if (tile < kMaxTiles) ws.tile_used[tile] = 1;
+      }
+      steps.step(static_cast<std::uint32_t>(n));
+    });
+  }
 }
 
 // A tileset larger than the Workspace holds, or one whose pixels or entries the file does not
@@ -111,13 +111,7 @@ FileKind ClassifyGbo0(File& file, Workspace& ws, Progress& progress, TilesetLoad
   if (survey.stopped_at_bound()) return FileKind::kTooManyRecords;
 
   if (names_tileset && properties) {
-    for (RecordWalker walk = Gbo0Walker(file); auto record = walk.next();) {
-      if (record->type != gbo0::kOldMap) continue;
-      const OldMapHead head = ReadOldMapHead(file, *record);
-      MarkUsedTiles(
-          file, OldMapCellsOffset(*record), head.cell_count(), kOldMapCellSize,
-          [](const std::uint8_t* cell) { return le16(cell); }, ws, progress);
-    }
+    MarkUsedTiles(file, ws, progress);
     return FileKind::kOldMap;
   }
   if (!tile_data || !tile_palette || !palettes) return FileKind::kNotValid;
@@ -131,13 +125,11 @@ FileKind ClassifyGbo0(File& file, Workspace& ws, Progress& progress, TilesetLoad
 
 FileKind ClassifyGbo1(File& file, Workspace& ws, Progress& progress) {
   bool names_tileset = false, properties = false;
-  std::uint64_t cells = 0;
   RecordWalker survey = Gbo1Walker(file);
   for (auto record = survey.next(); record; record = survey.next()) {
     if (record->type == gbo1::kMap) {
       const MapRecord map = ReadMapRecord(file, *record);
       if (NamesTileset(map.tileset_name, ws)) names_tileset = true;
-      cells = map.cell_count();
     } else if (record->type == gbo1::kMapProperties) {
       properties = true;
     }
@@ -145,12 +137,7 @@ FileKind ClassifyGbo1(File& file, Workspace& ws, Progress& progress) {
   if (survey.stopped_at_bound()) return FileKind::kTooManyRecords;
   if (!names_tileset || !properties) return FileKind::kNotValid;
 
-  for (RecordWalker walk = Gbo1Walker(file); auto record = walk.next();) {
-    if (record->type != gbo1::kMapTileData) continue;
-    MarkUsedTiles(
-        file, record->payload_offset, cells, kNewMapCellSize,
-        [](const std::uint8_t* cell) { return DecodeNewMapCell(cell).tile; }, ws, progress);
-  }
+  MarkUsedTiles(file, ws, progress);
   return FileKind::kNewMap;
 }
 

@@ -60,6 +60,14 @@ std::vector<CellRecord> ReadCellRecords(File& file);
 std::size_t ReadCellValues(File& file, const CellRecord& record, std::uint64_t first,
                            std::span<CellValues> out);
 
+// Calls visit(first, cells, n) for the cells of the record that the file holds whole, their
+// bytes as they stand, in pieces and in order: for the fast paths that take cells as bytes.
+// Returns how many were visited.
+template <typename Visit>
+std::uint64_t ForEachCellPiece(File& file, const CellRecord& record, Visit visit) {
+  return ForEachPiece(file, record.offset, record.count(), record.cell_size, visit);
+}
+
 // How each generation lays out a cell, for the rewrites that change cells in their own bytes:
 // kSize, Tile(bytes), PutTile(bytes, tile) and Flips(bytes) (mirrored left to right, top to
 // bottom).
@@ -84,5 +92,11 @@ struct NewCellLayout {
     return {c.hflip(), c.vflip()};
   }
 };
+
+// The tile of a cell of the record, from its bytes.
+inline std::uint16_t CellTile(const CellRecord& record, const std::uint8_t* cell) {
+  return record.generation == Generation::kGbo0 ? OldCellLayout::Tile(cell)
+                                                : NewCellLayout::Tile(cell);
+}
 
 }  // namespace pixolan

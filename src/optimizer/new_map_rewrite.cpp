@@ -9,8 +9,9 @@
 
 #include "files/bytes.h"
 #include "files/gbo1.h"
+#include "files/map_cells.h"
 #include "files/object_file.h"
-#include "optimizer/map_cells.h"
+#include "optimizer/map_rows.h"
 #include "platform/io_buffer.h"
 #include "platform/text.h"
 
@@ -88,19 +89,6 @@ void RewriteMapRecord(File& in, const Record& record, Appender& out, const Surve
   }
 }
 
-// How a new map stores a cell, for RewriteMapCells.
-struct NewMapCells {
-  static constexpr std::size_t kSize = kNewMapCellSize;
-  static std::uint16_t Tile(const std::uint8_t* cell) { return DecodeNewMapCell(cell).tile; }
-  static void PutTile(std::uint8_t* cell, std::uint16_t tile) {
-    StoreNewMapCell(cell, {cell[0], tile});
-  }
-  static std::pair<bool, bool> Flips(const std::uint8_t* cell) {
-    const NewMapCell c = DecodeNewMapCell(cell);
-    return {c.hflip(), c.vflip()};
-  }
-};
-
 // The cells of a new map rewritten to the new tile numbers in their own bytes, as
 // DecodeNewMapCell, the rewrite and EncodeNewMapCell would leave them; origin receives each
 // cell's old tile and known[i] whether it is one of the set (the others stay as they are). The
@@ -154,7 +142,7 @@ bool RewriteTileData(File& in, const Record& record, Appender& out, const Survey
   // planes.
   const std::uint64_t w = in_cells > 0 ? s.map.width : 0;  // the file holds a row, then
   origin.assign(in_cells, 0);
-  const CellsRewritten done = RewriteMapCells<NewMapCells>(
+  const CellsRewritten done = RewriteMapCells<NewCellLayout>(
       in, record.payload_offset, w, s.map.height, split, steps, out,
       [&](std::uint8_t* cells, std::uint64_t count, std::uint64_t first, std::uint8_t* known) {
         return RewriteNewMapCellsInPlace(cells, count, job, origin.data() + first, known);

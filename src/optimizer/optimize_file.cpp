@@ -7,8 +7,9 @@
 
 #include "files/bytes.h"
 #include "files/gbo0.h"
+#include "files/map_cells.h"
 #include "files/object_file.h"
-#include "optimizer/map_cells.h"
+#include "optimizer/map_rows.h"
 #include "optimizer/new_map_rewrite.h"
 #include "platform/io_buffer.h"
 #include "platform/text.h"
@@ -55,17 +56,6 @@ void RewriteTileData(File& in, const Record& record, Appender& out, const Optimi
   out.write(&after, 1);
   job.readout.set_position(0);
 }
-
-// How an old map stores a cell, for RewriteMapCells.
-struct OldMapCells {
-  static constexpr std::size_t kSize = kOldMapCellSize;
-  static std::uint16_t Tile(const std::uint8_t* cell) { return le16(cell); }
-  static void PutTile(std::uint8_t* cell, std::uint16_t tile) { put_le16(cell, tile); }
-  static std::pair<bool, bool> Flips(const std::uint8_t* cell) {
-    const OldMapCell c = DecodeOldMapCell(cell);
-    return {c.hflip != 0, c.vflip != 0};
-  }
-};
 
 // The cells of an old map rewritten to the new tile numbers in their own bytes, as
 // DecodeOldMapCell, the rewrite and EncodeOldMapCell would leave them; known[i] tells whether
@@ -142,7 +132,7 @@ bool RewriteOldMap(File& in, const Record& record, Appender& out, const Optimize
   job.readout.set_position(0);
   BatchedSteps steps(job.readout);
   // Row by row: a map of any size costs a few rows of memory.
-  const CellsRewritten done = RewriteMapCells<OldMapCells>(
+  const CellsRewritten done = RewriteMapCells<OldCellLayout>(
       in, OldMapCellsOffset(record), w, h, split, steps, out,
       [&job](std::uint8_t* cells, std::uint64_t count, std::uint64_t, std::uint8_t* known) {
         return RewriteOldMapCellsInPlace(cells, count, job, known);

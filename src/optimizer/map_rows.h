@@ -14,8 +14,8 @@
 namespace pixolan {
 
 // Rewrites the w x h cells that stand at offset of in into out, for both map generations.
-// Cells tells how a generation stores a cell: kSize, Tile(bytes), PutTile(bytes, tile) and
-// Flips(bytes) (mirrored left to right, top to bottom). rewrite(cells, count, first, known)
+// Cells is the generation's cell layout of files/map_cells.h (OldCellLayout, NewCellLayout).
+// rewrite(cells, count, first, known)
 // rewrites count cells in their own bytes (first: the index in the map of the first), sets
 // known[i] to whether cell i's tile is a tile of the set, and returns how many are not.
 //
@@ -66,8 +66,8 @@ struct CellsRewritten {
 };
 template <typename Cells, typename Rewrite>
 CellsRewritten RewriteMapCells(File& in, std::uint64_t offset, std::uint64_t w, std::uint64_t h,
-                              const Split& split, BatchedSteps& steps, Appender& out,
-                              Rewrite rewrite) {
+                               const Split& split, BatchedSteps& steps, Appender& out,
+                               Rewrite rewrite) {
   if (w == 0) return {};  // no cells, however many rows of none
   constexpr std::size_t kSize = Cells::kSize;
   const std::uint64_t row_bytes = w * kSize;
