@@ -4,6 +4,7 @@
 #include <string>
 
 #include "files/gbo0.h"
+#include "files/tileset_records.h"
 #include "platform/text.h"
 
 namespace pixolan {
@@ -42,8 +43,9 @@ void ExportPalette(const ExportJob& job) {
   }
   File& source = opened->source;
   const std::uint64_t size = source.size();
-  for (RecordWalker walk = Gbo0Walker(source); auto record = walk.next();) {
-    if (record->type != gbo0::kPalettes) continue;
+  // Every palettes record, one after the other.
+  for (const Record& palettes : ReadTilesetRecords(source).palettes) {
+    const Record* const record = &palettes;
     const std::uint16_t count = ReadPaletteCount(source, *record);
     const std::uint64_t from = record->payload_offset + kPalettesOffset;
     if (const std::uint64_t held = HeldItems(size, from, count, kPaletteSize); held < count) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "files/gbo0.h"
+#include "files/tileset_records.h"
 #include "platform/io_buffer.h"
 #include "platform/text.h"
 
@@ -101,10 +102,9 @@ void ExportTileset(const ExportJob& job) {
   Appender& out = *sink.out;
   if (job.text()) out.write_text(LabelLine(job.kind(), opened->base, "_tileset"));
   std::vector<CConstant> constants;
-  for (RecordWalker walk = Gbo0Walker(opened->source); auto record = walk.next();) {
-    if (record->type == gbo0::kTileData) {
-      ExportTileData(opened->source, *record, out, job, path, constants);
-    }
+  // Every tile data record, one after the other.
+  for (const Record& record : ReadTilesetRecords(opened->source).tile_data) {
+    ExportTileData(opened->source, record, out, job, path, constants);
   }
   FinishExport(job, opened->output, opened->path, sink, constants, false, opened->source,
                job.ws.tileset_name, job.ws.tileset_file);

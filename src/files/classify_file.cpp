@@ -8,6 +8,7 @@
 #include "files/gbo1.h"
 #include "files/map_cells.h"
 #include "files/object_file.h"
+#include "files/tileset_records.h"
 #include "platform/text.h"
 
 namespace pixolan {
@@ -84,25 +85,15 @@ bool LoadTileset(File& file, const Record& tile_data, const Record& tile_palette
 }
 
 FileKind ClassifyGbo0(File& file, Workspace& ws, Progress& progress, TilesetLoad load) {
-  std::optional<Record> tile_data, tile_palette;
-  bool palettes = false, names_tileset = false, properties = false;
+  bool names_tileset = false, properties = false;
   RecordWalker survey = Gbo0Walker(file);
   for (auto record = survey.next(); record; record = survey.next()) {
     switch (record->type) {
-      case gbo0::kTileData:
-        tile_data = record;
-        break;
       case gbo0::kOldMap:
         if (NamesTileset(ReadOldMapHead(file, *record).tileset_name, ws)) names_tileset = true;
         break;
       case gbo0::kOldMapProperties:
         properties = true;
-        break;
-      case gbo0::kPalettes:
-        palettes = true;
-        break;
-      case gbo0::kTilePalette:
-        tile_palette = record;
         break;
       default:
         break;
@@ -114,13 +105,18 @@ FileKind ClassifyGbo0(File& file, Workspace& ws, Progress& progress, TilesetLoad
     MarkUsedTiles(file, ws, progress);
     return FileKind::kOldMap;
   }
-  if (!tile_data || !tile_palette || !palettes) return FileKind::kNotValid;
-  if (load == TilesetLoad::kKeep) {
-    return FitsWorkspace(file, *tile_data, *tile_palette) ? FileKind::kTileset
-                                                          : FileKind::kNotValid;
+  // A tileset: its last tile data and tile palette records, and palettes of its own.
+  const TilesetRecords records = ReadTilesetRecords(file);
+  if (records.tile_data.empty() || records.tile_palettes.empty() || records.palettes.empty()) {
+    return FileKind::kNotValid;
   }
-  return LoadTileset(file, *tile_data, *tile_palette, ws, progress) ? FileKind::kTileset
-                                                                    : FileKind::kNotValid;
+  const Record& tile_data = records.tile_data.back();
+  const Record& tile_palette = records.tile_palettes.back();
+  if (load == TilesetLoad::kKeep) {
+    return FitsWorkspace(file, tile_data, tile_palette) ? FileKind::kTileset : FileKind::kNotValid;
+  }
+  return LoadTileset(file, tile_data, tile_palette, ws, progress) ? FileKind::kTileset
+                                                                  : FileKind::kNotValid;
 }
 
 FileKind ClassifyGbo1(File& file, Workspace& ws, Progress& progress) {

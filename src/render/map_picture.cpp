@@ -8,6 +8,7 @@
 #include "files/gbo1.h"
 #include "files/map_cells.h"
 #include "files/object_file.h"
+#include "files/tileset_records.h"
 #include "platform/file.h"
 #include "platform/text.h"
 
@@ -70,20 +71,22 @@ std::optional<Tiles> ReadTiles(const Folder& folder, std::string_view name,
                 std::string(name) + ": no tiles that can be drawn");
   };
   if (ReadGeneration(*file) != Generation::kGbo0) return not_drawable();
-  std::optional<Tiles> tiles;
-  std::optional<Record> palettes, tile_palette;
-  for (RecordWalker walk = Gbo0Walker(*file); auto record = walk.next();) {
-    if (record->type == gbo0::kPalettes) palettes = record;
-    if (record->type == gbo0::kTilePalette) tile_palette = record;
-    if (record->type != gbo0::kTileData || tiles) continue;
-    const TileDataHead head = ReadTileDataHead(*file, *record);
-    if (head.pixel_bytes() > file->size()) return not_drawable();
-    tiles = Tiles{
-        head.width, head.height, head.count, std::vector<std::uint8_t>(head.pixel_bytes()), {}, {}};
-    ReadZeroFilled(*file, TileDataPixelsOffset(*record), tiles->pixels.data(),
-                   tiles->pixels.size());
-  }
-  if (!tiles) return not_drawable();
+  // The first tile data record (the tiles the export writes first, which a map's numbers name
+  // first), the last palettes and tile palette records.
+  const TilesetRecords records = ReadTilesetRecords(*file);
+  if (records.tile_data.empty()) return not_drawable();
+  const Record& tile_data = records.tile_data.front();
+  const TileDataHead head = ReadTileDataHead(*file, tile_data);
+  if (head.pixel_bytes() > file->size()) return not_drawable();
+  std::optional<Tiles> tiles = Tiles{
+      head.width, head.height, head.count, std::vector<std::uint8_t>(head.pixel_bytes()), {}, {}};
+  ReadZeroFilled(*file, TileDataPixelsOffset(tile_data), tiles->pixels.data(),
+                 tiles->pixels.size());
+  const std::optional<Record> palettes =
+      records.palettes.empty() ? std::nullopt : std::optional<Record>(records.palettes.back());
+  const std::optional<Record> tile_palette =
+      records.tile_palettes.empty() ? std::nullopt
+                                    : std::optional<Record>(records.tile_palettes.back());
   const std::uint64_t size = file->size();
   if (palettes) {
     const std::uint16_t count = ReadPaletteCount(*file, *palettes);

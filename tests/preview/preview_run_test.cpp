@@ -101,6 +101,33 @@ TEST_F(PreviewTest, DrawsTheTilesetAndEachMapInTheirColours) {
   EXPECT_EQ(At(map, 16 * 4, 0), (std::array<std::uint8_t, 3>{255, 0, 255}));  // no tile
 }
 
+// A tileset of two tile data records: the scan loads the last, the preview draws the first,
+// whose tiles the export writes first and a map's numbers name first.
+TEST_F(PreviewTest, EachReaderOfATilesetKeepsItsRuleForSeveralRecords) {
+  WriteFolder();
+  fixture::Tileset t;
+  t.pixels.assign(64 * 3, 3);  // three tiles of colour 3
+  // A second tile data record at the end of the file: its 8-byte header (type 2 at 0, the
+  // payload's length at 4), then the payload.
+  fixture::Bytes file = dir.read("tiles.gbr");
+  const fixture::Bytes payload = fixture::TileDataPayload(t);
+  const fixture::Bytes header = {2,
+                                 0,
+                                 0,
+                                 0,
+                                 static_cast<std::uint8_t>(payload.size()),
+                                 static_cast<std::uint8_t>(payload.size() >> 8),
+                                 0,
+                                 0};
+  file.insert(file.end(), header.begin(), header.end());
+  file.insert(file.end(), payload.begin(), payload.end());
+  dir.write("tiles.gbr", file);
+  Preview(false);
+  EXPECT_EQ(ws->tile_count, 3);
+  const ColourPicture tiles = DecodePng(dir.read("preview/tiles_tiles.png"));
+  EXPECT_EQ(tiles.width, (2 * 9 + 1) * 4u);  // the first record's two tiles
+}
+
 // A map cut short is drawn as the exporter writes it: the cells the file lacks are tile 0.
 TEST_F(PreviewTest, DrawsTheCellsACutMapLacksAsTile0) {
   WriteFolder();
