@@ -81,7 +81,7 @@ std::unique_ptr<std::uint8_t[]> CellBytes(std::uint64_t count) {
 }
 
 // The tile and attribute bytes of every cell of a record, as the file holds them; cells it
-// does not hold are empty cells.
+// does not hold are empty cells. The attribute byte takes the low byte of each 16-bit value.
 MapCells ReadMapCells(File& file, const CellRecord& record, std::uint64_t size, bool add_80) {
   MapCells map{record.width, record.height};
   const std::uint64_t count = record.count();
@@ -89,19 +89,26 @@ MapCells ReadMapCells(File& file, const CellRecord& record, std::uint64_t size, 
   if (!Readable(count, size)) return map;
   map.tiles = CellBytes(count);
   map.attributes = CellBytes(count);
+  std::uint8_t* const tiles = map.tiles.get();
+  std::uint8_t* const attributes = map.attributes.get();
   constexpr std::size_t kPiece = 1 << 14;
-  std::vector<CellValues> piece(static_cast<std::size_t>(std::min<std::uint64_t>(count, kPiece)));
+  const bool old_map = record.generation == Generation::kGbo0;
+  CellReader reader(file, record);
   for (std::uint64_t first = 0; first < count; first += kPiece) {
     const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, count - first));
-    ReadCellValues(file, record, first, {piece.data(), n});
+    const CellBlock& b = reader.block(first, n);
     for (std::size_t k = 0; k < n; ++k) {
-      // The attribute byte takes the low byte of each 16-bit value.
-      const CellValues& v = piece[k];
-      const MapCell c{v.tile, static_cast<std::uint8_t>(v.palette),
-                      static_cast<std::uint8_t>(v.hflip), static_cast<std::uint8_t>(v.vflip),
-                      static_cast<std::uint8_t>(v.priority)};
-      map.tiles[first + k] = TileByte(c, add_80);
-      map.attributes[first + k] = AttributeByte(c);
+      MapCell c;
+      if (old_map) {
+        const std::uint8_t* const cell = b.cells + k * kOldMapCellSize;
+        c = {le16(cell), cell[2], cell[4], cell[6], cell[8]};
+      } else {
+        const NewMapCell cell = DecodeNewMapCell(b.cells + k * kNewMapCellSize);
+        c = {cell.tile, b.palettes[2 * k], static_cast<std::uint8_t>(cell.hflip() ? 1 : 0),
+             static_cast<std::uint8_t>(cell.vflip() ? 1 : 0), b.priorities[2 * k]};
+      }
+      tiles[first + k] = TileByte(c, add_80);
+      attributes[first + k] = AttributeByte(c);
     }
   }
   return map;

@@ -57,20 +57,6 @@ std::vector<CellRecord> NewCellRecords(File& file) {
   return records;
 }
 
-// n 16-bit values of a plane from value first on, into values; those the file lacks are 0.
-void ReadPlaneValues(File& file, std::optional<std::uint64_t> plane, std::uint64_t first,
-                     std::size_t n, IoBuffer& raw, std::uint16_t* values) {
-  if (!plane) {
-    std::fill(values, values + n, std::uint16_t{0});
-    return;
-  }
-  const std::uint64_t at = *plane + first * 2;
-  std::uint8_t* const bytes = AlignedLike(raw.data(), at);
-  const std::size_t got = file.read_at(at, bytes, n * 2) / 2;
-  for (std::size_t k = 0; k < got; ++k) values[k] = le16(bytes + 2 * k);
-  std::fill(values + got, values + n, std::uint16_t{0});
-}
-
 }  // namespace
 
 std::vector<CellRecord> ReadCellRecords(File& file) {
@@ -85,34 +71,62 @@ std::vector<CellRecord> ReadCellRecords(File& file) {
   return {};
 }
 
+namespace {
+
+// Room for n bytes in buffer, placed as bytes at offset stand within a cache line.
+std::uint8_t* RoomFor(IoBuffer& buffer, std::size_t n, std::uint64_t offset) {
+  if (buffer.size() < n + kCopyAlignment) buffer = IoBuffer(n + kCopyAlignment);
+  return AlignedLike(buffer.data(), offset);
+}
+
+}  // namespace
+
+const std::uint8_t* CellReader::read_plane(std::optional<std::uint64_t> plane, std::uint64_t first,
+                                           std::size_t n, IoBuffer& raw) {
+  const std::uint64_t at = plane ? *plane + first * 2 : 0;
+  std::uint8_t* const bytes = RoomFor(raw, n * 2, at);
+  // A value held only in part is as absent as those the file lacks.
+  const std::size_t got = plane ? file_.read_at(at, bytes, n * 2) / 2 * 2 : 0;
+  std::fill(bytes + got, bytes + n * 2, std::uint8_t{0});
+  return bytes;
+}
+
+const CellBlock& CellReader::block(std::uint64_t first, std::size_t n) {
+  const std::size_t size = record_.cell_size;
+  const std::uint64_t at = record_.offset + first * size;
+  std::uint8_t* const bytes = RoomFor(cells_, n * size, at);
+  block_.held = file_.read_at(at, bytes, n * size) / size;
+  // A cell held only in part is as empty as those the file lacks.
+  std::fill(bytes + block_.held * size, bytes + n * size, std::uint8_t{0});
+  block_.cells = bytes;
+  if (record_.generation == Generation::kGbo1) {
+    block_.palettes = read_plane(record_.palette_plane, first, n, palettes_);
+    block_.priorities = read_plane(record_.priority_plane, first, n, priorities_);
+  }
+  return block_;
+}
+
+std::size_t CellReader::read(std::uint64_t first, std::span<CellValues> out) {
+  const CellBlock& b = block(first, out.size());
+  const std::size_t size = record_.cell_size;
+  if (record_.generation == Generation::kGbo0) {
+    for (std::size_t k = 0; k < out.size(); ++k) {
+      const std::uint8_t* const cell = b.cells + k * size;
+      out[k] = {le16(cell), le16(cell + 2), le16(cell + 4), le16(cell + 6), le16(cell + 8)};
+    }
+    return b.held;
+  }
+  for (std::size_t k = 0; k < out.size(); ++k) {
+    const NewMapCell c = DecodeNewMapCell(b.cells + k * size);
+    out[k] = {c.tile, le16(b.palettes + 2 * k), static_cast<std::uint16_t>(c.hflip() ? 1 : 0),
+              static_cast<std::uint16_t>(c.vflip() ? 1 : 0), le16(b.priorities + 2 * k)};
+  }
+  return b.held;
+}
+
 std::size_t ReadCellValues(File& file, const CellRecord& record, std::uint64_t first,
                            std::span<CellValues> out) {
-  const std::size_t n = out.size();
-  const std::size_t size = record.cell_size;
-  IoBuffer raw(n * std::max<std::size_t>(size, 2) + kCopyAlignment);
-  const std::uint64_t at = record.offset + first * size;
-  std::uint8_t* const bytes = AlignedLike(raw.data(), at);
-  const std::size_t held = file.read_at(at, bytes, n * size) / size;
-  if (record.generation == Generation::kGbo0) {
-    for (std::size_t k = 0; k < held; ++k) {
-      const OldMapCell c = DecodeOldMapCell(bytes + k * size);
-      out[k] = {c.tile, c.palette, c.hflip, c.vflip, c.priority};
-    }
-    std::fill(out.begin() + static_cast<std::ptrdiff_t>(held), out.end(), CellValues{});
-    return held;
-  }
-  for (std::size_t k = 0; k < held; ++k) {
-    const NewMapCell c = DecodeNewMapCell(bytes + k * size);
-    out[k] = {c.tile, 0, static_cast<std::uint16_t>(c.hflip()),
-              static_cast<std::uint16_t>(c.vflip()), 0};
-  }
-  std::fill(out.begin() + static_cast<std::ptrdiff_t>(held), out.end(), CellValues{});
-  std::vector<std::uint16_t> values(n);
-  ReadPlaneValues(file, record.palette_plane, first, n, raw, values.data());
-  for (std::size_t k = 0; k < n; ++k) out[k].palette = values[k];
-  ReadPlaneValues(file, record.priority_plane, first, n, raw, values.data());
-  for (std::size_t k = 0; k < n; ++k) out[k].priority = values[k];
-  return held;
+  return CellReader(file, record).read(first, out);
 }
 
 }  // namespace pixolan

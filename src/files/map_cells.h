@@ -12,6 +12,7 @@
 #include "files/gbo1.h"
 #include "files/object_file.h"
 #include "platform/file.h"
+#include "platform/io_buffer.h"
 
 namespace pixolan {
 
@@ -54,9 +55,42 @@ struct CellRecord {
 // names them (read with the property count of the map record before it).
 std::vector<CellRecord> ReadCellRecords(File& file);
 
-// Decodes cells [first, first + out.size()) of the record into out. A cell the file lacks or
-// holds only in part is an empty cell (tile 0, no flips), a new map's plane values still read
-// for it; a plane value the file lacks is 0. Returns how many of them the file holds whole.
+// A piece of cells of a record as bytes: n cells of the record's cell size, those the file lacks
+// (or holds only in part) all zero, an empty cell in either generation; and for a new map the
+// 16-bit values (low byte first) of its palette and priority planes for them, 0 where the map
+// has no such plane or the file lacks the value. For the fast paths that take cells as bytes.
+struct CellBlock {
+  const std::uint8_t* cells = nullptr;
+  const std::uint8_t* palettes = nullptr;
+  const std::uint8_t* priorities = nullptr;
+  std::size_t held = 0;  // cells the file holds whole
+};
+
+// Reads the cells of one record a piece at a time, keeping its buffers from piece to piece.
+class CellReader {
+ public:
+  CellReader(File& file, const CellRecord& record) : file_(file), record_(record) {}
+
+  // Cells [first, first + n) as bytes; valid until the next call.
+  const CellBlock& block(std::uint64_t first, std::size_t n);
+  // Cells [first, first + out.size()) decoded into out, as block() gives them. Returns how many
+  // of them the file holds whole.
+  std::size_t read(std::uint64_t first, std::span<CellValues> out);
+
+ private:
+  // n values of a plane from value first on, zero where the file lacks them.
+  const std::uint8_t* read_plane(std::optional<std::uint64_t> plane, std::uint64_t first,
+                                 std::size_t n, IoBuffer& raw);
+
+  File& file_;
+  const CellRecord& record_;
+  IoBuffer cells_{0};
+  IoBuffer palettes_{0};
+  IoBuffer priorities_{0};
+  CellBlock block_;
+};
+
+// The cells [first, first + out.size()) of the record, as CellReader::read gives them.
 std::size_t ReadCellValues(File& file, const CellRecord& record, std::uint64_t first,
                            std::span<CellValues> out);
 

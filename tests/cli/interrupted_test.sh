@@ -81,9 +81,10 @@ rm -f "$work/w/long.wav"
 mkdir -p "$work/w/exported"
 : >"$work/w/exported/.tiles_tileset.bin.4242-0.tmp"
 rm -f "$work/w/exported/tiles_tileset.bin"
-flock "$work/w/exported" sleep 1.5 &
+flock "$work/w/exported" sh -c ": >'$work/held'; sleep 2" &
 holder=$!
-sleep 0.3
+for _ in $(seq 500); do [ -e "$work/held" ] && break; sleep 0.01; done
+[ -e "$work/held" ] || fail "the lock's holder never took it"
 "$pixolan" -q export --export-tileset --binary-format "$work/w" &
 pid=$!
 sleep 0.6
