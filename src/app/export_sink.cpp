@@ -1,5 +1,6 @@
 #include "app/export_sink.h"
 
+#include "files/appender.h"
 #include "platform/folder.h"
 
 namespace pixolan {

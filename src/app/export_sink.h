@@ -8,6 +8,7 @@
 
 #include "app/output_conventions.h"
 #include "app/run_outputs.h"
+#include "files/appender.h"
 #include "files/object_file.h"
 #include "platform/output_file.h"
 

@@ -6,7 +6,10 @@
 #include <type_traits>
 #include <vector>
 
+#include "files/appender.h"
 #include "files/bytes.h"
+#include "files/copy_alignment.h"
+#include "files/file_sizes.h"
 #include "files/gbo0.h"
 #include "files/gbo1.h"
 #include "files/map_cells.h"

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "files/appender.h"
+#include "files/file_sizes.h"
 #include "files/gbo0.h"
 #include "files/tileset_records.h"
 #include "platform/text.h"

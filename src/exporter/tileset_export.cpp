@@ -3,6 +3,8 @@
 #include <array>
 #include <vector>
 
+#include "files/appender.h"
+#include "files/file_sizes.h"
 #include "files/gbo0.h"
 #include "files/tileset_records.h"
 #include "platform/io_buffer.h"

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "files/copy_alignment.h"
+#include "files/file_sizes.h"
 #include "platform/io_buffer.h"
 
 namespace pixolan {

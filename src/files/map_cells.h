@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "files/bytes.h"
+#include "files/file_sizes.h"
 #include "files/gbo0.h"
 #include "files/gbo1.h"
 #include "files/object_file.h"
+#include "files/read_pieces.h"
 #include "platform/file.h"
 #include "platform/io_buffer.h"
 

@@ -6,6 +6,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "files/appender.h"
+#include "files/copy_alignment.h"
 #include "files/object_file.h"
 #include "files/progress.h"
 #include "optimizer/cell_rewrite.h"

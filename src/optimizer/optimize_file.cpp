@@ -5,7 +5,9 @@
 #include <utility>
 #include <vector>
 
+#include "files/appender.h"
 #include "files/bytes.h"
+#include "files/file_sizes.h"
 #include "files/gbo0.h"
 #include "files/map_cells.h"
 #include "files/object_file.h"

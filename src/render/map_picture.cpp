@@ -4,6 +4,7 @@
 #include <array>
 #include <utility>
 
+#include "files/file_sizes.h"
 #include "files/gbo0.h"
 #include "files/gbo1.h"
 #include "files/map_cells.h"

@@ -15,7 +15,9 @@
 
 #include "app/export_sink.h"
 #include "app/output_conventions.h"
+#include "files/appender.h"
 #include "files/bytes.h"
+#include "files/file_sizes.h"
 #include "files/object_file.h"
 #include "platform/io_buffer.h"
 #include "platform/produce_ahead.h"

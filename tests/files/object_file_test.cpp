@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "files/appender.h"
 #include "support/object_builder.h"
 
 namespace pixolan {
