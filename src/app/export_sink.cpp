@@ -1,5 +1,8 @@
 #include "app/export_sink.h"
 
+#include "app/c_source.h"
+#include "app/output_paths.h"
+#include "app/rgbds_constant.h"
 #include "files/appender.h"
 #include "platform/folder.h"
 

@@ -6,7 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/output_conventions.h"
+#include "app/c_source.h"
+#include "app/output_paths.h"
 #include "app/run_outputs.h"
 #include "files/appender.h"
 #include "files/object_file.h"

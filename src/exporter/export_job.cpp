@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "app/output_paths.h"
+
 namespace pixolan {
 
 std::optional<OpenedExport> BeginExport(const ExportJob& job, std::string_view name,

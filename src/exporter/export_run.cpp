@@ -1,5 +1,6 @@
 #include "exporter/export_run.h"
 
+#include "app/output_paths.h"
 #include "exporter/export_job.h"
 #include "exporter/map_export.h"
 #include "exporter/palette_export.h"

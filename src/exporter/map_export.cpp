@@ -6,6 +6,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "app/output_paths.h"
+#include "app/text_line.h"
 #include "files/appender.h"
 #include "files/bytes.h"
 #include "files/copy_alignment.h"

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/text_line.h"
 #include "exporter/export_job.h"
 
 namespace pixolan {

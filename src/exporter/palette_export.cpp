@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "app/output_paths.h"
+#include "app/text_line.h"
 #include "files/appender.h"
 #include "files/file_sizes.h"
 #include "files/gbo0.h"

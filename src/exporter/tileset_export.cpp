@@ -3,6 +3,9 @@
 #include <array>
 #include <vector>
 
+#include "app/c_source.h"
+#include "app/output_paths.h"
+#include "app/text_line.h"
 #include "files/appender.h"
 #include "files/file_sizes.h"
 #include "files/gbo0.h"

@@ -3,8 +3,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/output_conventions.h"
 #include "app/run_outputs.h"
+#include "app/text_line.h"
 #include "platform/text.h"
 
 namespace pixolan {

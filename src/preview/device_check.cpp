@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "app/output_conventions.h"
+#include "app/output_paths.h"
 #include "app/run_outputs.h"
 #include "files/gbc_colour.h"
 #include "files/object_file.h"

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "app/output_conventions.h"
+#include "app/output_paths.h"
 #include "app/run_outputs.h"
 #include "platform/text.h"
 #include "preview/png_image.h"

@@ -14,7 +14,8 @@
 #include <vector>
 
 #include "app/export_sink.h"
-#include "app/output_conventions.h"
+#include "app/output_paths.h"
+#include "app/text_line.h"
 #include "files/appender.h"
 #include "files/bytes.h"
 #include "files/file_sizes.h"

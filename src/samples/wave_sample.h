@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/output_conventions.h"
+#include "app/output_paths.h"
 #include "app/prompts.h"
 #include "app/readout.h"
 #include "app/run_outputs.h"

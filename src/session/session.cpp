@@ -1,6 +1,6 @@
 #include "session/session.h"
 
-#include "app/output_conventions.h"
+#include "app/output_paths.h"
 #include "exporter/export_run.h"
 #include "platform/desktop.h"
 #include "platform/text.h"

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "app/text_line.h"
 #include "support/bytes_match.h"
 #include "support/fake_prompts.h"
 #include "support/object_builder.h"

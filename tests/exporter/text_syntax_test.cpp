@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "app/output_conventions.h"
+#include "app/output_paths.h"
 #include "session/session.h"
 #include "support/fake_prompts.h"
 #include "support/object_builder.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/output_paths.h"
 #include "support/bytes_match.h"
 #include "support/fake_prompts.h"
 #include "support/object_builder.h"

@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 
+#include "app/output_paths.h"
 #include "app/scan_folder.h"
 #include "exporter/export_run.h"
 #include "fitterizer/run_fitterizer.h"

@@ -1,10 +1,10 @@
-#include "app/output_conventions.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "app/output_paths.h"
+#include "app/text_line.h"
 #include "platform/folder.h"
 
 namespace pixolan {

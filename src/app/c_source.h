@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pixolan {
+
+// The C outputs of data: a source "const unsigned char SYMBOL[] = {...};" (or unsigned int,
+// the words of a palette) and a header with its extern declaration and #defines; with a bank,
+// "#pragma bank N" and a SYMBOL_BANK define for GBDK's banked data.
+struct CConstant {
+  std::string what;  // SIZE, COUNT, WIDTH, HEIGHT
+  std::uint64_t value;
+};
+std::string CSource(std::string_view symbol, const std::vector<std::uint8_t>& bytes, bool words,
+                    int bank);
+std::string CHeader(std::string_view symbol, const std::vector<CConstant>& constants,
+                    std::uint64_t elements, bool words, int bank);
+
+}  // namespace pixolan

@@ -1,0 +1,84 @@
+#include "app/output_paths.h"
+
+#include "platform/folder.h"
+
+namespace pixolan {
+
+std::string MakeLabelName(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c == ' ') c = '_';
+  }
+  return out;
+}
+
+std::string BaseName(std::string_view name) {
+  return std::string(name.substr(0, name.size() >= 4 ? name.size() - 4 : 0));
+}
+
+OutputKind KindOf(const Options& options) {
+  if (!options.isas_format) return OutputKind::kBinary;
+  switch (options.text_syntax) {
+    case TextSyntax::kIsas:
+      return OutputKind::kIsas;
+    case TextSyntax::kRgbds:
+      return OutputKind::kRgbds;
+    case TextSyntax::kC:
+      return OutputKind::kC;
+  }
+  return OutputKind::kIsas;
+}
+
+std::string OutputPath(std::string_view base, std::string_view suffix, OutputKind kind) {
+  std::string file(base);
+  file += suffix;
+  switch (kind) {
+    case OutputKind::kBinary:
+      file += ".bin";
+      break;
+    case OutputKind::kIsas:
+      file += ".z80";
+      break;
+    case OutputKind::kRgbds:
+      file += ".asm";
+      break;
+    case OutputKind::kC:
+      file += ".c";
+      break;
+  }
+  return MakeLabelName(JoinPath(kExportedFolder, file));
+}
+
+std::string OutputPath(std::string_view base, std::string_view suffix, bool text) {
+  return OutputPath(base, suffix, text ? OutputKind::kIsas : OutputKind::kBinary);
+}
+
+std::string LabelLine(OutputKind kind, std::string_view base, std::string_view suffix) {
+  if (kind != OutputKind::kRgbds) return LabelLine(base, suffix);
+  return "\r\n" + SymbolName(base, suffix) + "::\r\n\r\n";
+}
+
+std::string_view TextTrailer(OutputKind kind) {
+  return kind == OutputKind::kRgbds ? std::string_view("\r\n") : kTextTrailer;
+}
+
+std::string SymbolName(std::string_view base, std::string_view suffix) {
+  std::string name(base);
+  name += suffix;
+  for (char& c : name) {
+    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (!ok) c = '_';
+  }
+  if (name.empty() || (name.front() >= '0' && name.front() <= '9')) name.insert(0, "x");
+  return name;
+}
+
+std::string LabelLine(std::string_view base, std::string_view suffix) {
+  std::string line = "\r\n; ";
+  line += base;
+  line += suffix;
+  line += ":\r\n\r\n";
+  return line;
+}
+
+}  // namespace pixolan

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "app/options.h"
+
+namespace pixolan {
+
+// Where the exports go and what they are called: the conventions every writer of exported/
+// shares, and the Fitterizer's measure of what they write.
+
+// text with every space turned into an underscore.
+std::string MakeLabelName(std::string_view text);
+// A source's name less its last four characters (its extension).
+std::string BaseName(std::string_view name);
+
+inline constexpr std::string_view kExportedFolder = "exported";
+
+// What an output is written as: raw bytes, or text in one of the syntaxes.
+enum class OutputKind { kBinary, kIsas, kRgbds, kC };
+OutputKind KindOf(const Options& options);
+
+// The path of an output in exported/: base name, suffix, and ".bin", ".z80" (ISAS), ".asm"
+// (RGBDS) or ".c", with every space of it turned into an underscore.
+std::string OutputPath(std::string_view base, std::string_view suffix, OutputKind kind);
+// The same with the ISAS text for text: the old outputs of the sample converter and the tests.
+std::string OutputPath(std::string_view base, std::string_view suffix, bool text);
+// The label line that begins a text output: for ISAS "\r\n; " base name, suffix,
+// ":\r\n\r\n" (a comment, as the old assembler wanted it); for RGBDS the same as a real
+// exported label, "\r\nNAME::\r\n\r\n", with NAME a valid symbol.
+std::string LabelLine(std::string_view base, std::string_view suffix);
+std::string LabelLine(OutputKind kind, std::string_view base, std::string_view suffix);
+inline constexpr std::string_view kTextTrailer = "\r\n\tend\r\n";
+// What ends a text output: ISAS's "end"; RGBDS has none (the user's file goes on).
+std::string_view TextTrailer(OutputKind kind);
+// base and suffix as a symbol of RGBDS or C: letters, digits and underscores, every other
+// character an underscore, "x" before a leading digit.
+std::string SymbolName(std::string_view base, std::string_view suffix);
+
+}  // namespace pixolan
