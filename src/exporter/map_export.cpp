@@ -171,11 +171,8 @@ class MapExport {
     height_ = h;
     job_.readout.set_text(TextArea::kExport, MapAnnouncement(naming_, eight_bit, path_, w, h));
     if (text) write_headers(w, h);
-    if (set_range) {
-      job_.readout.set_range(ProgressRange(w * h));
-      job_.readout.set_step(1);
-      job_.readout.set_position(0);
-    }
+    std::optional<ProgressCount> counted;
+    if (set_range) counted.emplace(job_.readout, w * h);
     const std::uint64_t count = SaturatingProduct(w, h);
     if (map.held < count) report_missing(count, map.held, !map.has_cells());
     if (!map.has_cells()) return;
@@ -426,11 +423,8 @@ void ExportMap(const ExportJob& job, std::size_t i, const Naming& naming, Order 
   // An old map's every record of cells is exported, one after the other; a new map's last.
   const std::vector<CellRecord> records = ReadCellRecords(source);
   const bool old_map = !records.empty() && records.front().generation == Generation::kGbo0;
-  if (!records.empty() && !old_map) {
-    job.readout.set_range(ProgressRange(records.back().count()));
-    job.readout.set_step(1);
-    job.readout.set_position(0);
-  }
+  std::optional<ProgressCount> counted;
+  if (!records.empty() && !old_map) counted.emplace(job.readout, records.back().count());
   for (std::size_t r = old_map ? 0 : records.size() - std::min<std::size_t>(1, records.size());
        r < records.size(); ++r) {
     exporter.run(*cells([&] { return ReadMapCells(source, records[r], size, add_80); }), old_map);

@@ -47,9 +47,7 @@ void ExportTileData(File& source, const Record& record, Appender& out, const Exp
                FormatHexWord(n * h * w / 4).c_str(), static_cast<int>(n), static_cast<int>(w),
                static_cast<int>(h)));
   }
-  job.readout.set_range(ProgressRange(n * h * w / 8));
-  job.readout.set_step(1);
-  job.readout.set_position(0);
+  const ProgressCount counted(job.readout, n * h * w / 8);
 
   // The pixels the record claims, as far as the file holds them; missing ones read as 0.
   const std::uint64_t size = source.size();

@@ -25,9 +25,7 @@ bool NamesTileset(std::string_view stored, const Workspace& ws) {
 // what any of its records names.
 void MarkUsedTiles(File& file, Workspace& ws, Progress& progress) {
   for (const CellRecord& record : ReadCellRecords(file)) {
-    progress.set_range(ProgressRange(record.count()));
-    progress.set_step(1);
-    progress.set_position(0);
+    const ProgressCount counted(progress, record.count());
     BatchedSteps steps(progress);
     ForEachCellPiece(file, record, [&](std::uint64_t, const std::uint8_t* cells, std::size_t n) {
       for (std::size_t k = 0; k < n; ++k) {
@@ -74,9 +72,7 @@ bool LoadTileset(File& file, const Record& tile_data, const Record& tile_palette
   file.read_at(TileDataPixelsOffset(tile_data), ws.pixels.data(),
                static_cast<std::size_t>(head.pixel_bytes()));
 
-  progress.set_range(entries);
-  progress.set_step(1);
-  progress.set_position(0);
+  const ProgressCount counted(progress, entries);
   // Entries the record does not give are 0, not left over from the last folder.
   ws.tile_palettes.fill(0);
   ReadTilePaletteEntries(file, tile_palette, {ws.tile_palettes.data(), entries});

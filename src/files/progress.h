@@ -54,4 +54,21 @@ inline std::uint16_t ProgressRange(std::uint64_t count) {
   return static_cast<std::uint16_t>(count);
 }
 
+// A count of steps on the bar: its range the count (taken to 16 bits), steps of 1 from 0. When
+// it goes, on every way out, the bar is empty again, as every run leaves it.
+class ProgressCount {
+ public:
+  ProgressCount(Progress& progress, std::uint64_t count) : progress_(progress) {
+    progress.set_range(ProgressRange(count));
+    progress.set_step(1);
+    progress.set_position(0);
+  }
+  ProgressCount(const ProgressCount&) = delete;
+  ProgressCount& operator=(const ProgressCount&) = delete;
+  ~ProgressCount() { progress_.set_position(0); }
+
+ private:
+  Progress& progress_;
+};
+
 }  // namespace pixolan

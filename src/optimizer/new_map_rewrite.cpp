@@ -121,9 +121,9 @@ std::uint64_t RewriteNewMapCellsInPlace(std::uint8_t* cells, std::uint64_t count
 
 // Rewrites the cells; origin receives the old tile of every input cell. False after a record
 // that does not hold every cell the map claims (the output is dropped then).
-bool RewriteTileData(File& in, const Record& record, Appender& out, const Survey& s,
-                     const OptimizeJob& job, std::vector<std::uint16_t>& origin,
-                     Rewritten& rewritten) {
+bool RewriteMapTileData(File& in, const Record& record, Appender& out, const Survey& s,
+                        const OptimizeJob& job, std::vector<std::uint16_t>& origin,
+                        Rewritten& rewritten) {
   const std::uint64_t in_cells = s.in_cells();
   const auto cut = [&](std::uint64_t held) {
     rewritten.missing = Rewritten::Missing{"cells", in_cells, held};
@@ -136,9 +136,7 @@ bool RewriteTileData(File& in, const Record& record, Appender& out, const Survey
   const std::uint64_t start = out.offset();
   WriteHeader(out, record, kGbo1Layout, RecordLength(s.out_cells() * kNewMapCellSize));
 
-  job.readout.set_range(ProgressRange(s.out_cells()));
-  job.readout.set_step(1);
-  job.readout.set_position(0);
+  const ProgressCount counted(job.readout, s.out_cells());
   BatchedSteps steps(job.readout);
   // Row by row: the cells cost a few rows of memory; only the old tiles are kept, for the
   // planes.
@@ -193,10 +191,8 @@ bool RewritePropertyData(File& in, const Record& record, Appender& out, const Su
   const std::uint32_t length = RecordLength(std::uint64_t{s.new_count} * s.out_cells() * 2);
   WriteHeader(out, record, kGbo1Layout, length);
   const std::uint64_t start = out.offset();
-  job.readout.set_range(
-      ProgressRange(std::uint64_t{s.new_count} * (split.converts() ? in_cells : s.out_cells())));
-  job.readout.set_step(1);
-  job.readout.set_position(0);
+  const ProgressCount counted(
+      job.readout, std::uint64_t{s.new_count} * (split.converts() ? in_cells : s.out_cells()));
 
   // Each plane of the input is read (or filled) whole into one buffer, in turn, and written in
   // one piece: as it stands, or converted into a plane of its own.
@@ -293,7 +289,7 @@ Rewritten RewriteNewMap(File& in, File& out_file, const OptimizeJob& job,
         RewriteMapRecord(in, *record, out, survey, job);
         break;
       case gbo1::kMapTileData:
-        if (!RewriteTileData(in, *record, out, survey, job, origin, rewritten)) return rewritten;
+        if (!RewriteMapTileData(in, *record, out, survey, job, origin, rewritten)) return rewritten;
         break;
       case gbo1::kMapProperties:
         RewriteProperties(in, *record, out, survey);

@@ -71,9 +71,7 @@ OptimizationReport RunOptimization(const Options& options, Workspace& ws, const 
   std::array<bool, kMaxTiles> took_part{};
   for (std::size_t t = 0; t < kMaxTiles; ++t) took_part[t] = ws.tile_used[t] != 0;
 
-  readout.set_range(ProgressRange(static_cast<std::uint32_t>(ws.used_count)));
-  readout.set_step(1);
-  readout.set_position(0);
+  const ProgressCount counted(readout, static_cast<std::uint32_t>(ws.used_count));
   RemoveRedundantTiles(options, ws, readout);
   // An "optimized" that is a link or a file is refused here, and then every output in it is
   // refused as one that cannot be created: nothing is written or replaced through it.

@@ -20,7 +20,7 @@ namespace pixolan {
 
 namespace {
 
-void RewriteTileData(File& in, const Record& record, Appender& out, const OptimizeJob& job) {
+void RewriteTilesetPixels(File& in, const Record& record, Appender& out, const OptimizeJob& job) {
   const Workspace& ws = job.ws;
   const auto w = static_cast<std::uint32_t>(ws.tile_width);
   const auto h = static_cast<std::uint32_t>(ws.tile_height);
@@ -35,9 +35,7 @@ void RewriteTileData(File& in, const Record& record, Appender& out, const Optimi
   WriteHeader(out, record, kGbo0Layout, w * h * used + kTileDataHeadSize + 1);
   out.write(head.raw);
 
-  job.readout.set_range(ProgressRange(static_cast<std::uint64_t>(ws.tile_count)));
-  job.readout.set_step(1);
-  job.readout.set_position(0);
+  const ProgressCount counted(job.readout, static_cast<std::uint64_t>(ws.tile_count));
   for (std::size_t t = 0; t < static_cast<std::size_t>(ws.tile_count); ++t) {
     if (ws.tile_used[t] != 0) {
       const std::uint8_t* tile = ws.pixels.data() + t * w * h;
@@ -56,7 +54,6 @@ void RewriteTileData(File& in, const Record& record, Appender& out, const Optimi
                  std::uint64_t{static_cast<std::uint32_t>(ws.tile_count)} * w * h,
              &after, 1);
   out.write(&after, 1);
-  job.readout.set_position(0);
 }
 
 // The cells of an old map rewritten to the new tile numbers in their own bytes, as
@@ -129,9 +126,7 @@ bool RewriteOldMap(File& in, const Record& record, Appender& out, const Optimize
   WriteHeader(out, record, kGbo0Layout, RecordLength(OldMapPayloadLength(out_cells)));
   out.write(head.raw);
 
-  job.readout.set_range(ProgressRange(out_cells));
-  job.readout.set_step(1);
-  job.readout.set_position(0);
+  const ProgressCount counted(job.readout, out_cells);
   BatchedSteps steps(job.readout);
   // Row by row: a map of any size costs a few rows of memory.
   const CellsRewritten done = RewriteMapCells<OldCellLayout>(
@@ -183,9 +178,7 @@ void RewriteTilePalette(File& in, const Record& record, Appender& out, const Opt
       static_cast<std::uint16_t>(static_cast<std::uint32_t>(ws.used_count) * job.split.pieces());
   WriteHeader(out, record, kGbo0Layout, TilePalettePayloadLength(m));
   out.write_le16(ReadLe16At(in, record.payload_offset));
-  job.readout.set_range(ProgressRange(2 * tiles));
-  job.readout.set_step(1);
-  job.readout.set_position(0);
+  const ProgressCount counted(job.readout, 2 * tiles);
   const std::vector<std::uint32_t> second = ReadSecondTable(in, record, tiles, tiles);
   for (int table = 0; table < 2; ++table) {
     out.write_le16(m);
@@ -197,7 +190,6 @@ void RewriteTilePalette(File& in, const Record& record, Appender& out, const Opt
       job.readout.step();
     }
   }
-  job.readout.set_position(0);
 }
 
 Rewritten RewriteGbo0(File& in, File& out_file, const OptimizeJob& job,
@@ -207,7 +199,7 @@ Rewritten RewriteGbo0(File& in, File& out_file, const OptimizeJob& job,
   for (RecordWalker walk = Gbo0Walker(in); auto record = walk.next();) {
     switch (record->type) {
       case gbo0::kTileData:
-        RewriteTileData(in, *record, out, job);
+        RewriteTilesetPixels(in, *record, out, job);
         break;
       case gbo0::kOldMap:
         if (!RewriteOldMap(in, *record, out, job, output_path, rewritten)) return rewritten;

@@ -597,9 +597,7 @@ void ExportWaveSample(const SampleJob& job, std::string_view name, std::string_v
                    Format("exporting wav file: %s\r\n%d bit %dhz %s wave file, %f seconds long",
                           path.c_str(), format->bits, static_cast<int>(format->rate),
                           format->channels > 1 ? "stereo" : "mono", plan.seconds));
-  readout.set_range(ProgressRange(plan.packs));
-  readout.set_step(1);
-  readout.set_position(0);
+  const ProgressCount counted(readout, plan.packs);
   if (text) out.write_text(SampleTextHead(job.kind, base, *format, plan, dest_rate));
   ConvertSamples(reader, *format, plan, resample, text, out, readout);
   if (!job.outputs.read_well(*wave, name, path, file)) return done();
