@@ -52,8 +52,19 @@ std::string FlagName(std::string_view field) {
   return flag;
 }
 
+// The window's help text of a control without its caption ("Red Scale: "), its first letter
+// made a capital: for the flags whose help says what the window's does.
+std::string WindowHelp(Control id) {
+  const std::string_view text = HelpText(id);
+  const std::size_t colon = text.find(':');
+  std::string help(colon == std::string_view::npos ? text : text.substr(colon + 1));
+  help.erase(0, help.find_first_not_of(' '));
+  if (!help.empty() && help[0] >= 'a' && help[0] <= 'z') help[0] = static_cast<char>(help[0] - 32);
+  return help;
+}
+
 // A flag's description. The window's help texts speak of ticking boxes and ramble; these say
-// the same for a command line.
+// the same for a command line, or the window's own text where it says it already.
 std::string FlagHelp(Control id) {
   switch (id) {
     case Control::kSamePaletteRedundancy:
@@ -67,8 +78,8 @@ std::string FlagHelp(Control id) {
       return "Also remove tiles equal to an earlier one mirrored top to bottom; map cells get "
              "the flip (needs --same-palette-redundancy).";
     case Control::kRemoveUnusedTiles:
-      return "Searches through all the maps and removes any tiles from the tileset that are "
-             "unused.";
+    case Control::kIsasFormat:
+      return WindowHelp(id);
     case Control::kCopyPaletteProperties:
       return "Copy each tile's palette from the tile designer into the map cells that use it.";
     case Control::kWriteRelocationList:
@@ -94,15 +105,12 @@ std::string FlagHelp(Control id) {
       return "Export each map in columns (for scrolling screens).";
     case Control::kAdd80ToTileNumbers:
       return "Add $80 to the tile numbers in exported maps.";
-    case Control::kIsasFormat:
-      return "Exports .z80 files in ISAS format.";
     case Control::kBinaryFormat:
       return "Exports .bin files in binary format (the default).";
     case Control::kRedScale:
     case Control::kGreenScale:
     case Control::kBlueScale:
-      return std::string(HelpText(id).substr(HelpText(id).find(':') + 2)) +
-             " From 0 to 16; default 1.";
+      return WindowHelp(id) + " From 0 to 16; default 1.";
     default:
       return "";
   }
