@@ -174,6 +174,44 @@ void RewriteProperties(File& in, const Record& record, Appender& out, const Surv
   }
 }
 
+// The plane of w x h values in bytes (two bytes each, low byte first) converted into plane: each
+// value stands in all the pieces of its cell. Each row of the input becomes one row of pieces,
+// which the rows of pieces below it copy. The progress steps steps_per_cell for each cell.
+void ConvertPlane(const std::uint8_t* bytes, std::uint64_t w, std::uint64_t h, const Split& split,
+                  std::uint32_t steps_per_cell, BatchedSteps& steps, std::uint8_t* plane) {
+  const std::size_t row_bytes = static_cast<std::size_t>(w * split.x * 2);
+  std::uint8_t* at = plane;
+  for (std::uint64_t y = 0; y < h; ++y) {
+    const std::uint8_t* const in_row = bytes + y * w * 2;
+    std::uint8_t* const row = at;
+    // Two pieces across, as from 16x16 tiles, with the count as a constant.
+    const auto spread = [&](auto across) {
+      const std::uint32_t n = across;
+      for (std::uint64_t x = 0; x < w; ++x) {
+        for (std::uint32_t column = 0; column < n; ++column) {
+          std::memcpy(row + (x * n + column) * 2, in_row + x * 2, 2);
+        }
+      }
+    };
+    split.x == 2 ? spread(std::integral_constant<std::uint32_t, 2>{}) : spread(split.x);
+    at += row_bytes;
+    for (std::uint32_t piece_row = 1; piece_row < split.y; ++piece_row, at += row_bytes) {
+      std::memcpy(at, row, row_bytes);
+    }
+    steps.step(static_cast<std::uint32_t>(w * steps_per_cell));
+  }
+}
+
+// A plane the rewrite makes rather than reads, into bytes: the palette of each cell's old tile
+// (for a palette plane; 0 where the cell names no tile of the set), or zeros.
+void FillPlane(bool palette, const std::vector<std::uint16_t>& origin, const Workspace& ws,
+               std::uint64_t cells, std::uint8_t* bytes) {
+  for (std::uint64_t i = 0; i < cells; ++i) {
+    const bool tile = palette && i < origin.size() && origin[i] < ws.tile_count;
+    put_le16(bytes + 2 * i, tile ? static_cast<std::uint16_t>(ws.tile_palettes[origin[i]]) : 0);
+  }
+}
+
 // False after a record that does not hold the planes of every property the map defines (the
 // output is dropped then). The planes the rewrite adds are made, never read: a map builder's
 // file that defines no property has an empty property data record.
@@ -199,38 +237,6 @@ bool RewritePropertyData(File& in, const Record& record, Appender& out, const Su
   IoBuffer bytes(in_cells * 2);
   IoBuffer plane(split.converts() ? s.out_cells() * 2 : 0);
   BatchedSteps steps(job.readout);
-  // A step for each cell, taken a row at a time.
-  const auto step_rows = [&] {
-    for (std::uint64_t y = 0; y < s.map.height; ++y) steps.step(s.map.width);
-  };
-  // The converted plane of the input plane in bytes: each value (two bytes, low byte first)
-  // stands in all the pieces of its cell. Each row of the input becomes one row of pieces,
-  // which the rows of pieces below it copy.
-  const auto write_converted_plane = [&](std::uint32_t steps_per_cell) {
-    const std::uint64_t w = s.map.width;
-    const std::size_t row_bytes = static_cast<std::size_t>(w * split.x * 2);
-    std::uint8_t* at = plane.data();
-    for (std::uint64_t y = 0; y < s.map.height; ++y) {
-      const std::uint8_t* const in_row = bytes.data() + y * w * 2;
-      std::uint8_t* const row = at;
-      // Two pieces across, as from 16x16 tiles, with the count as a constant.
-      const auto spread = [&](auto across) {
-        const std::uint32_t n = across;
-        for (std::uint64_t x = 0; x < w; ++x) {
-          for (std::uint32_t column = 0; column < n; ++column) {
-            std::memcpy(row + (x * n + column) * 2, in_row + x * 2, 2);
-          }
-        }
-      };
-      split.x == 2 ? spread(std::integral_constant<std::uint32_t, 2>{}) : spread(split.x);
-      at += row_bytes;
-      for (std::uint32_t piece_row = 1; piece_row < split.y; ++piece_row, at += row_bytes) {
-        std::memcpy(at, row, row_bytes);
-      }
-      steps.step(static_cast<std::uint32_t>(w * steps_per_cell));
-    }
-    out.write(plane.data(), plane.size());
-  };
   std::uint64_t next_plane = 0;
   for (std::uint32_t k = 0; k < s.new_count && in_cells > 0; ++k) {
     const bool fill_palette =
@@ -238,11 +244,7 @@ bool RewritePropertyData(File& in, const Record& record, Appender& out, const Su
     const bool filled = fill_palette || (k == s.priority_index && !s.found.priority);
     if (filled) {
       if (fill_palette && s.found.palette) ++next_plane;  // consumed without being read
-      const auto value = [&](std::uint64_t i) -> std::uint16_t {
-        const bool tile = fill_palette && i < origin.size() && origin[i] < job.ws.tile_count;
-        return tile ? static_cast<std::uint16_t>(job.ws.tile_palettes[origin[i]]) : 0;
-      };
-      for (std::uint64_t i = 0; i < in_cells; ++i) put_le16(bytes.data() + 2 * i, value(i));
+      FillPlane(fill_palette, origin, job.ws, in_cells, bytes.data());
     } else {
       const std::uint64_t source = record.payload_offset + next_plane++ * in_cells * 2;
       if (in.read_at(source, bytes.data(), bytes.size()) != bytes.size()) {
@@ -253,14 +255,17 @@ bool RewritePropertyData(File& in, const Record& record, Appender& out, const Su
       }
     }
     if (!split.converts()) {
-      // The plane as it stands: each value in its own cell, in the order of the cells.
+      // The plane as it stands: each value in its own cell, in the order of the cells; a step
+      // for each cell, taken a row at a time.
       out.write(bytes.data(), bytes.size());
-      step_rows();
+      for (std::uint64_t y = 0; y < s.map.height; ++y) steps.step(s.map.width);
       continue;
     }
     // A filled plane steps once for each piece, a copied one once per input value, also where
     // one fills several cells.
-    write_converted_plane(filled ? split.pieces() : 1);
+    ConvertPlane(bytes.data(), s.map.width, s.map.height, split, filled ? split.pieces() : 1, steps,
+                 plane.data());
+    out.write(plane.data(), plane.size());
   }
   steps.flush();
   out.skip_to(start + length);
