@@ -84,6 +84,21 @@ std::uint64_t RewriteOldMapCellsInPlace(std::uint8_t* cells, std::uint64_t count
 
 // False when the map is no output: too large for its format after the conversion, or cells
 // the file does not hold (cut short, a size that is no size, or cut while it is read).
+// "optimizing map: PATH" with the map's size, and the converted size under the conversion.
+void AnnounceOldMap(const OptimizeJob& job, std::string_view output_path, std::uint32_t w,
+                    std::uint32_t h) {
+  std::string text = Format("maps are using %d/%d tiles\r\noptimizing map: %s\r\n%dx%d map",
+                            job.ws.used_count, job.ws.tile_count,
+                            std::string(output_path).c_str(), static_cast<int>(w),
+                            static_cast<int>(h));
+  if (job.split.converts()) {
+    text = Format("%s->%dx%d map", text.c_str(),
+                  static_cast<int>((std::uint64_t{w} * job.split.x) & 0xffff),
+                  static_cast<int>((std::uint64_t{h} * job.split.y) & 0xffff));
+  }
+  job.readout.set_text(TextArea::kOptimization, text);
+}
+
 bool RewriteOldMap(File& in, const Record& record, Appender& out, const OptimizeJob& job,
                    std::string_view output_path, Rewritten& rewritten) {
   const Workspace& ws = job.ws;
@@ -92,14 +107,7 @@ bool RewriteOldMap(File& in, const Record& record, Appender& out, const Optimize
   const std::uint32_t w = head.width, h = head.height;
   const std::uint64_t out_width = std::uint64_t{w} * split.x;
   const std::uint64_t out_height = std::uint64_t{h} * split.y;
-  std::string text = Format("maps are using %d/%d tiles\r\noptimizing map: %s\r\n%dx%d map",
-                            ws.used_count, ws.tile_count, std::string(output_path).c_str(),
-                            static_cast<int>(w), static_cast<int>(h));
-  if (split.converts()) {
-    text = Format("%s->%dx%d map", text.c_str(), static_cast<int>(out_width & 0xffff),
-                  static_cast<int>(out_height & 0xffff));
-  }
-  job.readout.set_text(TextArea::kOptimization, text);
+  AnnounceOldMap(job, output_path, w, h);
   const std::uint64_t out_length = SaturatingProduct(out_width * out_height, kOldMapCellSize) +
                                    kOldMapHeadSize + kOldMapTrailerSize;
   if (out_width > 0xffff || out_height > 0xffff || out_length > 0xffffffffu) {
