@@ -55,74 +55,70 @@ MainWindow::MainWindow(Prompts* prompts, QWidget* parent)
 
 MainWindow::~MainWindow() = default;
 
+QWidget* MainWindow::make_widget(const ControlPlace& p) {
+  const QString caption = ToQt(p.caption);
+  switch (p.kind) {
+    case ControlKind::kGroup: {
+      auto* group = new QGroupBox(caption, this);
+      // The caption on the frame line, as the template's group boxes draw it: the frame starts
+      // half a line down, the caption over it with a blank on each side.
+      group->setStyleSheet(QStringLiteral(
+          "QGroupBox { border: 1px solid palette(mid); margin-top: 0.6em; }"
+          "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+          " left: 7px; padding: 0 2px; }"));
+      group->setFocusPolicy(Qt::NoFocus);
+      return group;
+    }
+    case ControlKind::kButton: {
+      auto* button = new QPushButton(caption, this);
+      button->setAutoDefault(false);
+      connect(button, &QPushButton::clicked, this, [this, id = p.id] {
+        if (id == Control::kBrowse) {
+          browse();
+        } else {
+          run([this, id] { session_->press(id); });
+        }
+        sync();
+      });
+      return button;
+    }
+    case ControlKind::kProgress: {
+      auto* bar = new QProgressBar(this);
+      bar->setTextVisible(false);
+      bar->setRange(0, 100);
+      bar->setValue(0);
+      return bar;
+    }
+    case ControlKind::kCheck: {
+      auto* check = new QCheckBox(ToQt(FindCheckBox(p.id)->caption), this);
+      connect(check, &QCheckBox::clicked, this, [this, id = p.id](bool on) { click(id, on); });
+      return check;
+    }
+    case ControlKind::kSunken:
+    case ControlKind::kStatic: {
+      auto* label = new QLabel(caption, this);
+      label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      label->setWordWrap(p.kind == ControlKind::kSunken);
+      if (p.kind == ControlKind::kSunken) label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+      return label;
+    }
+    case ControlKind::kEdit: {
+      auto* edit = new QLineEdit(this);
+      connect(edit, &QLineEdit::textEdited, this, [this, id = p.id](const QString& text) {
+        session_->controls().type_scale(id, FromQt(text));
+      });
+      return edit;
+    }
+  }
+  return nullptr;
+}
+
 void MainWindow::build() {
   const DialogUnits du(font());
   setFixedSize(du.size(kWindowWidth, kWindowHeight));
   for (const ControlPlace& p : WindowTemplate()) {
-    const QRect rect = du.rect(p.x, p.y, p.w, p.h);
-    const QString caption = ToQt(p.caption);
-    QWidget* widget = nullptr;
-    switch (p.kind) {
-      case ControlKind::kGroup: {
-        auto* group = new QGroupBox(caption, this);
-        // The caption on the frame line, as the template's group boxes draw it: the frame
-        // starts half a line down, the caption over it with a blank on each side.
-        group->setStyleSheet(QStringLiteral(
-            "QGroupBox { border: 1px solid palette(mid); margin-top: 0.6em; }"
-            "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
-            " left: 7px; padding: 0 2px; }"));
-        group->setFocusPolicy(Qt::NoFocus);
-        widget = group;
-        break;
-      }
-      case ControlKind::kButton: {
-        auto* button = new QPushButton(caption, this);
-        button->setAutoDefault(false);
-        connect(button, &QPushButton::clicked, this, [this, id = p.id] {
-          if (id == Control::kBrowse) {
-            browse();
-          } else {
-            run([this, id] { session_->press(id); });
-          }
-          sync();
-        });
-        widget = button;
-        break;
-      }
-      case ControlKind::kProgress: {
-        auto* bar = new QProgressBar(this);
-        bar->setTextVisible(false);
-        bar->setRange(0, 100);
-        bar->setValue(0);
-        widget = bar;
-        break;
-      }
-      case ControlKind::kCheck: {
-        const CheckBox* box = FindCheckBox(p.id);
-        auto* check = new QCheckBox(ToQt(box->caption), this);
-        connect(check, &QCheckBox::clicked, this, [this, id = p.id](bool on) { click(id, on); });
-        widget = check;
-        break;
-      }
-      case ControlKind::kSunken:
-      case ControlKind::kStatic: {
-        auto* label = new QLabel(caption, this);
-        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        label->setWordWrap(p.kind == ControlKind::kSunken);
-        if (p.kind == ControlKind::kSunken) label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        widget = label;
-        break;
-      }
-      case ControlKind::kEdit: {
-        auto* edit = new QLineEdit(this);
-        connect(edit, &QLineEdit::textEdited, this, [this, id = p.id](const QString& text) {
-          session_->controls().type_scale(id, FromQt(text));
-        });
-        widget = edit;
-        break;
-      }
-    }
-    widget->setGeometry(rect);
+    QWidget* widget = make_widget(p);
+    widget->setGeometry(du.rect(p.x, p.y, p.w, p.h));
     widget->installEventFilter(this);
     if (p.kind == ControlKind::kGroup) widget->lower();
     widgets_[p.id] = widget;

@@ -11,6 +11,7 @@
 
 #include "app/prepared_prompts.h"
 #include "app/prompts.h"
+#include "app/window_template.h"
 #include "gui/gui_readout.h"
 #include "session/session.h"
 
@@ -75,6 +76,8 @@ class MainWindow : public QDialog {
   // The control a widget of the window is; nothing for any other object.
   std::optional<Control> id_of(const QObject* widget) const;
   void build();
+  // The widget of one control of the template, wired to the session.
+  QWidget* make_widget(const ControlPlace& p);
   void sync();
   void browse();
   void about();
