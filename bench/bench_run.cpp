@@ -30,6 +30,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/text.h"
+#include "samples/wave_sample.h"
+#include "support/fake_prompts.h"
 #include "support/object_builder.h"
 #include "support/temp_folder.h"
 #include "support/wave_builder.h"
@@ -340,6 +343,31 @@ void MakeFitterizerFolder(const fs::path& dir) {
   }
 }
 
+// The sample conversion of DIR/long.wav in a process of its own, as a scan with --wav runs it,
+// by the fast forms or by the rule alone: --convert-wave DIR text|binary resample|none fast|rule.
+int ConvertWave(char** argv) {
+  std::optional<pixolan::Folder> folder = pixolan::Folder::Open(argv[2]);
+  if (!folder) return 1;
+  folder->create_folder("exported");
+  pixolan::SilentReadout readout;
+  fixture::FakePrompts prompts;
+  pixolan::RunOutputs outputs(*folder, prompts);
+  pixolan::SampleOptions options;
+  options.accepted = true;
+  options.resample = std::strcmp(argv[4], "resample") == 0;
+  pixolan::SampleJob job{*folder,
+                         readout,
+                         prompts,
+                         outputs,
+                         options,
+                         std::strcmp(argv[3], "text") == 0 ? pixolan::OutputKind::kIsas
+                                                           : pixolan::OutputKind::kBinary};
+  job.paths = std::strcmp(argv[5], "rule") == 0 ? pixolan::SamplePaths::kRuleOnly
+                                                : pixolan::SamplePaths::kFast;
+  pixolan::ExportWaveSample(job, "long.wav", "long.wav");
+  return prompts.messages.empty() ? 0 : 1;
+}
+
 int MakeInputs(int argc, char** argv) {
   const std::string what = argv[2];
   const fs::path dir = argv[3];
@@ -517,9 +545,20 @@ class Bench {
         fs::remove_all(dir / "exported");
         Run(args, 1);  // the output the timed runs replace
         const std::uint64_t written = FilesBytes(InputFiles(dir / "exported"));
-        const Turns turns =
-            RunByTurns({{args, nullptr}, {cat, nullptr}, PlainIo(inputs, written)}, Runs());
-        Row row{std::string("wave 10 min stereo 16-bit, ") +
+        // The conversion in here, by its fast forms and by the rule alone: what the fast forms
+        // save.
+        const auto convert = [&](const char* paths) {
+          return Command{{self_, "--convert-wave", dir.string(), text ? "text" : "binary",
+                          resample ? "resample" : "none", paths},
+                         nullptr};
+        };
+        const Turns turns = RunByTurns({{args, nullptr},
+                                        {cat, nullptr},
+                                        PlainIo(inputs, written),
+                                        convert("fast"),
+                                        convert("rule")},
+                                       Runs());
+        Row row{std::string(quick_ ? "wave 1 min" : "wave 10 min") + " stereo 16-bit, " +
                     (resample ? "to 8192 Hz" : "no resampling") + ", " + (text ? "text" : "binary"),
                 turns.measure(0),
                 turns.measure(1).seconds,
@@ -528,6 +567,10 @@ class Bench {
                 kPlainIo,
                 Mb(FilesBytes(inputs)),
                 ""};
+        wave_forms_.push_back(pixolan::Format("| %s | %s | %s | %.2f x |", row.workload.c_str(),
+                                              Ms(turns.measure(3).seconds).c_str(),
+                                              Ms(turns.measure(4).seconds).c_str(),
+                                              turns.measure(4).seconds / turns.measure(3).seconds));
         rows_.push_back(row);
         Print({row});
       }
@@ -612,6 +655,14 @@ class Bench {
   }
 
   const std::vector<Row>& rows() const { return rows_; }
+  // The sample conversion by its fast forms and by the rule alone, a line a wave row.
+  void PrintWaveForms() const {
+    if (wave_forms_.empty()) return;
+    std::printf(
+        "\n| wave conversion in one process | fast forms | the rule alone | rule / fast |\n");
+    std::printf("|---|---|---|---|\n");
+    for (const std::string& line : wave_forms_) std::printf("%s\n", line.c_str());
+  }
 
  private:
   fs::path copy_dir() const { return dir_.path() / "copy"; }
@@ -621,6 +672,7 @@ class Bench {
   bool quick_;
   fixture::TempFolder dir_;
   std::vector<Row> rows_;
+  std::vector<std::string> wave_forms_;
 };
 
 }  // namespace
@@ -628,6 +680,7 @@ class Bench {
 int main(int argc, char** argv) {
   if (argc >= 4 && std::strcmp(argv[1], "--plain-io") == 0) return PlainIo(argc, argv);
   if (argc >= 4 && std::strcmp(argv[1], "--make") == 0) return MakeInputs(argc, argv);
+  if (argc >= 6 && std::strcmp(argv[1], "--convert-wave") == 0) return ConvertWave(argv);
   if (argc < 2) {
     std::fprintf(stderr, "usage: bench_run PIXOLAN [--quick]\n");
     return 2;
@@ -647,5 +700,6 @@ int main(int argc, char** argv) {
   bench.Window((fs::path(argv[1]).parent_path() / "pixolan-gui").string());
   std::printf("\n");
   Print(bench.rows());
+  bench.PrintWaveForms();
   return 0;
 }

@@ -398,135 +398,171 @@ std::uint64_t TakeResampledPacks(const std::uint8_t* frames, std::size_t count,
   return at;
 }
 
-// Writes the packs: the high nibble of the most significant byte of each frame's last channel,
-// two samples a byte, stepping through the frames by the plan's step in single precision.
-void ConvertSamples(BlockReader& reader, const WaveFormat& format, const SamplePlan& plan,
-                    bool resample, bool text, Appender& out, Readout& readout) {
-  if (plan.output_frames < 32) return;
-  // Past the end of the file a sample reads as the middle level, 8, whatever its width.
+// Where a conversion stands: the byte of the next sample (the most significant byte of its
+// frame's last channel), the resampler's steps when it resamples, and the packs made.
+struct SampleCursor {
+  std::uint64_t position = 0;
+  std::optional<ResampleSteps> steps;
+  std::uint32_t made = 0;
+};
+
+// The rule, one sample at a time: the next pack of 16 bytes, two samples a byte, each sample
+// the high nibble of its byte (past the end of the file the middle level, 8, whatever its
+// width), each followed by its step: one frame at the source rate, the resampler's steps
+// otherwise.
+void RulePack(BlockReader& reader, SampleCursor& at, const WaveFormat& format,
+              const SamplePlan& plan, std::uint8_t* pack) {
   const std::uint8_t absent = format.bits > 8 ? 0x00 : 0x80;
-  std::uint64_t position = format.data_offset + plan.frame_size - 1;
-  std::array<std::uint8_t, 16> pack;
-  TextLine line;
-  PackLineEnd number;
-  BatchedSteps steps(readout);
   const std::uint8_t bias = format.bits > 8 ? 128 : 0;
-  const auto nibble = [bias](std::uint8_t byte) { return Nibble(byte, bias); };
   const std::size_t f = plan.frame_size;
-  // One pack out: 16 bytes, or a text line with its number.
-  const auto emit = [&](const std::uint8_t* values, std::uint32_t p) {
-    if (!text) return out.write(values, 16);
-    if (p <= static_cast<std::uint32_t>(std::numeric_limits<int>::max())) {
-      // Built in place, where the output gathers its bytes.
-      char* const at = reinterpret_cast<char*>(out.room_for(kPackLineRoom));
-      out.appended(PutPackLine(at, values, number));
-      number.next();
-      return;
+  for (std::size_t i = 0; i < 16; ++i) {
+    std::uint8_t samples[2];
+    for (std::uint8_t& sample : samples) {
+      sample = Nibble(reader.byte_or(at.position, absent), bias);
+      // A step of exactly 1 leaves the phase at 0.
+      at.position += (at.steps ? at.steps->next() : 1) * f;
     }
-    // Past the largest int, the number as %d writes the number taken as an int.
-    line.clear();
-    line.text("\tdb ");
-    line.hex_bytes(values, 16);
-    line.text(" ; ");
-    line.decimal(static_cast<int>(p));
-    line.text(" \r\n");
-    out.write_text(line.view());
-  };
+    pack[i] = static_cast<std::uint8_t>(samples[0] * 16 + samples[1]);
+  }
+  ++at.made;
+}
+
+// The fast forms of the rule: as many packs as one block of the file serves whole, taken
+// straight from it into packs (room for kPacksAtOnce); 0 where the blocks serve no more (near
+// the end of the file, where the rule takes over). At the source rate a pack is 32 frames that
+// follow each other; resampled, a pack and the step after it reach at most 32 of the longest
+// steps.
+class FastPacks {
+ public:
+  FastPacks(BlockReader& reader, const WaveFormat& format, const SamplePlan& plan,
+            SampleCursor& at)
+      : reader_(reader),
+        plan_(plan),
+        at_(at),
+        f_(plan.frame_size),
+        bias_(format.bits > 8 ? 128 : 0),
+        reach_(at.steps ? 32 * at.steps->longest() * f_ : 32 * f_),
+        at_once_(std::min<std::uint64_t>(kPacksAtOnce,
+                                          reach_ > 0 ? reader.largest_span() / reach_ : 0)) {}
+
+  // Whether the blocks serve a pack at all.
+  bool serve() const { return reach_ > 0 && reach_ <= reader_.largest_span(); }
+
+  std::size_t make(std::uint8_t* packs) {
+    for (;;) {
+      const std::size_t fit = std::min<std::size_t>(at_once_, plan_.packs - at_.made);
+      if (fit == 0) return 0;
+      // At the source rate from the first byte of the pack's first frame to its last sample;
+      // resampled from the first sample.
+      const std::uint64_t from = at_.steps ? at_.position : at_.position - (f_ - 1);
+      const std::uint8_t* frames = reader_.span(from, static_cast<std::size_t>(fit * reach_));
+      if (frames == nullptr) {
+        // The last packs, which the file may not hold in full: resampled, a pack at a time.
+        if (!at_.steps || at_once_ == 1) return 0;
+        at_once_ = 1;
+        continue;
+      }
+      if (at_.steps) {
+        at_.position += TakeResampledPacks(frames, fit, *at_.steps, f_, bias_, packs);
+      } else {
+        TakePacks(frames, f_, fit, packs, bias_);
+        at_.position += fit * reach_;
+      }
+      at_.made += static_cast<std::uint32_t>(fit);
+      return fit;
+    }
+  }
+
+ private:
+  BlockReader& reader_;
+  const SamplePlan& plan_;
+  SampleCursor& at_;
+  std::size_t f_;
+  std::uint8_t bias_;
+  std::uint64_t reach_;  // the bytes one pack takes at most
+  std::size_t at_once_;
+};
+
+// The packs going out: 16 bytes each, or a text line with its number; the progress steps once
+// a pack.
+class PackWriter {
+ public:
+  PackWriter(bool text, Appender& out, Readout& readout)
+      : text_(text), out_(out), steps_(readout) {}
+
+  void write(const std::uint8_t* packs, std::size_t n) {
+    if (!text_) {
+      out_.write(packs, n * 16);
+    } else {
+      for (std::size_t k = 0; k < n; ++k) line(packs + 16 * k);
+    }
+    steps_.step(static_cast<std::uint32_t>(n));
+  }
+
+ private:
+  void line(const std::uint8_t* values) {
+    if (p_ <= static_cast<std::uint32_t>(std::numeric_limits<int>::max())) {
+      // Built in place, where the output gathers its bytes.
+      char* const at = reinterpret_cast<char*>(out_.room_for(kPackLineRoom));
+      out_.appended(PutPackLine(at, values, number_));
+      number_.next();
+    } else {
+      // Past the largest int, the number as %d writes the number taken as an int.
+      line_.clear();
+      line_.text("\tdb ");
+      line_.hex_bytes(values, 16);
+      line_.text(" ; ");
+      line_.decimal(static_cast<int>(p_));
+      line_.text(" \r\n");
+      out_.write_text(line_.view());
+    }
+    ++p_;
+  }
+
+  bool text_;
+  Appender& out_;
+  BatchedSteps steps_;
+  PackLineEnd number_;
+  TextLine line_;
+  std::uint32_t p_ = 0;  // the number of the next pack
+};
+
+// Writes the packs: the rule, taken by its fast forms where the file's blocks serve them whole
+// (unless paths asks for the rule alone) and one sample at a time from there on.
+void ConvertSamples(BlockReader& reader, const WaveFormat& format, const SamplePlan& plan,
+                    bool resample, bool text, Appender& out, Readout& readout,
+                    SamplePaths paths) {
+  if (plan.output_frames < 32) return;
+  SampleCursor at{format.data_offset + plan.frame_size - 1, std::nullopt, 0};
   // Made only when there are packs: a plan without any may have a step of no finite size.
-  std::optional<ResampleSteps> steps_of_resampler;
-  if (resample) steps_of_resampler.emplace(plan.step);
-  std::uint32_t p = 0;  // packs out
-  // The packs that the file's blocks serve whole are made on a thread of their own, ahead of
-  // the packs going out here: reading the wave and making its packs goes on beside writing
-  // them. Taken up to where the blocks no longer serve them (near the end of the file), the
-  // rest one sample at a time, below.
-  std::uint32_t made = 0;  // packs made ahead
-  const auto take_packs = [&](auto make) {
-    // A buffer takes the packs of many blocks, so that the two threads seldom wait for each
-    // other: a wait and its wake-up cost tens of microseconds. Only a text is worth a thread:
-    // writing the packs of a binary output takes a fraction of the time reading them does, and
-    // the handing over of the buffers costs about what the two side by side would save.
+  if (resample) at.steps.emplace(plan.step);
+  PackWriter writer(text, out, readout);
+  FastPacks fast(reader, format, plan, at);
+  if (paths == SamplePaths::kFast && fast.serve()) {
+    // Made on a thread of their own, ahead of the packs going out here, for a text: a buffer
+    // takes the packs of many blocks, so that the two threads seldom wait for each other (a
+    // wait and its wake-up cost tens of microseconds). Writing the packs of a binary output
+    // takes a fraction of the time reading them does, and the handing over of the buffers
+    // costs about what the two side by side would save.
     const bool ahead = text && plan.packs >= 64 * kPacksAtOnce;
     const std::size_t blocks = ahead ? 16 : 1;  // a buffer's
     ProduceAhead(
-        blocks * kPacksAtOnce * pack.size(), ahead,
+        blocks * kPacksAtOnce * 16, ahead,
         [&](std::uint8_t* packs) {
           std::size_t n = 0;
           for (std::size_t k = 0; k < blocks; ++k) {
-            const std::size_t more = make(packs + n * pack.size());
+            const std::size_t more = fast.make(packs + n * 16);
             if (more == 0) break;
             n += more;
           }
           return n;
         },
-        [&](const std::uint8_t* packs, std::size_t n) {
-          if (text) {
-            for (std::size_t k = 0; k < n; ++k) {
-              emit(packs + 16 * k, p + static_cast<std::uint32_t>(k));
-            }
-          } else {
-            out.write(packs, n * pack.size());
-          }
-          p += static_cast<std::uint32_t>(n);
-          steps.step(static_cast<std::uint32_t>(n));
-        });
-  };
-  const std::size_t pack_bytes = 32 * f;  // a pack's frames at the source rate
-  if (!resample && pack_bytes <= reader.largest_span()) {
-    // At the source rate a pack is 32 frames that follow each other: as many packs as the
-    // block holds are taken in one loop, straight from the block.
-    take_packs([&](std::uint8_t* packs) -> std::size_t {
-      const std::size_t fit = std::min<std::size_t>(
-          {kPacksAtOnce, plan.packs - made, reader.largest_span() / pack_bytes});
-      if (fit == 0) return 0;
-      // From the first byte of the pack's first frame to its last sample, the last byte of its
-      // last frame.
-      const std::uint8_t* frames = reader.span(position - (f - 1), fit * pack_bytes);
-      if (frames == nullptr) return 0;  // the last packs, which the file may not hold in full
-      TakePacks(frames, f, fit, packs, bias);
-      position += fit * pack_bytes;
-      made += static_cast<std::uint32_t>(fit);
-      return fit;
-    });
+        [&](const std::uint8_t* packs, std::size_t n) { writer.write(packs, n); });
   }
-  // Resampled, a pack and the step after it reach at most 32 of the longest steps: as many
-  // packs as the block holds so are taken straight from it. Near the end of the file a pack at
-  // a time.
-  const std::uint64_t pack_reach = resample ? 32 * steps_of_resampler->longest() * f : 0;
-  if (resample && pack_reach <= reader.largest_span()) {
-    std::size_t at_once = std::min<std::uint64_t>(kPacksAtOnce, reader.largest_span() / pack_reach);
-    take_packs([&](std::uint8_t* packs) -> std::size_t {
-      for (;;) {
-        const std::size_t fit = std::min<std::size_t>(at_once, plan.packs - made);
-        if (fit == 0) return 0;
-        const std::uint8_t* frames =
-            reader.span(position, static_cast<std::size_t>(fit * pack_reach));
-        if (frames == nullptr) {
-          if (at_once == 1) return 0;  // the last packs, which the file may not hold in full
-          at_once = 1;
-          continue;
-        }
-        position += TakeResampledPacks(frames, fit, *steps_of_resampler, f, bias, packs);
-        made += static_cast<std::uint32_t>(fit);
-        return fit;
-      }
-    });
-  }
-  for (; p < plan.packs; ++p) {
-    for (std::uint8_t& value : pack) {
-      std::uint8_t samples[2];
-      for (std::uint8_t& sample : samples) {
-        sample = nibble(reader.byte_or(position, absent));
-        if (resample) {
-          position += steps_of_resampler->next() * f;
-        } else {
-          position += f;  // a step of exactly 1 leaves the phase at 0
-        }
-      }
-      value = static_cast<std::uint8_t>(samples[0] * 16 + samples[1]);
-    }
-    emit(pack.data(), p);
-    steps.step();
+  std::array<std::uint8_t, 16> pack;
+  while (at.made < plan.packs) {
+    RulePack(reader, at, format, plan, pack.data());
+    writer.write(pack.data(), 1);
   }
 }
 
@@ -599,7 +635,7 @@ void ExportWaveSample(const SampleJob& job, std::string_view name, std::string_v
                           format->channels > 1 ? "stereo" : "mono", plan.seconds));
   const ProgressCount counted(readout, plan.packs);
   if (text) out.write_text(SampleTextHead(job.kind, base, *format, plan, dest_rate));
-  ConvertSamples(reader, *format, plan, resample, text, out, readout);
+  ConvertSamples(reader, *format, plan, resample, text, out, readout, job.paths);
   if (!job.outputs.read_well(*wave, name, path, file)) return done();
   // A sample's ISAS text ends without a line break.
   FinishExport(job.kind, job.c_bank, job.outputs, *output, path, sink,

@@ -12,6 +12,11 @@
 
 namespace pixolan {
 
+// How the conversion takes the samples: by the rule's fast forms where they serve (what a run
+// does), or by the rule alone, one sample at a time (for the tests and the benchmark that hold
+// the two side by side).
+enum class SamplePaths { kFast, kRuleOnly };
+
 // What the conversion of a scan's wave files is given: the folder, where it reports and asks,
 // the outputs it claims (one set for all wave files of a scan), the dialog's answer and whether
 // the output is ISAS text.
@@ -23,6 +28,7 @@ struct SampleJob {
   const SampleOptions& options;
   OutputKind kind;  // raw bytes, or the text syntax of the export options
   int c_bank = -1;  // with C, GBDK's bank of the data
+  SamplePaths paths = SamplePaths::kFast;
 };
 
 // Turns the wave file `name` (opened as `file`) into a 4-bit mono Game Boy sample in exported/:

@@ -28,16 +28,17 @@ class WaveSampleTest : public ::testing::Test {
     return ConvertFile(name, text, resample, rate);
   }
   Bytes ConvertFile(const std::string& name, bool text, bool resample = false,
-                    std::uint32_t rate = 8192) {
+                    std::uint32_t rate = 8192, SamplePaths paths = SamplePaths::kFast) {
     const Folder folder = dir.folder();
     folder.create_folder("exported");
     RunOutputs outputs(folder, prompts);
     SampleOptions options;
     options.resample = resample;
     options.resample_rate = rate;
-    ExportWaveSample({folder, readout, prompts, outputs, options,
-                      text ? OutputKind::kIsas : OutputKind::kBinary},
-                     name, name);
+    SampleJob job{folder, readout, prompts, outputs, options,
+                  text ? OutputKind::kIsas : OutputKind::kBinary};
+    job.paths = paths;
+    ExportWaveSample(job, name, name);
     const std::string out = "exported/" + MakeName(name) + (text ? "_sample.z80" : "_sample.bin");
     return dir.exists(out) ? dir.read(out) : Bytes{};
   }
@@ -270,6 +271,47 @@ TEST_F(WaveSampleTest, ResamplesEveryLayoutWithTheSinglePrecisionPhaseOverMany) 
     if (!expected.empty()) {
       EXPECT_NE(text.find("\tdb " + HexByte(expected[0]) + "," + HexByte(expected[1]) + ","),
                 std::string::npos);
+    }
+  }
+}
+
+// The fast forms against the rule one sample at a time, over the shapes they take apart: every
+// layout, the source rate and resampling up and down, files whose blocks serve packs whole and
+// files cut short inside their data, in both outputs.
+TEST_F(WaveSampleTest, TheFastFormsGiveWhatTheRuleGives) {
+  struct Shape {
+    std::uint16_t channels, bits;
+    std::uint32_t rate, to;  // to 0: the source rate
+    std::uint32_t frames;
+    std::uint32_t claimed;  // 0: the frames held
+  };
+  const Shape kShapes[] = {
+      {1, 8, 8192, 0, 70000, 0},       {2, 16, 44100, 0, 300000, 0},
+      {2, 8, 22050, 0, 90001, 0},      {1, 16, 11025, 0, 50000, 60000},
+      {2, 16, 44100, 8192, 300000, 0}, {1, 8, 8000, 11025, 40000, 0},
+      {2, 8, 4000, 48000, 9000, 9500}, {1, 16, 44100, 7919, 200000, 0},
+      {3, 16, 22050, 0, 20000, 0},     {1, 8, 1000, 0, 31, 0},
+  };
+  for (const Shape& c : kShapes) {
+    SCOPED_TRACE(testing::Message() << c.channels << " channels, " << c.bits << " bits, "
+                                    << c.rate << " Hz to " << c.to << ", " << c.frames
+                                    << " frames");
+    fixture::Wave wave;
+    wave.channels = c.channels;
+    wave.bits = c.bits;
+    wave.rate = c.rate;
+    std::uint32_t seed = c.frames;
+    for (std::size_t i = 0; i < std::size_t{c.frames} * c.channels * c.bits / 8; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      wave.data.push_back(static_cast<std::uint8_t>(seed >> 24));
+    }
+    if (c.claimed != 0) wave.stated_data_length = c.claimed * c.channels * c.bits / 8;
+    dir.write("w.wav", fixture::MakeWave(wave));
+    for (const bool text : {false, true}) {
+      const Bytes fast = ConvertFile("w.wav", text, c.to != 0, c.to, SamplePaths::kFast);
+      const Bytes rule = ConvertFile("w.wav", text, c.to != 0, c.to, SamplePaths::kRuleOnly);
+      EXPECT_FALSE(rule.empty() && c.frames >= 64);
+      EXPECT_TRUE(fixture::SameBytes(fast, rule)) << (text ? "text" : "binary");
     }
   }
 }
