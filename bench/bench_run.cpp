@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "exporter/map_export.h"
 #include "platform/text.h"
 #include "samples/wave_sample.h"
 #include "support/fake_prompts.h"
@@ -368,6 +369,29 @@ int ConvertWave(char** argv) {
   return prompts.messages.empty() ? 0 : 1;
 }
 
+// The binary 16-bit export of DIR/map.gbm with its attributes apart, in a process of its own,
+// by the fast forms or by the rule alone: --export-map DIR rows|columns fast|rule.
+int ExportMapOnly(char** argv) {
+  std::optional<pixolan::Folder> folder = pixolan::Folder::Open(argv[2]);
+  if (!folder) return 1;
+  folder->create_folder("exported");
+  auto ws = std::make_unique<pixolan::Workspace>();
+  ws->map_count = 1;
+  ws->map_names[0] = ws->map_files[0] = "map.gbm";
+  pixolan::Options options;
+  options.map_16bit = true;
+  options.separate_attributes = true;
+  pixolan::SilentReadout readout;
+  fixture::FakePrompts prompts;
+  pixolan::RunOutputs outputs(*folder, prompts);
+  pixolan::ExportJob job{{options, *ws, *folder, readout, prompts, outputs}};
+  job.paths = std::strcmp(argv[4], "rule") == 0 ? pixolan::ExportPaths::kRuleOnly
+                                                : pixolan::ExportPaths::kFast;
+  std::strcmp(argv[3], "columns") == 0 ? pixolan::ExportMapColumns(job, 0)
+                                       : pixolan::ExportMapRows(job, 0);
+  return prompts.messages.empty() ? 0 : 1;
+}
+
 int MakeInputs(int argc, char** argv) {
   const std::string what = argv[2];
   const fs::path dir = argv[3];
@@ -518,6 +542,25 @@ class Bench {
         for (bool new_map : {false, true}) one(set, side, new_map, Layout::kRandom);
       }
     }
+    // The binary map export in one process, by its fast forms and by the rule alone.
+    {
+      const int side = quick_ ? 256 : 1024;
+      const fs::path dir = dir_.path() / "forms";
+      Make(self_, {"maps", dir.string(), "0", std::to_string(side), "new", "random"});
+      for (const char* order : {"rows", "columns"}) {
+        const auto run = [&](const char* paths) {
+          return Command{{self_, "--export-map", dir.string(), order, paths}, nullptr};
+        };
+        const Turns turns = RunByTurns({run("fast"), run("rule")}, Runs());
+        forms_.push_back(pixolan::Format(
+            "| map export in %s, binary 16-bit with attributes apart, new map %dx%d | %s | %s "
+            "| %.2f x |",
+            order, side, side, Ms(turns.measure(0).seconds).c_str(),
+            Ms(turns.measure(1).seconds).c_str(),
+            turns.measure(1).seconds / turns.measure(0).seconds));
+      }
+      fs::remove_all(dir);
+    }
     // Drawn maps: runs of equal tiles and mirrored halves, which the redundancy rules meet in
     // real games.
     for (const Set& set : {sets[0], sets[1]}) {
@@ -567,10 +610,10 @@ class Bench {
                 kPlainIo,
                 Mb(FilesBytes(inputs)),
                 ""};
-        wave_forms_.push_back(pixolan::Format("| %s | %s | %s | %.2f x |", row.workload.c_str(),
-                                              Ms(turns.measure(3).seconds).c_str(),
-                                              Ms(turns.measure(4).seconds).c_str(),
-                                              turns.measure(4).seconds / turns.measure(3).seconds));
+        forms_.push_back(pixolan::Format("| %s | %s | %s | %.2f x |", row.workload.c_str(),
+                                         Ms(turns.measure(3).seconds).c_str(),
+                                         Ms(turns.measure(4).seconds).c_str(),
+                                         turns.measure(4).seconds / turns.measure(3).seconds));
         rows_.push_back(row);
         Print({row});
       }
@@ -655,13 +698,12 @@ class Bench {
   }
 
   const std::vector<Row>& rows() const { return rows_; }
-  // The sample conversion by its fast forms and by the rule alone, a line a wave row.
-  void PrintWaveForms() const {
-    if (wave_forms_.empty()) return;
-    std::printf(
-        "\n| wave conversion in one process | fast forms | the rule alone | rule / fast |\n");
+  // The sample conversion and the map export by their fast forms and by the rule alone.
+  void PrintForms() const {
+    if (forms_.empty()) return;
+    std::printf("\n| in one process | fast forms | the rule alone | rule / fast |\n");
     std::printf("|---|---|---|---|\n");
-    for (const std::string& line : wave_forms_) std::printf("%s\n", line.c_str());
+    for (const std::string& line : forms_) std::printf("%s\n", line.c_str());
   }
 
  private:
@@ -672,7 +714,7 @@ class Bench {
   bool quick_;
   fixture::TempFolder dir_;
   std::vector<Row> rows_;
-  std::vector<std::string> wave_forms_;
+  std::vector<std::string> forms_;
 };
 
 }  // namespace
@@ -681,6 +723,7 @@ int main(int argc, char** argv) {
   if (argc >= 4 && std::strcmp(argv[1], "--plain-io") == 0) return PlainIo(argc, argv);
   if (argc >= 4 && std::strcmp(argv[1], "--make") == 0) return MakeInputs(argc, argv);
   if (argc >= 6 && std::strcmp(argv[1], "--convert-wave") == 0) return ConvertWave(argv);
+  if (argc >= 5 && std::strcmp(argv[1], "--export-map") == 0) return ExportMapOnly(argv);
   if (argc < 2) {
     std::fprintf(stderr, "usage: bench_run PIXOLAN [--quick]\n");
     return 2;
@@ -700,6 +743,6 @@ int main(int argc, char** argv) {
   bench.Window((fs::path(argv[1]).parent_path() / "pixolan-gui").string());
   std::printf("\n");
   Print(bench.rows());
-  bench.PrintWaveForms();
+  bench.PrintForms();
   return 0;
 }

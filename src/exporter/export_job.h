@@ -16,9 +16,14 @@ namespace pixolan {
 // Where every exporter reports and what it reads.
 class MapCache;
 
+// How the map export lays out its binary cells: by the rule's fast forms (what a run does), or by
+// the rule alone, cell by cell (for the tests and the benchmark that hold the two side by side).
+enum class ExportPaths { kFast, kRuleOnly };
+
 struct ExportJob : RunJob {
   // Where the map exports keep what they read for a second pass; none, and each pass reads.
   MapCache* maps = nullptr;
+  ExportPaths paths = ExportPaths::kFast;
 
   OutputKind kind() const { return KindOf(options); }
   // The text syntaxes written line by line; C is made of the bytes of the binary output.

@@ -226,99 +226,137 @@ class MapExport {
     }
   }
 
+  // Where one stripe of the output goes and what it is made of: the stripe holds the cells of
+  // rows (or columns) a0 to a1 of the order, each of inner cells.
+  struct Stripe {
+    const std::uint8_t* tiles;
+    const std::uint8_t* attributes;
+    std::uint64_t a0, a1, inner, stride_a, stride_b;
+    std::uint8_t* main_out;
+    std::uint8_t* attribute_out;
+  };
+
+  // Cell k of the stripe, from cell `cell` of the map: its tile byte (8-bit), or its attribute
+  // and tile bytes (16-bit), and its attribute byte once more for the attribute output.
+  template <typename Eight, typename Separate>
+  static void Put(const Stripe& s, std::uint64_t k, std::uint64_t cell) {
+    if constexpr (Eight::value) {
+      s.main_out[k] = s.tiles[cell];
+    } else {
+      s.main_out[2 * k] = s.attributes[cell];
+      s.main_out[2 * k + 1] = s.tiles[cell];
+    }
+    if constexpr (Separate::value) s.attribute_out[k] = s.attributes[cell];
+  }
+
+  // The rule: the stripe's cells in the order's turn, each put where the output takes it.
+  template <typename Eight, typename Separate>
+  static void RuleStripe(const Stripe& s) {
+    for (std::uint64_t a = s.a0; a < s.a1; ++a) {
+      for (std::uint64_t b = 0; b < s.inner; ++b) {
+        Put<Eight, Separate>(s, (a - s.a0) * s.inner + b, a * s.stride_a + b * s.stride_b);
+      }
+    }
+  }
+
+  // A fast form of the rule for columns: the map turned over in squares of 8 x 8 cells, each
+  // taken as eight words of its rows and turned into eight words of its columns, within the
+  // squares of 64 x 64 that the cache holds. What the squares of 8 leave at the edges goes
+  // cell by cell.
+  template <typename Eight, typename Separate>
+  static void TurnedStripe(const Stripe& s, std::uint64_t block) {
+    const auto square = [&](std::uint64_t a, std::uint64_t b) {
+      std::uint64_t t[8], m[8];
+      for (std::size_t i = 0; i < 8; ++i) {
+        t[i] = le64(s.tiles + (b + i) * s.stride_b + a);
+        m[i] = le64(s.attributes + (b + i) * s.stride_b + a);
+      }
+      Transpose8x8(t);
+      Transpose8x8(m);
+      for (std::size_t j = 0; j < 8; ++j) {
+        const std::uint64_t k = (a - s.a0 + j) * s.inner + b;
+        if constexpr (Eight::value) {
+          put_le64(s.main_out + k, t[j]);
+        } else {
+          put_le64(s.main_out + 2 * k, SpreadBytes(m[j]) | SpreadBytes(t[j]) << 8);
+          put_le64(s.main_out + 2 * k + 8, SpreadBytes(m[j] >> 32) | SpreadBytes(t[j] >> 32) << 8);
+        }
+        if constexpr (Separate::value) put_le64(s.attribute_out + k, m[j]);
+      }
+    };
+    const std::uint64_t a8 = s.a0 + (s.a1 - s.a0) / 8 * 8;
+    for (std::uint64_t b0 = 0; b0 < s.inner; b0 += block) {
+      const std::uint64_t b1 = std::min(s.inner, b0 + block);
+      const std::uint64_t b8 = b0 + (b1 - b0) / 8 * 8;
+      for (std::uint64_t b = b0; b < b8; b += 8) {
+        for (std::uint64_t a = s.a0; a < a8; a += 8) square(a, b);
+      }
+      for (std::uint64_t a = s.a0; a < s.a1; ++a) {
+        const std::uint64_t from = a < a8 ? b8 : b0;  // the squares' edge, or all rows
+        for (std::uint64_t b = from; b < b1; ++b) {
+          Put<Eight, Separate>(s, (a - s.a0) * s.inner + b, a * s.stride_a + b * s.stride_b);
+        }
+      }
+    }
+  }
+
+  // The stripes of the binary output, a stripe at a time, each written as it is made. In rows
+  // the output follows the cells' own order, so the fast form hands the 8-bit tiles and the
+  // attributes on as they stand (or pairs them in one pass, which the compiler turns into
+  // vector instructions); in columns it turns the map over in squares.
   template <typename Eight, typename Separate>
   void fill(const MapCells& map, std::uint64_t outer, std::uint64_t inner, std::uint64_t stride_a,
-            std::uint64_t stride_b, BatchedSteps& steps, Eight eight, Separate separate) {
+            std::uint64_t stride_b, BatchedSteps& steps, Eight, Separate) {
     // Squares of 64 x 64 cells, so that columns read and write a few cache lines at a time
     // rather than one a cell.
     constexpr std::uint64_t kBlock = 64;
-    constexpr std::size_t per_cell = eight ? 1 : 2;
+    constexpr std::size_t per_cell = Eight::value ? 1 : 2;
     const std::uint64_t stripe_cells = std::min(outer, kBlock) * inner;
-    // Rows hand their 8-bit tiles and their attributes on as the cells hold them: only what is
-    // made here has a stripe.
-    const bool rows = order_ == Order::kRows;
-    IoBuffer main_stripe(rows && eight ? 0 : stripe_cells * per_cell + kCopyAlignment);
-    IoBuffer attribute_stripe(separate && !rows ? stripe_cells + kCopyAlignment : 0);
+    const bool rule = job_.paths == ExportPaths::kRuleOnly;
+    const bool rows = order_ == Order::kRows && !rule;
+    IoBuffer main_stripe(rows && Eight::value ? 0 : stripe_cells * per_cell + kCopyAlignment);
+    IoBuffer attribute_stripe(Separate::value && !rows ? stripe_cells + kCopyAlignment : 0);
     const std::uint8_t* const tiles = map.tiles.get();
     const std::uint8_t* const attributes = map.attributes.get();
     for (std::uint64_t a0 = 0; a0 < outer; a0 += kBlock) {
       const std::uint64_t a1 = std::min(outer, a0 + kBlock);
       const std::uint64_t cells = (a1 - a0) * inner;
-      // Plain pointers, held here: through the containers every store of a byte could change
-      // where they point, and the loops would fetch them again for every cell. Each stripe
-      // stands where its bytes stand within a cache line of the file.
-      std::uint8_t* const main_out = AlignedLike(main_stripe.data(), main_.offset());
-      std::uint8_t* const attribute_out =
-          separate ? AlignedLike(attribute_stripe.data(), attributes_->offset()) : nullptr;
-      // Cell k of the stripe, from cell `cell` of the map.
-      const auto put = [=](std::uint64_t k, std::uint64_t cell) {
-        if constexpr (eight) {
-          main_out[k] = tiles[cell];
-        } else {
-          main_out[2 * k] = attributes[cell];
-          main_out[2 * k + 1] = tiles[cell];
-        }
-        if constexpr (separate) attribute_out[k] = attributes[cell];
-      };
+      // Each stripe stands where its bytes stand within a cache line of the file.
+      const Stripe s{
+          tiles,
+          attributes,
+          a0,
+          a1,
+          inner,
+          stride_a,
+          stride_b,
+          AlignedLike(main_stripe.data(), main_.offset()),
+          Separate::value ? AlignedLike(attribute_stripe.data(), attributes_->offset()) : nullptr};
       if (rows) {
-        // In rows the output follows the cells' own order: the tiles and attributes as they
-        // stand, or one pass that pairs them, which the compiler turns into vector
-        // instructions.
-        const std::uint64_t from = a0 * inner;
-        if constexpr (eight) {
-          main_.write(tiles + from, cells);
-        } else {
-          for (std::uint64_t k = 0; k < cells; ++k) {
-            main_out[2 * k] = attributes[from + k];
-            main_out[2 * k + 1] = tiles[from + k];
-          }
-          main_.write(main_out, cells * per_cell);
-        }
-        if constexpr (separate) attributes_->write(attributes + from, cells);
-        steps.step(static_cast<std::uint32_t>(cells));
-        continue;
+        write_rows<Eight, Separate>(s, cells);
+      } else {
+        rule ? RuleStripe<Eight, Separate>(s) : TurnedStripe<Eight, Separate>(s, kBlock);
+        main_.write(s.main_out, cells * per_cell);
+        if constexpr (Separate::value) attributes_->write(s.attribute_out, cells);
       }
-      // In columns the output is the map turned over: in squares of 8 x 8 cells, each taken as
-      // eight words of its rows and turned into eight words of its columns, within squares of
-      // 64 x 64 that the cache holds. What the squares of 8 leave at the edges goes cell by
-      // cell.
-      const auto square = [&](std::uint64_t a, std::uint64_t b) {
-        std::uint64_t t[8], m[8];
-        for (std::size_t i = 0; i < 8; ++i) {
-          t[i] = le64(tiles + (b + i) * stride_b + a);
-          m[i] = le64(attributes + (b + i) * stride_b + a);
-        }
-        Transpose8x8(t);
-        Transpose8x8(m);
-        for (std::size_t j = 0; j < 8; ++j) {
-          const std::uint64_t k = (a - a0 + j) * inner + b;
-          if constexpr (eight) {
-            put_le64(main_out + k, t[j]);
-          } else {
-            put_le64(main_out + 2 * k, SpreadBytes(m[j]) | SpreadBytes(t[j]) << 8);
-            put_le64(main_out + 2 * k + 8, SpreadBytes(m[j] >> 32) | SpreadBytes(t[j] >> 32) << 8);
-          }
-          if constexpr (separate) put_le64(attribute_out + k, m[j]);
-        }
-      };
-      const std::uint64_t a8 = a0 + (a1 - a0) / 8 * 8;
-      for (std::uint64_t b0 = 0; b0 < inner; b0 += kBlock) {
-        const std::uint64_t b1 = std::min(inner, b0 + kBlock);
-        const std::uint64_t b8 = b0 + (b1 - b0) / 8 * 8;
-        for (std::uint64_t b = b0; b < b8; b += 8) {
-          for (std::uint64_t a = a0; a < a8; a += 8) square(a, b);
-        }
-        for (std::uint64_t a = a0; a < a1; ++a) {
-          const std::uint64_t from = a < a8 ? b8 : b0;  // the squares' edge, or all rows
-          for (std::uint64_t b = from; b < b1; ++b) {
-            put((a - a0) * inner + b, a * stride_a + b * stride_b);
-          }
-        }
-      }
-      main_.write(main_out, cells * per_cell);
-      if constexpr (separate) attributes_->write(attribute_out, cells);
       steps.step(static_cast<std::uint32_t>(cells));
     }
+  }
+
+  // The fast form of the rule in rows: the stripe's cells as the map holds them.
+  template <typename Eight, typename Separate>
+  void write_rows(const Stripe& s, std::uint64_t cells) {
+    const std::uint64_t from = s.a0 * s.inner;
+    if constexpr (Eight::value) {
+      main_.write(s.tiles + from, cells);
+    } else {
+      for (std::uint64_t k = 0; k < cells; ++k) {
+        s.main_out[2 * k] = s.attributes[from + k];
+        s.main_out[2 * k + 1] = s.tiles[from + k];
+      }
+      main_.write(s.main_out, cells * 2);
+    }
+    if constexpr (Separate::value) attributes_->write(s.attributes + from, cells);
   }
 
   void report_missing(std::uint64_t count, std::uint64_t held, bool none) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 
 #include "app/text_line.h"
 #include "support/bytes_match.h"
@@ -23,13 +24,15 @@ class MapExportTest : public ::testing::Test {
     ws->map_count = 1;
     ws->map_names[0] = ws->map_files[0] = "my map.gbm";
   }
-  void Export(const fixture::ObjectFile& map, bool text, bool columns = false) {
+  void Export(const fixture::ObjectFile& map, bool text, bool columns = false,
+              ExportPaths paths = ExportPaths::kFast) {
     map.write(dir / "my map.gbm");
     options.isas_format = text;
     const Folder folder = dir.folder();
     folder.create_folder("exported");
     RunOutputs outputs(folder, prompts);
-    const ExportJob job{{options, *ws, folder, readout, prompts, outputs}};
+    ExportJob job{{options, *ws, folder, readout, prompts, outputs}};
+    job.paths = paths;
     columns ? ExportMapColumns(job, 0) : ExportMapRows(job, 0);
   }
   std::string Read(const std::string& name) { return Text(dir.read("exported/" + name)); }
@@ -50,6 +53,54 @@ fixture::ObjectFile Numbered(int w, int h) {
     for (int x = 0; x < w; ++x) m.cells.push_back({static_cast<std::uint16_t>(10 * x + y)});
   }
   return fixture::MakeOldMap(m);
+}
+
+// The binary layout's fast forms (rows as the cells stand, columns turned over in squares of 8
+// within squares of 64) against the rule cell by cell, over the shapes they take apart: sizes
+// that are and are not multiples of 8 and 64, a single row or column, 8 and 16 bits, with the
+// attributes apart and without.
+TEST_F(MapExportTest, TheFastFormsGiveWhatTheRuleGives) {
+  const std::pair<int, int> kSizes[] = {{1, 1},    {8, 8},   {9, 7},   {64, 64},
+                                        {65, 130}, {1, 200}, {200, 1}, {130, 67}};
+  std::mt19937 random(7);
+  for (const auto& [w, h] : kSizes) {
+    fixture::NewMap m;
+    m.width = static_cast<std::uint32_t>(w);
+    m.height = static_cast<std::uint32_t>(h);
+    m.properties = {{"palette", 7}, {"priority", 1}};
+    m.planes.assign(2, std::vector<std::uint16_t>(static_cast<std::size_t>(w * h)));
+    for (int i = 0; i < w * h; ++i) {
+      m.cells.push_back(
+          {static_cast<std::uint16_t>(random() % 512), random() % 2 != 0, random() % 2 != 0, 0});
+      m.planes[0][static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(random() % 8);
+      m.planes[1][static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(random() % 2);
+    }
+    const fixture::ObjectFile map = fixture::MakeNewMap(m);
+    for (const bool eight : {true, false}) {
+      for (const bool separate : {true, false}) {
+        for (const bool columns : {false, true}) {
+          SCOPED_TRACE(testing::Message() << w << "x" << h << (eight ? " 8-bit" : " 16-bit")
+                                          << (separate ? ", attributes apart" : "")
+                                          << (columns ? ", columns" : ", rows"));
+          options.map_8bit = eight;
+          options.map_16bit = !eight;
+          options.separate_attributes = separate;
+          const std::string suffix = columns ? "_y.bin" : "_x.bin";
+          Export(map, false, columns, ExportPaths::kRuleOnly);
+          const Bytes rule = dir.read("exported/my_map" + suffix);
+          const Bytes rule_attributes =
+              separate ? dir.read("exported/my_map_attributes" + suffix) : Bytes{};
+          Export(map, false, columns, ExportPaths::kFast);
+          EXPECT_EQ(rule.size(), static_cast<std::size_t>(w * h * (eight ? 1 : 2)));
+          EXPECT_TRUE(fixture::SameBytes(dir.read("exported/my_map" + suffix), rule));
+          if (separate) {
+            EXPECT_TRUE(fixture::SameBytes(dir.read("exported/my_map_attributes" + suffix),
+                                           rule_attributes));
+          }
+        }
+      }
+    }
+  }
 }
 
 TEST_F(MapExportTest, Writes3x3MapsInRowsAndColumns) {
