@@ -13,10 +13,7 @@ namespace {
 std::vector<CellRecord> OldCellRecords(File& file) {
   std::vector<CellRecord> records;
   for (RecordWalker walk = Gbo0Walker(file); auto record = walk.next();) {
-    if (record->type != gbo0::kOldMap) continue;
-    const OldMapHead head = ReadOldMapHead(file, *record);
-    records.push_back({Generation::kGbo0, *record, head.width, head.height,
-                       OldMapCellsOffset(*record), kOldMapCellSize, std::nullopt, std::nullopt});
+    if (record->type == gbo0::kOldMap) records.push_back(OldCellRecord(file, *record));
   }
   return records;
 }
@@ -53,13 +50,26 @@ std::vector<CellRecord> NewCellRecords(File& file) {
     return *data_offset + SaturatingProduct(*property, SaturatingProduct(count, 2));
   };
   for (const Record& record : tile_data) {
-    records.push_back({Generation::kGbo1, record, map->width, map->height, record.payload_offset,
-                       kNewMapCellSize, plane(properties.palette), plane(properties.priority)});
+    CellRecord cells = NewCellRecord(record, map->width, map->height);
+    cells.palette_plane = plane(properties.palette);
+    cells.priority_plane = plane(properties.priority);
+    records.push_back(cells);
   }
   return records;
 }
 
 }  // namespace
+
+CellRecord OldCellRecord(File& file, const Record& record) {
+  const OldMapHead head = ReadOldMapHead(file, record);
+  return {Generation::kGbo0,         record,          head.width,   head.height,
+          OldMapCellsOffset(record), kOldMapCellSize, std::nullopt, std::nullopt};
+}
+
+CellRecord NewCellRecord(const Record& tile_data, std::uint64_t width, std::uint64_t height) {
+  return {Generation::kGbo1,        tile_data,       width,        height,
+          tile_data.payload_offset, kNewMapCellSize, std::nullopt, std::nullopt};
+}
 
 std::vector<CellRecord> ReadCellRecords(File& file) {
   switch (ReadGeneration(file)) {

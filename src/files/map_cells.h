@@ -51,6 +51,11 @@ struct CellRecord {
   }
 };
 
+// The record of cells of an old map record, of its own size; of a new map's tile data record, in
+// the size the map record gives (without planes).
+CellRecord OldCellRecord(File& file, const Record& record);
+CellRecord NewCellRecord(const Record& tile_data, std::uint64_t width, std::uint64_t height);
+
 // Every record of cells of the map file, in file order. An old map's are its map records, each
 // of its own size. A new map's are its tile data records, all in the size of its last map
 // record, with the planes of its last property data record as its last properties record
@@ -62,7 +67,7 @@ std::vector<CellRecord> ReadCellRecords(File& file);
 // 16-bit values (low byte first) of its palette and priority planes for them, 0 where the map
 // has no such plane or the file lacks the value. For the fast paths that take cells as bytes.
 struct CellBlock {
-  const std::uint8_t* cells = nullptr;
+  std::uint8_t* cells = nullptr;  // the reader's own buffer: a rewrite may change them in place
   const std::uint8_t* palettes = nullptr;
   const std::uint8_t* priorities = nullptr;
   std::size_t held = 0;  // cells the file holds whole

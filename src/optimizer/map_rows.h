@@ -8,6 +8,7 @@
 
 #include "files/appender.h"
 #include "files/copy_alignment.h"
+#include "files/map_cells.h"
 #include "files/object_file.h"
 #include "files/progress.h"
 #include "optimizer/cell_rewrite.h"
@@ -67,14 +68,13 @@ struct CellsRewritten {
   std::uint64_t held = 0;     // cells that the file held in full
 };
 template <typename Cells, typename Rewrite>
-CellsRewritten RewriteMapCells(File& in, std::uint64_t offset, std::uint64_t w, std::uint64_t h,
+CellsRewritten RewriteMapCells(CellReader& reader, std::uint64_t w, std::uint64_t h,
                                const Split& split, BatchedSteps& steps, Appender& out,
                                Rewrite rewrite) {
   if (w == 0) return {};  // no cells, however many rows of none
   constexpr std::size_t kSize = Cells::kSize;
   const std::uint64_t row_bytes = w * kSize;
   const std::uint64_t rows_a_read = std::max<std::uint64_t>(1, 65536 / row_bytes);
-  IoBuffer raw(row_bytes * rows_a_read + kCopyAlignment);
   std::vector<std::uint8_t> known(w * rows_a_read);
   // The output rows of one input row, written in one piece.
   IoBuffer pieces(split.converts() ? row_bytes * split.pieces() : 0);
@@ -82,11 +82,10 @@ CellsRewritten RewriteMapCells(File& in, std::uint64_t offset, std::uint64_t w, 
   for (std::uint64_t y = 0; y < h; y += rows_a_read) {
     const std::uint64_t rows = std::min<std::uint64_t>(rows_a_read, h - y);
     const auto bytes = static_cast<std::size_t>(row_bytes * rows);
-    const std::uint64_t at = offset + y * row_bytes;
-    std::uint8_t* cells = AlignedLike(raw.data(), at);
-    const std::size_t got = in.read_at(at, cells, bytes);
-    done.held += got / kSize;
-    if (got < bytes) break;
+    const CellBlock& block = reader.block(y * w, static_cast<std::size_t>(rows * w));
+    std::uint8_t* const cells = block.cells;
+    done.held += block.held;
+    if (block.held < rows * w) break;
     done.unknown += rewrite(cells, rows * w, y * w, known.data());
     if (!split.converts()) {
       out.write(cells, bytes);

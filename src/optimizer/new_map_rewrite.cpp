@@ -142,8 +142,10 @@ bool RewriteMapTileData(File& in, const Record& record, Appender& out, const Sur
   // planes.
   const std::uint64_t w = in_cells > 0 ? s.map.width : 0;  // the file holds a row, then
   origin.assign(in_cells, 0);
+  const CellRecord in_record = NewCellRecord(record, s.map.width, s.map.height);
+  CellReader reader(in, in_record);
   const CellsRewritten done = RewriteMapCells<NewCellLayout>(
-      in, record.payload_offset, w, s.map.height, split, steps, out,
+      reader, w, s.map.height, split, steps, out,
       [&](std::uint8_t* cells, std::uint64_t count, std::uint64_t first, std::uint8_t* known) {
         return RewriteNewMapCellsInPlace(cells, count, job, origin.data() + first, known);
       });

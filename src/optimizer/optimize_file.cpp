@@ -88,9 +88,8 @@ std::uint64_t RewriteOldMapCellsInPlace(std::uint8_t* cells, std::uint64_t count
 void AnnounceOldMap(const OptimizeJob& job, std::string_view output_path, std::uint32_t w,
                     std::uint32_t h) {
   std::string text = Format("maps are using %d/%d tiles\r\noptimizing map: %s\r\n%dx%d map",
-                            job.ws.used_count, job.ws.tile_count,
-                            std::string(output_path).c_str(), static_cast<int>(w),
-                            static_cast<int>(h));
+                            job.ws.used_count, job.ws.tile_count, std::string(output_path).c_str(),
+                            static_cast<int>(w), static_cast<int>(h));
   if (job.split.converts()) {
     text = Format("%s->%dx%d map", text.c_str(),
                   static_cast<int>((std::uint64_t{w} * job.split.x) & 0xffff),
@@ -137,8 +136,10 @@ bool RewriteOldMap(File& in, const Record& record, Appender& out, const Optimize
   const ProgressCount counted(job.readout, out_cells);
   BatchedSteps steps(job.readout);
   // Row by row: a map of any size costs a few rows of memory.
+  const CellRecord in_record = OldCellRecord(in, record);
+  CellReader reader(in, in_record);
   const CellsRewritten done = RewriteMapCells<OldCellLayout>(
-      in, OldMapCellsOffset(record), w, h, split, steps, out,
+      reader, w, h, split, steps, out,
       [&job](std::uint8_t* cells, std::uint64_t count, std::uint64_t, std::uint8_t* known) {
         return RewriteOldMapCellsInPlace(cells, count, job, known);
       });
