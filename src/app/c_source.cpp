@@ -4,11 +4,11 @@
 
 namespace pixolan {
 
-std::string CSource(std::string_view symbol, const std::vector<std::uint8_t>& bytes, bool words,
-                    int bank) {
+std::string CSource(std::string_view symbol, std::string_view header,
+                    const std::vector<std::uint8_t>& bytes, bool words, int bank) {
   std::string text;
   if (bank >= 0) text += "#pragma bank " + std::to_string(bank) + "\r\n\r\n";
-  text += "#include \"" + std::string(symbol) + ".h\"\r\n\r\n";
+  text += "#include \"" + std::string(header) + "\"\r\n\r\n";
   text += std::string(words ? "const unsigned int " : "const unsigned char ") +
           std::string(symbol) + "[] = {";
   const std::size_t per_line = words ? 8 : 16;

@@ -14,8 +14,9 @@ struct CConstant {
   std::string what;  // SIZE, COUNT, WIDTH, HEIGHT
   std::uint64_t value;
 };
-std::string CSource(std::string_view symbol, const std::vector<std::uint8_t>& bytes, bool words,
-                    int bank);
+// header is the header's file name as it is written, which the source's #include names.
+std::string CSource(std::string_view symbol, std::string_view header,
+                    const std::vector<std::uint8_t>& bytes, bool words, int bank);
 std::string CHeader(std::string_view symbol, const std::vector<CConstant>& constants,
                     std::uint64_t elements, bool words, int bank);
 

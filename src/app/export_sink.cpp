@@ -35,9 +35,9 @@ void FinishExport(OutputKind kind, int c_bank, RunOutputs& outputs, OutputFile& 
   sink.out->write_text(trailer);
   sink.out->flush();
   if (kind == OutputKind::kC) {
-    const std::string text = CSource(symbol, sink.memory, words, c_bank);
-    output.file().write_at(0, text.data(), text.size());
     const std::string header_path = path.substr(0, path.size() - 2) + ".h";
+    const std::string text = CSource(symbol, PathName(header_path), sink.memory, words, c_bank);
+    output.file().write_at(0, text.data(), text.size());
     if (std::optional<OutputFile> header = outputs.create(header_path, source)) {
       const std::string h =
           CHeader(symbol, constants, sink.memory.size() / (words ? 2 : 1), words, c_bank);

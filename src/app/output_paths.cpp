@@ -62,6 +62,13 @@ std::string_view TextTrailer(OutputKind kind) {
   return kind == OutputKind::kRgbds ? std::string_view("\r\n") : kTextTrailer;
 }
 
+bool IncludableInC(std::string_view path) { return path.find('"') == std::string_view::npos; }
+
+std::string CannotInclude(std::string_view name) {
+  return std::string(name) +
+         ": its name holds a quote, which no C #include can name; it is left out of the C export";
+}
+
 std::string SymbolName(std::string_view base, std::string_view suffix) {
   std::string name(base);
   name += suffix;

@@ -34,6 +34,11 @@ std::string LabelLine(OutputKind kind, std::string_view base, std::string_view s
 inline constexpr std::string_view kTextTrailer = "\r\n\tend\r\n";
 // What ends a text output: ISAS's "end"; RGBDS has none (the user's file goes on).
 std::string_view TextTrailer(OutputKind kind);
+// Whether a C source can #include the header of the output at path: a quote in its name would
+// end the include's name.
+bool IncludableInC(std::string_view path);
+// The text of the box that leaves such a source out of a C export.
+std::string CannotInclude(std::string_view name);
 // base and suffix as a symbol of RGBDS or C: letters, digits and underscores, every other
 // character an underscore, "x" before a leading digit.
 std::string SymbolName(std::string_view base, std::string_view suffix);

@@ -454,7 +454,7 @@ void DescribeCommands(CLI::App& app, Request& request) {
   }
   CLI::App* fitterize = app.add_subcommand(
       "fitterize",
-      "Press Fitterizer on FOLDER (not scanned): packs its .z80 and .bin files into 16 KiB "
+      "Press Fitterizer on FOLDER (not scanned): packs its .z80, .asm and .bin files into 16 KiB "
       "banks and writes FOLDER/bank_list.txt. Without FOLDER, the desktop folder.");
   fitterize->add_option("FOLDER", request.folder, "The folder to survey.");
   fitterize->fallthrough();

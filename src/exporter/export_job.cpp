@@ -11,6 +11,12 @@ std::optional<OpenedExport> BeginExport(const ExportJob& job, std::string_view n
                                         std::string_view announcement) {
   job.readout.set_position(0);
   job.readout.set_text(TextArea::kExport, announcement);
+  if (job.kind() == OutputKind::kC && !IncludableInC(path)) {
+    job.prompts.message_box(kInvalidFileName, CannotInclude(name));
+    job.outputs.remove_stale(path, file);
+    job.readout.set_position(0);
+    return std::nullopt;
+  }
   std::string reason;
   std::optional<File> source = job.folder.open_for_reading(file, &reason);
   if (!source) {

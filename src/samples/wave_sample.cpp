@@ -434,8 +434,7 @@ void RulePack(BlockReader& reader, SampleCursor& at, const WaveFormat& format,
 // steps.
 class FastPacks {
  public:
-  FastPacks(BlockReader& reader, const WaveFormat& format, const SamplePlan& plan,
-            SampleCursor& at)
+  FastPacks(BlockReader& reader, const WaveFormat& format, const SamplePlan& plan, SampleCursor& at)
       : reader_(reader),
         plan_(plan),
         at_(at),
@@ -443,7 +442,7 @@ class FastPacks {
         bias_(format.bits > 8 ? 128 : 0),
         reach_(at.steps ? 32 * at.steps->longest() * f_ : 32 * f_),
         at_once_(std::min<std::uint64_t>(kPacksAtOnce,
-                                          reach_ > 0 ? reader.largest_span() / reach_ : 0)) {}
+                                         reach_ > 0 ? reader.largest_span() / reach_ : 0)) {}
 
   // Whether the blocks serve a pack at all.
   bool serve() const { return reach_ > 0 && reach_ <= reader_.largest_span(); }
@@ -530,8 +529,7 @@ class PackWriter {
 // Writes the packs: the rule, taken by its fast forms where the file's blocks serve them whole
 // (unless paths asks for the rule alone) and one sample at a time from there on.
 void ConvertSamples(BlockReader& reader, const WaveFormat& format, const SamplePlan& plan,
-                    bool resample, bool text, Appender& out, Readout& readout,
-                    SamplePaths paths) {
+                    bool resample, bool text, Appender& out, Readout& readout, SamplePaths paths) {
   if (plan.output_frames < 32) return;
   SampleCursor at{format.data_offset + plan.frame_size - 1, std::nullopt, 0};
   // Made only when there are packs: a plan without any may have a step of no finite size.
@@ -602,6 +600,11 @@ void ExportWaveSample(const SampleJob& job, std::string_view name, std::string_v
   // Every way out empties the progress, as it found it.
   const auto done = [&readout] { readout.set_position(0); };
 
+  if (job.kind == OutputKind::kC && !IncludableInC(path)) {
+    job.prompts.message_box(kInvalidFileName, CannotInclude(name));
+    job.outputs.remove_stale(path, file);
+    return done();
+  }
   std::string reason;
   std::optional<File> wave = job.folder.open_for_reading(file, &reason);
   if (!wave) {

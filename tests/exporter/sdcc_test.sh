@@ -36,4 +36,37 @@ cd "$work/demo"
 sdcc -msm83 -I "$work/demo" -c "$work/main.c" -o "$work/main.rel"
 sdcc -msm83 --no-std-crt0 --code-loc 0x200 "$work/main.rel" exported/*.rel -o "$work/main.ihx" \
   || { echo "FAIL: the program does not link"; exit 1; }
-[ -s "$work/main.ihx" ] && echo "the C outputs compile and link"
+[ -s "$work/main.ihx" ] || { echo "FAIL: no program"; exit 1; }
+echo "the C outputs compile and link"
+
+# Names the cleaning of labels changes: every C output still compiles, its #include naming its
+# header as it is written, and one program includes every header.
+mkdir "$work/names"
+cp "$example/tiles.gbr" "$work/names/"
+for name in level-1 map.b3 1st "my map" "mäp"; do cp "$example/level.gbm" "$work/names/$name.gbm"; done
+cp "$example/level.gbm" "$work/names/q\"uote.gbm"
+status=0
+err="$("$pixolan" -q export --export-palette --export-tileset --export-rows --map-16bit \
+  --separate-attributes --syntax c "$work/names" 2>&1)" || status=$?
+[ "$status" -eq 1 ] || { echo "FAIL: a name with a quote ended with $status"; exit 1; }
+grep -q "^pixolan: invalid file name: q\"uote.gbm: its name holds a quote" <<<"$err" ||
+  { echo "FAIL: the quote was not named: $err"; exit 1; }
+[ ! -e "$work/names/exported/q\"uote_x.c" ] || { echo "FAIL: a source with a quote was written"; exit 1; }
+tileset="$work/tileset"
+mkdir "$tileset"
+cp "$example/tiles.gbr" "$tileset/tiles.b3.gbr"
+"$pixolan" -q export --export-palette --export-tileset --syntax c "$tileset"
+cp "$tileset"/exported/* "$work/names/exported/"
+cd "$work/names/exported"
+: >"$work/all.c"
+for source in *.c; do
+  sdcc -msm83 -c "$source" || { echo "FAIL: sdcc on $source"; exit 1; }
+  printf '#include "exported/%s.h"\n' "${source%.c}" >>"$work/all.c"
+done
+printf 'void main(void) {}\n' >>"$work/all.c"
+cd "$work/names"
+sdcc -msm83 -I "$work/names" -c "$work/all.c" -o "$work/all.rel" ||
+  { echo "FAIL: the headers do not compile together"; exit 1; }
+sdcc -msm83 --no-std-crt0 --code-loc 0x200 "$work/all.rel" exported/*.rel -o "$work/all.ihx" ||
+  { echo "FAIL: the outputs of awkward names do not link"; exit 1; }
+echo "the C outputs of awkward names compile and link"
