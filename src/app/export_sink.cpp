@@ -29,7 +29,7 @@ void FinishExport(OutputKind kind, int c_bank, RunOutputs& outputs, OutputFile& 
     // The sizes and counts as constants, after the data they measure.
     sink.out->write_text("\r\n");
     for (const CConstant& c : constants) {
-      sink.out->write_text(RgbdsConstant(symbol, c.what, static_cast<std::uint32_t>(c.value)));
+      sink.out->write_text(RgbdsConstant(symbol, c.what, c.value));
     }
   }
   sink.out->write_text(trailer);

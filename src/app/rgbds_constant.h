@@ -6,7 +6,9 @@
 
 namespace pixolan {
 
-// An RGBDS constant: "DEF SYMBOL_WHAT EQU $xxxx\r\n" (four hex digits of value).
-std::string RgbdsConstant(std::string_view symbol, std::string_view what, std::uint32_t value);
+// An RGBDS constant, exported as the labels are, so that other files of the game can use it:
+// "DEF SYMBOL_WHAT EQU $xxxx", CR LF, "EXPORT SYMBOL_WHAT", CR LF; the value in at least four
+// hex digits and as many as it needs.
+std::string RgbdsConstant(std::string_view symbol, std::string_view what, std::uint64_t value);
 
 }  // namespace pixolan

@@ -162,6 +162,8 @@ class MapExport {
   // The sizes of the last map drawn: the constants of the syntaxes that have them.
   std::uint64_t width() const { return width_; }
   std::uint64_t height() const { return height_; }
+  // The cells written, of every record: what the output holds.
+  std::uint64_t cells_written() const { return cells_written_; }
 
   void run(const MapCells& map, bool set_range) {
     const bool text = job_.text();
@@ -176,6 +178,7 @@ class MapExport {
     const std::uint64_t count = SaturatingProduct(w, h);
     if (map.held < count) report_missing(count, map.held, !map.has_cells());
     if (!map.has_cells()) return;
+    cells_written_ += count;
 
     const std::uint64_t outer = order_ == Order::kRows ? h : w;
     const std::uint64_t inner = order_ == Order::kRows ? w : h;
@@ -420,6 +423,7 @@ class MapExport {
   TextLine line_;
   std::uint64_t width_ = 0;
   std::uint64_t height_ = 0;
+  std::uint64_t cells_written_ = 0;
 };
 
 void ExportMap(const ExportJob& job, std::size_t i, const Naming& naming, Order order) {
@@ -468,13 +472,16 @@ void ExportMap(const ExportJob& job, std::size_t i, const Naming& naming, Order 
     exporter.run(*cells([&] { return ReadMapCells(source, records[r], size, add_80); }), old_map);
   }
   const std::uint64_t w = exporter.width(), h = exporter.height();
+  // The sizes of what the outputs hold: every record's cells, none where a file could not back
+  // them.
   const std::uint64_t per_cell = job.options.map_8bit ? 1 : 2;
+  const std::uint64_t written = exporter.cells_written();
   FinishExport(job, opened->output, opened->path, sink,
-               {{"SIZE", per_cell * w * h}, {"WIDTH", w}, {"HEIGHT", h}}, false, opened->source,
+               {{"SIZE", per_cell * written}, {"WIDTH", w}, {"HEIGHT", h}}, false, opened->source,
                job.ws.map_names[i], job.ws.map_files[i]);
   if (attribute_file) {
     FinishExport(job, *attribute_file, attribute_path, attribute_sink,
-                 {{"SIZE", w * h}, {"WIDTH", w}, {"HEIGHT", h}}, false, opened->source,
+                 {{"SIZE", written}, {"WIDTH", w}, {"HEIGHT", h}}, false, opened->source,
                  job.ws.map_names[i], job.ws.map_files[i]);
   }
   job.readout.set_position(0);

@@ -125,21 +125,25 @@ TEST(TextSyntax, RgbdsHasExportedLabelsConstantsAndNoEnd) {
   const Case kCases[] = {
       {"tiles_tileset", "\r\ntiles_tileset::\r\n\r\n; size: $0010\r\n\r\n; 1 8x8 tiles\r\n",
        "\tdb $ff,$00,$ff,$00,$ff,$00,$ff,$00,$ff,$00,$ff,$00,$ff,$00,$ff,$00 ; 0 (0,0)\r\n\r\n"
-       "DEF tiles_tileset_SIZE EQU $0010\r\nDEF tiles_tileset_COUNT EQU $0001\r\n\r\n"},
+       "DEF tiles_tileset_SIZE EQU $0010\r\nEXPORT tiles_tileset_SIZE\r\nDEF tiles_tileset_COUNT "
+       "EQU $0001\r\nEXPORT tiles_tileset_COUNT\r\n\r\n"},
       {"tiles_palette", "\r\ntiles_palette::\r\n\r\n; size: $0040\r\n",
-       "\tdw %0_00000_00000_00000 ; 0,0,0\r\n\r\n\r\nDEF tiles_palette_SIZE EQU $0008\r\n\r\n"},
+       "\tdw %0_00000_00000_00000 ; 0,0,0\r\n\r\n\r\nDEF tiles_palette_SIZE EQU $0008\r\nEXPORT "
+       "tiles_palette_SIZE\r\n\r\n"},
       {"my_map_x", "\r\nmy_map_x::\r\n\r\n; size: $0004\r\n",
        // Four of sixteen values: one blank and 3 for each value missing before the ";".
        "\tdb $00,$00,$00,$00" + std::string(1 + 3 * 12, ' ') +
            "; (2,1)\r\n\r\n"
-           "DEF my_map_x_SIZE EQU $0004\r\nDEF my_map_x_WIDTH EQU $0002\r\n"
-           "DEF my_map_x_HEIGHT EQU $0001\r\n\r\n"},
+           "DEF my_map_x_SIZE EQU $0004\r\nEXPORT my_map_x_SIZE\r\nDEF my_map_x_WIDTH EQU "
+           "$0002\r\nEXPORT my_map_x_WIDTH\r\n"
+           "DEF my_map_x_HEIGHT EQU $0001\r\nEXPORT my_map_x_HEIGHT\r\n\r\n"},
       {"my_map_attributes_y", "\r\nmy_map_attributes_y::\r\n\r\n; size: $0002\r\n",
-       "DEF my_map_attributes_y_SIZE EQU $0002\r\nDEF my_map_attributes_y_WIDTH EQU "
-       "$0002\r\nDEF my_map_attributes_y_HEIGHT EQU $0001\r\n\r\n"},
+       "DEF my_map_attributes_y_SIZE EQU $0002\r\nEXPORT my_map_attributes_y_SIZE\r\n"
+       "DEF my_map_attributes_y_WIDTH EQU $0002\r\nEXPORT my_map_attributes_y_WIDTH\r\n"
+       "DEF my_map_attributes_y_HEIGHT EQU $0001\r\nEXPORT my_map_attributes_y_HEIGHT\r\n\r\n"},
       {"w_sample", "\r\nw_sample::\r\n\r\n; source was a 8 bit 8192hz mono wave file",
        "\tdb $88,$88,$88,$88,$88,$88,$88,$88,$88,$88,$88,$88,$88,$88,$88,$88 ; 0 \r\n\r\n"
-       "DEF w_sample_SIZE EQU $0010\r\n"},
+       "DEF w_sample_SIZE EQU $0010\r\nEXPORT w_sample_SIZE\r\n"},
   };
   for (const Case& c : kCases) {
     const std::string text = Text(dir.read(std::string("exported/") + c.name + ".asm"));
@@ -149,6 +153,32 @@ TEST(TextSyntax, RgbdsHasExportedLabelsConstantsAndNoEnd) {
     EXPECT_EQ(text.find("\tend"), std::string::npos) << c.name;
     EXPECT_EQ(text.find("SECTION"), std::string::npos) << c.name;
   }
+}
+
+// The sizes say what the outputs hold: every record of an old map of two, and past 16 bits as
+// many hex digits as they need (the ISAS size comment keeps its 16 bits).
+TEST(TextSyntax, SizesCountEveryRecordAndEveryDigit) {
+  fixture::TempFolder dir;
+  WriteFolder(dir);
+  fixture::ObjectFile two = fixture::MakeOldMap(fixture::OldMapOfTiles({0, 0}, "tiles.gbr"));
+  two.add(
+      fixture::MakeOldMap(fixture::OldMapOfTiles({0}, "tiles.gbr")).record_of(fixture::kOldMap));
+  two.write(dir / "my map.gbm");
+  fixture::NewMap large;
+  large.width = large.height = 256;  // 131072 bytes of 16-bit cells
+  fixture::MakeNewMap(large).write(dir / "large.gbm");
+  Export(dir, TextSyntax::kRgbds);
+  const std::string map = Text(dir.read("exported/my_map_x.asm"));
+  EXPECT_NE(map.find("DEF my_map_x_SIZE EQU $0006\r\nEXPORT my_map_x_SIZE\r\n"), std::string::npos);
+  const std::string attributes = Text(dir.read("exported/my_map_attributes_x.asm"));
+  EXPECT_NE(attributes.find("DEF my_map_attributes_x_SIZE EQU $0003\r\n"), std::string::npos);
+  const std::string big = Text(dir.read("exported/large_x.asm"));
+  EXPECT_NE(big.find("; size: $0000\r\n"), std::string::npos);
+  EXPECT_NE(big.find("DEF large_x_SIZE EQU $20000\r\nEXPORT large_x_SIZE\r\n"), std::string::npos);
+  Export(dir, TextSyntax::kC);
+  const std::string header = Text(dir.read("exported/my_map_x.h"));
+  EXPECT_NE(header.find("#define MY_MAP_X_SIZE 6\r\n"), std::string::npos) << header;
+  EXPECT_NE(header.find("my_map_x[6];"), std::string::npos) << header;
 }
 
 TEST(SymbolName, MakesValidSymbolsOfAnyName) {
