@@ -281,8 +281,15 @@ bool FlagsAgree(const Request& request, std::ostream& err) {
     err << "pixolan: --isas-format and --binary-format exclude each other\n";
     return false;
   }
-  if (!request.syntax && request.c_bank) {
+  if (request.c_bank && request.syntax != "c") {
     err << "pixolan: --c-bank goes with --syntax c\n";
+    return false;
+  }
+  if (request.c_bank == 0) {
+    // Bank 0 is the fixed bank: data there needs no pragma, and the pragma would not put it
+    // there but in RAM.
+    err << "pixolan: --c-bank 0: bank 0 is the fixed bank, which needs no pragma; leave "
+           "--c-bank out\n";
     return false;
   }
   return true;

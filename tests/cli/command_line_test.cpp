@@ -129,6 +129,11 @@ TEST(CommandLine, RefusesUsageErrors) {
        "pixolan: --resample-rate -1: Please enter a number between 0 and 48000.\n"},
       {{"frobnicate", folder}, "pixolan: unknown command 'frobnicate'" + help},
       {{"export", "--c-bank", "2", folder}, "pixolan: --c-bank goes with --syntax c\n"},
+      {{"export", "--syntax", "rgbds", "--c-bank", "3", folder},
+       "pixolan: --c-bank goes with --syntax c\n"},
+      {{"export", "--syntax", "c", "--c-bank", "0", folder},
+       "pixolan: --c-bank 0: bank 0 is the fixed bank, which needs no pragma; leave --c-bank "
+       "out\n"},
       {{"gui"}, "pixolan gui: this program was built without the window\n"},
   };
   for (const Case& c : kCases) {
