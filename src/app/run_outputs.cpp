@@ -1,9 +1,46 @@
 #include "app/run_outputs.h"
 
+#include "app/output_paths.h"
 #include "platform/file.h"
+#include "platform/folder.h"
 #include "platform/text.h"
 
 namespace pixolan {
+
+namespace {
+
+// The label an output of RGBDS or C text carries (its file name less the extension, cleaned as
+// labels are), or nothing for an output of another kind; a C header is its source's.
+std::optional<std::string> LabelOf(const std::string& path) {
+  const std::string_view name = PathName(path);
+  const std::size_t dot = name.find_last_of('.');
+  if (dot == std::string_view::npos) return std::nullopt;
+  const std::string_view extension = name.substr(dot);
+  if (extension != ".asm" && extension != ".c") return std::nullopt;
+  return SymbolName(name.substr(0, dot), "");
+}
+
+}  // namespace
+
+bool RunOutputs::label_free(const std::string& path, std::string_view source) {
+  const std::optional<std::string> label = LabelOf(path);
+  if (!label) return true;
+  // Without regard to case: C's include guards are the labels in capitals.
+  const std::string key = LowerCase(*label);
+  for (const auto& [claimed, first] : labels_) {
+    if (claimed.label != key || claimed.key == LowerCase(path)) continue;
+    prompts_.message_box(
+        kCouldNotWrite,
+        Format("%s: its label %s is the label of %s, written from %s already; not written "
+               "from %s",
+               path.c_str(), label->c_str(), claimed.path.c_str(), first.c_str(),
+               std::string(source).c_str()));
+    remove_stale(path, source);
+    return false;
+  }
+  labels_.push_back({{key, LowerCase(path), path}, std::string(source)});
+  return true;
+}
 
 std::optional<OutputFile> RunOutputs::create(const std::string& path, std::string_view source) {
   // Names are compared as the folder listing matches them, without regard to case: on the
@@ -17,6 +54,7 @@ std::optional<OutputFile> RunOutputs::create(const std::string& path, std::strin
       return std::nullopt;
     }
   }
+  if (!label_free(path, source)) return std::nullopt;
   std::string reason;
   std::optional<OutputFile> output = folder_.create_output(path, &reason);
   if (!output) {

@@ -40,9 +40,20 @@ class RunOutputs {
                  std::string_view source);
 
  private:
+  // Whether the label of an RGBDS or C output at path is no other output's of this run (two
+  // files would define one symbol, or one include guard, and the game would not link); false
+  // after a "could not write" box naming both sources, the earlier output at path removed.
+  bool label_free(const std::string& path, std::string_view source);
+
+  struct Label {
+    std::string label;  // lower case
+    std::string key;    // the path in lower case
+    std::string path;   // as written
+  };
   const Folder& folder_;
   Prompts& prompts_;
   std::vector<std::pair<std::string, std::string>> claims_;  // lower-case path, source
+  std::vector<std::pair<Label, std::string>> labels_;        // and source
 };
 
 }  // namespace pixolan

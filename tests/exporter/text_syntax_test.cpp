@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "app/output_paths.h"
@@ -179,6 +180,49 @@ TEST(TextSyntax, SizesCountEveryRecordAndEveryDigit) {
   const std::string header = Text(dir.read("exported/my_map_x.h"));
   EXPECT_NE(header.find("#define MY_MAP_X_SIZE 6\r\n"), std::string::npos) << header;
   EXPECT_NE(header.find("my_map_x[6];"), std::string::npos) << header;
+}
+
+// Names that become one label: in RGBDS and C the first keeps it and the others are not
+// written, each named with the first in a message; the ISAS text, whose labels are comments,
+// writes them all.
+TEST(TextSyntax, OutputsWhoseLabelsWouldBeOneAreWrittenOnce) {
+  const std::vector<std::vector<std::string>> kGroups = {{"my-map", "my_map", "my.map"},
+                                                         {"1", "x1"}};
+  for (const TextSyntax syntax : {TextSyntax::kRgbds, TextSyntax::kC, TextSyntax::kIsas}) {
+    fixture::TempFolder dir;
+    WriteFolder(dir);
+    std::filesystem::remove(dir / "my map.gbm");
+    for (const auto& group : kGroups) {
+      for (const std::string& name : group) {
+        fixture::MakeOldMap(fixture::OldMapOfTiles({0}, "tiles.gbr")).write(dir / (name + ".gbm"));
+      }
+    }
+    fixture::RecordingReadout readout;
+    fixture::FakePrompts prompts;
+    Session session(readout, prompts);
+    session.controls().tick(Control::kIsasFormat);
+    session.controls().set_text_syntax(syntax, -1);
+    ASSERT_EQ(session.scan(dir.path().string()), ScanOutcome::kValidMaps);
+    session.controls().tick(Control::kExportRows);
+    ASSERT_TRUE(session.export_run());
+    const std::string extension = syntax == TextSyntax::kRgbds ? ".asm"
+                                  : syntax == TextSyntax::kC   ? ".c"
+                                                               : ".z80";
+    std::size_t messages = 0;
+    for (const auto& group : kGroups) {
+      std::size_t written = 0;
+      for (const std::string& name : group) {
+        if (dir.exists("exported/" + name + "_x" + extension)) ++written;
+      }
+      EXPECT_EQ(written, syntax == TextSyntax::kIsas ? group.size() : 1u) << extension;
+      messages += syntax == TextSyntax::kIsas ? 0 : group.size() - 1;
+    }
+    EXPECT_EQ(prompts.messages.size(), messages) << extension;
+    for (const auto& [caption, text] : prompts.messages) {
+      EXPECT_EQ(caption, "could not write");
+      EXPECT_NE(text.find(": its label "), std::string::npos) << text;
+    }
+  }
 }
 
 TEST(SymbolName, MakesValidSymbolsOfAnyName) {
