@@ -1,9 +1,12 @@
 #include "platform/output_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include "platform/folder.h"
 #include "platform/interruption.h"
@@ -56,6 +59,22 @@ bool RenameOver(const std::string& from, const std::string& to) {
 #endif
   return std::rename(from.c_str(), to.c_str()) == 0;
 #endif
+}
+
+// Whether the regular file at a holds the bytes of the file at b: both read whole, a block at a
+// time. Any failure to read says no, and the output is put in place as always.
+bool SameBytes(const std::string& a, const std::string& b) {
+  std::optional<File> x = File::OpenForReading(a);
+  std::optional<File> y = x ? File::OpenForReading(b) : std::nullopt;
+  if (!x || !y || x->size() != y->size()) return false;
+  constexpr std::size_t kBlock = 1 << 20;
+  std::vector<std::uint8_t> p(kBlock), q(kBlock);
+  for (std::uint64_t at = 0, size = x->size(); at < size; at += kBlock) {
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, size - at));
+    if (x->read_at(at, p.data(), n) != n || y->read_at(at, q.data(), n) != n) return false;
+    if (std::memcmp(p.data(), q.data(), n) != 0) return false;
+  }
+  return x->read_error() == 0 && y->read_error() == 0;
 }
 
 }  // namespace
@@ -118,6 +137,13 @@ bool OutputFile::commit() {
     failure_ = SystemReason(error);
     discard();
     return false;
+  }
+  // An output whose bytes would not change is left as it stands, its time stamp with it, so
+  // that a build that watches it rebuilds nothing.
+  if (SameBytes(final_path_, temp_path_)) {
+    RemoveUnfinished(temp_path_);
+    temp_path_.clear();
+    return true;
   }
   errno = 0;
   if (!FinishUnfinished(temp_path_, [this] { return RenameOver(temp_path_, final_path_); })) {

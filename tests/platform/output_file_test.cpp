@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #if !defined(_WIN32)
+#include <fcntl.h>
 #include <sys/stat.h>
 #endif
 
@@ -115,6 +116,39 @@ TEST(OutputFile, ReplacesTheNameNotTheFileThatStoodThere) {
   EXPECT_EQ(elsewhere.read("kept.bin"), (Bytes{1, 2, 3}));
   EXPECT_EQ(Names(dir), (std::vector<std::string>{"out.bin"}));
 }
+
+#if !defined(_WIN32)
+// An output whose bytes would not change keeps the file that stands (its inode and its time
+// stamp), so that make rebuilds nothing; a changed byte, or another length, replaces it.
+TEST(OutputFile, LeavesAnUnchangedOutputAsItStands) {
+  TempFolder dir;
+  const auto stat_of = [&] {
+    struct stat st {};
+    ::stat((dir / "out.bin").c_str(), &st);
+    return st;
+  };
+  const struct Case {
+    Bytes bytes;
+    bool kept;
+  } kCases[] = {{{1, 2, 3}, true}, {{1, 2, 4}, false}, {{1, 2, 4, 0}, false}, {{}, false}};
+  for (const Case& c : kCases) {
+    dir.write("out.bin", {1, 2, 3});
+    const struct timespec old_time = {1000000000, 0};
+    const struct timespec times[2] = {old_time, old_time};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (dir / "out.bin").c_str(), times, 0), 0);
+    const struct stat before = stat_of();
+    std::optional<OutputFile> out = dir.folder().create_output("out.bin");
+    ASSERT_TRUE(out);
+    Write(*out, c.bytes);
+    EXPECT_TRUE(out->commit());
+    const struct stat after = stat_of();
+    EXPECT_EQ(dir.read("out.bin"), c.bytes);
+    EXPECT_EQ(after.st_ino == before.st_ino && after.st_mtime == before.st_mtime, c.kept)
+        << c.bytes.size();
+    EXPECT_EQ(Names(dir), (std::vector<std::string>{"out.bin"}));  // no temporary file left
+  }
+}
+#endif
 
 TEST(File, ReadsOnlyRegularFiles) {
   TempFolder dir;
