@@ -66,11 +66,15 @@ void ReportTooManyRecords(const FoundFile& found, Prompts& prompts) {
              found.name.c_str(), static_cast<unsigned long long>(RecordWalker::kMaxRecords)));
 }
 
-void CollectMaps(const Folder& folder, Workspace& ws, Readout& readout, Prompts& prompts) {
+void CollectMaps(const Folder& folder, Workspace& ws, Readout& readout, Prompts& prompts,
+                 std::vector<PassedOver>& passed_over) {
   for (const FoundFile& map : Search(folder, "*.gbm", prompts)) {
     if (!Opens(folder, map, prompts)) continue;
     const FileKind kind = ClassifyFile(folder, map.file, ws, readout, TilesetLoad::kKeep);
     if (kind == FileKind::kTooManyRecords) ReportTooManyRecords(map, prompts);
+    if (kind == FileKind::kNotValid || kind == FileKind::kTileset) {
+      passed_over.push_back({map.name, WhyNoMap(folder, map.file, ws)});
+    }
     if (kind != FileKind::kOldMap && kind != FileKind::kNewMap) continue;
     ws.map_names[static_cast<std::size_t>(ws.map_count)] = map.name;
     ws.map_files[static_cast<std::size_t>(ws.map_count)] = map.file;
@@ -136,7 +140,8 @@ ScanOutcome ReportTileset(Workspace& ws, Controls& controls, Readout& readout) {
 }
 
 ScanOutcome ScanTilesets(const Folder& folder, Workspace& ws, Controls& controls, Readout& readout,
-                         Prompts& prompts, const ScanRuns& runs) {
+                         Prompts& prompts, const ScanRuns& runs,
+                         std::vector<PassedOver>& passed_over) {
   readout.set_text(TextArea::kFile, "searching for tilesets...");
   const std::vector<FoundFile> tilesets = Search(folder, "*.gbr", prompts);
   if (tilesets.empty()) {
@@ -167,7 +172,7 @@ ScanOutcome ScanTilesets(const Folder& folder, Workspace& ws, Controls& controls
   readout.set_text(TextArea::kFile,
                    Format("found one valid %dx%d tileset: %s and 0 valid maps - searching...",
                           ws.tile_width, ws.tile_height, ws.tileset_name.c_str()));
-  CollectMaps(folder, ws, readout, prompts);
+  CollectMaps(folder, ws, readout, prompts, passed_over);
   return ReportTileset(ws, controls, readout);
 }
 
@@ -218,7 +223,8 @@ ScanResult ScanFolder(std::string_view path, Workspace& ws, Controls& controls, 
     readout.set_text(TextArea::kFile, "invalid directory");
   } else {
     ConvertWaveFiles(*result.folder, controls, readout, prompts, runs);
-    result.outcome = ScanTilesets(*result.folder, ws, controls, readout, prompts, runs);
+    result.outcome =
+        ScanTilesets(*result.folder, ws, controls, readout, prompts, runs, result.passed_over);
   }
 
   readout.set_position(0);

@@ -2,7 +2,9 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/batch_export.h"
 #include "app/controls.h"
@@ -36,10 +38,19 @@ struct ScanRuns {
   ExportRunFn export_run;
 };
 
+// A file of the folder the scan passed over as no valid map, and why.
+struct PassedOver {
+  std::string name;
+  std::string why;
+};
+
 struct ScanResult {
   ScanOutcome outcome;
   // The folder the scan made the working folder; nothing when it could not be entered.
   std::optional<Folder> folder;
+  // The .gbm files that are no valid map of the tileset, as the scan passed over them without
+  // a word (the command line's --strict names them).
+  std::vector<PassedOver> passed_over;
 };
 
 // Scans the folder at path: shows it, converts its wave files if the user wants that, finds its

@@ -129,6 +129,7 @@ struct Request {
   bool verbose = false;
   std::optional<std::string> syntax;  // --syntax isas|rgbds|c
   std::optional<int> c_bank;
+  bool strict = false;     // status 1 also for what the scan passed over
   bool optimized = false;  // preview: optimized/ too
   bool device = false;     // preview: the device check
   std::string folder;
@@ -167,6 +168,12 @@ void AddRunOptions(CLI::App& command, Request& request) {
       .add_flag("--batch-tilesets", request.batch_tilesets,
                 "In a folder of several tilesets, export every tileset's tiles.")
       ->group("Dialogs");
+  command
+      .add_flag("--strict", request.strict,
+                "End with status 1 also when the scan passed over a file that is no valid map, "
+                "found several tilesets or an invalid one, or a flag had no effect; each is "
+                "said, also under -q.")
+      ->group("Options");
   command.add_option("FOLDER", request.folder, "The working folder.")->required();
 }
 
@@ -317,16 +324,20 @@ bool ApplyRequest(const Request& request, Controls& controls, std::ostream& err)
   return true;
 }
 
-// Says which ticked flags the scan left without effect, and why.
-void SayWhatHasNoEffect(const Request& request, ScanOutcome outcome, Session& session,
-                        std::ostream& err) {
+// Says, when say is set, which ticked flags the scan left without effect, and why; whether any.
+bool SayWhatHasNoEffect(const Request& request, ScanOutcome outcome, Session& session,
+                        std::ostream& err, bool say) {
   const Controls& controls = session.controls();
+  bool any = false;
   for (std::size_t i = 0; i < kFlagBoxes.size(); ++i) {
     const Control id = kFlagBoxes[i];
     if (!request.ticked[i] || (controls.enabled(id) && controls.checked(id))) continue;
+    any = true;
+    if (!say) continue;
     err << "pixolan: " << FlagName(FindCheckBox(id)->name)
         << " has no effect: " << NoEffectReason(id, outcome, controls, session.workspace()) << '\n';
   }
+  return any;
 }
 
 // The preview, and the device check after it when asked: false when the button is not
@@ -350,6 +361,23 @@ bool RunPreviews(const Request& request, Session& session, TerminalReadout& read
     }
   }
   return true;
+}
+
+// What a strict run fails for beyond the message boxes, each said on a line of its own: the
+// files the scan passed over as no valid map, several tilesets or an invalid one. Whether any.
+bool SayWhatIsNotValid(const Session& session, ScanOutcome outcome, std::ostream& err) {
+  for (const PassedOver& file : session.passed_over()) {
+    err << "pixolan: " << Escaped(file.name) << ": no valid map: " << Escaped(file.why) << '\n';
+  }
+  if (outcome == ScanOutcome::kSeveralTilesets) {
+    err << "pixolan: the folder holds more than one tileset; Optimize and the map exports need "
+           "exactly one\n";
+  }
+  if (outcome == ScanOutcome::kInvalidTileset) {
+    err << "pixolan: the folder's tileset is not valid\n";
+  }
+  return !session.passed_over().empty() || outcome == ScanOutcome::kSeveralTilesets ||
+         outcome == ScanOutcome::kInvalidTileset;
 }
 
 // Presses the command's button after the scan: false when it is not available.
@@ -388,7 +416,11 @@ int RunScanCommand(const std::string& command, const Request& request, std::ostr
   const bool no_folder = outcome == ScanOutcome::kInvalidDirectory;
   if (no_folder)
     err << "pixolan: " << Escaped(request.folder) << ": no folder of that name can be entered\n";
-  if (!request.quiet) SayWhatHasNoEffect(request, outcome, session, err);
+  // Under --strict what the scan passed over fails the run and is said even under -q.
+  const bool no_effect =
+      SayWhatHasNoEffect(request, outcome, session, err, !request.quiet || request.strict);
+  const bool not_valid = request.strict && SayWhatIsNotValid(session, outcome, err);
+  const bool strict_failure = request.strict && (no_effect || not_valid);
 
   const bool available = PressButton(command, request, session, readout, out, err);
   if (!available && !no_folder) {
@@ -398,7 +430,9 @@ int RunScanCommand(const std::string& command, const Request& request, std::ostr
     err << "pixolan " << command << ": the button is not available: " << reason << '\n';
   }
   if (!request.quiet) readout.print_blocks();
-  return prompts.message_count() > 0 || !available || no_folder ? kExitWithMessages : kExitDone;
+  return prompts.message_count() > 0 || !available || no_folder || strict_failure
+             ? kExitWithMessages
+             : kExitDone;
 }
 
 int RunFitterizeCommand(const Request& request, std::ostream& out, std::ostream& err,

@@ -135,6 +135,59 @@ FileKind ClassifyGbo1(File& file, Workspace& ws, Progress& progress) {
 
 }  // namespace
 
+namespace {
+
+// What a map's records say of it: whether it has a map record (and the tileset name the first
+// stores), and a properties record.
+struct MapSurvey {
+  bool map = false;
+  bool names_tileset = false;
+  bool properties = false;
+  std::string stored;
+};
+
+MapSurvey SurveyAsMap(File& file, const Workspace& ws) {
+  MapSurvey s;
+  const bool old_map = ReadGeneration(file) == Generation::kGbo0;
+  RecordWalker walk = old_map ? Gbo0Walker(file) : Gbo1Walker(file);
+  while (const std::optional<Record> record = walk.next()) {
+    const bool is_map = old_map ? record->type == gbo0::kOldMap : record->type == gbo1::kMap;
+    const bool is_properties =
+        old_map ? record->type == gbo0::kOldMapProperties : record->type == gbo1::kMapProperties;
+    if (is_map) {
+      const std::string stored = old_map ? ReadOldMapHead(file, *record).tileset_name
+                                         : ReadMapRecord(file, *record).tileset_name;
+      if (!s.map) s.stored = stored;
+      s.map = true;
+      if (NamesTileset(stored, ws)) s.names_tileset = true;
+    }
+    if (is_properties) s.properties = true;
+  }
+  return s;
+}
+
+}  // namespace
+
+std::string WhyNoMap(const Folder& folder, std::string_view name, const Workspace& ws) {
+  std::optional<File> file = folder.open_for_reading(name);
+  if (!file) return "it cannot be opened";
+  if (ReadGeneration(*file) == Generation::kUnknown) {
+    return "it is no file of the map builder (its first bytes are neither GBO0 nor GBO1)";
+  }
+  const MapSurvey s = SurveyAsMap(*file, ws);
+  if (!s.map) {
+    return ReadTilesetRecords(*file).tile_data.empty()
+               ? "it holds no map record (a file cut short, or of another kind)"
+               : "it is a tileset, not a map";
+  }
+  if (!s.names_tileset) {
+    return Format("it names the tileset \"%s\", not %s", Escaped(s.stored).c_str(),
+                  ws.tileset_name.c_str());
+  }
+  if (!s.properties) return "it holds no map properties record";
+  return "it is no map of the tileset";
+}
+
 FileKind ClassifyFile(const Folder& folder, std::string_view name, Workspace& ws,
                       Progress& progress, TilesetLoad load) {
   progress.set_position(0);

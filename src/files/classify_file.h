@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "files/progress.h"
@@ -19,5 +20,9 @@ enum class TilesetLoad { kLoad, kKeep };
 // bar; shows no text.
 FileKind ClassifyFile(const Folder& folder, std::string_view name, Workspace& ws,
                       Progress& progress, TilesetLoad load = TilesetLoad::kLoad);
+
+// Why the file `name` is no valid map of ws.tileset_name, in words: for a scan asked to say
+// what it passed over.
+std::string WhyNoMap(const Folder& folder, std::string_view name, const Workspace& ws);
 
 }  // namespace pixolan

@@ -81,6 +81,7 @@ ScanOutcome Session::scan(std::string_view path) {
   run_outputs_.reset();  // a new folder starts a new run
   preview_lock_.reset();
   if (result.folder) working_folder_ = std::move(result.folder);
+  passed_over_ = std::move(result.passed_over);
   return result.outcome;
 }
 

@@ -37,6 +37,8 @@ class Session {
   // Browse or a drop: scans the folder at path, which becomes the working folder if it can be
   // entered.
   ScanOutcome scan(std::string_view path);
+  // The .gbm files the last scan passed over as no valid map, and why.
+  const std::vector<PassedOver>& passed_over() const { return passed_over_; }
   // The Optimize button; nothing when the button is not available.
   std::optional<OptimizationReport> optimize();
   // The Export button; false when the button is not available.
@@ -74,6 +76,7 @@ class Session {
   // The names the last preview's pictures claimed, which its device check shares.
   std::unique_ptr<RunOutputs> run_outputs_;
   std::optional<FolderLock> preview_lock_;  // held with them
+  std::vector<PassedOver> passed_over_;
   FitterizerTable fitterizer_table_;
 };
 

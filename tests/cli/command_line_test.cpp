@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <sstream>
 
@@ -189,6 +190,60 @@ TEST(CommandLine, ShowsHelpAndVersion) {
 
 // The help of every command, as its golden file in tests/cli/golden holds it: a flag's text
 // lost or given to another flag fails. A change of the help is a change of these files.
+// --strict fails a run for what the scan passes over without a word, and says it even under -q.
+TEST(CommandLine, StrictFailsForWhatTheScanPassesOver) {
+  struct Case {
+    const char* what;
+    std::function<void(const TempFolder&)> change;
+    std::vector<std::string> flags;
+    std::string said;  // empty: the run is clean
+  };
+  const Case kCases[] = {
+      {"a clean folder", [](const TempFolder&) {}, {}, ""},
+      {"a map of another tileset",
+       [](const TempFolder& dir) {
+         fixture::MakeOldMap(fixture::OldMapOfTiles({0}, "other.gbr")).write(dir / "c.gbm");
+       },
+       {},
+       "pixolan: c.gbm: no valid map: it names the tileset \"other.gbr\", not tiles.gbr\n"},
+      {"a map cut before its map record",
+       [](const TempFolder& dir) { dir.write_text("cut.gbm", "GBO1"); },
+       {},
+       "pixolan: cut.gbm: no valid map: it holds no map record (a file cut short, or of another "
+       "kind)\n"},
+      {"several tilesets",
+       [](const TempFolder& dir) {
+         fixture::Tileset t;
+         t.pixels.assign(64, 1);
+         fixture::MakeTileset(t).write(dir / "more.gbr");
+       },
+       {},
+       "pixolan: the folder holds more than one tileset; Optimize and the map exports need "
+       "exactly one\n"},
+      {"a flag without effect",
+       [](const TempFolder&) {},
+       {"--hflip-redundancy"},
+       "pixolan: --hflip-redundancy has no effect"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    TempFolder dir;
+    WriteValidFolder(dir);
+    c.change(dir);
+    std::vector<std::string> args = {"-q", "scan", "--strict"};
+    args.insert(args.end(), c.flags.begin(), c.flags.end());
+    args.push_back(dir.path().string());
+    const Ran strict = Pixolan(args);
+    EXPECT_EQ(strict.status, c.said.empty() ? kExitDone : kExitWithMessages);
+    EXPECT_EQ(strict.err.substr(0, c.said.size()), c.said) << strict.err;
+    // Without it the same run ends with 0 and -q says nothing.
+    args.erase(args.begin() + 2);
+    const Ran lenient = Pixolan(args);
+    EXPECT_EQ(lenient.status, kExitDone);
+    EXPECT_EQ(lenient.err, "");
+  }
+}
+
 TEST(CommandLine, HelpIsAsItsGoldenFiles) {
   for (const char* command : {"", "scan", "optimize", "export", "preview", "fitterize"}) {
     SCOPED_TRACE(command);
