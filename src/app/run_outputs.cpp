@@ -85,7 +85,10 @@ bool RunOutputs::read_well(const File& read, std::string_view name, const std::s
 }
 
 bool RunOutputs::finish(OutputFile& output, std::string_view path) {
-  if (output.commit()) return true;
+  if (output.commit()) {
+    written_.emplace_back(path);
+    return true;
+  }
   prompts_.message_box(kCouldNotWrite,
                        Format("%s: %s", std::string(path).c_str(), output.failure().c_str()));
   return false;

@@ -28,6 +28,9 @@ class RunOutputs {
   // Puts a complete output in place; false after a "could not write" box with path and the
   // system's reason, the earlier output of that name left as it was.
   bool finish(OutputFile& output, std::string_view path);
+  // The outputs put in place so far (those left as they stood, their bytes unchanged, among
+  // them), by their paths, in order.
+  const std::vector<std::string>& written() const { return written_; }
   // For a source that gave nothing in this run (it could not be opened or read, or it is no
   // output): its earlier output at path is removed, so that it does not stand as if it were
   // current, unless another source of this run wrote that name.
@@ -54,6 +57,7 @@ class RunOutputs {
   Prompts& prompts_;
   std::vector<std::pair<std::string, std::string>> claims_;  // lower-case path, source
   std::vector<std::pair<Label, std::string>> labels_;        // and source
+  std::vector<std::string> written_;
 };
 
 }  // namespace pixolan

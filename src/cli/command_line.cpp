@@ -11,6 +11,8 @@
 #include "cli/terminal_prompts.h"
 #include "cli/terminal_readout.h"
 #include "platform/desktop.h"
+#include "platform/folder.h"
+#include "platform/output_file.h"
 #include "platform/text.h"
 #include "session/session.h"
 
@@ -129,7 +131,9 @@ struct Request {
   bool verbose = false;
   std::optional<std::string> syntax;  // --syntax isas|rgbds|c
   std::optional<int> c_bank;
-  bool strict = false;     // status 1 also for what the scan passed over
+  bool strict = false;                 // status 1 also for what the scan passed over
+  std::optional<std::string> depfile;  // optimize, export, preview: a Makefile rule
+  bool phony_targets = false;
   bool optimized = false;  // preview: optimized/ too
   bool device = false;     // preview: the device check
   std::string folder;
@@ -253,6 +257,21 @@ void AddSyntaxOptions(CLI::App& command, Request& request) {
                   "a NAME_BANK define).")
       ->check(CLI::Range(0, 511))
       ->type_name("N")
+      ->group("Options");
+}
+
+// --depfile and --phony-targets, of the commands whose outputs a Makefile builds.
+void AddDepfileOptions(CLI::App& command, Request& request) {
+  command
+      .add_option("--depfile", request.depfile,
+                  "Write FILE: a Makefile rule that makes every output of the run depend on "
+                  "every file it read.")
+      ->type_name("FILE")
+      ->group("Options");
+  command
+      .add_flag("--phony-targets", request.phony_targets,
+                "With --depfile: an empty rule for each file read, so that a build goes on "
+                "when one is removed.")
       ->group("Options");
 }
 
@@ -380,6 +399,47 @@ bool SayWhatIsNotValid(const Session& session, ScanOutcome outcome, std::ostream
          outcome == ScanOutcome::kInvalidTileset;
 }
 
+// A path of the working folder as make sees it from where the program was started, escaped
+// for make: a blank as "\\ ", "$" as "$$", "#" as "\\#".
+std::string MakePath(const std::string& folder, const std::string& path) {
+  std::string full = folder;
+  if (!full.empty() && full.back() != '/' && full.back() != kPathSeparator) full += '/';
+  full += path;
+  std::string escaped;
+  for (const char c : full) {
+    if (c == ' ' || c == '#') escaped += '\\';
+    if (c == '$') escaped += '$';
+    escaped += c == kPathSeparator ? '/' : c;
+  }
+  return escaped;
+}
+
+// The dependency file of the run: every output a target that depends on every file read, and
+// with phony targets an empty rule for each file read. Written as every output is.
+bool WriteDepfile(const Request& request, const Session& session, std::ostream& err) {
+  std::string text;
+  for (const std::string& output : session.written()) {
+    text += MakePath(request.folder, output) + " ";
+  }
+  if (text.empty()) return true;  // the run wrote nothing
+  text.back() = ':';
+  for (const std::string& input : session.read()) text += " " + MakePath(request.folder, input);
+  text += "\n";
+  if (request.phony_targets) {
+    for (const std::string& input : session.read()) {
+      text += "\n" + MakePath(request.folder, input) + ":\n";
+    }
+  }
+  std::string reason;
+  std::optional<OutputFile> out = OutputFile::Create(*request.depfile, nullptr, &reason);
+  if (out && out->file().write_at(0, text.data(), text.size()) == text.size() && out->commit()) {
+    return true;
+  }
+  err << "pixolan: could not write: " << Escaped(*request.depfile) << ": "
+      << (out ? out->failure() : reason) << '\n';
+  return false;
+}
+
 // Presses the command's button after the scan: false when it is not available.
 bool PressButton(const std::string& command, const Request& request, Session& session,
                  TerminalReadout& readout, std::ostream& out, std::ostream& err) {
@@ -423,6 +483,8 @@ int RunScanCommand(const std::string& command, const Request& request, std::ostr
   const bool strict_failure = request.strict && (no_effect || not_valid);
 
   const bool available = PressButton(command, request, session, readout, out, err);
+  const bool depfile_written =
+      !request.depfile || !available || WriteDepfile(request, session, err);
   if (!available && !no_folder) {
     // The one-line reason, also under -q, where the blocks that hold it are not printed.
     std::string reason = readout.text(TextArea::kFile);
@@ -430,7 +492,8 @@ int RunScanCommand(const std::string& command, const Request& request, std::ostr
     err << "pixolan " << command << ": the button is not available: " << reason << '\n';
   }
   if (!request.quiet) readout.print_blocks();
-  return prompts.message_count() > 0 || !available || no_folder || strict_failure
+  return prompts.message_count() > 0 || !available || no_folder || strict_failure ||
+                 !depfile_written
              ? kExitWithMessages
              : kExitDone;
 }
@@ -492,6 +555,7 @@ void DescribeCommands(CLI::App& app, Request& request) {
     const std::string_view name = c.name;
     if (name == "scan" || name == "export") AddSyntaxOptions(*command, request);
     if (name == "preview") AddPreviewOptions(*command, request);
+    if (name != "scan") AddDepfileOptions(*command, request);
   }
   CLI::App* fitterize = app.add_subcommand(
       "fitterize",

@@ -58,6 +58,13 @@ std::string RelocationList(const Workspace& ws,
 
 OptimizationReport RunOptimization(const Options& options, Workspace& ws, const Folder& folder,
                                    Readout& readout, Prompts& prompts, Controls& controls) {
+  RunOutputs outputs(folder, prompts);
+  return RunOptimization(options, ws, folder, readout, prompts, controls, outputs);
+}
+
+OptimizationReport RunOptimization(const Options& options, Workspace& ws, const Folder& folder,
+                                   Readout& readout, Prompts& prompts, Controls& controls,
+                                   RunOutputs& outputs) {
   OptimizationReport report;
   SetButtons(controls, false);
   const std::array<std::int32_t, kMaxTiles> used_copy = ws.tile_used;
@@ -76,7 +83,6 @@ OptimizationReport RunOptimization(const Options& options, Workspace& ws, const 
   // An "optimized" that is a link or a file is refused here, and then every output in it is
   // refused as one that cannot be created: nothing is written or replaced through it.
   folder.create_folder(kOptimizedFolder);
-  RunOutputs outputs(folder, prompts);
   if (options.write_relocation_list) {
     WriteRelocationList(ws, used_copy, took_part, outputs, readout);
   }

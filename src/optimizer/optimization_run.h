@@ -8,6 +8,7 @@
 #include "app/controls.h"
 #include "app/prompts.h"
 #include "app/readout.h"
+#include "app/run_outputs.h"
 #include "files/workspace.h"
 #include "platform/folder.h"
 
@@ -30,6 +31,10 @@ struct OptimizationReport {
 // The working folder's own files are never changed.
 OptimizationReport RunOptimization(const Options& options, Workspace& ws, const Folder& folder,
                                    Readout& readout, Prompts& prompts, Controls& controls);
+// The same with the outputs claimed in outputs, which the caller keeps (to list them).
+OptimizationReport RunOptimization(const Options& options, Workspace& ws, const Folder& folder,
+                                   Readout& readout, Prompts& prompts, Controls& controls,
+                                   RunOutputs& outputs);
 
 // The relocation list as it is written: a header, then one line per old tile. took_part tells
 // which tiles took part in the run; the others show -1 as their new number.

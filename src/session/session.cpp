@@ -10,6 +10,22 @@ namespace pixolan {
 
 namespace {
 
+// The files a run on the workspace reads: its tileset and its maps, and with optimized their
+// copies in optimized/ as well.
+std::vector<std::string> MapsAndTileset(const Workspace& ws, bool optimized) {
+  std::vector<std::string> files = {ws.tileset_file};
+  for (std::size_t i = 0; i < static_cast<std::size_t>(ws.map_count); ++i) {
+    files.push_back(ws.map_files[i]);
+  }
+  if (optimized) {
+    files.push_back(JoinPath("optimized", ws.tileset_name));
+    for (std::size_t i = 0; i < static_cast<std::size_t>(ws.map_count); ++i) {
+      files.push_back(JoinPath("optimized", ws.map_names[i]));
+    }
+  }
+  return files;
+}
+
 // The message boxes of the exports made for the device check: they concern copies in a scratch
 // folder, so each says so, lest a path such as exported/x.bin be taken for the user's own.
 class ScratchPrompts : public Prompts {
@@ -102,8 +118,12 @@ std::optional<OptimizationReport> Session::optimize() {
   if (no_tileset("Optimize")) return OptimizationReport{};
   const std::optional<FolderLock> lock =
       lock_outputs(*working_folder_, "optimized", TextArea::kOptimization);
-  return RunOptimization(controls_.options(), *workspace_, *working_folder_, readout_, prompts_,
-                         controls_);
+  RunOutputs outputs(*working_folder_, prompts_);
+  read_ = MapsAndTileset(*workspace_, false);
+  OptimizationReport report = RunOptimization(controls_.options(), *workspace_, *working_folder_,
+                                              readout_, prompts_, controls_, outputs);
+  written_ = outputs.written();
+  return report;
 }
 
 bool Session::export_run() {
@@ -111,7 +131,11 @@ bool Session::export_run() {
   if (no_tileset("Export")) return true;
   const std::optional<FolderLock> lock =
       lock_outputs(*working_folder_, kExportedFolder, TextArea::kExport);
-  ExportRun(controls_.options(), *workspace_, *working_folder_, readout_, prompts_, controls_);
+  RunOutputs outputs(*working_folder_, prompts_);
+  read_ = MapsAndTileset(*workspace_, false);
+  ExportRun(controls_.options(), *workspace_, *working_folder_, readout_, prompts_, controls_,
+            outputs);
+  written_ = outputs.written();
   return true;
 }
 
@@ -122,7 +146,11 @@ std::optional<PreviewReport> Session::preview(bool optimized) {
   run_outputs_ = std::make_unique<RunOutputs>(*working_folder_, prompts_);
   preview_lock_.reset();
   preview_lock_ = lock_outputs(*working_folder_, kPreviewFolder, TextArea::kExport);
-  return RunPreview(optimized, *workspace_, *working_folder_, readout_, *run_outputs_, prompts_);
+  read_ = MapsAndTileset(*workspace_, optimized);
+  std::optional<PreviewReport> report =
+      RunPreview(optimized, *workspace_, *working_folder_, readout_, *run_outputs_, prompts_);
+  written_ = run_outputs_->written();
+  return report;
 }
 
 std::optional<DeviceReport> Session::check_on_device() {
@@ -165,8 +193,10 @@ std::optional<DeviceReport> Session::check_on_device() {
   if (!preview_lock_) {
     preview_lock_ = lock_outputs(*working_folder_, kPreviewFolder, TextArea::kExport);
   }
-  return RunDeviceCheck(*workspace_, *working_folder_, export_into, readout_, *run_outputs_,
-                        prompts_);
+  std::optional<DeviceReport> report =
+      RunDeviceCheck(*workspace_, *working_folder_, export_into, readout_, *run_outputs_, prompts_);
+  written_ = run_outputs_->written();
+  return report;
 }
 
 SurveyReport Session::fitterize() {

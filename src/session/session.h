@@ -39,6 +39,10 @@ class Session {
   ScanOutcome scan(std::string_view path);
   // The .gbm files the last scan passed over as no valid map, and why.
   const std::vector<PassedOver>& passed_over() const { return passed_over_; }
+  // The files the last run read and the outputs it put in place (those left unchanged among
+  // them), by their paths in the working folder: the rule of a Makefile's dependency file.
+  const std::vector<std::string>& read() const { return read_; }
+  const std::vector<std::string>& written() const { return written_; }
   // The Optimize button; nothing when the button is not available.
   std::optional<OptimizationReport> optimize();
   // The Export button; false when the button is not available.
@@ -77,6 +81,8 @@ class Session {
   std::unique_ptr<RunOutputs> run_outputs_;
   std::optional<FolderLock> preview_lock_;  // held with them
   std::vector<PassedOver> passed_over_;
+  std::vector<std::string> read_;
+  std::vector<std::string> written_;
   FitterizerTable fitterizer_table_;
 };
 

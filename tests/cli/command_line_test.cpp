@@ -244,6 +244,36 @@ TEST(CommandLine, StrictFailsForWhatTheScanPassesOver) {
   }
 }
 
+#if !defined(_WIN32)
+// The dependency file: every output of the run depends on every file it read, the names
+// escaped for make; with --phony-targets an empty rule for each file read.
+TEST(CommandLine, DepfileMakesEveryOutputDependOnEveryFileRead) {
+  TempFolder dir, elsewhere;
+  fixture::Tileset t;
+  t.pixels.assign(8 * 8 * 3, 1);
+  fixture::MakeTileset(t).write(dir / "tiles.gbr");
+  fixture::MakeOldMap(fixture::OldMapOfTiles({0, 2}, "tiles.gbr")).write(dir / "a $#b.gbm");
+  const std::string depfile = (elsewhere / "gfx.d").string();
+  const std::string d = dir.path().string() + "/";
+  const Ran run = Pixolan({"-q", "export", "--export-tileset", "--export-rows", "--depfile",
+                           depfile, "--phony-targets", dir.path().string()});
+  EXPECT_EQ(run.status, kExitDone) << run.err;
+  const fixture::Bytes text = fixture::ReadBytes(depfile);
+  EXPECT_EQ(std::string(text.begin(), text.end()),
+            d + "exported/tiles_tileset.bin " + d + "exported/a_$$\\#b_x.bin: " + d + "tiles.gbr " +
+                d + "a\\ $$\\#b.gbm\n\n" + d + "tiles.gbr:\n\n" + d + "a\\ $$\\#b.gbm:\n");
+  // The preview names its pictures and, with --optimized, what it read of optimized/ too.
+  ASSERT_EQ(Pixolan({"-q", "optimize", dir.path().string()}).status, kExitDone);
+  ASSERT_EQ(
+      Pixolan({"-q", "preview", "--optimized", "--depfile", depfile, dir.path().string()}).status,
+      kExitDone);
+  const fixture::Bytes preview = fixture::ReadBytes(depfile);
+  const std::string rule(preview.begin(), preview.end());
+  EXPECT_NE(rule.find(d + "preview/a_$$\\#b_optimized.png"), std::string::npos) << rule;
+  EXPECT_NE(rule.find(" " + d + "optimized/a\\ $$\\#b.gbm"), std::string::npos) << rule;
+}
+#endif
+
 TEST(CommandLine, HelpIsAsItsGoldenFiles) {
   for (const char* command : {"", "scan", "optimize", "export", "preview", "fitterize"}) {
     SCOPED_TRACE(command);
