@@ -134,6 +134,7 @@ struct Request {
   bool strict = false;                 // status 1 also for what the scan passed over
   std::optional<std::string> depfile;  // optimize, export, preview: a Makefile rule
   bool phony_targets = false;
+  bool prune = false;      // remove the outputs no source writes any more
   bool optimized = false;  // preview: optimized/ too
   bool device = false;     // preview: the device check
   std::string folder;
@@ -267,6 +268,11 @@ void AddDepfileOptions(CLI::App& command, Request& request) {
                   "Write FILE: a Makefile rule that makes every output of the run depend on "
                   "every file it read.")
       ->type_name("FILE")
+      ->group("Options");
+  command
+      .add_flag("--prune", request.prune,
+                "Remove the outputs that the last run of this command listed and this one did "
+                "not write (of sources no longer in the folder), naming each.")
       ->group("Options");
   command
       .add_flag("--phony-targets", request.phony_targets,
@@ -469,6 +475,7 @@ int RunScanCommand(const std::string& command, const Request& request, std::ostr
                           [&readout] { readout.clear_progress(); });
   Session session(readout, prompts);
   if (!ApplyRequest(request, session.controls(), err)) return kExitUsage;
+  session.set_prune(request.prune);
 
   const ScanOutcome outcome = session.scan(AbsolutePath(request.folder));
   readout.clear_progress();
@@ -485,6 +492,9 @@ int RunScanCommand(const std::string& command, const Request& request, std::ostr
   const bool available = PressButton(command, request, session, readout, out, err);
   const bool depfile_written =
       !request.depfile || !available || WriteDepfile(request, session, err);
+  for (const std::string& path : session.pruned()) {
+    err << "pixolan: pruned " << Escaped(path) << ": no source of this run writes it any more\n";
+  }
   if (!available && !no_folder) {
     // The one-line reason, also under -q, where the blocks that hold it are not printed.
     std::string reason = readout.text(TextArea::kFile);

@@ -1,5 +1,7 @@
 #include "session/session.h"
 
+#include <algorithm>
+
 #include "app/output_paths.h"
 #include "exporter/export_run.h"
 #include "platform/desktop.h"
@@ -123,6 +125,7 @@ std::optional<OptimizationReport> Session::optimize() {
   OptimizationReport report = RunOptimization(controls_.options(), *workspace_, *working_folder_,
                                               readout_, prompts_, controls_, outputs);
   written_ = outputs.written();
+  settle_outputs("optimize", "optimized");
   return report;
 }
 
@@ -136,6 +139,7 @@ bool Session::export_run() {
   ExportRun(controls_.options(), *workspace_, *working_folder_, readout_, prompts_, controls_,
             outputs);
   written_ = outputs.written();
+  settle_outputs("export", kExportedFolder);
   return true;
 }
 
@@ -150,6 +154,7 @@ std::optional<PreviewReport> Session::preview(bool optimized) {
   std::optional<PreviewReport> report =
       RunPreview(optimized, *workspace_, *working_folder_, readout_, *run_outputs_, prompts_);
   written_ = run_outputs_->written();
+  settle_outputs("preview", kPreviewFolder);
   return report;
 }
 
@@ -196,7 +201,71 @@ std::optional<DeviceReport> Session::check_on_device() {
   std::optional<DeviceReport> report =
       RunDeviceCheck(*workspace_, *working_folder_, export_into, readout_, *run_outputs_, prompts_);
   written_ = run_outputs_->written();
+  settle_outputs("preview", kPreviewFolder);
   return report;
+}
+
+namespace {
+
+// The most of an outputs list that is read: a line an output, some thousands of them.
+constexpr std::size_t kMaxListSize = 4 << 20;
+
+// The paths an outputs list names, one a line.
+std::vector<std::string> ReadOutputsList(const Folder& folder, const std::string& list) {
+  std::vector<std::string> paths;
+  std::optional<File> file = folder.open_for_reading(list);
+  if (!file) return paths;
+  std::string text(static_cast<std::size_t>(std::min<std::uint64_t>(file->size(), kMaxListSize)),
+                   '\0');
+  text.resize(file->read_at(0, text.data(), text.size()));
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    if (end > at) paths.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return paths;
+}
+
+// Whether path stands inside the output folder folder_name, no ".." on the way: only such a
+// path of a list is ever removed.
+bool InsideOutputFolder(const std::string& path, std::string_view folder_name) {
+  const std::string prefix = std::string(folder_name) + kPathSeparator;
+  if (path.rfind(prefix, 0) != 0 || path.size() == prefix.size()) return false;
+  const std::string_view rest = std::string_view(path).substr(prefix.size());
+  return rest.find("..") == std::string_view::npos && rest.find('/') == std::string_view::npos &&
+         rest.find('\\') == std::string_view::npos;
+}
+
+}  // namespace
+
+void Session::settle_outputs(std::string_view run, std::string_view folder_name) {
+  pruned_.clear();
+  if (!working_folder_) return;
+  // Hidden and of no input's extension, so that no scan takes it for one.
+  const std::string list = JoinPath(folder_name, ".pixolan-" + std::string(run) + ".list");
+  // What the earlier lists named and this run did not write: removed with prune, else listed
+  // on, so that a later run with prune still finds it.
+  std::vector<std::string> listed = written_;
+  for (const std::string& path : ReadOutputsList(*working_folder_, list)) {
+    if (!InsideOutputFolder(path, folder_name)) continue;
+    if (std::find(listed.begin(), listed.end(), path) != listed.end()) continue;
+    std::optional<File> standing = working_folder_->open_for_reading(path);
+    if (!standing) continue;  // gone already, or no regular file: nothing to remove
+    standing.reset();
+    if (!prune_) {
+      listed.push_back(path);
+    } else if (working_folder_->remove_output(path)) {
+      pruned_.push_back(path);
+    }
+  }
+  // The list, written as every output is; a run that wrote nothing leaves the earlier one.
+  if (written_.empty()) return;
+  std::string text;
+  for (const std::string& path : listed) text += path + "\n";
+  if (std::optional<OutputFile> out = working_folder_->create_output(list)) {
+    out->file().write_at(0, text.data(), text.size());
+    out->commit();
+  }
 }
 
 SurveyReport Session::fitterize() {

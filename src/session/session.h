@@ -43,6 +43,10 @@ class Session {
   // them), by their paths in the working folder: the rule of a Makefile's dependency file.
   const std::vector<std::string>& read() const { return read_; }
   const std::vector<std::string>& written() const { return written_; }
+  // With prune, each run removes the outputs that the earlier run of its kind listed and it did
+  // not write (a map removed from the folder leaves its outputs); pruned() names them.
+  void set_prune(bool prune) { prune_ = prune; }
+  const std::vector<std::string>& pruned() const { return pruned_; }
   // The Optimize button; nothing when the button is not available.
   std::optional<OptimizationReport> optimize();
   // The Export button; false when the button is not available.
@@ -83,6 +87,11 @@ class Session {
   std::vector<PassedOver> passed_over_;
   std::vector<std::string> read_;
   std::vector<std::string> written_;
+  bool prune_ = false;
+  std::vector<std::string> pruned_;
+  // Records the run's outputs in the list of its kind in its output folder and, with prune,
+  // removes what the earlier list named that the run did not write.
+  void settle_outputs(std::string_view run, std::string_view folder_name);
   FitterizerTable fitterizer_table_;
 };
 

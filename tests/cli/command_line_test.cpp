@@ -274,6 +274,31 @@ TEST(CommandLine, DepfileMakesEveryOutputDependOnEveryFileRead) {
 }
 #endif
 
+// Each run lists its outputs; --prune removes what the last run listed and this one did not
+// write, naming each, and nothing the list does not name.
+TEST(CommandLine, PruneRemovesTheOutputsOfSourcesThatAreGone) {
+  TempFolder dir;
+  WriteValidFolder(dir);
+  ASSERT_EQ(Pixolan({"-q", "export", "--export-rows", dir.path().string()}).status, kExitDone);
+  const std::string sep(1, kPathSeparator);
+  const fixture::Bytes list = dir.read("exported/.pixolan-export.list");
+  EXPECT_EQ(std::string(list.begin(), list.end()),
+            "exported" + sep + "a_x.bin\nexported" + sep + "b_x.bin\n");
+  dir.write("exported/mine.bin", {1});  // the user's own: no list names it
+  std::filesystem::remove(dir / "b.gbm");
+  // Without --prune nothing goes, and the list keeps naming what still stands.
+  const Ran kept = Pixolan({"-q", "export", "--export-rows", dir.path().string()});
+  EXPECT_TRUE(dir.exists("exported/b_x.bin"));
+  EXPECT_EQ(kept.err, "");
+  const Ran pruned = Pixolan({"-q", "export", "--export-rows", "--prune", dir.path().string()});
+  EXPECT_EQ(pruned.status, kExitDone);
+  EXPECT_EQ(pruned.err, "pixolan: pruned exported" + sep +
+                            "b_x.bin: no source of this run writes it any more\n");
+  EXPECT_FALSE(dir.exists("exported/b_x.bin"));
+  EXPECT_TRUE(dir.exists("exported/a_x.bin"));
+  EXPECT_TRUE(dir.exists("exported/mine.bin"));
+}
+
 TEST(CommandLine, HelpIsAsItsGoldenFiles) {
   for (const char* command : {"", "scan", "optimize", "export", "preview", "fitterize"}) {
     SCOPED_TRACE(command);
@@ -364,7 +389,9 @@ TEST(CommandLine, ExportWritesTheDocumentedFilesForEveryCombination) {
     EXPECT_EQ(run.err, "");
 
     const std::string ext = text ? ".z80" : ".bin";
-    std::set<std::string> expected = {"tiles_palette" + ext, "tiles_tileset" + ext};
+    // The outputs, and the list of them that --prune reads.
+    std::set<std::string> expected = {"tiles_palette" + ext, "tiles_tileset" + ext,
+                                      ".pixolan-export.list"};
     for (const char* map : {"a", "b"}) {
       for (const char* axis : {"x", "y"}) {
         if ((order == 0 && axis[0] == 'y') || (order == 1 && axis[0] == 'x')) continue;

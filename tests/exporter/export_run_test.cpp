@@ -51,10 +51,11 @@ TEST_F(ExportRunTest, WritesEverySelectedOutputRowsBeforeColumns) {
         Control::kExportColumns, Control::kSeparateAttributes, Control::kIsasFormat});
   ASSERT_EQ(session.scan(dir.path().string()), ScanOutcome::kValidMaps);
   ASSERT_TRUE(session.export_run());
-  EXPECT_EQ(Exported(dir), (std::vector<std::string>{
-                               "a_map_attributes_x.z80", "a_map_attributes_y.z80", "a_map_x.z80",
-                               "a_map_y.z80", "b_attributes_x.z80", "b_attributes_y.z80", "b_x.z80",
-                               "b_y.z80", "tiles_palette.z80", "tiles_tileset.z80"}));
+  EXPECT_EQ(Exported(dir),
+            (std::vector<std::string>{".pixolan-export.list", "a_map_attributes_x.z80",
+                                      "a_map_attributes_y.z80", "a_map_x.z80", "a_map_y.z80",
+                                      "b_attributes_x.z80", "b_attributes_y.z80", "b_x.z80",
+                                      "b_y.z80", "tiles_palette.z80", "tiles_tileset.z80"}));
   std::vector<std::string> announced;
   for (const std::string& t : readout.texts(TextArea::kExport)) {
     if (t.find("\r\n") == std::string::npos) announced.push_back(t.substr(0, t.find(':')));
