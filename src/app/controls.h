@@ -33,6 +33,8 @@ class Controls {
     options_.text_syntax = syntax;
     options_.c_bank = c_bank;
   }
+  // The offset of the tile bytes of maps, as the command line's --tile-offset sets it.
+  void set_tile_offset(std::uint8_t offset) { options_.tile_offset = offset; }
   // A check box's value, set without its rule.
   bool checked(Control id) const;
   void set_checked(Control id, bool on);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace pixolan {
 
 enum class TextSyntax { kIsas, kRgbds, kC };
@@ -34,6 +36,10 @@ struct Options {
   TextSyntax text_syntax = TextSyntax::kIsas;
   // With the C syntax: the ROM bank of the data for GBDK's banking; -1 for none.
   int c_bank = -1;
+  // Added to every tile byte written into a map, modulo 256, for a game that loads its tiles
+  // after others (the +$80 box adds 128 the same way). No box holds it: the command line's
+  // --tile-offset sets it.
+  std::uint8_t tile_offset = 0;
   float red_scale = 1.0f;
   float green_scale = 1.0f;
   float blue_scale = 1.0f;

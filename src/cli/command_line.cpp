@@ -131,6 +131,7 @@ struct Request {
   bool verbose = false;
   std::optional<std::string> syntax;  // --syntax isas|rgbds|c
   std::optional<int> c_bank;
+  std::optional<int> tile_offset;      // scan, export: added to the tile bytes of maps
   bool strict = false;                 // status 1 also for what the scan passed over
   std::optional<std::string> depfile;  // optimize, export, preview: a Makefile rule
   bool phony_targets = false;
@@ -243,8 +244,15 @@ void WarnOfOptimization(const OptimizationReport& report, const Workspace& ws, s
   }
 }
 
-// --syntax and --c-bank, of the commands that write text.
+// --syntax and --c-bank, of the commands that write text, and --tile-offset.
 void AddSyntaxOptions(CLI::App& command, Request& request) {
+  command
+      .add_option("--tile-offset", request.tile_offset,
+                  "Add N to every tile byte written into a map, modulo 256, for a game that "
+                  "loads its tiles after N others (--add-80-to-tile-numbers is --tile-offset 128).")
+      ->check(CLI::Range(0, 255))
+      ->type_name("N")
+      ->group("Options");
   command
       .add_option("--syntax", request.syntax,
                   "The text syntax: isas (the ISAS text, as --isas-format), rgbds (RGBDS "
@@ -317,6 +325,11 @@ bool FlagsAgree(const Request& request, std::ostream& err) {
     err << "pixolan: --c-bank goes with --syntax c\n";
     return false;
   }
+  if (request.tile_offset && Ticked(request, Control::kAdd80ToTileNumbers)) {
+    err << "pixolan: --tile-offset and --add-80-to-tile-numbers exclude each other "
+           "(--add-80-to-tile-numbers is --tile-offset 128)\n";
+    return false;
+  }
   if (request.c_bank == 0) {
     // Bank 0 is the fixed bank: data there needs no pragma, and the pragma would not put it
     // there but in RAM.
@@ -341,6 +354,8 @@ bool ApplyRequest(const Request& request, Controls& controls, std::ostream& err)
                                                          : TextSyntax::kIsas;
     controls.set_text_syntax(syntax, request.c_bank.value_or(-1));
   }
+  if (request.tile_offset)
+    controls.set_tile_offset(static_cast<std::uint8_t>(*request.tile_offset));
   for (std::size_t i = 0; i < ScaleEdits().size(); ++i) {
     if (request.scales[i] && !ApplyScale(controls, ScaleEdits()[i].id, *request.scales[i], err)) {
       return false;

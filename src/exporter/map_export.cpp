@@ -20,8 +20,8 @@
 
 namespace pixolan {
 
-std::uint8_t TileByte(const MapCell& cell, bool add_80) {
-  return static_cast<std::uint8_t>((cell.tile & 0xff) + (add_80 ? 0x80 : 0));
+std::uint8_t TileByte(const MapCell& cell, std::uint8_t offset) {
+  return static_cast<std::uint8_t>((cell.tile & 0xff) + offset);
 }
 
 std::uint8_t AttributeByte(const MapCell& cell) {
@@ -87,7 +87,8 @@ std::unique_ptr<std::uint8_t[]> CellBytes(std::uint64_t count) {
 
 // The tile and attribute bytes of every cell of a record, as the file holds them; cells it
 // does not hold are empty cells. The attribute byte takes the low byte of each 16-bit value.
-MapCells ReadMapCells(File& file, const CellRecord& record, std::uint64_t size, bool add_80) {
+MapCells ReadMapCells(File& file, const CellRecord& record, std::uint64_t size,
+                      std::uint8_t offset) {
   MapCells map{record.width, record.height};
   const std::uint64_t count = record.count();
   map.held = record.held(size);
@@ -112,7 +113,7 @@ MapCells ReadMapCells(File& file, const CellRecord& record, std::uint64_t size, 
         c = {cell.tile, b.palettes[2 * k], static_cast<std::uint8_t>(cell.hflip() ? 1 : 0),
              static_cast<std::uint8_t>(cell.vflip() ? 1 : 0), b.priorities[2 * k]};
       }
-      tiles[first + k] = TileByte(c, add_80);
+      tiles[first + k] = TileByte(c, offset);
       attributes[first + k] = AttributeByte(c);
     }
   }
@@ -454,7 +455,9 @@ void ExportMap(const ExportJob& job, std::size_t i, const Naming& naming, Order 
 
   File& source = opened->source;
   const std::uint64_t size = source.size();
-  const bool add_80 = job.options.add_80_to_tile_numbers;
+  // The +$80 box and the offset add up, modulo 256 (the command line takes only one of them).
+  const auto offset = static_cast<std::uint8_t>((job.options.add_80_to_tile_numbers ? 0x80 : 0) +
+                                                job.options.tile_offset);
   MapExport exporter(job, naming, order, main, attributes, name, opened->path);
   // The rows and the columns of a map are the same cells: read once, kept for the second pass.
   std::size_t part = 0;
@@ -469,7 +472,7 @@ void ExportMap(const ExportJob& job, std::size_t i, const Naming& naming, Order 
   if (!records.empty() && !old_map) counted.emplace(job.readout, records.back().count());
   for (std::size_t r = old_map ? 0 : records.size() - std::min<std::size_t>(1, records.size());
        r < records.size(); ++r) {
-    exporter.run(*cells([&] { return ReadMapCells(source, records[r], size, add_80); }), old_map);
+    exporter.run(*cells([&] { return ReadMapCells(source, records[r], size, offset); }), old_map);
   }
   const std::uint64_t w = exporter.width(), h = exporter.height();
   // The sizes of what the outputs hold: every record's cells, none where a file could not back

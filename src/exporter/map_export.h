@@ -26,7 +26,8 @@ struct MapCell {
   std::uint8_t vflip = 0;
   std::uint8_t priority = 0;
 };
-std::uint8_t TileByte(const MapCell& cell, bool add_80);
+// The tile byte of a cell: the low byte of its tile number plus offset, modulo 256.
+std::uint8_t TileByte(const MapCell& cell, std::uint8_t offset);
 std::uint8_t AttributeByte(const MapCell& cell);
 
 // The tile and attribute bytes of one map (or one map record of an old map file), row by row.

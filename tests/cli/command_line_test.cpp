@@ -299,6 +299,33 @@ TEST(CommandLine, PruneRemovesTheOutputsOfSourcesThatAreGone) {
   EXPECT_TRUE(dir.exists("exported/mine.bin"));
 }
 
+// --tile-offset adds its N to every tile byte of a map, modulo 256; the bank bit of a 16-bit
+// cell stays the tile number's own. The bytes as the map format gives them: 8-bit, a tile
+// byte a cell; 16-bit, the attribute byte (bank 1 is bit 3) and the tile byte.
+TEST(CommandLine, TileOffsetAddsToEveryTileByteOfAMap) {
+  TempFolder dir;
+  fixture::Tileset t;
+  t.pixels.assign(8 * 8 * 3, 1);
+  fixture::MakeTileset(t).write(dir / "tiles.gbr");
+  fixture::MakeOldMap(fixture::OldMapOfTiles({0, 255, 300}, "tiles.gbr")).write(dir / "m.gbm");
+  const std::string folder = dir.path().string();
+  ASSERT_EQ(
+      Pixolan({"-q", "export", "--export-rows", "--map-8bit", "--tile-offset", "1", folder}).status,
+      kExitDone);
+  EXPECT_EQ(dir.read("exported/m_x.bin"), (fixture::Bytes{0x01, 0x00, 0x2d}));
+  ASSERT_EQ(
+      Pixolan({"-q", "export", "--export-rows", "--map-16bit", "--tile-offset", "255", folder})
+          .status,
+      kExitDone);
+  EXPECT_EQ(dir.read("exported/m_x.bin"), (fixture::Bytes{0x00, 0xff, 0x00, 0xfe, 0x08, 0x2b}));
+  const Ran both = Pixolan(
+      {"export", "--export-rows", "--tile-offset", "1", "--add-80-to-tile-numbers", folder});
+  EXPECT_EQ(both.status, kExitUsage);
+  EXPECT_EQ(both.err,
+            "pixolan: --tile-offset and --add-80-to-tile-numbers exclude each other "
+            "(--add-80-to-tile-numbers is --tile-offset 128)\n");
+}
+
 TEST(CommandLine, HelpIsAsItsGoldenFiles) {
   for (const char* command : {"", "scan", "optimize", "export", "preview", "fitterize"}) {
     SCOPED_TRACE(command);

@@ -204,9 +204,10 @@ TEST(DataLine, PutsTheSemicolonOfEveryShortLineWhereTheFullLineHasIt) {
 }
 
 TEST(MapCellBytes, CarryTileNumberBankFlipsPaletteAndPriority) {
-  EXPECT_EQ(TileByte({300}, false), 0x2c);
-  EXPECT_EQ(TileByte({300}, true), 0xac);
-  EXPECT_EQ(TileByte({200}, true), 0x48);
+  EXPECT_EQ(TileByte({300}, 0), 0x2c);
+  EXPECT_EQ(TileByte({300}, 0x80), 0xac);
+  EXPECT_EQ(TileByte({200}, 0x80), 0x48);
+  EXPECT_EQ(TileByte({255}, 1), 0x00);  // the offset wraps, as the +$80 does
   EXPECT_EQ(AttributeByte({300}), 0x08);
   EXPECT_EQ(AttributeByte({1, 5, 1, 0, 0}), 0x25);
   EXPECT_EQ(AttributeByte({1, 7, 0, 1, 1}), 0xc7);
