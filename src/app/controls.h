@@ -35,6 +35,8 @@ class Controls {
   }
   // The offset of the tile bytes of maps, as the command line's --tile-offset sets it.
   void set_tile_offset(std::uint8_t offset) { options_.tile_offset = offset; }
+  // The tiles the tileset export holds, as the command line's --tile-range sets it.
+  void set_tile_range(std::optional<Options::TileRange> range) { options_.tile_range = range; }
   // A check box's value, set without its rule.
   bool checked(Control id) const;
   void set_checked(Control id, bool on);

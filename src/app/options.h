@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace pixolan {
 
@@ -40,6 +41,13 @@ struct Options {
   // after others (the +$80 box adds 128 the same way). No box holds it: the command line's
   // --tile-offset sets it.
   std::uint8_t tile_offset = 0;
+  // The tiles the tileset export holds, first to last as the tileset counts them (a 16x16 tile
+  // is one); all when unset. The command line's --tile-range sets it.
+  struct TileRange {
+    std::uint32_t first = 0;
+    std::uint32_t last = 0;
+  };
+  std::optional<TileRange> tile_range;
   float red_scale = 1.0f;
   float green_scale = 1.0f;
   float blue_scale = 1.0f;

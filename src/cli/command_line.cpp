@@ -131,9 +131,10 @@ struct Request {
   bool verbose = false;
   std::optional<std::string> syntax;  // --syntax isas|rgbds|c
   std::optional<int> c_bank;
-  std::optional<int> tile_offset;      // scan, export: added to the tile bytes of maps
-  bool strict = false;                 // status 1 also for what the scan passed over
-  std::optional<std::string> depfile;  // optimize, export, preview: a Makefile rule
+  std::optional<int> tile_offset;         // scan, export: added to the tile bytes of maps
+  std::optional<std::string> tile_range;  // scan, export: FIRST-LAST of the tileset
+  bool strict = false;                    // status 1 also for what the scan passed over
+  std::optional<std::string> depfile;     // optimize, export, preview: a Makefile rule
   bool phony_targets = false;
   bool prune = false;      // remove the outputs no source writes any more
   bool optimized = false;  // preview: optimized/ too
@@ -254,6 +255,12 @@ void AddSyntaxOptions(CLI::App& command, Request& request) {
       ->type_name("N")
       ->group("Options");
   command
+      .add_option("--tile-range", request.tile_range,
+                  "The tileset export holds only the tiles FIRST to LAST, as the tileset counts "
+                  "them; a map cell naming another tile is a warning.")
+      ->type_name("FIRST-LAST")
+      ->group("Options");
+  command
       .add_option("--syntax", request.syntax,
                   "The text syntax: isas (the ISAS text, as --isas-format), rgbds (RGBDS "
                   "assembly, .asm) or c (C for GBDK, .c and .h). Implies the text output.")
@@ -340,6 +347,23 @@ bool FlagsAgree(const Request& request, std::ostream& err) {
   return true;
 }
 
+// FIRST-LAST, two numbers of at most 65535, FIRST no more than LAST; nothing for anything else.
+std::optional<Options::TileRange> ParseTileRange(const std::string& text) {
+  const std::size_t dash = text.find('-');
+  if (dash == std::string::npos || dash == 0 || dash + 1 == text.size()) return std::nullopt;
+  const auto number = [](std::string_view digits) -> std::optional<std::uint32_t> {
+    if (digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string_view::npos) {
+      return std::nullopt;
+    }
+    const auto value = static_cast<std::uint32_t>(std::stoul(std::string(digits)));
+    return value <= 65535 ? std::optional<std::uint32_t>(value) : std::nullopt;
+  };
+  const auto first = number(std::string_view(text).substr(0, dash));
+  const auto last = number(std::string_view(text).substr(dash + 1));
+  if (!first || !last || *first > *last) return std::nullopt;
+  return Options::TileRange{*first, *last};
+}
+
 // Ticks the boxes, sets the syntax and types the scales as the request says: false after a
 // usage error for a scale the edit refuses.
 bool ApplyRequest(const Request& request, Controls& controls, std::ostream& err) {
@@ -356,6 +380,15 @@ bool ApplyRequest(const Request& request, Controls& controls, std::ostream& err)
   }
   if (request.tile_offset)
     controls.set_tile_offset(static_cast<std::uint8_t>(*request.tile_offset));
+  if (request.tile_range) {
+    const std::optional<Options::TileRange> range = ParseTileRange(*request.tile_range);
+    if (!range) {
+      err << "pixolan: --tile-range " << Escaped(*request.tile_range)
+          << ": give FIRST-LAST, two tile numbers of 0 to 65535, FIRST no more than LAST\n";
+      return false;
+    }
+    controls.set_tile_range(range);
+  }
   for (std::size_t i = 0; i < ScaleEdits().size(); ++i) {
     if (request.scales[i] && !ApplyScale(controls, ScaleEdits()[i].id, *request.scales[i], err)) {
       return false;
@@ -507,6 +540,11 @@ int RunScanCommand(const std::string& command, const Request& request, std::ostr
   const bool available = PressButton(command, request, session, readout, out, err);
   const bool depfile_written =
       !request.depfile || !available || WriteDepfile(request, session, err);
+  if (!request.quiet) {
+    for (const std::string& warning : session.warnings()) {
+      err << "pixolan: warning: " << Escaped(warning) << '\n';
+    }
+  }
   for (const std::string& path : session.pruned()) {
     err << "pixolan: pruned " << Escaped(path) << ": no source of this run writes it any more\n";
   }

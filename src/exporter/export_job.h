@@ -24,6 +24,8 @@ struct ExportJob : RunJob {
   // Where the map exports keep what they read for a second pass; none, and each pass reads.
   MapCache* maps = nullptr;
   ExportPaths paths = ExportPaths::kFast;
+  // Where the run's warnings go (a line each: the run goes on), or nowhere.
+  std::vector<std::string>* warnings = nullptr;
 
   OutputKind kind() const { return KindOf(options); }
   // The text syntaxes written line by line; C is made of the bytes of the binary output.

@@ -15,13 +15,15 @@ void ExportRun(const Options& options, const Workspace& ws, const Folder& folder
 }
 
 void ExportRun(const Options& options, const Workspace& ws, const Folder& folder, Readout& readout,
-               Prompts& prompts, Controls& controls, RunOutputs& outputs) {
+               Prompts& prompts, Controls& controls, RunOutputs& outputs,
+               std::vector<std::string>* warnings) {
   for (Control id : {Control::kOptimize, Control::kExport, Control::kBrowse}) controls.disable(id);
   // An "exported" that is a link or a file is refused here, and then every output in it too.
   folder.create_folder(kExportedFolder);
   MapCache kept;
-  const ExportJob job{{options, ws, folder, readout, prompts, outputs},
-                      options.export_rows && options.export_columns ? &kept : nullptr};
+  ExportJob job{{options, ws, folder, readout, prompts, outputs},
+                options.export_rows && options.export_columns ? &kept : nullptr};
+  job.warnings = warnings;
   // After the batch of several tilesets the button is on with no tileset named; there is
   // nothing to export then, rather than a file of no name that "could not open".
   const bool has_tileset = !ws.tileset_name.empty();

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "app/controls.h"
 #include "app/prompts.h"
 #include "app/readout.h"
@@ -13,8 +16,10 @@ namespace pixolan {
 // into exported/, as ISAS text or raw binary. Reads its sources from the working folder again.
 void ExportRun(const Options& options, const Workspace& ws, const Folder& folder, Readout& readout,
                Prompts& prompts, Controls& controls);
-// The same, its outputs claimed in outputs, which a batch of several tilesets shares.
+// The same, its outputs claimed in outputs, which a batch of several tilesets shares; its
+// warnings (a line each, the run goes on) into warnings when given.
 void ExportRun(const Options& options, const Workspace& ws, const Folder& folder, Readout& readout,
-               Prompts& prompts, Controls& controls, RunOutputs& outputs);
+               Prompts& prompts, Controls& controls, RunOutputs& outputs,
+               std::vector<std::string>* warnings = nullptr);
 
 }  // namespace pixolan

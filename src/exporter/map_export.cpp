@@ -87,8 +87,8 @@ std::unique_ptr<std::uint8_t[]> CellBytes(std::uint64_t count) {
 
 // The tile and attribute bytes of every cell of a record, as the file holds them; cells it
 // does not hold are empty cells. The attribute byte takes the low byte of each 16-bit value.
-MapCells ReadMapCells(File& file, const CellRecord& record, std::uint64_t size,
-                      std::uint8_t offset) {
+MapCells ReadMapCells(File& file, const CellRecord& record, std::uint64_t size, std::uint8_t offset,
+                      const std::optional<Options::TileRange>& range) {
   MapCells map{record.width, record.height};
   const std::uint64_t count = record.count();
   map.held = record.held(size);
@@ -114,6 +114,7 @@ MapCells ReadMapCells(File& file, const CellRecord& record, std::uint64_t size,
              static_cast<std::uint8_t>(cell.vflip() ? 1 : 0), b.priorities[2 * k]};
       }
       tiles[first + k] = TileByte(c, offset);
+      if (range && (c.tile < range->first || c.tile > range->last)) ++map.outside_range;
       attributes[first + k] = AttributeByte(c);
     }
   }
@@ -472,7 +473,19 @@ void ExportMap(const ExportJob& job, std::size_t i, const Naming& naming, Order 
   if (!records.empty() && !old_map) counted.emplace(job.readout, records.back().count());
   for (std::size_t r = old_map ? 0 : records.size() - std::min<std::size_t>(1, records.size());
        r < records.size(); ++r) {
-    exporter.run(*cells([&] { return ReadMapCells(source, records[r], size, offset); }), old_map);
+    exporter.run(*cells([&] {
+      MapCells read = ReadMapCells(source, records[r], size, offset, job.options.tile_range);
+      // Said once a map, when its cells are read (the columns take the rows' cells again).
+      if (read.outside_range > 0 && job.warnings != nullptr) {
+        const Options::TileRange& range = *job.options.tile_range;
+        job.warnings->push_back(
+            Format("%s: %llu cells name tiles outside the exported range %u-%u", name.c_str(),
+                   static_cast<unsigned long long>(read.outside_range),
+                   static_cast<unsigned>(range.first), static_cast<unsigned>(range.last)));
+      }
+      return read;
+    }),
+                 old_map);
   }
   const std::uint64_t w = exporter.width(), h = exporter.height();
   // The sizes of what the outputs hold: every record's cells, none where a file could not back

@@ -34,7 +34,8 @@ std::uint8_t AttributeByte(const MapCell& cell);
 struct MapCells {
   std::uint64_t width = 0;
   std::uint64_t height = 0;
-  std::uint64_t held = 0;  // how many of the cells the file holds whole
+  std::uint64_t held = 0;           // how many of the cells the file holds whole
+  std::uint64_t outside_range = 0;  // cells naming a tile the tileset export leaves out
   // width x height bytes each, or none when the file cannot back the cells. They are not
   // zeroed first: the readers write every byte, and the zeros of megabytes cost a pass.
   std::unique_ptr<std::uint8_t[]> tiles;

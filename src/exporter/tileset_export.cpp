@@ -34,7 +34,13 @@ namespace {
 void ExportTileData(File& source, const Record& record, Appender& out, const ExportJob& job,
                     const std::string& path, std::vector<CConstant>& constants) {
   const TileDataHead head = ReadTileDataHead(source, record);
-  const std::uint64_t w = head.width, h = head.height, n = head.count;
+  const std::uint64_t w = head.width, h = head.height;
+  // The tiles exported: a range of the record's, or all of them.
+  const std::optional<Options::TileRange>& range = job.options.tile_range;
+  const std::uint64_t from = range ? std::min<std::uint64_t>(range->first, head.count) : 0;
+  const std::uint64_t to =
+      range ? std::min<std::uint64_t>(std::uint64_t{range->last} + 1, head.count) : head.count;
+  const std::uint64_t n = to - from;
   // The size of the 2bpp data, and how many 8x8 tiles of the device it holds.
   constants = {{"SIZE", n * h * w / 4}, {"COUNT", n * (w / 8) * (h / 8)}};
   job.readout.set_text(TextArea::kExport,
@@ -49,12 +55,12 @@ void ExportTileData(File& source, const Record& record, Appender& out, const Exp
   }
   const ProgressCount counted(job.readout, n * h * w / 8);
 
-  // The pixels the record claims, as far as the file holds them; missing ones read as 0.
+  // The pixels of the tiles exported, as far as the file holds them; missing ones read as 0.
   const std::uint64_t size = source.size();
   const std::uint64_t bytes = n * h * w;
   if (ClaimsTooMuch(bytes, size)) return;
   IoBuffer pixels(bytes);
-  ReadZeroFilled(source, TileDataPixelsOffset(record), pixels.data(), pixels.size());
+  ReadZeroFilled(source, TileDataPixelsOffset(record) + from * h * w, pixels.data(), pixels.size());
 
   std::array<std::uint8_t, 16> slots{};
   std::size_t row_counter = 0;
@@ -73,7 +79,7 @@ void ExportTileData(File& source, const Record& record, Appender& out, const Exp
             line.hex_bytes(slots.data(), slots.size());
             // " ; %d (%d,%d)\r\n" with the tile, the column of 8 pixels and the block of 8 rows.
             line.text(" ; ");
-            line.decimal(static_cast<int>(t));
+            line.decimal(static_cast<int>(from + t));
             line.text(" (");
             line.decimal(static_cast<int>(bx));
             line.text(",");

@@ -136,8 +136,9 @@ bool Session::export_run() {
       lock_outputs(*working_folder_, kExportedFolder, TextArea::kExport);
   RunOutputs outputs(*working_folder_, prompts_);
   read_ = MapsAndTileset(*workspace_, false);
+  warnings_.clear();
   ExportRun(controls_.options(), *workspace_, *working_folder_, readout_, prompts_, controls_,
-            outputs);
+            outputs, &warnings_);
   written_ = outputs.written();
   settle_outputs("export", kExportedFolder);
   return true;

@@ -47,6 +47,8 @@ class Session {
   // not write (a map removed from the folder leaves its outputs); pruned() names them.
   void set_prune(bool prune) { prune_ = prune; }
   const std::vector<std::string>& pruned() const { return pruned_; }
+  // The last export's warnings (the run went on): maps naming tiles outside --tile-range.
+  const std::vector<std::string>& warnings() const { return warnings_; }
   // The Optimize button; nothing when the button is not available.
   std::optional<OptimizationReport> optimize();
   // The Export button; false when the button is not available.
@@ -89,6 +91,7 @@ class Session {
   std::vector<std::string> written_;
   bool prune_ = false;
   std::vector<std::string> pruned_;
+  std::vector<std::string> warnings_;
   // Records the run's outputs in the list of its kind in its output folder and, with prune,
   // removes what the earlier list named that the run did not write.
   void settle_outputs(std::string_view run, std::string_view folder_name);

@@ -326,6 +326,47 @@ TEST(CommandLine, TileOffsetAddsToEveryTileByteOfAMap) {
             "(--add-80-to-tile-numbers is --tile-offset 128)\n");
 }
 
+// --tile-range: the tileset export holds those tiles alone, as the 2bpp format gives them (a
+// colour's low bit in the first plane byte of a row, its high bit in the second); maps keep
+// their numbers and a cell naming another tile is a warning.
+TEST(CommandLine, TileRangeExportsThoseTilesAlone) {
+  TempFolder dir;
+  fixture::Tileset t;
+  for (const int colour : {0, 1, 2, 3, 1, 2}) {
+    t.pixels.insert(t.pixels.end(), 64, static_cast<std::uint8_t>(colour));
+  }
+  fixture::MakeTileset(t).write(dir / "tiles.gbr");
+  fixture::MakeOldMap(fixture::OldMapOfTiles({0, 2, 5}, "tiles.gbr")).write(dir / "m.gbm");
+  const std::string folder = dir.path().string();
+  const Ran run = Pixolan(
+      {"export", "--export-tileset", "--export-rows", "--map-8bit", "--tile-range", "2-3", folder});
+  EXPECT_EQ(run.status, kExitDone);
+  EXPECT_EQ(run.err,
+            "pixolan: warning: m.gbm: 2 cells name tiles outside the exported range 2-3\n");
+  fixture::Bytes expected;
+  for (int row = 0; row < 8; ++row) expected.insert(expected.end(), {0x00, 0xff});  // colour 2
+  for (int row = 0; row < 8; ++row) expected.insert(expected.end(), {0xff, 0xff});  // colour 3
+  EXPECT_EQ(dir.read("exported/tiles_tileset.bin"), expected);
+  EXPECT_EQ(dir.read("exported/m_x.bin"), (fixture::Bytes{0, 2, 5}));
+  ASSERT_EQ(Pixolan({"-q", "export", "--export-tileset", "--syntax", "rgbds", "--tile-range", "2-3",
+                     folder})
+                .status,
+            kExitDone);
+  const fixture::Bytes text = dir.read("exported/tiles_tileset.asm");
+  const std::string asm_text(text.begin(), text.end());
+  EXPECT_NE(asm_text.find("; 2 8x8 tiles\r\n"), std::string::npos);
+  EXPECT_NE(asm_text.find(" ; 2 (0,0)\r\n"), std::string::npos);  // numbered as the tileset does
+  EXPECT_NE(asm_text.find("DEF tiles_tileset_SIZE EQU $0020\r\n"), std::string::npos);
+  EXPECT_NE(asm_text.find("DEF tiles_tileset_COUNT EQU $0002\r\n"), std::string::npos);
+  for (const char* bad : {"3-2", "x-1", "1", "-1", "0-70000"}) {
+    const Ran refused = Pixolan({"export", "--export-tileset", "--tile-range", bad, folder});
+    EXPECT_EQ(refused.status, kExitUsage) << bad;
+    EXPECT_EQ(refused.err, std::string("pixolan: --tile-range ") + bad +
+                               ": give FIRST-LAST, two tile numbers of 0 to 65535, FIRST no more "
+                               "than LAST\n");
+  }
+}
+
 TEST(CommandLine, HelpIsAsItsGoldenFiles) {
   for (const char* command : {"", "scan", "optimize", "export", "preview", "fitterize"}) {
     SCOPED_TRACE(command);
