@@ -48,6 +48,9 @@ struct Options {
     std::uint32_t last = 0;
   };
   std::optional<TileRange> tile_range;
+  // The table of each 8x8 block's palette, NAME_tile_palettes (the command line's
+  // --export-tile-palettes).
+  bool export_tile_palettes = false;
   float red_scale = 1.0f;
   float green_scale = 1.0f;
   float blue_scale = 1.0f;

@@ -131,10 +131,11 @@ struct Request {
   bool verbose = false;
   std::optional<std::string> syntax;  // --syntax isas|rgbds|c
   std::optional<int> c_bank;
-  std::optional<int> tile_offset;         // scan, export: added to the tile bytes of maps
-  std::optional<std::string> tile_range;  // scan, export: FIRST-LAST of the tileset
-  bool strict = false;                    // status 1 also for what the scan passed over
-  std::optional<std::string> depfile;     // optimize, export, preview: a Makefile rule
+  std::optional<int> tile_offset;  // scan, export: added to the tile bytes of maps
+  std::optional<std::string> tile_range;
+  bool export_tile_palettes = false;   // scan, export: FIRST-LAST of the tileset
+  bool strict = false;                 // status 1 also for what the scan passed over
+  std::optional<std::string> depfile;  // optimize, export, preview: a Makefile rule
   bool phony_targets = false;
   bool prune = false;      // remove the outputs no source writes any more
   bool optimized = false;  // preview: optimized/ too
@@ -261,6 +262,11 @@ void AddSyntaxOptions(CLI::App& command, Request& request) {
       ->type_name("FIRST-LAST")
       ->group("Options");
   command
+      .add_flag("--export-tile-palettes", request.export_tile_palettes,
+                "Also write NAME_tile_palettes: the palette number of every 8x8 block, in the "
+                "order of the tileset export.")
+      ->group("Options");
+  command
       .add_option("--syntax", request.syntax,
                   "The text syntax: isas (the ISAS text, as --isas-format), rgbds (RGBDS "
                   "assembly, .asm) or c (C for GBDK, .c and .h). Implies the text output.")
@@ -380,6 +386,7 @@ bool ApplyRequest(const Request& request, Controls& controls, std::ostream& err)
   }
   if (request.tile_offset)
     controls.set_tile_offset(static_cast<std::uint8_t>(*request.tile_offset));
+  controls.set_export_tile_palettes(request.export_tile_palettes);
   if (request.tile_range) {
     const std::optional<Options::TileRange> range = ParseTileRange(*request.tile_range);
     if (!range) {

@@ -4,6 +4,7 @@
 #include "exporter/export_job.h"
 #include "exporter/map_export.h"
 #include "exporter/palette_export.h"
+#include "exporter/tile_palette_export.h"
 #include "exporter/tileset_export.h"
 
 namespace pixolan {
@@ -29,6 +30,8 @@ void ExportRun(const Options& options, const Workspace& ws, const Folder& folder
   const bool has_tileset = !ws.tileset_name.empty();
   if (options.export_palette && has_tileset) ExportPalette(job);
   if (options.export_tileset && has_tileset) ExportTileset(job);
+  // The batch of several tilesets loads none: it has no tile palettes to write.
+  if (options.export_tile_palettes && has_tileset && ws.tile_count > 0) ExportTilePalettes(job);
   readout.set_position(0);
   const auto maps = static_cast<std::size_t>(ws.map_count);
   if (options.export_rows) {

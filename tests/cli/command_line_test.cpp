@@ -367,6 +367,32 @@ TEST(CommandLine, TileRangeExportsThoseTilesAlone) {
   }
 }
 
+// --export-tile-palettes: the palette of each 8x8 block (the low byte of its tile's palette
+// entry) in the order the tileset export writes the blocks: a 16x16 tile gives four bytes.
+TEST(CommandLine, TilePalettesAreATableOfTheBlocksPalettes) {
+  for (const int side : {8, 16}) {
+    TempFolder dir;
+    fixture::Tileset t;
+    t.width = t.height = side;
+    t.pixels.assign(static_cast<std::size_t>(side * side * 3), 1);
+    t.tile_palettes = std::vector<std::uint32_t>{0, 3, 0x00010002};
+    fixture::MakeTileset(t).write(dir / "tiles.gbr");
+    const std::string folder = dir.path().string();
+    const std::size_t blocks = side == 16 ? 4 : 1;
+    fixture::Bytes all, range;
+    for (const std::uint8_t palette : {std::uint8_t{0}, std::uint8_t{3}, std::uint8_t{2}}) {
+      all.insert(all.end(), blocks, palette);
+      if (palette != 0) range.insert(range.end(), blocks, palette);
+    }
+    ASSERT_EQ(Pixolan({"-q", "export", "--export-tile-palettes", folder}).status, kExitDone);
+    EXPECT_EQ(dir.read("exported/tiles_tile_palettes.bin"), all) << side;
+    ASSERT_EQ(
+        Pixolan({"-q", "export", "--export-tile-palettes", "--tile-range", "1-2", folder}).status,
+        kExitDone);
+    EXPECT_EQ(dir.read("exported/tiles_tile_palettes.bin"), range) << side;
+  }
+}
+
 TEST(CommandLine, HelpIsAsItsGoldenFiles) {
   for (const char* command : {"", "scan", "optimize", "export", "preview", "fitterize"}) {
     SCOPED_TRACE(command);
