@@ -20,11 +20,11 @@ void OpenSink(OutputKind kind, OutputFile& output, ExportSink& sink) {
 void FinishExport(OutputKind kind, int c_bank, RunOutputs& outputs, OutputFile& output,
                   const std::string& path, ExportSink& sink,
                   const std::vector<CConstant>& constants, bool words, std::string_view source,
-                  std::string_view trailer) {
+                  std::string_view trailer, std::string_view prefix) {
   // The symbol: the output's name without its folder and extension, as its label has it.
   std::string_view file = PathName(path);
   file = file.substr(0, file.find_last_of('.'));
-  const std::string symbol = SymbolName(file, "");
+  const std::string symbol = std::string(prefix) + SymbolName(file, "");
   if (kind == OutputKind::kRgbds) {
     // The sizes and counts as constants, after the data they measure.
     sink.out->write_text("\r\n");

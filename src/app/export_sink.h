@@ -26,9 +26,10 @@ void OpenSink(OutputKind kind, OutputFile& output, ExportSink& sink);
 // Ends an export and puts the output in place: for RGBDS the constants after the data, then
 // the trailer of a text (whatever trailer says; empty for C and raw bytes); for C the source of
 // the bytes and its header (the output's path with ".h"; words: the data are 16-bit values).
+// prefix starts the symbol of the RGBDS constants and of the C data and header.
 void FinishExport(OutputKind kind, int c_bank, RunOutputs& outputs, OutputFile& output,
                   const std::string& path, ExportSink& sink,
                   const std::vector<CConstant>& constants, bool words, std::string_view source,
-                  std::string_view trailer);
+                  std::string_view trailer, std::string_view prefix = {});
 
 }  // namespace pixolan

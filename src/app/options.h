@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace pixolan {
 
@@ -51,6 +52,9 @@ struct Options {
   // The table of each 8x8 block's palette, NAME_tile_palettes (the command line's
   // --export-tile-palettes).
   bool export_tile_palettes = false;
+  // What starts every RGBDS label and constant and every C identifier (the command line's
+  // --label-prefix), so that two folders that both hold tiles.gbr link into one game.
+  std::string label_prefix;
   float red_scale = 1.0f;
   float green_scale = 1.0f;
   float blue_scale = 1.0f;

@@ -53,9 +53,10 @@ std::string OutputPath(std::string_view base, std::string_view suffix, bool text
   return OutputPath(base, suffix, text ? OutputKind::kIsas : OutputKind::kBinary);
 }
 
-std::string LabelLine(OutputKind kind, std::string_view base, std::string_view suffix) {
+std::string LabelLine(OutputKind kind, std::string_view base, std::string_view suffix,
+                      std::string_view prefix) {
   if (kind != OutputKind::kRgbds) return LabelLine(base, suffix);
-  return "\r\n" + SymbolName(base, suffix) + "::\r\n\r\n";
+  return "\r\n" + std::string(prefix) + SymbolName(base, suffix) + "::\r\n\r\n";
 }
 
 std::string_view TextTrailer(OutputKind kind) {

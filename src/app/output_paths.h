@@ -30,7 +30,9 @@ std::string OutputPath(std::string_view base, std::string_view suffix, bool text
 // ":\r\n\r\n" (a comment, as the old assembler wanted it); for RGBDS the same as a real
 // exported label, "\r\nNAME::\r\n\r\n", with NAME a valid symbol.
 std::string LabelLine(std::string_view base, std::string_view suffix);
-std::string LabelLine(OutputKind kind, std::string_view base, std::string_view suffix);
+// With prefix, the RGBDS label starts with it (the command line's --label-prefix).
+std::string LabelLine(OutputKind kind, std::string_view base, std::string_view suffix,
+                      std::string_view prefix = {});
 inline constexpr std::string_view kTextTrailer = "\r\n\tend\r\n";
 // What ends a text output: ISAS's "end"; RGBDS has none (the user's file goes on).
 std::string_view TextTrailer(OutputKind kind);

@@ -133,9 +133,10 @@ struct Request {
   std::optional<int> c_bank;
   std::optional<int> tile_offset;  // scan, export: added to the tile bytes of maps
   std::optional<std::string> tile_range;
-  bool export_tile_palettes = false;   // scan, export: FIRST-LAST of the tileset
-  bool strict = false;                 // status 1 also for what the scan passed over
-  std::optional<std::string> depfile;  // optimize, export, preview: a Makefile rule
+  bool export_tile_palettes = false;
+  std::optional<std::string> label_prefix;  // scan, export: FIRST-LAST of the tileset
+  bool strict = false;                      // status 1 also for what the scan passed over
+  std::optional<std::string> depfile;       // optimize, export, preview: a Makefile rule
   bool phony_targets = false;
   bool prune = false;      // remove the outputs no source writes any more
   bool optimized = false;  // preview: optimized/ too
@@ -267,6 +268,13 @@ void AddSyntaxOptions(CLI::App& command, Request& request) {
                 "order of the tileset export.")
       ->group("Options");
   command
+      .add_option("--label-prefix", request.label_prefix,
+                  "Start every RGBDS label and constant and every C identifier with P (letters, "
+                  "digits and underscores, not a digit first), so that two folders that both "
+                  "hold tiles.gbr link into one game.")
+      ->type_name("P")
+      ->group("Options");
+  command
       .add_option("--syntax", request.syntax,
                   "The text syntax: isas (the ISAS text, as --isas-format), rgbds (RGBDS "
                   "assembly, .asm) or c (C for GBDK, .c and .h). Implies the text output.")
@@ -387,6 +395,19 @@ bool ApplyRequest(const Request& request, Controls& controls, std::ostream& err)
   if (request.tile_offset)
     controls.set_tile_offset(static_cast<std::uint8_t>(*request.tile_offset));
   controls.set_export_tile_palettes(request.export_tile_palettes);
+  if (request.label_prefix) {
+    const std::string& p = *request.label_prefix;
+    const bool symbol_start =
+        !p.empty() && !(p[0] >= '0' && p[0] <= '9') &&
+        p.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_") ==
+            std::string::npos;
+    if (!symbol_start) {
+      err << "pixolan: --label-prefix " << Escaped(p)
+          << ": give letters, digits and underscores, not a digit first\n";
+      return false;
+    }
+    controls.set_label_prefix(p);
+  }
   if (request.tile_range) {
     const std::optional<Options::TileRange> range = ParseTileRange(*request.tile_range);
     if (!range) {

@@ -53,7 +53,8 @@ inline void FinishExport(const ExportJob& job, OutputFile& output, const std::st
     return;
   }
   FinishExport(job.kind(), job.options.c_bank, job.outputs, output, path, sink, constants, words,
-               source, job.text() ? TextTrailer(job.kind()) : std::string_view());
+               source, job.text() ? TextTrailer(job.kind()) : std::string_view(),
+               job.options.label_prefix);
 }
 inline void OpenSink(const ExportJob& job, OutputFile& output, ExportSink& sink) {
   OpenSink(job.kind(), output, sink);

@@ -445,14 +445,16 @@ void ExportMap(const ExportJob& job, std::size_t i, const Naming& naming, Order 
     if (attribute_file) {
       OpenSink(job, *attribute_file, attribute_sink);
       if (job.text()) {
-        attributes->write_text(LabelLine(job.kind(), base, naming.attribute_suffix));
+        attributes->write_text(
+            LabelLine(job.kind(), base, naming.attribute_suffix, job.options.label_prefix));
       }
     }
   }
   ExportSink sink;
   OpenSink(job, opened->output, sink);
   Appender& main = *sink.out;
-  if (job.text()) main.write_text(LabelLine(job.kind(), base, naming.suffix));
+  if (job.text())
+    main.write_text(LabelLine(job.kind(), base, naming.suffix, job.options.label_prefix));
 
   File& source = opened->source;
   const std::uint64_t size = source.size();

@@ -37,7 +37,7 @@ void ExportPalette(const ExportJob& job) {
   Appender& out = *sink.out;
   std::uint64_t colours = 0;
   if (job.text()) {
-    out.write_text(LabelLine(job.kind(), opened->base, "_palette"));
+    out.write_text(LabelLine(job.kind(), opened->base, "_palette", job.options.label_prefix));
     out.write_text(
         Format("; size: %s\r\n\r\n; red scale:\t%f\r\n; blue scale:\t%f\r\n; green "
                "scale:\t%f\r\n",

@@ -43,7 +43,7 @@ void ExportTilePalettes(const ExportJob& job) {
   OpenSink(job, opened->output, sink);
   Appender& out = *sink.out;
   if (job.text()) {
-    out.write_text(LabelLine(job.kind(), opened->base, "_tile_palettes"));
+    out.write_text(LabelLine(job.kind(), opened->base, "_tile_palettes", job.options.label_prefix));
     out.write_text(
         Format("; size: %s\r\n\r\n; the palette of each 8x8 block, as the tileset "
                "export orders them\r\n\r\n",

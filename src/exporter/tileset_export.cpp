@@ -109,7 +109,8 @@ void ExportTileset(const ExportJob& job) {
   ExportSink sink;
   OpenSink(job, opened->output, sink);
   Appender& out = *sink.out;
-  if (job.text()) out.write_text(LabelLine(job.kind(), opened->base, "_tileset"));
+  if (job.text())
+    out.write_text(LabelLine(job.kind(), opened->base, "_tileset", job.options.label_prefix));
   std::vector<CConstant> constants;
   // Every tile data record, one after the other.
   for (const Record& record : ReadTilesetRecords(opened->source).tile_data) {

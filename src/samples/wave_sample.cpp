@@ -192,12 +192,14 @@ std::string RefusedByBound(const WaveFormat& format, bool resample, std::uint32_
 }
 
 // The text above the data of a text output.
-std::string SampleTextHead(OutputKind kind, const std::string& base, const WaveFormat& format,
-                           const SamplePlan& plan, std::uint32_t dest_rate) {
+std::string SampleTextHead(OutputKind kind, std::string_view prefix, const std::string& base,
+                           const WaveFormat& format, const SamplePlan& plan,
+                           std::uint32_t dest_rate) {
   const char* layout = format.channels > 1 ? "stereo" : "mono";
   // The label: a comment for ISAS, an exported label for RGBDS.
-  std::string text = kind == OutputKind::kRgbds ? "\r\n" + SymbolName(base, "_sample") + "::\r\n"
-                                                : Format("\r\n; %s_sample:\r\n", base.c_str());
+  std::string text = kind == OutputKind::kRgbds
+                         ? "\r\n" + std::string(prefix) + SymbolName(base, "_sample") + "::\r\n"
+                         : Format("\r\n; %s_sample:\r\n", base.c_str());
   text += Format("\r\n; source was a %d bit %dhz %s wave file, %f seconds long\r\n", format.bits,
                  static_cast<int>(format.rate), layout, plan.seconds);
   text += Format("; dest file is a 4 bit %dhz mono gb file, %f seconds long\r\n",
@@ -637,13 +639,15 @@ void ExportWaveSample(const SampleJob& job, std::string_view name, std::string_v
                           path.c_str(), format->bits, static_cast<int>(format->rate),
                           format->channels > 1 ? "stereo" : "mono", plan.seconds));
   const ProgressCount counted(readout, plan.packs);
-  if (text) out.write_text(SampleTextHead(job.kind, base, *format, plan, dest_rate));
+  if (text) {
+    out.write_text(SampleTextHead(job.kind, job.label_prefix, base, *format, plan, dest_rate));
+  }
   ConvertSamples(reader, *format, plan, resample, text, out, readout, job.paths);
   if (!job.outputs.read_well(*wave, name, path, file)) return done();
   // A sample's ISAS text ends without a line break.
   FinishExport(job.kind, job.c_bank, job.outputs, *output, path, sink,
                {{"SIZE", std::uint64_t{plan.packs} * 16}}, false, file,
-               job.kind == OutputKind::kIsas ? "\r\n\tend" : "");
+               job.kind == OutputKind::kIsas ? "\r\n\tend" : "", job.label_prefix);
   done();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "app/output_paths.h"
@@ -29,6 +30,7 @@ struct SampleJob {
   OutputKind kind;  // raw bytes, or the text syntax of the export options
   int c_bank = -1;  // with C, GBDK's bank of the data
   SamplePaths paths = SamplePaths::kFast;
+  std::string label_prefix;  // starts the RGBDS label and constants, the C identifiers
 };
 
 // Turns the wave file `name` (opened as `file`) into a 4-bit mono Game Boy sample in exported/:

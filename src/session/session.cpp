@@ -81,9 +81,15 @@ ScanRuns Session::scan_runs(std::optional<FolderLock>& exported_lock) {
   runs.export_wave_sample = [this, lock](const Folder& folder, const FoundFile& wave,
                                          const SampleOptions& options, RunOutputs& outputs) {
     lock(folder);
-    ExportWaveSample({folder, readout_, prompts_, outputs, options, KindOf(controls_.options()),
-                      controls_.options().c_bank},
-                     wave.name, wave.file);
+    SampleJob job{folder,
+                  readout_,
+                  prompts_,
+                  outputs,
+                  options,
+                  KindOf(controls_.options()),
+                  controls_.options().c_bank};
+    job.label_prefix = controls_.options().label_prefix;
+    ExportWaveSample(job, wave.name, wave.file);
   };
   runs.export_run = [this, lock](const Folder& folder, RunOutputs& outputs) {
     lock(folder);

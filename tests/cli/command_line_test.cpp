@@ -393,6 +393,37 @@ TEST(CommandLine, TilePalettesAreATableOfTheBlocksPalettes) {
   }
 }
 
+// --label-prefix starts every RGBDS label and constant and every C identifier and guard.
+TEST(CommandLine, LabelPrefixStartsEveryLabelAndIdentifier) {
+  TempFolder dir;
+  WriteValidFolder(dir);
+  const std::string folder = dir.path().string();
+  ASSERT_EQ(Pixolan({"-q", "export", "--export-rows", "--syntax", "rgbds", "--label-prefix", "l1_",
+                     folder})
+                .status,
+            kExitDone);
+  const fixture::Bytes rgbds = dir.read("exported/a_x.asm");
+  const std::string asm_text(rgbds.begin(), rgbds.end());
+  EXPECT_EQ(asm_text.rfind("\r\nl1_a_x::\r\n\r\n", 0), 0u) << asm_text;
+  EXPECT_NE(asm_text.find("DEF l1_a_x_SIZE EQU $0002\r\nEXPORT l1_a_x_SIZE\r\n"),
+            std::string::npos);
+  ASSERT_EQ(
+      Pixolan({"-q", "export", "--export-rows", "--syntax", "c", "--label-prefix", "l1_", folder})
+          .status,
+      kExitDone);
+  const fixture::Bytes c = dir.read("exported/a_x.c");
+  EXPECT_NE(std::string(c.begin(), c.end()).find("const unsigned char l1_a_x[] = {"),
+            std::string::npos);
+  const fixture::Bytes h = dir.read("exported/a_x.h");
+  const std::string header(h.begin(), h.end());
+  EXPECT_EQ(header.rfind("#ifndef L1_A_X_H\r\n", 0), 0u) << header;
+  EXPECT_NE(header.find("extern const unsigned char l1_a_x[2];"), std::string::npos);
+  for (const char* bad : {"1a", "a-b", ""}) {
+    const Ran refused = Pixolan({"export", "--export-rows", "--label-prefix", bad, folder});
+    EXPECT_EQ(refused.status, kExitUsage) << bad;
+  }
+}
+
 TEST(CommandLine, HelpIsAsItsGoldenFiles) {
   for (const char* command : {"", "scan", "optimize", "export", "preview", "fitterize"}) {
     SCOPED_TRACE(command);
