@@ -52,6 +52,8 @@ struct Options {
   // The table of each 8x8 block's palette, NAME_tile_palettes (the command line's
   // --export-tile-palettes).
   bool export_tile_palettes = false;
+  // Each new map's own location properties as outputs (the command line's --export-properties).
+  bool export_properties = false;
   // What starts every RGBDS label and constant and every C identifier (the command line's
   // --label-prefix), so that two folders that both hold tiles.gbr link into one game.
   std::string label_prefix;

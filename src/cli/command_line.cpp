@@ -134,9 +134,10 @@ struct Request {
   std::optional<int> tile_offset;  // scan, export: added to the tile bytes of maps
   std::optional<std::string> tile_range;
   bool export_tile_palettes = false;
-  std::optional<std::string> label_prefix;  // scan, export: FIRST-LAST of the tileset
-  bool strict = false;                      // status 1 also for what the scan passed over
-  std::optional<std::string> depfile;       // optimize, export, preview: a Makefile rule
+  std::optional<std::string> label_prefix;
+  bool export_properties = false;      // scan, export: FIRST-LAST of the tileset
+  bool strict = false;                 // status 1 also for what the scan passed over
+  std::optional<std::string> depfile;  // optimize, export, preview: a Makefile rule
   bool phony_targets = false;
   bool prune = false;      // remove the outputs no source writes any more
   bool optimized = false;  // preview: optimized/ too
@@ -268,6 +269,11 @@ void AddSyntaxOptions(CLI::App& command, Request& request) {
                 "order of the tileset export.")
       ->group("Options");
   command
+      .add_flag("--export-properties", request.export_properties,
+                "Also write each new map's own location properties other than palette and "
+                "priority, NAME_prop_PROPERTY: one byte a cell, two where a value reaches 256.")
+      ->group("Options");
+  command
       .add_option("--label-prefix", request.label_prefix,
                   "Start every RGBDS label and constant and every C identifier with P (letters, "
                   "digits and underscores, not a digit first), so that two folders that both "
@@ -395,6 +401,7 @@ bool ApplyRequest(const Request& request, Controls& controls, std::ostream& err)
   if (request.tile_offset)
     controls.set_tile_offset(static_cast<std::uint8_t>(*request.tile_offset));
   controls.set_export_tile_palettes(request.export_tile_palettes);
+  controls.set_export_properties(request.export_properties);
   if (request.label_prefix) {
     const std::string& p = *request.label_prefix;
     const bool symbol_start =

@@ -4,6 +4,7 @@
 #include "exporter/export_job.h"
 #include "exporter/map_export.h"
 #include "exporter/palette_export.h"
+#include "exporter/property_export.h"
 #include "exporter/tile_palette_export.h"
 #include "exporter/tileset_export.h"
 
@@ -39,6 +40,9 @@ void ExportRun(const Options& options, const Workspace& ws, const Folder& folder
   }
   if (options.export_columns) {
     for (std::size_t i = 0; i < maps; ++i) ExportMapColumns(job, i);
+  }
+  if (options.export_properties) {
+    for (std::size_t i = 0; i < maps; ++i) ExportMapProperties(job, i);
   }
   readout.set_text(TextArea::kExport, kExportReadout);
   for (Control id : {Control::kOptimize, Control::kExport, Control::kBrowse}) controls.enable(id);

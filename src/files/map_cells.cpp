@@ -1,6 +1,7 @@
 #include "files/map_cells.h"
 
 #include <algorithm>
+#include <array>
 
 #include "files/copy_alignment.h"
 #include "files/file_sizes.h"
@@ -59,6 +60,36 @@ std::vector<CellRecord> NewCellRecords(File& file) {
 }
 
 }  // namespace
+
+std::vector<MapProperty> ReadMapProperties(File& file) {
+  std::vector<MapProperty> found;
+  if (ReadGeneration(file) != Generation::kGbo1) return found;
+  std::optional<MapRecord> map;
+  std::optional<Record> properties;
+  std::uint32_t count = 0;
+  std::optional<std::uint64_t> data_offset;
+  for (RecordWalker walk = Gbo1Walker(file); auto record = walk.next();) {
+    if (record->type == gbo1::kMap) map = ReadMapRecord(file, *record);
+    if (record->type == gbo1::kMapProperties) {
+      properties = record;
+      count = map ? map->property_count : 0;
+    }
+    if (record->type == gbo1::kMapPropertyData) data_offset = record->payload_offset;
+  }
+  if (!map || !properties) return found;
+  const std::uint64_t plane_bytes = SaturatingProduct(map->cell_count(), 2);
+  std::array<std::uint8_t, kPropertyDefinitionSize> bytes;
+  for (std::uint32_t k = 0; k < count; ++k) {
+    const std::uint64_t at = properties->payload_offset + std::uint64_t{k} * bytes.size();
+    // A count beyond what the file holds ends at its end.
+    if (file.read_at(at, bytes.data(), bytes.size()) != bytes.size()) break;
+    const PropertyDefinition definition = DecodePropertyDefinition(bytes.data());
+    std::optional<std::uint64_t> plane;
+    if (data_offset) plane = *data_offset + SaturatingProduct(k, plane_bytes);
+    found.push_back({definition.name, definition.largest, plane});
+  }
+  return found;
+}
 
 CellRecord OldCellRecord(File& file, const Record& record) {
   const OldMapHead head = ReadOldMapHead(file, record);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -50,6 +51,18 @@ struct CellRecord {
     return HeldItems(file_size, offset, count(), cell_size);
   }
 };
+
+// A new map's location property: its definition, and where its plane of 16-bit values (one a
+// cell, row by row) begins, if the file has a property data record.
+struct MapProperty {
+  std::string name;
+  std::uint32_t largest = 0;
+  std::optional<std::uint64_t> plane;
+};
+// The location properties of a new map (none of an old map): the definitions of its last
+// properties record, as many as the property count of the map record before it says and the
+// file holds, their planes in its last property data record sized by its last map record.
+std::vector<MapProperty> ReadMapProperties(File& file);
 
 // The record of cells of an old map record, of its own size; of a new map's tile data record, in
 // the size the map record gives (without planes).

@@ -424,6 +424,46 @@ TEST(CommandLine, LabelPrefixStartsEveryLabelAndIdentifier) {
   }
 }
 
+// --export-properties: each of a new map's own properties as an output of its own, the plane's
+// values as the map builder keeps them (a 16-bit value a cell, row by row): one byte a cell
+// below 256, two (low byte first) above; columns when only columns are asked for.
+TEST(CommandLine, ExportPropertiesWritesTheMapsOwnPlanes) {
+  TempFolder dir;
+  fixture::Tileset t;
+  t.pixels.assign(8 * 8 * 3, 1);
+  fixture::MakeTileset(t).write(dir / "tiles.gbr");
+  fixture::NewMap m = fixture::NewMapOfTiles({0, 1, 2, 0, 1, 2}, "tiles.gbr");
+  m.width = 3;
+  m.height = 2;
+  m.properties = {{"palette", 7}, {"Blocking", 1}, {"priority", 1}, {"x", 300}};
+  m.planes = {{1, 2, 3, 4, 5, 6}, {0, 1, 1, 0, 0, 1}, {0, 0, 0, 0, 0, 0}, {1, 256, 3, 300, 5, 6}};
+  fixture::MakeNewMap(m).write(dir / "m.gbm");
+  fixture::MakeOldMap(fixture::OldMapOfTiles({0}, "tiles.gbr")).write(dir / "old.gbm");
+  const std::string folder = dir.path().string();
+  ASSERT_EQ(Pixolan({"-q", "export", "--export-rows", "--export-properties", folder}).status,
+            kExitDone);
+  EXPECT_EQ(dir.read("exported/m_prop_Blocking.bin"), (fixture::Bytes{0, 1, 1, 0, 0, 1}));
+  EXPECT_EQ(dir.read("exported/m_prop_x.bin"),
+            (fixture::Bytes{1, 0, 0, 1, 3, 0, 0x2c, 1, 5, 0, 6, 0}));
+  EXPECT_FALSE(dir.exists("exported/m_prop_palette.bin"));
+  EXPECT_FALSE(dir.exists("exported/m_prop_priority.bin"));
+  EXPECT_FALSE(dir.exists("exported/old_prop_palette.bin"));
+  ASSERT_EQ(Pixolan({"-q", "export", "--export-columns", "--export-properties", "--syntax", "rgbds",
+                     folder})
+                .status,
+            kExitDone);
+  const fixture::Bytes text = dir.read("exported/m_prop_Blocking.asm");
+  EXPECT_EQ(std::string(text.begin(), text.end()),
+            "\r\nm_prop_Blocking::\r\n\r\n; size: $0006\r\n\r\n; 3x2 map property "
+            "\"Blocking\", largest value 1, 8 bits, in columns\r\n\r\n"
+            "\tdb $00,$00,$01,$00,$01,$01" +
+                std::string(1 + 3 * 10, ' ') +
+                "; (2,1)\r\n\r\nDEF m_prop_Blocking_SIZE EQU $0006\r\nEXPORT "
+                "m_prop_Blocking_SIZE\r\nDEF m_prop_Blocking_WIDTH EQU $0003\r\nEXPORT "
+                "m_prop_Blocking_WIDTH\r\nDEF m_prop_Blocking_HEIGHT EQU $0002\r\nEXPORT "
+                "m_prop_Blocking_HEIGHT\r\n\r\n");
+}
+
 TEST(CommandLine, HelpIsAsItsGoldenFiles) {
   for (const char* command : {"", "scan", "optimize", "export", "preview", "fitterize"}) {
     SCOPED_TRACE(command);
