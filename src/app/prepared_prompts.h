@@ -26,6 +26,11 @@ class PreparedPrompts : public Prompts {
     prepare_();
     return prompts_.ask_sample_options();
   }
+  std::optional<std::string> ask_text(std::string_view caption, std::string_view question,
+                                      std::string_view initial) override {
+    prepare_();
+    return prompts_.ask_text(caption, question, initial);
+  }
 
  private:
   Prompts& prompts_;

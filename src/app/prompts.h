@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -48,6 +49,16 @@ struct Prompts {
   virtual BatchExportChoice ask_batch_export() = 0;
   // The "Export Wav Files?" dialog; Cancel answers with accepted off.
   virtual SampleOptions ask_sample_options() = 0;
+  // A line of text for one of the window's choices, with question above the field and initial
+  // in it; nothing when cancelled. Where no one can answer (the command line, whose flags
+  // answer instead), nothing.
+  virtual std::optional<std::string> ask_text(std::string_view caption, std::string_view question,
+                                              std::string_view initial) {
+    (void)caption;
+    (void)question;
+    (void)initial;
+    return std::nullopt;
+  }
 };
 
 }  // namespace pixolan

@@ -35,6 +35,8 @@ struct SyntaxEntry {
   std::string_view caption;
 };
 inline constexpr std::string_view kSyntaxMenuCaption = "Text &syntax";
+// The context menu's submenu of the export choices for a game's own layout.
+inline constexpr std::string_view kExportChoicesMenuCaption = "E&xport choices";
 inline constexpr std::string_view kAboutEntryCaption = "&About Pixolan...";
 std::span<const SyntaxEntry> SyntaxEntries();
 

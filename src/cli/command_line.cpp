@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/control.h"
+#include "app/export_choices.h"
 #include "app/help_texts.h"
 #include "app/no_effect.h"
 #include "app/title.h"
@@ -367,23 +368,6 @@ bool FlagsAgree(const Request& request, std::ostream& err) {
   return true;
 }
 
-// FIRST-LAST, two numbers of at most 65535, FIRST no more than LAST; nothing for anything else.
-std::optional<Options::TileRange> ParseTileRange(const std::string& text) {
-  const std::size_t dash = text.find('-');
-  if (dash == std::string::npos || dash == 0 || dash + 1 == text.size()) return std::nullopt;
-  const auto number = [](std::string_view digits) -> std::optional<std::uint32_t> {
-    if (digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string_view::npos) {
-      return std::nullopt;
-    }
-    const auto value = static_cast<std::uint32_t>(std::stoul(std::string(digits)));
-    return value <= 65535 ? std::optional<std::uint32_t>(value) : std::nullopt;
-  };
-  const auto first = number(std::string_view(text).substr(0, dash));
-  const auto last = number(std::string_view(text).substr(dash + 1));
-  if (!first || !last || *first > *last) return std::nullopt;
-  return Options::TileRange{*first, *last};
-}
-
 // Ticks the boxes, sets the syntax and types the scales as the request says: false after a
 // usage error for a scale the edit refuses.
 bool ApplyRequest(const Request& request, Controls& controls, std::ostream& err) {
@@ -404,11 +388,7 @@ bool ApplyRequest(const Request& request, Controls& controls, std::ostream& err)
   controls.set_export_properties(request.export_properties);
   if (request.label_prefix) {
     const std::string& p = *request.label_prefix;
-    const bool symbol_start =
-        !p.empty() && !(p[0] >= '0' && p[0] <= '9') &&
-        p.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_") ==
-            std::string::npos;
-    if (!symbol_start) {
+    if (!ValidLabelPrefix(p)) {
       err << "pixolan: --label-prefix " << Escaped(p)
           << ": give letters, digits and underscores, not a digit first\n";
       return false;

@@ -1,5 +1,7 @@
 #include "gui/gui_prompts.h"
 
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 
 #include "gui/dialogs.h"
@@ -23,6 +25,15 @@ SampleOptions GuiPrompts::ask_sample_options() {
       parent_);
   dialog.exec();
   return dialog.options();
+}
+
+std::optional<std::string> GuiPrompts::ask_text(std::string_view caption, std::string_view question,
+                                                std::string_view initial) {
+  bool ok = false;
+  const QString text = QInputDialog::getText(parent_, ToQt(caption), ToQt(question),
+                                             QLineEdit::Normal, ToQt(initial), &ok);
+  if (!ok) return std::nullopt;
+  return FromQt(text);
 }
 
 }  // namespace pixolan

@@ -17,6 +17,7 @@
 #include <QUrl>
 #include <QWindow>
 
+#include "app/export_choices.h"
 #include "app/help_texts.h"
 #include "app/title.h"
 #include "app/window_template.h"
@@ -360,6 +361,18 @@ void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
     connect(entry, &QAction::triggered, this,
             [this, value = value] { session_->controls().set_text_syntax(value); });
   }
+  // The choices of a game's own layout, as the command line's flags of the same names.
+  QMenu* choices = menu.addMenu(ToQt(kExportChoicesMenuCaption));
+  for (const ExportChoiceEntry& e : ExportChoiceEntries()) {
+    QAction* entry = choices->addAction(ToQt(e.caption));
+    if (e.question.empty()) {
+      entry->setCheckable(true);
+      entry->setChecked(ChoiceOn(session_->controls().options(), e.choice));
+    }
+    connect(entry, &QAction::triggered, this,
+            [this, choice = e.choice] { ChooseInMenu(session_->controls(), choice, *prompts_); });
+  }
+  menu.addSeparator();
   QAction* whats_this_entry = menu.addAction(QStringLiteral("What's &This?\tShift+F1"));
   QAction* about_entry = menu.addAction(ToQt(kAboutEntryCaption));
   QAction* chosen = menu.exec(event->globalPos());

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "app/export_choices.h"
 #include "app/help_texts.h"
 #include "app/title.h"
 #include "app/window_template.h"
@@ -23,6 +24,8 @@ constexpr unsigned kAboutCommand = 16;
 constexpr UINT kScanFirstFolder = WM_APP + 1;
 // The context menu's text syntaxes: this command plus their place in the list.
 constexpr UINT kFirstSyntaxCommand = 100;
+// The context menu's export choices: this command plus their place in the list.
+constexpr UINT kFirstChoiceCommand = 200;
 
 std::optional<Control> ControlOf(int id) {
   const auto all = AllControls();
@@ -318,6 +321,19 @@ void MainWindow::context_menu(LPARAM at) {
   }
   AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(syntaxes),
               WideText(kSyntaxMenuCaption).c_str());
+  // The choices of a game's own layout, as the command line's flags of the same names.
+  const HMENU choices = CreatePopupMenu();
+  const auto choice_entries = ExportChoiceEntries();
+  for (std::size_t i = 0; i < choice_entries.size(); ++i) {
+    const bool on = choice_entries[i].question.empty() &&
+                    ChoiceOn(session_->controls().options(), choice_entries[i].choice);
+    const UINT checked = on ? MF_CHECKED : MF_UNCHECKED;
+    AppendMenuW(choices, MF_STRING | checked, kFirstChoiceCommand + i,
+                WideText(choice_entries[i].caption).c_str());
+  }
+  AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(choices),
+              WideText(kExportChoicesMenuCaption).c_str());
+  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
   AppendMenuW(menu, MF_STRING, kAboutCommand, WideText(kAboutEntryCaption).c_str());
   const UINT chosen = static_cast<UINT>(
       TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, where.x, where.y, 0, window_, nullptr));
@@ -326,6 +342,10 @@ void MainWindow::context_menu(LPARAM at) {
     about();
   } else if (chosen >= kFirstSyntaxCommand && chosen < kFirstSyntaxCommand + entries.size()) {
     session_->controls().set_text_syntax(entries[chosen - kFirstSyntaxCommand].syntax);
+  } else if (chosen >= kFirstChoiceCommand &&
+             chosen < kFirstChoiceCommand + choice_entries.size()) {
+    ChooseInMenu(session_->controls(), choice_entries[chosen - kFirstChoiceCommand].choice,
+                 prompts_);
   }
 }
 

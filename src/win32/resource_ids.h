@@ -8,6 +8,7 @@
 #define IDI_PIXOLAN 128
 #define IDD_SAMPLE_DIALOG 134
 #define IDD_BATCH_DIALOG 135
+#define IDD_TEXT_DIALOG 136
 
 // The controls of the two dialogs.
 #define IDC_EXPORT_PALETTES 1026
@@ -16,3 +17,5 @@
 #define IDC_NORMALIZE 1039
 #define IDC_NORMALIZE_LEVEL 1040
 #define IDC_RESAMPLE_RATE 1041
+#define IDC_TEXT_QUESTION 1042
+#define IDC_TEXT_ANSWER 1043

@@ -109,6 +109,37 @@ INT_PTR CALLBACK SampleDialogProc(HWND dialog, UINT message, WPARAM wparam, LPAR
   return SampleCommand(dialog, *s, LOWORD(wparam), HIWORD(wparam));
 }
 
+// What the text dialog shows and, once OK is pressed, what it answers.
+struct TextDialogState {
+  std::string caption, question, text;
+  bool accepted = false;
+};
+
+INT_PTR CALLBACK TextDialogProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_INITDIALOG) {
+    SetWindowLongPtrW(dialog, DWLP_USER, lparam);
+    auto* s = reinterpret_cast<TextDialogState*>(lparam);
+    SetWindowTextW(dialog, WideText(s->caption).c_str());
+    SetControlText(dialog, IDC_TEXT_QUESTION, s->question);
+    SetControlText(dialog, IDC_TEXT_ANSWER, s->text);
+    return TRUE;
+  }
+  if (message != WM_COMMAND) return FALSE;
+  auto* s = StateOf<TextDialogState>(dialog);
+  if (s == nullptr) return FALSE;
+  if (LOWORD(wparam) == IDOK) {
+    s->text = ControlText(dialog, IDC_TEXT_ANSWER);
+    s->accepted = true;
+    EndDialog(dialog, IDOK);
+    return TRUE;
+  }
+  if (LOWORD(wparam) == IDCANCEL) {
+    EndDialog(dialog, IDCANCEL);
+    return TRUE;
+  }
+  return FALSE;
+}
+
 }  // namespace
 
 std::string ControlText(HWND dialog, int id) {
@@ -133,6 +164,16 @@ BatchExportChoice Win32Prompts::ask_batch_export() {
   DialogBoxParamW(instance_, MAKEINTRESOURCEW(IDD_BATCH_DIALOG), owner_, BatchDialogProc,
                   reinterpret_cast<LPARAM>(&choice));
   return choice;
+}
+
+std::optional<std::string> Win32Prompts::ask_text(std::string_view caption,
+                                                  std::string_view question,
+                                                  std::string_view initial) {
+  TextDialogState state{std::string(caption), std::string(question), std::string(initial)};
+  DialogBoxParamW(instance_, MAKEINTRESOURCEW(IDD_TEXT_DIALOG), owner_, TextDialogProc,
+                  reinterpret_cast<LPARAM>(&state));
+  if (!state.accepted) return std::nullopt;
+  return state.text;
 }
 
 SampleOptions Win32Prompts::ask_sample_options() {

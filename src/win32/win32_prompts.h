@@ -16,6 +16,8 @@ class Win32Prompts : public Prompts {
   void message_box(std::string_view caption, std::string_view text) override;
   BatchExportChoice ask_batch_export() override;
   SampleOptions ask_sample_options() override;
+  std::optional<std::string> ask_text(std::string_view caption, std::string_view question,
+                                      std::string_view initial) override;
 
  private:
   HINSTANCE instance_;

@@ -1,0 +1,138 @@
+#include "app/export_choices.h"
+
+#include <array>
+
+#include "platform/text.h"
+
+namespace pixolan {
+
+namespace {
+
+constexpr std::string_view kChoicesCaption = "Export choices";
+
+constexpr std::array<ExportChoiceEntry, 5> kEntries = {{
+    {ExportChoice::kLabelPrefix, "Label &prefix...",
+     "Start every RGBDS label and constant and every C identifier with (empty: nothing):"},
+    {ExportChoice::kTileOffset, "Tile &offset...",
+     "Add to every tile byte of the maps, 0 to 255 (empty: 0):"},
+    {ExportChoice::kTileRange, "Tile &range...",
+     "Export only the tiles FIRST-LAST of the tileset (empty: all):"},
+    {ExportChoice::kExportProperties, "Export map pr&operties", ""},
+    {ExportChoice::kExportTilePalettes, "Export tile pa&lettes", ""},
+}};
+
+std::optional<std::uint32_t> Number(std::string_view digits, std::uint32_t most) {
+  if (digits.empty() || digits.size() > 5 ||
+      digits.find_first_not_of("0123456789") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  std::uint32_t value = 0;
+  for (const char c : digits) value = value * 10 + static_cast<std::uint32_t>(c - '0');
+  return value <= most ? std::optional<std::uint32_t>(value) : std::nullopt;
+}
+
+// What a text choice takes, for the box that refuses a text.
+std::string_view Takes(ExportChoice choice) {
+  switch (choice) {
+    case ExportChoice::kLabelPrefix:
+      return "letters, digits and underscores, not a digit first";
+    case ExportChoice::kTileOffset:
+      return "a number from 0 to 255";
+    default:
+      return "FIRST-LAST, two tile numbers of 0 to 65535, FIRST no more than LAST";
+  }
+}
+
+// Takes text for a text choice; false when it is not valid.
+bool TakeText(Controls& controls, ExportChoice choice, const std::string& text) {
+  switch (choice) {
+    case ExportChoice::kLabelPrefix:
+      if (!text.empty() && !ValidLabelPrefix(text)) return false;
+      controls.set_label_prefix(text);
+      return true;
+    case ExportChoice::kTileOffset: {
+      const std::optional<std::uint8_t> offset =
+          text.empty() ? std::optional<std::uint8_t>(0) : ParseTileOffset(text);
+      if (!offset) return false;
+      controls.set_tile_offset(*offset);
+      return true;
+    }
+    case ExportChoice::kTileRange: {
+      const std::optional<Options::TileRange> range = ParseTileRange(text);
+      if (!text.empty() && !range) return false;
+      controls.set_tile_range(range);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+std::span<const ExportChoiceEntry> ExportChoiceEntries() { return kEntries; }
+
+bool ChoiceOn(const Options& options, ExportChoice choice) {
+  if (choice == ExportChoice::kExportProperties) return options.export_properties;
+  if (choice == ExportChoice::kExportTilePalettes) return options.export_tile_palettes;
+  return false;
+}
+
+std::string ChoiceText(const Options& options, ExportChoice choice) {
+  switch (choice) {
+    case ExportChoice::kLabelPrefix:
+      return options.label_prefix;
+    case ExportChoice::kTileOffset:
+      return options.tile_offset == 0 ? std::string() : std::to_string(options.tile_offset);
+    case ExportChoice::kTileRange:
+      return options.tile_range ? Format("%u-%u", static_cast<unsigned>(options.tile_range->first),
+                                         static_cast<unsigned>(options.tile_range->last))
+                                : std::string();
+    default:
+      return {};
+  }
+}
+
+void ChooseInMenu(Controls& controls, ExportChoice choice, Prompts& prompts) {
+  const Options& options = controls.options();
+  if (choice == ExportChoice::kExportProperties) {
+    controls.set_export_properties(!options.export_properties);
+    return;
+  }
+  if (choice == ExportChoice::kExportTilePalettes) {
+    controls.set_export_tile_palettes(!options.export_tile_palettes);
+    return;
+  }
+  const ExportChoiceEntry& entry = kEntries[static_cast<std::size_t>(choice)];
+  const std::optional<std::string> text =
+      prompts.ask_text(kChoicesCaption, entry.question, ChoiceText(options, choice));
+  if (!text) return;  // cancelled: the choice stays as it was
+  if (!TakeText(controls, choice, *text)) {
+    prompts.message_box(kChoicesCaption, Format("%s: give %s", Escaped(*text).c_str(),
+                                                std::string(Takes(choice)).c_str()));
+  }
+}
+
+bool ValidLabelPrefix(std::string_view prefix) {
+  return !prefix.empty() && !(prefix[0] >= '0' && prefix[0] <= '9') &&
+         prefix.find_first_not_of(
+             "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_") ==
+             std::string_view::npos;
+}
+
+std::optional<Options::TileRange> ParseTileRange(std::string_view text) {
+  const std::size_t dash = text.find('-');
+  if (dash == std::string_view::npos) return std::nullopt;
+  const auto first = Number(text.substr(0, dash), 65535);
+  const auto last = Number(text.substr(dash + 1), 65535);
+  if (!first || !last || *first > *last) return std::nullopt;
+  return Options::TileRange{*first, *last};
+}
+
+std::optional<std::uint8_t> ParseTileOffset(std::string_view text) {
+  const std::optional<std::uint32_t> n = Number(text, 255);
+  if (!n) return std::nullopt;
+  return static_cast<std::uint8_t>(*n);
+}
+
+}  // namespace pixolan
