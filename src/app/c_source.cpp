@@ -4,11 +4,28 @@
 
 namespace pixolan {
 
+namespace {
+
+// With the autobanker no bank is known when the source is written: the linker's bank of this
+// file is read through ___bank_SYMBOL, which GBDK's BANK(SYMBOL) takes the address of. A naked
+// banked function carries the bank symbol b___func_SYMBOL of the file's code area; the absolute
+// symbol set from it is the one the autobanker rewrites when it places the file. This is the
+// form of GBDK's BANKREF, written out so that the source compiles without GBDK's headers.
+std::string BankReference(std::string_view symbol) {
+  const std::string s(symbol);
+  return "void __func_" + s + "(void) __banked __naked\r\n{\r\n__asm\r\n" +
+         "\t.local b___func_" + s + "\r\n\t___bank_" + s + " = b___func_" + s +
+         "\r\n\t.globl ___bank_" + s + "\r\n__endasm;\r\n}\r\n\r\n";
+}
+
+}  // namespace
+
 std::string CSource(std::string_view symbol, std::string_view header,
                     const std::vector<std::uint8_t>& bytes, bool words, int bank) {
   std::string text;
   if (bank >= 0) text += "#pragma bank " + std::to_string(bank) + "\r\n\r\n";
   text += "#include \"" + std::string(header) + "\"\r\n\r\n";
+  if (bank == kAutoBank) text += BankReference(symbol);
   text += std::string(words ? "const unsigned int " : "const unsigned char ") +
           std::string(symbol) + "[] = {";
   const std::size_t per_line = words ? 8 : 16;
@@ -35,7 +52,13 @@ std::string CHeader(std::string_view symbol, const std::vector<CConstant>& const
   for (const CConstant& c : constants) {
     text += "#define " + guard + "_" + c.what + " " + std::to_string(c.value) + "\r\n";
   }
-  if (bank >= 0) text += "#define " + guard + "_BANK " + std::to_string(bank) + "\r\n";
+  if (bank == kAutoBank) {
+    // The bank the autobanker chose, known at link time: GBDK's BANKREF_EXTERN and BANK().
+    text += "#define " + guard + "_BANK ((unsigned char)&__bank_" + std::string(symbol) +
+            ")\r\n\r\nextern const void __bank_" + std::string(symbol) + ";\r\n";
+  } else if (bank >= 0) {
+    text += "#define " + guard + "_BANK " + std::to_string(bank) + "\r\n";
+  }
   text += "\r\nextern const unsigned ";
   text += words ? "int " : "char ";
   text += std::string(symbol) + "[" + std::to_string(elements) + "];\r\n\r\n#endif\r\n";

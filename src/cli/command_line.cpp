@@ -291,7 +291,8 @@ void AddSyntaxOptions(CLI::App& command, Request& request) {
   command
       .add_option("--c-bank", request.c_bank,
                   "With --syntax c: put the data in ROM bank N for GBDK (#pragma bank N and "
-                  "a NAME_BANK define).")
+                  "a NAME_BANK define); 255: GBDK's autobanker places it, and NAME_BANK and "
+                  "BANK(NAME) read the bank it chose.")
       ->check(CLI::Range(0, 511))
       ->type_name("N")
       ->group("Options");

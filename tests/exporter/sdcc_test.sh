@@ -39,6 +39,32 @@ sdcc -msm83 --no-std-crt0 --code-loc 0x200 "$work/main.rel" exported/*.rel -o "$
 [ -s "$work/main.ihx" ] || { echo "FAIL: no program"; exit 1; }
 echo "the C outputs compile and link"
 
+# GBDK's autobanker: each source compiles without GBDK's headers, its object defines the bank
+# reference ___bank_NAME that BANK(NAME) reads, and a file that asks for the bank compiles.
+mkdir "$work/auto"
+cp "$example/tiles.gbr" "$example/level.gbm" "$work/auto/"
+"$pixolan" -q export --export-palette --export-tileset --export-rows --syntax c --c-bank 255 \
+  "$work/auto"
+cd "$work/auto/exported"
+for source in *.c; do
+  name="${source%.c}"
+  grep -q '^#pragma bank 255' "$source" || { echo "FAIL: $source has no autobank pragma"; exit 1; }
+  ! grep -q '_BANK 255' "$name.h" || { echo "FAIL: $name.h claims bank 255"; exit 1; }
+  sdcc -msm83 -c "$source" || { echo "FAIL: sdcc on the autobanked $source"; exit 1; }
+  # The object file is text: "S SYMBOL Def..." defines a symbol (sdnm leaves out the first).
+  grep -q "^S ___bank_$name Def" "$name.rel" ||
+    { echo "FAIL: $name.rel defines no ___bank_$name"; exit 1; }
+  grep -q "^S _$name Def" "$name.rel" || { echo "FAIL: $name.rel has no _$name"; exit 1; }
+done
+cat > "$work/bank.c" <<'C'
+#include "exported/tiles_tileset.h"
+#define BANK(VARNAME) ((unsigned char)&__bank_##VARNAME)
+unsigned char banks(void) { return TILES_TILESET_BANK + BANK(tiles_tileset); }
+C
+sdcc -msm83 -I "$work/auto" -c "$work/bank.c" -o "$work/bank.rel" ||
+  { echo "FAIL: the bank of an autobanked output cannot be asked for"; exit 1; }
+echo "the autobanked C outputs compile and carry their bank references"
+
 # Names the cleaning of labels changes: every C output still compiles, its #include naming its
 # header as it is written, and one program includes every header.
 mkdir "$work/names"

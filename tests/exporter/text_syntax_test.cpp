@@ -112,6 +112,24 @@ TEST(TextSyntax, CGivesASourceAndAHeaderForEveryOutput) {
   EXPECT_EQ(banked.rfind("#pragma bank 3\r\n\r\n#include \"tiles_palette.h\"", 0), 0u) << banked;
   EXPECT_NE(Text(dir.read("exported/tiles_palette.h")).find("#define TILES_PALETTE_BANK 3\r\n"),
             std::string::npos);
+
+  // The autobanker: no bank number, the bank reference GBDK's BANK() reads instead.
+  Export(dir, TextSyntax::kC, 255);
+  EXPECT_EQ(Text(dir.read("exported/tiles_palette.c"))
+                .rfind("#pragma bank 255\r\n\r\n#include \"tiles_palette.h\"\r\n\r\n"
+                       "void __func_tiles_palette(void) __banked __naked\r\n{\r\n__asm\r\n"
+                       "\t.local b___func_tiles_palette\r\n"
+                       "\t___bank_tiles_palette = b___func_tiles_palette\r\n"
+                       "\t.globl ___bank_tiles_palette\r\n__endasm;\r\n}\r\n\r\n"
+                       "const unsigned int tiles_palette[] = {",
+                       0),
+            0u);
+  const std::string header = Text(dir.read("exported/tiles_palette.h"));
+  EXPECT_NE(header.find("#define TILES_PALETTE_BANK ((unsigned char)&__bank_tiles_palette)\r\n"
+                        "\r\nextern const void __bank_tiles_palette;\r\n"),
+            std::string::npos)
+      << header;
+  EXPECT_EQ(header.find("255"), std::string::npos) << header;
 }
 
 TEST(TextSyntax, RgbdsHasExportedLabelsConstantsAndNoEnd) {
