@@ -26,7 +26,9 @@ using ExportRunFn = std::function<void(const Folder& folder, RunOutputs& outputs
 
 // The batch export of a folder with several tilesets: asks what to export, sets export_palette
 // and export_tileset from the answer, then runs the export once for each tileset, in order.
-void RunBatchExport(const Folder& folder, std::span<const FoundFile> tilesets, Workspace& ws,
+// The outputs go into exports (the folder, or a view of it that puts them elsewhere).
+void RunBatchExport(const Folder& folder, const Folder& exports,
+                    std::span<const FoundFile> tilesets, Workspace& ws,
                     Controls& controls, Prompts& prompts, const ExportRunFn& export_run);
 
 }  // namespace pixolan

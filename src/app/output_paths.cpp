@@ -29,7 +29,8 @@ OutputKind KindOf(const Options& options) {
   return OutputKind::kIsas;
 }
 
-std::string OutputPath(std::string_view base, std::string_view suffix, OutputKind kind) {
+std::string OutputPath(std::string_view folder, std::string_view base, std::string_view suffix,
+                       OutputKind kind) {
   std::string file(base);
   file += suffix;
   switch (kind) {
@@ -46,11 +47,11 @@ std::string OutputPath(std::string_view base, std::string_view suffix, OutputKin
       file += ".c";
       break;
   }
-  return MakeLabelName(JoinPath(kExportedFolder, file));
+  return JoinPath(folder, MakeLabelName(file));
 }
 
 std::string OutputPath(std::string_view base, std::string_view suffix, bool text) {
-  return OutputPath(base, suffix, text ? OutputKind::kIsas : OutputKind::kBinary);
+  return OutputPath(kExportedFolder, base, suffix, text ? OutputKind::kIsas : OutputKind::kBinary);
 }
 
 std::string LabelLine(OutputKind kind, std::string_view base, std::string_view suffix,

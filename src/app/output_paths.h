@@ -21,10 +21,13 @@ inline constexpr std::string_view kExportedFolder = "exported";
 enum class OutputKind { kBinary, kIsas, kRgbds, kC };
 OutputKind KindOf(const Options& options);
 
-// The path of an output in exported/: base name, suffix, and ".bin", ".z80" (ISAS), ".asm"
-// (RGBDS) or ".c", with every space of it turned into an underscore.
-std::string OutputPath(std::string_view base, std::string_view suffix, OutputKind kind);
-// The same with the ISAS text for text: the old outputs of the sample converter and the tests.
+// The path of an output in folder (exported/, or the folder the command line's -o names, as
+// written): base name, suffix, and ".bin", ".z80" (ISAS), ".asm" (RGBDS) or ".c", with every
+// space of the file's name turned into an underscore (folder is kept as it is).
+std::string OutputPath(std::string_view folder, std::string_view base, std::string_view suffix,
+                       OutputKind kind);
+// In exported/, with the ISAS text for text: the old outputs of the sample converter and the
+// tests.
 std::string OutputPath(std::string_view base, std::string_view suffix, bool text);
 // The label line that begins a text output: for ISAS "\r\n; " base name, suffix,
 // ":\r\n\r\n" (a comment, as the old assembler wanted it); for RGBDS the same as a real

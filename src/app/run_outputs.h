@@ -18,7 +18,17 @@ namespace pixolan {
 // "my map.gbm" and my_map.gbm), the first keeps it and the second is not written.
 class RunOutputs {
  public:
+  // folder is where the outputs go: the working folder, or a view of it whose output folder
+  // the command line put elsewhere (-o DIR). The sources are read from the working folder.
   RunOutputs(const Folder& folder, Prompts& prompts) : folder_(folder), prompts_(prompts) {}
+
+  // The folder the outputs of usual (exported, optimized, preview) are formed under: usual,
+  // or DIR as the user wrote it when they go elsewhere.
+  std::string folder_name(std::string_view usual) const { return folder_.outputs_name(usual); }
+  // Makes that folder where it is missing: never through a link, never a link itself; after
+  // a refusal every output in it is refused too.
+  void make_folder(std::string_view usual) const { folder_.create_folder(folder_name(usual)); }
+  const Folder& folder() const { return folder_; }
 
   // The output path, made from source (the file's real name, which tells A.gbm from a.gbm).
   // Nothing after a message box: "could not open" when it

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "files/classify_file.h"
+#include "app/output_paths.h"
 #include "files/object_file.h"
 #include "platform/text.h"
 
@@ -29,6 +30,12 @@ std::vector<FoundFile> Search(const Folder& folder, std::string_view pattern, Pr
   return found;
 }
 
+// The folder whose exported/ the scan's runs write: the folder itself, or a view of it that
+// puts the outputs where the command line said.
+Folder OutputsView(const Folder& folder, const ScanRuns& runs) {
+  return runs.exports_elsewhere ? folder.with_outputs(*runs.exports_elsewhere) : folder;
+}
+
 void ConvertWaveFiles(const Folder& folder, Controls& controls, Readout& readout, Prompts& prompts,
                       const ScanRuns& runs) {
   readout.set_text(TextArea::kFile, "searching for wav files...");
@@ -40,8 +47,9 @@ void ConvertWaveFiles(const Folder& folder, Controls& controls, Readout& readout
   controls.enable(Control::kExportText);
   const SampleOptions options = prompts.ask_sample_options();
   if (options.accepted) {
-    folder.create_folder("exported");
-    RunOutputs outputs(folder, prompts);
+    const Folder exports = OutputsView(folder, runs);
+    RunOutputs outputs(exports, prompts);
+    outputs.make_folder(kExportedFolder);
     for (const FoundFile& wave : waves) {
       if (runs.export_wave_sample) runs.export_wave_sample(folder, wave, options, outputs);
     }
@@ -149,7 +157,8 @@ ScanOutcome ScanTilesets(const Folder& folder, Workspace& ws, Controls& controls
     return ScanOutcome::kNoTileset;
   }
   if (tilesets.size() > 1) {
-    RunBatchExport(folder, tilesets, ws, controls, prompts, runs.export_run);
+    RunBatchExport(folder, OutputsView(folder, runs), tilesets, ws, controls, prompts,
+                   runs.export_run);
     readout.set_text(TextArea::kFile, "more than one gbr file (tileset) found - we just need one");
     ws.tileset_name.clear();
     ws.tileset_file.clear();

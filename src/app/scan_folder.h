@@ -36,6 +36,10 @@ struct ScanRuns {
       export_wave_sample;
   // One export run of the tileset that the Workspace names (the batch of several tilesets).
   ExportRunFn export_run;
+  // Where the exports of the scan go when not into the folder's exported/ (the command line's
+  // -o DIR): the outputs of both runs above are claimed in a view of the folder that puts
+  // them there.
+  std::optional<OutputsElsewhere> exports_elsewhere;
 };
 
 // A file of the folder the scan passed over as no valid map, and why.

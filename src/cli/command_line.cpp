@@ -141,6 +141,7 @@ struct Request {
   std::optional<std::string> depfile;  // optimize, export, preview: a Makefile rule
   bool phony_targets = false;
   bool prune = false;      // remove the outputs no source writes any more
+  std::optional<std::string> output;  // -o DIR: the outputs into DIR
   bool optimized = false;  // preview: optimized/ too
   bool device = false;     // preview: the device check
   std::string folder;
@@ -184,6 +185,13 @@ void AddRunOptions(CLI::App& command, Request& request) {
                 "End with status 1 also when the scan passed over a file that is no valid map, "
                 "found several tilesets or an invalid one, or a flag had no effect; each is "
                 "said, also under -q.")
+      ->group("Options");
+  command
+      .add_option("-o,--output", request.output,
+                  "Write the outputs into DIR (made when missing; the folder it is in must "
+                  "exist) instead of FOLDER/optimized, FOLDER/exported or FOLDER/preview. "
+                  "DIR is taken as written, relative to the current folder.")
+      ->type_name("DIR")
       ->group("Options");
   command.add_option("FOLDER", request.folder, "The working folder.")->required();
 }
@@ -369,6 +377,39 @@ bool FlagsAgree(const Request& request, std::ostream& err) {
   return true;
 }
 
+// The output folder of -o, as written less a trailing separator (a root keeps its own).
+std::string ShownOutputFolder(std::string dir) {
+  while (dir.size() > 1 && (dir.back() == '/' || dir.back() == kPathSeparator) &&
+         dir[dir.size() - 2] != ':' && dir[dir.size() - 2] != '/' &&
+         dir[dir.size() - 2] != kPathSeparator) {
+    dir.pop_back();
+  }
+  return dir;
+}
+
+// -o DIR: a usage error when it is FOLDER itself, a failed run (status 1) when it cannot
+// take outputs: the status after the message; else nothing, and the session writes there.
+std::optional<int> SetOutputFolder(const Request& request, Session& session, std::ostream& err) {
+  if (!request.output) return std::nullopt;
+  const std::string& dir = *request.output;
+  if (dir.empty()) {
+    err << "pixolan: -o: give a folder\n";
+    return kExitUsage;
+  }
+  const std::string path = AbsolutePath(dir);
+  if (SameFolder(path, AbsolutePath(request.folder))) {
+    err << "pixolan: -o " << Escaped(dir)
+        << ": that is FOLDER itself, whose next scan would take the outputs for inputs\n";
+    return kExitUsage;
+  }
+  if (const std::optional<std::string> why = WhyNoOutputFolder(path)) {
+    err << "pixolan: could not open: " << Escaped(dir) << ": " << *why << '\n';
+    return kExitWithMessages;
+  }
+  session.set_output_folder(ShownOutputFolder(dir), path);
+  return std::nullopt;
+}
+
 // Ticks the boxes, sets the syntax and types the scales as the request says: false after a
 // usage error for a scale the edit refuses.
 bool ApplyRequest(const Request& request, Controls& controls, std::ostream& err) {
@@ -488,8 +529,10 @@ std::string MakePath(const std::string& folder, const std::string& path) {
 // with phony targets an empty rule for each file read. Written as every output is.
 bool WriteDepfile(const Request& request, const Session& session, std::ostream& err) {
   std::string text;
+  // With -o the outputs are named as DIR was written, from where make runs.
+  const std::string outputs_from = request.output ? std::string() : request.folder;
   for (const std::string& output : session.written()) {
-    text += MakePath(request.folder, output) + " ";
+    text += MakePath(outputs_from, output) + " ";
   }
   if (text.empty()) return true;  // the run wrote nothing
   text.back() = ':';
@@ -540,6 +583,7 @@ int RunScanCommand(const std::string& command, const Request& request, std::ostr
   Session session(readout, prompts);
   if (!ApplyRequest(request, session.controls(), err)) return kExitUsage;
   session.set_prune(request.prune);
+  if (const std::optional<int> status = SetOutputFolder(request, session, err)) return *status;
 
   const ScanOutcome outcome = session.scan(AbsolutePath(request.folder));
   readout.clear_progress();
@@ -622,10 +666,11 @@ void DescribeCommands(CLI::App& app, Request& request) {
   };
   const Command kRunCommands[] = {
       {"scan", "Scan FOLDER and print what the window would show."},
-      {"optimize", "Scan FOLDER, then press Optimize: writes FOLDER/optimized."},
-      {"export", "Scan FOLDER, then press Export: writes FOLDER/exported."},
+      {"optimize", "Scan FOLDER, then press Optimize: writes FOLDER/optimized (-o: DIR)."},
+      {"export", "Scan FOLDER, then press Export: writes FOLDER/exported (-o: DIR)."},
       {"preview",
-       "Scan FOLDER, then draw its tileset and maps into FOLDER/preview/ as PNG pictures."},
+       "Scan FOLDER, then draw its tileset and maps into FOLDER/preview/ (-o: DIR) as PNG "
+       "pictures."},
   };
   for (const Command& c : kRunCommands) {
     CLI::App* command = app.add_subcommand(c.name, c.help);

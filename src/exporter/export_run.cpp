@@ -21,7 +21,7 @@ void ExportRun(const Options& options, const Workspace& ws, const Folder& folder
                std::vector<std::string>* warnings) {
   for (Control id : {Control::kOptimize, Control::kExport, Control::kBrowse}) controls.disable(id);
   // An "exported" that is a link or a file is refused here, and then every output in it too.
-  folder.create_folder(kExportedFolder);
+  outputs.make_folder(kExportedFolder);
   MapCache kept;
   ExportJob job{{options, ws, folder, readout, prompts, outputs},
                 options.export_rows && options.export_columns ? &kept : nullptr};

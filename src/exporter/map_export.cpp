@@ -431,7 +431,7 @@ class MapExport {
 void ExportMap(const ExportJob& job, std::size_t i, const Naming& naming, Order order) {
   const std::string& name = job.ws.map_names[i];
   const std::string base = BaseName(name);
-  const std::string path = OutputPath(base, naming.suffix, job.kind());
+  const std::string path = job.output_path(base, naming.suffix);
   std::optional<OpenedExport> opened =
       BeginExport(job, name, job.ws.map_files[i], path, Announcement(naming, path));
   if (!opened) return;
@@ -439,7 +439,7 @@ void ExportMap(const ExportJob& job, std::size_t i, const Naming& naming, Order 
   std::optional<OutputFile> attribute_file;
   ExportSink attribute_sink;
   std::optional<Appender>& attributes = attribute_sink.out;  // none without the attribute file
-  const std::string attribute_path = OutputPath(base, naming.attribute_suffix, job.kind());
+  const std::string attribute_path = job.output_path(base, naming.attribute_suffix);
   if (job.options.separate_attributes) {
     attribute_file = job.outputs.create(attribute_path, job.ws.map_files[i]);
     if (attribute_file) {

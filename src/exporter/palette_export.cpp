@@ -26,7 +26,7 @@ std::string Binary5(std::uint8_t value) {
 }  // namespace
 
 void ExportPalette(const ExportJob& job) {
-  const std::string path = OutputPath(BaseName(job.ws.tileset_name), "_palette", job.kind());
+  const std::string path = job.output_path(BaseName(job.ws.tileset_name), "_palette");
   std::optional<OpenedExport> opened =
       BeginExport(job, job.ws.tileset_name, job.ws.tileset_file, path,
                   Format("exporting palette: %s", path.c_str()));

@@ -45,7 +45,7 @@ void ExportProperty(const ExportJob& job, std::size_t i, const MapProperty& prop
   const std::string& name = job.ws.map_names[i];
   const std::string base = BaseName(name);
   const std::string suffix = "_prop_" + SymbolName(property.name, "");
-  const std::string path = OutputPath(base, suffix, job.kind());
+  const std::string path = job.output_path(base, suffix);
   std::optional<OpenedExport> opened = BeginExport(
       job, name, job.ws.map_files[i], path, Format("exporting map property: %s", path.c_str()));
   if (!opened) return;

@@ -33,7 +33,7 @@ std::vector<std::uint8_t> BlockPalettes(const ExportJob& job) {
 }  // namespace
 
 void ExportTilePalettes(const ExportJob& job) {
-  const std::string path = OutputPath(BaseName(job.ws.tileset_name), "_tile_palettes", job.kind());
+  const std::string path = job.output_path(BaseName(job.ws.tileset_name), "_tile_palettes");
   std::optional<OpenedExport> opened =
       BeginExport(job, job.ws.tileset_name, job.ws.tileset_file, path,
                   Format("exporting tile palettes: %s", path.c_str()));

@@ -101,7 +101,7 @@ void ExportTileData(File& source, const Record& record, Appender& out, const Exp
 }  // namespace
 
 void ExportTileset(const ExportJob& job) {
-  const std::string path = OutputPath(BaseName(job.ws.tileset_name), "_tileset", job.kind());
+  const std::string path = job.output_path(BaseName(job.ws.tileset_name), "_tileset");
   std::optional<OpenedExport> opened =
       BeginExport(job, job.ws.tileset_name, job.ws.tileset_file, path,
                   Format("exporting tileset: %s", path.c_str()));

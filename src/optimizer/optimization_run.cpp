@@ -12,8 +12,6 @@ namespace pixolan {
 
 namespace {
 
-constexpr std::string_view kOptimizedFolder = "optimized";
-
 void SetButtons(Controls& controls, bool on) {
   for (Control id : {Control::kBrowse, Control::kOptimize, Control::kExport}) {
     on ? controls.enable(id) : controls.disable(id);
@@ -27,7 +25,8 @@ std::string UsingText(const Workspace& ws) {
 void WriteRelocationList(const Workspace& ws, const std::array<std::int32_t, kMaxTiles>& used_copy,
                          const std::array<bool, kMaxTiles>& took_part, RunOutputs& outputs,
                          Readout& readout) {
-  const std::string path = JoinPath(kOptimizedFolder, "tile_relocation_list.txt");
+  const std::string path =
+      JoinPath(outputs.folder_name(kOptimizedFolder), "tile_relocation_list.txt");
   readout.set_text(TextArea::kOptimization,
                    Format("maps are using %d/%d tiles\r\nwriting relocation list: %s",
                           ws.used_count, ws.tile_count, path.c_str()));
@@ -82,7 +81,7 @@ OptimizationReport RunOptimization(const Options& options, Workspace& ws, const 
   RemoveRedundantTiles(options, ws, readout);
   // An "optimized" that is a link or a file is refused here, and then every output in it is
   // refused as one that cannot be created: nothing is written or replaced through it.
-  folder.create_folder(kOptimizedFolder);
+  outputs.make_folder(kOptimizedFolder);
   if (options.write_relocation_list) {
     WriteRelocationList(ws, used_copy, took_part, outputs, readout);
   }
@@ -94,7 +93,8 @@ OptimizationReport RunOptimization(const Options& options, Workspace& ws, const 
                   CellRewrites(options, ws)});
   report.conversion_skipped = options.convert_to_8x8 && !job->split.converts();
 
-  const std::string tileset_path = JoinPath(kOptimizedFolder, ws.tileset_name);
+  const std::string tileset_path =
+      JoinPath(outputs.folder_name(kOptimizedFolder), ws.tileset_name);
   std::string text = Format("maps are using %d/%d tiles\r\noptimizing tileset: %s", ws.used_count,
                             ws.tile_count, tileset_path.c_str());
   if (job->split.converts()) {
@@ -105,7 +105,7 @@ OptimizationReport RunOptimization(const Options& options, Workspace& ws, const 
   OptimizeFile(*job, tileset_path, ws.tileset_name, ws.tileset_file);
 
   for (std::size_t k = 0; k < static_cast<std::size_t>(ws.map_count); ++k) {
-    const std::string path = JoinPath(kOptimizedFolder, ws.map_names[k]);
+    const std::string path = JoinPath(outputs.folder_name(kOptimizedFolder), ws.map_names[k]);
     readout.set_text(TextArea::kOptimization,
                      Format("maps are using %d/%d tiles\r\noptimizing map: %s", ws.used_count,
                             ws.tile_count, path.c_str()));

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/controls.h"
@@ -13,6 +14,9 @@
 #include "platform/folder.h"
 
 namespace pixolan {
+
+// Where Optimize writes its copies in the working folder.
+inline constexpr std::string_view kOptimizedFolder = "optimized";
 
 // What a run met that the window does not show but a command line should say.
 struct OptimizationReport {

@@ -53,6 +53,26 @@ bool MatchesWildcard(std::string_view name, std::string_view pattern) {
   return p == pattern.size();
 }
 
+std::optional<std::string> WhyNoOutputFolder(const std::string& path) {
+  std::error_code ec;
+  const fs::path p = NativePath(path);
+  const fs::file_type type = fs::symlink_status(p, ec).type();
+  if (type == fs::file_type::symlink) return "it is a link, and outputs never go through one";
+  if (type == fs::file_type::directory) return std::nullopt;
+  if (type != fs::file_type::not_found) return "it is a file, not a folder";
+  if (!fs::is_directory(p.parent_path(), ec) || ec) {
+    return "the folder it would be made in does not exist";
+  }
+  return std::nullopt;
+}
+
+bool SameFolder(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  const bool same = fs::equivalent(NativePath(a), NativePath(b), ec);
+  if (!ec) return same;
+  return NativePath(a).lexically_normal() == NativePath(b).lexically_normal();
+}
+
 std::optional<Folder> Folder::Open(std::string_view path) {
   std::error_code ec;
   if (path.empty()) return std::nullopt;
@@ -69,7 +89,36 @@ std::optional<Folder> Folder::Open(std::string_view path) {
   return Folder(std::move(text));
 }
 
-std::string Folder::resolve(std::string_view name) const { return JoinPath(path_, name); }
+Folder Folder::with_outputs(OutputsElsewhere where) const {
+  Folder view = *this;
+  view.outputs_ = std::move(where);
+  return view;
+}
+
+std::string Folder::outputs_name(std::string_view usual) const {
+  return outputs_ && outputs_->usual == usual ? outputs_->shown : std::string(usual);
+}
+
+std::optional<std::string_view> Folder::elsewhere(std::string_view name) const {
+  if (!outputs_) return std::nullopt;
+  const std::string& shown = outputs_->shown;
+  if (name == shown) return std::string_view();
+  if (shown.empty() || name.size() <= shown.size() || name.substr(0, shown.size()) != shown) {
+    return std::nullopt;
+  }
+  // A root ("/", "C:\\") ends with its separator already, as JoinPath leaves it.
+  if (shown.back() == '/' || shown.back() == kPathSeparator) return name.substr(shown.size());
+  const char after = name[shown.size()];
+  if (after != '/' && after != kPathSeparator) return std::nullopt;
+  return name.substr(shown.size() + 1);
+}
+
+std::string Folder::resolve(std::string_view name) const {
+  if (const std::optional<std::string_view> below = elsewhere(name)) {
+    return JoinPath(outputs_->path, *below);
+  }
+  return JoinPath(path_, name);
+}
 
 std::optional<File> Folder::open_for_reading(std::string_view name, std::string* reason) const {
   return File::OpenForReading(resolve(name), reason, faults_);
@@ -77,6 +126,16 @@ std::optional<File> Folder::open_for_reading(std::string_view name, std::string*
 
 bool Folder::plain_path(std::string_view name) const {
   std::string walked = path_;
+  if (const std::optional<std::string_view> below = elsewhere(name)) {
+    // The output folder elsewhere is no link itself, as exported/ may not be one.
+    walked = outputs_->path;
+    std::error_code ec;
+    if (!below->empty() &&
+        (fs::symlink_status(NativePath(walked), ec).type() != fs::file_type::directory || ec)) {
+      return false;
+    }
+    name = *below;
+  }
   std::size_t from = 0;
   for (;;) {
     const std::size_t cut = name.find_first_of(kPathSeparator == '/' ? "/" : "/\\", from);

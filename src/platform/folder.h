@@ -42,6 +42,21 @@ inline constexpr std::size_t kMaxPathLength = 4095;
 // character), letters compared without regard to case, as the Windows listing does.
 bool MatchesWildcard(std::string_view name, std::string_view pattern);
 
+// A run's output folder put elsewhere (the command line's -o DIR): the outputs that a run forms
+// under shown are written into path, and its texts name them as shown.
+struct OutputsElsewhere {
+  std::string usual;  // the folder of the working folder they go to otherwise: exported, ...
+  std::string shown;  // DIR as the user wrote it, without a trailing separator
+  std::string path;   // DIR's absolute path
+};
+
+// Why the folder at path (absolute) cannot take a run's outputs, or nothing when it can: it may
+// be missing (it is made), but not a link (outputs never go through one) or a file, and the
+// folder it lies in must exist.
+std::optional<std::string> WhyNoOutputFolder(const std::string& path);
+// Whether the two absolute paths name one folder (also through links).
+bool SameFolder(const std::string& a, const std::string& b);
+
 // A folder of the file system, held by its absolute path. Every name handed to it is resolved
 // against that path, so the runs never change the process's current folder and several folders
 // can be worked on at once.
@@ -53,6 +68,14 @@ class Folder {
 
   const std::string& path() const { return path_; }
   std::string resolve(std::string_view name) const;
+
+  // This folder with the outputs of its subfolder where.usual put into where.path: the names
+  // under where.shown resolve there, with the rules of every output folder (DIR itself is no
+  // link either). Every other name resolves in this folder as before.
+  Folder with_outputs(OutputsElsewhere where) const;
+  // The folder a run forms its output paths under instead of usual: where.shown when the
+  // outputs of usual go elsewhere, else usual.
+  std::string outputs_name(std::string_view usual) const;
 
   // reason, when given, receives why it cannot be opened.
   std::optional<File> open_for_reading(std::string_view name, std::string* reason = nullptr) const;
@@ -89,7 +112,11 @@ class Folder {
   // Whether every folder that name passes through below this one is a plain folder.
   bool plain_path(std::string_view name) const;
 
+  // The part of name below where.shown, when name lies there.
+  std::optional<std::string_view> elsewhere(std::string_view name) const;
+
   std::string path_;
+  std::optional<OutputsElsewhere> outputs_;
   std::shared_ptr<WriteFaults> faults_;
 };
 

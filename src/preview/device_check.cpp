@@ -199,12 +199,13 @@ DeviceReport RunDeviceCheck(const Workspace& ws, const Folder& folder,
       ReadWhole(*work, JoinPath(kExportedFolder, base + "_tileset.bin"));
   const std::optional<std::vector<std::uint8_t>> palettes =
       ReadWhole(*work, JoinPath(kExportedFolder, base + "_palette.bin"));
-  folder.create_folder(kPreviewFolder);
+  outputs.make_folder(kPreviewFolder);
   const CheckSetting setting{ws, folder, *work, tiles, palettes, outputs, prompts};
   const auto maps = static_cast<std::size_t>(ws.map_count);
   for (std::size_t i = 0; i < maps; ++i) {
     const std::string path =
-        JoinPath(kPreviewFolder, MakeLabelName(BaseName(ws.map_names[i])) + "_device.png");
+        JoinPath(outputs.folder_name(kPreviewFolder),
+                 MakeLabelName(BaseName(ws.map_names[i])) + "_device.png");
     readout.set_text(TextArea::kExport, Format("checking on the device: %s", path.c_str()));
     CheckMap(setting, i, path, report);
   }

@@ -64,8 +64,9 @@ void WritePicture(const Drawn& drawn, const std::string& path, std::string_view 
   if (outputs.finish(*out, path)) report.written.push_back(path);
 }
 
-std::string PicturePath(std::string_view name, std::string_view suffix) {
-  return JoinPath(kPreviewFolder, MakeLabelName(BaseName(name)) + std::string(suffix) + ".png");
+std::string PicturePath(const RunOutputs& outputs, std::string_view name,
+                        std::string_view suffix) {
+  return JoinPath(outputs.folder_name(kPreviewFolder), MakeLabelName(BaseName(name)) + std::string(suffix) + ".png");
 }
 
 Drawn DrawTileset(const Folder& folder, std::string_view tileset) {
@@ -85,22 +86,22 @@ Drawn DrawMap(const Folder& folder, std::string_view tileset, std::string_view m
 PreviewReport RunPreview(bool optimized, const Workspace& ws, const Folder& folder,
                          Readout& readout, RunOutputs& outputs, Prompts& prompts) {
   PreviewReport report;
-  folder.create_folder(kPreviewFolder);
+  outputs.make_folder(kPreviewFolder);
   const auto maps = static_cast<std::size_t>(ws.map_count);
-  WritePicture(DrawTileset(folder, ws.tileset_file), PicturePath(ws.tileset_name, "_tiles"),
+  WritePicture(DrawTileset(folder, ws.tileset_file), PicturePath(outputs, ws.tileset_name, "_tiles"),
                ws.tileset_file, outputs, readout, prompts, report);
   for (std::size_t i = 0; i < maps; ++i) {
     WritePicture(DrawMap(folder, ws.tileset_file, ws.map_files[i]),
-                 PicturePath(ws.map_names[i], ""), ws.map_files[i], outputs, readout, prompts,
+                 PicturePath(outputs, ws.map_names[i], ""), ws.map_files[i], outputs, readout, prompts,
                  report);
   }
   if (optimized) {
     const std::string tileset = JoinPath("optimized", ws.tileset_name);
-    WritePicture(DrawTileset(folder, tileset), PicturePath(ws.tileset_name, "_tiles_optimized"),
+    WritePicture(DrawTileset(folder, tileset), PicturePath(outputs, ws.tileset_name, "_tiles_optimized"),
                  tileset, outputs, readout, prompts, report);
     for (std::size_t i = 0; i < maps; ++i) {
       const std::string map = JoinPath("optimized", ws.map_names[i]);
-      WritePicture(DrawMap(folder, tileset, map), PicturePath(ws.map_names[i], "_optimized"), map,
+      WritePicture(DrawMap(folder, tileset, map), PicturePath(outputs, ws.map_names[i], "_optimized"), map,
                    outputs, readout, prompts, report);
       // The lossless check compares the colour indices: copying the tile palettes into the
       // cells changes colours on purpose, never pixels. A map that could not be drawn was
@@ -120,7 +121,7 @@ PreviewReport RunPreview(bool optimized, const Workspace& ws, const Folder& fold
   }
   readout.set_text(TextArea::kExport, Format("previews written: %d pictures in %s",
                                              static_cast<int>(report.written.size()),
-                                             std::string(kPreviewFolder).c_str()));
+                                             outputs.folder_name(kPreviewFolder).c_str()));
   return report;
 }
 

@@ -20,9 +20,9 @@ std::vector<std::string> MapsAndTileset(const Workspace& ws, bool optimized) {
     files.push_back(ws.map_files[i]);
   }
   if (optimized) {
-    files.push_back(JoinPath("optimized", ws.tileset_name));
+    files.push_back(JoinPath(kOptimizedFolder, ws.tileset_name));
     for (std::size_t i = 0; i < static_cast<std::size_t>(ws.map_count); ++i) {
-      files.push_back(JoinPath("optimized", ws.map_names[i]));
+      files.push_back(JoinPath(kOptimizedFolder, ws.map_names[i]));
     }
   }
   return files;
@@ -72,15 +72,29 @@ std::optional<FolderLock> Session::lock_outputs(const Folder& folder, std::strin
   return lock;
 }
 
+std::optional<OutputsElsewhere> Session::elsewhere(std::string_view usual) const {
+  if (!output_folder_) return std::nullopt;
+  return OutputsElsewhere{std::string(usual), output_folder_->first, output_folder_->second};
+}
+
+Folder Session::outputs_view(std::string_view usual) const {
+  const std::optional<OutputsElsewhere> where = elsewhere(usual);
+  return where ? working_folder_->with_outputs(*where) : *working_folder_;
+}
+
 ScanRuns Session::scan_runs(std::optional<FolderLock>& exported_lock) {
   ScanRuns runs;
+  runs.exports_elsewhere = elsewhere(kExportedFolder);
   // The waves and the batch export write exported/: locked from the first until the scan ends.
-  const auto lock = [this, &exported_lock](const Folder& folder) {
-    if (!exported_lock) exported_lock = lock_outputs(folder, kExportedFolder, TextArea::kExport);
+  const auto lock = [this, &exported_lock](const RunOutputs& outputs) {
+    if (!exported_lock) {
+      exported_lock = lock_outputs(outputs.folder(), outputs.folder_name(kExportedFolder),
+                                   TextArea::kExport);
+    }
   };
   runs.export_wave_sample = [this, lock](const Folder& folder, const FoundFile& wave,
                                          const SampleOptions& options, RunOutputs& outputs) {
-    lock(folder);
+    lock(outputs);
     SampleJob job{folder,
                   readout_,
                   prompts_,
@@ -92,7 +106,7 @@ ScanRuns Session::scan_runs(std::optional<FolderLock>& exported_lock) {
     ExportWaveSample(job, wave.name, wave.file);
   };
   runs.export_run = [this, lock](const Folder& folder, RunOutputs& outputs) {
-    lock(folder);
+    lock(outputs);
     ExportRun(controls_.options(), *workspace_, folder, readout_, prompts_, controls_, outputs);
   };
   return runs;
@@ -104,6 +118,7 @@ ScanOutcome Session::scan(std::string_view path) {
       ScanFolder(path, *workspace_, controls_, readout_, prompts_, scan_runs(exported_lock));
   run_outputs_.reset();  // a new folder starts a new run
   preview_lock_.reset();
+  preview_view_.reset();
   if (result.folder) working_folder_ = std::move(result.folder);
   passed_over_ = std::move(result.passed_over);
   return result.outcome;
@@ -124,29 +139,32 @@ bool Session::no_tileset(std::string_view run) {
 std::optional<OptimizationReport> Session::optimize() {
   if (!controls_.enabled(Control::kOptimize) || !working_folder_) return std::nullopt;
   if (no_tileset("Optimize")) return OptimizationReport{};
+  const Folder into = outputs_view(kOptimizedFolder);
+  const std::string folder_name = into.outputs_name(kOptimizedFolder);
   const std::optional<FolderLock> lock =
-      lock_outputs(*working_folder_, "optimized", TextArea::kOptimization);
-  RunOutputs outputs(*working_folder_, prompts_);
+      lock_outputs(into, folder_name, TextArea::kOptimization);
+  RunOutputs outputs(into, prompts_);
   read_ = MapsAndTileset(*workspace_, false);
   OptimizationReport report = RunOptimization(controls_.options(), *workspace_, *working_folder_,
                                               readout_, prompts_, controls_, outputs);
   written_ = outputs.written();
-  settle_outputs("optimize", "optimized");
+  settle_outputs(into, "optimize", folder_name);
   return report;
 }
 
 bool Session::export_run() {
   if (!controls_.enabled(Control::kExport) || !working_folder_) return false;
   if (no_tileset("Export")) return true;
-  const std::optional<FolderLock> lock =
-      lock_outputs(*working_folder_, kExportedFolder, TextArea::kExport);
-  RunOutputs outputs(*working_folder_, prompts_);
+  const Folder into = outputs_view(kExportedFolder);
+  const std::string folder_name = into.outputs_name(kExportedFolder);
+  const std::optional<FolderLock> lock = lock_outputs(into, folder_name, TextArea::kExport);
+  RunOutputs outputs(into, prompts_);
   read_ = MapsAndTileset(*workspace_, false);
   warnings_.clear();
   ExportRun(controls_.options(), *workspace_, *working_folder_, readout_, prompts_, controls_,
             outputs, &warnings_);
   written_ = outputs.written();
-  settle_outputs("export", kExportedFolder);
+  settle_outputs(into, "export", folder_name);
   return true;
 }
 
@@ -154,15 +172,22 @@ std::optional<PreviewReport> Session::preview(bool optimized) {
   // Wherever Export could run there is a tileset to draw.
   if (!controls_.enabled(Control::kExport) || !working_folder_) return std::nullopt;
   if (no_tileset("the preview")) return PreviewReport{};
-  run_outputs_ = std::make_unique<RunOutputs>(*working_folder_, prompts_);
-  preview_lock_.reset();
-  preview_lock_ = lock_outputs(*working_folder_, kPreviewFolder, TextArea::kExport);
+  start_preview_outputs();
   read_ = MapsAndTileset(*workspace_, optimized);
   std::optional<PreviewReport> report =
       RunPreview(optimized, *workspace_, *working_folder_, readout_, *run_outputs_, prompts_);
   written_ = run_outputs_->written();
-  settle_outputs("preview", kPreviewFolder);
+  settle_outputs(*preview_view_, "preview", run_outputs_->folder_name(kPreviewFolder));
   return report;
+}
+
+void Session::start_preview_outputs() {
+  preview_lock_.reset();
+  run_outputs_.reset();
+  preview_view_ = outputs_view(kPreviewFolder);
+  run_outputs_ = std::make_unique<RunOutputs>(*preview_view_, prompts_);
+  preview_lock_ =
+      lock_outputs(*preview_view_, run_outputs_->folder_name(kPreviewFolder), TextArea::kExport);
 }
 
 std::optional<DeviceReport> Session::check_on_device() {
@@ -201,14 +226,11 @@ std::optional<DeviceReport> Session::check_on_device() {
     return rescan.folder;
   };
   // After a preview, one run with it: a screen never replaces a picture the preview wrote.
-  if (!run_outputs_) run_outputs_ = std::make_unique<RunOutputs>(*working_folder_, prompts_);
-  if (!preview_lock_) {
-    preview_lock_ = lock_outputs(*working_folder_, kPreviewFolder, TextArea::kExport);
-  }
+  if (!run_outputs_) start_preview_outputs();
   std::optional<DeviceReport> report =
       RunDeviceCheck(*workspace_, *working_folder_, export_into, readout_, *run_outputs_, prompts_);
   written_ = run_outputs_->written();
-  settle_outputs("preview", kPreviewFolder);
+  settle_outputs(*preview_view_, "preview", run_outputs_->folder_name(kPreviewFolder));
   return report;
 }
 
@@ -217,59 +239,59 @@ namespace {
 // The most of an outputs list that is read: a line an output, some thousands of them.
 constexpr std::size_t kMaxListSize = 4 << 20;
 
-// The paths an outputs list names, one a line.
+// The names an outputs list holds, one a line: the files of the output folder it lies in.
 std::vector<std::string> ReadOutputsList(const Folder& folder, const std::string& list) {
-  std::vector<std::string> paths;
+  std::vector<std::string> names;
   std::optional<File> file = folder.open_for_reading(list);
-  if (!file) return paths;
+  if (!file) return names;
   std::string text(static_cast<std::size_t>(std::min<std::uint64_t>(file->size(), kMaxListSize)),
                    '\0');
   text.resize(file->read_at(0, text.data(), text.size()));
   for (std::size_t at = 0; at < text.size();) {
     const std::size_t end = std::min(text.find('\n', at), text.size());
-    if (end > at) paths.push_back(text.substr(at, end - at));
+    if (end > at) names.push_back(text.substr(at, end - at));
     at = end + 1;
   }
-  return paths;
+  return names;
 }
 
-// Whether path stands inside the output folder folder_name, no ".." on the way: only such a
-// path of a list is ever removed.
-bool InsideOutputFolder(const std::string& path, std::string_view folder_name) {
-  const std::string prefix = std::string(folder_name) + kPathSeparator;
-  if (path.rfind(prefix, 0) != 0 || path.size() == prefix.size()) return false;
-  const std::string_view rest = std::string_view(path).substr(prefix.size());
-  return rest.find("..") == std::string_view::npos && rest.find('/') == std::string_view::npos &&
-         rest.find('\\') == std::string_view::npos;
+// Whether name is a plain name of a file in the output folder, no folder and no ".." in it:
+// only such a name of a list is ever removed.
+bool PlainOutputName(std::string_view name) {
+  return !name.empty() && name != "." && name.find("..") == std::string_view::npos &&
+         name.find('/') == std::string_view::npos && name.find('\\') == std::string_view::npos;
 }
 
 }  // namespace
 
-void Session::settle_outputs(std::string_view run, std::string_view folder_name) {
+void Session::settle_outputs(const Folder& outputs, std::string_view run,
+                             std::string_view folder_name) {
   pruned_.clear();
-  if (!working_folder_) return;
-  // Hidden and of no input's extension, so that no scan takes it for one.
+  // Hidden and of no input's extension, so that no scan takes it for one. It names the files
+  // by their names in the folder, so that it holds however the folder is written (-o).
   const std::string list = JoinPath(folder_name, ".pixolan-" + std::string(run) + ".list");
-  // What the earlier lists named and this run did not write: removed with prune, else listed
+  std::vector<std::string> listed;
+  for (const std::string& path : written_) listed.emplace_back(PathName(path));
+  // What the earlier list named and this run did not write: removed with prune, else listed
   // on, so that a later run with prune still finds it.
-  std::vector<std::string> listed = written_;
-  for (const std::string& path : ReadOutputsList(*working_folder_, list)) {
-    if (!InsideOutputFolder(path, folder_name)) continue;
-    if (std::find(listed.begin(), listed.end(), path) != listed.end()) continue;
-    std::optional<File> standing = working_folder_->open_for_reading(path);
+  for (const std::string& name : ReadOutputsList(outputs, list)) {
+    if (!PlainOutputName(name)) continue;
+    if (std::find(listed.begin(), listed.end(), name) != listed.end()) continue;
+    const std::string path = JoinPath(folder_name, name);
+    std::optional<File> standing = outputs.open_for_reading(path);
     if (!standing) continue;  // gone already, or no regular file: nothing to remove
     standing.reset();
     if (!prune_) {
-      listed.push_back(path);
-    } else if (working_folder_->remove_output(path)) {
+      listed.push_back(name);
+    } else if (outputs.remove_output(path)) {
       pruned_.push_back(path);
     }
   }
   // The list, written as every output is; a run that wrote nothing leaves the earlier one.
   if (written_.empty()) return;
   std::string text;
-  for (const std::string& path : listed) text += path + "\n";
-  if (std::optional<OutputFile> out = working_folder_->create_output(list)) {
+  for (const std::string& name : listed) text += name + "\n";
+  if (std::optional<OutputFile> out = outputs.create_output(list)) {
     out->file().write_at(0, text.data(), text.size());
     out->commit();
   }
@@ -301,6 +323,7 @@ bool Session::set_working_folder(std::string_view path) {
   if (!folder) return false;
   run_outputs_.reset();
   preview_lock_.reset();
+  preview_view_.reset();
   working_folder_ = std::move(folder);
   return true;
 }

@@ -46,6 +46,12 @@ class Session {
   // With prune, each run removes the outputs that the earlier run of its kind listed and it did
   // not write (a map removed from the folder leaves its outputs); pruned() names them.
   void set_prune(bool prune) { prune_ = prune; }
+  // The command line's -o DIR: the outputs of every run (Optimize's, Export's, the previews',
+  // the scan's waves) go into DIR, shown as written, at path (absolute), instead of the working
+  // folder's optimized/, exported/ or preview/.
+  void set_output_folder(std::string shown, std::string path) {
+    output_folder_ = {std::move(shown), std::move(path)};
+  }
   const std::vector<std::string>& pruned() const { return pruned_; }
   // The last export's warnings (the run went on): maps naming tiles outside --tile-range.
   const std::vector<std::string>& warnings() const { return warnings_; }
@@ -71,12 +77,19 @@ class Session {
 
  private:
   ScanRuns scan_runs(std::optional<FolderLock>& exported_lock);
+  // A new run of the previews (the device check after them shares it): its outputs' view of
+  // the working folder, their claims, and the lock of their folder.
+  void start_preview_outputs();
   // True after a message box when no tileset is named (the batch of several tilesets left
   // none) for the run named run.
   bool no_tileset(std::string_view run);
   // Takes the lock of folder's output subfolder sub (made where missing) for a run that reports
   // in area, and removes the temporary outputs that killed runs left there.
   std::optional<FolderLock> lock_outputs(const Folder& folder, std::string_view sub, TextArea area);
+  // Where the outputs of usual are put elsewhere, if the command line said so.
+  std::optional<OutputsElsewhere> elsewhere(std::string_view usual) const;
+  // The working folder as the outputs of usual see it: with them elsewhere when so put.
+  Folder outputs_view(std::string_view usual) const;
 
   Readout& readout_;
   Prompts& prompts_;
@@ -84,17 +97,20 @@ class Session {
   std::unique_ptr<Workspace> workspace_;
   std::optional<Folder> working_folder_;
   // The names the last preview's pictures claimed, which its device check shares.
+  std::optional<Folder> preview_view_;  // where they go; before them, which refer to it
   std::unique_ptr<RunOutputs> run_outputs_;
   std::optional<FolderLock> preview_lock_;  // held with them
   std::vector<PassedOver> passed_over_;
   std::vector<std::string> read_;
   std::vector<std::string> written_;
   bool prune_ = false;
+  std::optional<std::pair<std::string, std::string>> output_folder_;  // shown, path
   std::vector<std::string> pruned_;
   std::vector<std::string> warnings_;
-  // Records the run's outputs in the list of its kind in its output folder and, with prune,
-  // removes what the earlier list named that the run did not write.
-  void settle_outputs(std::string_view run, std::string_view folder_name);
+  // Records the run's outputs in the list of its kind in its output folder (named folder_name
+  // in outputs) and, with prune, removes what the earlier list named that the run did not
+  // write.
+  void settle_outputs(const Folder& outputs, std::string_view run, std::string_view folder_name);
   FitterizerTable fitterizer_table_;
 };
 

@@ -274,6 +274,101 @@ TEST(CommandLine, DepfileMakesEveryOutputDependOnEveryFileRead) {
 }
 #endif
 
+// -o DIR puts the outputs of every command that writes into DIR, as the user wrote it
+// (relative to the current folder or absolute), and the texts name them so; the working
+// folder's own output folders stay as they were.
+TEST(CommandLine, OutputFolderTakesTheOutputsOfEveryCommand) {
+  TempFolder dir;
+  std::filesystem::create_directory(dir / "in");
+  fixture::Tileset t;
+  t.pixels.assign(8 * 8 * 3, 1);
+  fixture::MakeTileset(t).write(dir / "in/tiles.gbr");
+  fixture::MakeOldMap(fixture::OldMapOfTiles({0, 2}, "tiles.gbr")).write(dir / "in/a.gbm");
+  fixture::Wave wave;
+  wave.data.assign(64, 0x80);
+  dir.write("in/w.wav", fixture::MakeWave(wave));
+  const std::string folder = (dir / "in").string();
+  const std::string relative =
+      std::filesystem::relative(dir / "out dir", std::filesystem::current_path()).string();
+  const std::string absolute = (dir / "abs").string() + "/";  // a trailing separator is dropped
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+    std::string file;  // one output the run writes into the folder
+  };
+  const std::string sep(1, kPathSeparator);
+  const Case kCases[] = {
+      {{"export", "--export-rows", "--syntax", "rgbds"}, relative, "a_x.asm"},
+      {{"export", "--export-tileset"}, absolute, "tiles_tileset.bin"},
+      {{"optimize"}, relative, "a.gbm"},
+      {{"preview"}, absolute, "a.png"},
+      {{"scan", "--wav", "--no-resample"}, relative, "w_sample.bin"},
+  };
+  for (const Case& c : kCases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"-v", "-o", c.out, folder});
+    const Ran ran = Pixolan(args);
+    EXPECT_EQ(ran.status, kExitDone) << c.args[0] << ": " << ran.err;
+    std::string shown = c.out;
+    if (shown.back() == '/') shown.pop_back();
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(shown) / c.file))
+        << c.args[0] << " " << c.out;
+    EXPECT_NE(ran.out.find(shown), std::string::npos) << c.args[0] << ": " << ran.out;
+  }
+  for (const char* usual : {"exported", "optimized", "preview"}) {
+    EXPECT_FALSE(dir.exists(std::string("in/") + usual)) << usual;
+  }
+  // The readout names the pictures' folder as written.
+  const Ran preview = Pixolan({"preview", "-o", relative, folder});
+  EXPECT_NE(preview.out.find("previews written: 2 pictures in " + relative), std::string::npos)
+      << preview.out;
+  // A message names an output as written: here one that cannot be replaced.
+  std::filesystem::create_directory(dir / "out dir" / "a_x.bin");
+  const Ran refused = Pixolan({"-q", "export", "--export-rows", "-o", relative, folder});
+  EXPECT_EQ(refused.status, kExitWithMessages);
+  EXPECT_EQ(refused.err,
+            "pixolan: could not open: " + relative + sep + "a_x.bin: not a regular file\n");
+}
+
+// An output folder that cannot take outputs is refused before the run, and FOLDER itself
+// (however written) is a usage error. A DIR inside FOLDER is fine: the scan never looks into
+// FOLDER's subfolders, so its outputs are never taken for inputs.
+TEST(CommandLine, OutputFolderIsNeverALinkAFileOrFolderItself) {
+  TempFolder dir;
+  WriteValidFolder(dir);
+  const std::string folder = dir.path().string();
+  TempFolder elsewhere;
+  std::filesystem::create_directory_symlink(elsewhere.path(), dir / "link");
+  dir.write("file", {1});
+  struct Case {
+    std::string out;
+    int status;
+    std::string err;
+  };
+  const Case kCases[] = {
+      {(dir / "link").string(), kExitWithMessages,
+       "it is a link, and outputs never go through one"},
+      {(dir / "file").string(), kExitWithMessages, "it is a file, not a folder"},
+      {(dir / "no/such").string(), kExitWithMessages,
+       "the folder it would be made in does not exist"},
+      {folder, kExitUsage, "that is FOLDER itself"},
+      {(dir / ".").string(), kExitUsage, "that is FOLDER itself"},
+  };
+  for (const Case& c : kCases) {
+    const Ran ran = Pixolan({"-q", "export", "--export-rows", "-o", c.out, folder});
+    EXPECT_EQ(ran.status, c.status) << c.out;
+    EXPECT_NE(ran.err.find(c.err), std::string::npos) << c.out << ": " << ran.err;
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(elsewhere.path()));
+  EXPECT_FALSE(dir.exists("exported"));
+  // Optimize into a folder inside FOLDER: the next scan still finds the two maps alone.
+  ASSERT_EQ(Pixolan({"-q", "optimize", "-o", (dir / "build").string(), folder}).status,
+            kExitDone);
+  EXPECT_TRUE(dir.exists("build/a.gbm"));
+  const Ran scan = Pixolan({"scan", folder});
+  EXPECT_NE(scan.out.find("and 2 valid maps"), std::string::npos) << scan.out;
+}
+
 // Each run lists its outputs; --prune removes what the last run listed and this one did not
 // write, naming each, and nothing the list does not name.
 TEST(CommandLine, PruneRemovesTheOutputsOfSourcesThatAreGone) {
@@ -282,8 +377,7 @@ TEST(CommandLine, PruneRemovesTheOutputsOfSourcesThatAreGone) {
   ASSERT_EQ(Pixolan({"-q", "export", "--export-rows", dir.path().string()}).status, kExitDone);
   const std::string sep(1, kPathSeparator);
   const fixture::Bytes list = dir.read("exported/.pixolan-export.list");
-  EXPECT_EQ(std::string(list.begin(), list.end()),
-            "exported" + sep + "a_x.bin\nexported" + sep + "b_x.bin\n");
+  EXPECT_EQ(std::string(list.begin(), list.end()), "a_x.bin\nb_x.bin\n");
   dir.write("exported/mine.bin", {1});  // the user's own: no list names it
   std::filesystem::remove(dir / "b.gbm");
   // Without --prune nothing goes, and the list keeps naming what still stands.

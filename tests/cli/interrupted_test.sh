@@ -95,6 +95,21 @@ wait "$pid" || fail "the export that waited ended with $?"
 [ -f "$work/w/exported/tiles_tileset.bin" ] || fail "the export that waited wrote nothing"
 [ -z "$(leftovers "$work/w/exported")" ] || fail "stale temporary outputs stayed: $(leftovers "$work/w/exported")"
 
+# 3b. The same lock holds an output folder of -o: a run into it waits for the holder.
+mkdir -p "$work/out"
+flock "$work/out" sh -c ": >'$work/held-out'; sleep 2" &
+holder=$!
+for _ in $(seq 500); do [ -e "$work/held-out" ] && break; sleep 0.01; done
+[ -e "$work/held-out" ] || fail "the lock's holder of -o's folder never took it"
+"$pixolan" -q export --export-tileset --binary-format -o "$work/out" "$work/w" &
+pid=$!
+sleep 0.6
+kill -0 "$pid" 2>/dev/null || fail "the export into -o's folder did not wait for its holder"
+[ ! -e "$work/out/tiles_tileset.bin" ] || fail "the export wrote into -o's folder while held"
+wait "$holder"
+wait "$pid" || fail "the export into -o's folder that waited ended with $?"
+[ -f "$work/out/tiles_tileset.bin" ] || fail "the export into -o's folder wrote nothing"
+
 # 4. A write the system refuses: the file size limit, its signal ignored, as a full disk fails.
 wave "$work/w/long.wav"
 echo earlier >"$work/w/exported/long_sample.z80"
