@@ -311,7 +311,8 @@ void AddDepfileOptions(CLI::App& command, Request& request) {
   command
       .add_option("--depfile", request.depfile,
                   "Write FILE: a Makefile rule that makes every output of the run depend on "
-                  "every file it read.")
+                  "every file it read. Every run writes it anew, so it can be the target "
+                  "(the stamp) of the Makefile's rule for the run.")
       ->type_name("FILE")
       ->group("Options");
   command
@@ -534,10 +535,12 @@ bool WriteDepfile(const Request& request, const Session& session, std::ostream& 
   for (const std::string& output : session.written()) {
     text += MakePath(outputs_from, output) + " ";
   }
-  if (text.empty()) return true;  // the run wrote nothing
-  text.back() = ':';
-  for (const std::string& input : session.read()) text += " " + MakePath(request.folder, input);
-  text += "\n";
+  // A run that wrote nothing has no rule; the file is written all the same, as the stamp.
+  if (!text.empty()) {
+    text.back() = ':';
+    for (const std::string& input : session.read()) text += " " + MakePath(request.folder, input);
+    text += "\n";
+  }
   if (request.phony_targets) {
     for (const std::string& input : session.read()) {
       text += "\n" + MakePath(request.folder, input) + ":\n";
@@ -545,7 +548,10 @@ bool WriteDepfile(const Request& request, const Session& session, std::ostream& 
   }
   std::string reason;
   std::optional<OutputFile> out = OutputFile::Create(*request.depfile, nullptr, &reason);
-  if (out && out->file().write_at(0, text.data(), text.size()) == text.size() && out->commit()) {
+  // Written anew by every run, even when its rule is the same: it is the stamp that a
+  // Makefile's rule for the run makes, and make reruns a rule whose target stays older.
+  if (out && out->file().write_at(0, text.data(), text.size()) == text.size() &&
+      out->commit(OutputFile::Unchanged::kReplace)) {
     return true;
   }
   err << "pixolan: could not write: " << Escaped(*request.depfile) << ": "

@@ -131,7 +131,7 @@ void OutputFile::discard() {
   temp_path_.clear();
 }
 
-bool OutputFile::commit() {
+bool OutputFile::commit(Unchanged unchanged) {
   if (temp_path_.empty()) return failure_.empty();
   if (const int error = file_.close(); error != 0) {
     failure_ = SystemReason(error);
@@ -140,7 +140,7 @@ bool OutputFile::commit() {
   }
   // An output whose bytes would not change is left as it stands, its time stamp with it, so
   // that a build that watches it rebuilds nothing.
-  if (SameBytes(final_path_, temp_path_)) {
+  if (unchanged == Unchanged::kKeep && SameBytes(final_path_, temp_path_)) {
     RemoveUnfinished(temp_path_);
     temp_path_.clear();
     return true;

@@ -29,10 +29,15 @@ class OutputFile {
 
   File& file() { return file_; }
 
+  // What commit does with an output whose bytes equal the file at its final name: keeps that
+  // file as it stands, time stamp included, so that a build rebuilds nothing from it; or puts
+  // the new one in place all the same (a build's stamp, which every run must touch).
+  enum class Unchanged { kKeep, kReplace };
+
   // Closes the file and renames it over the final name. False when a write, the close or the
   // rename failed; the temporary file is gone then, the final name untouched, and failure()
   // holds the system's reason.
-  bool commit();
+  bool commit(Unchanged unchanged = Unchanged::kKeep);
   const std::string& failure() const { return failure_; }
 
  private:
