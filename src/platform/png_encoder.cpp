@@ -1,5 +1,7 @@
 #include "platform/png_encoder.h"
 
+#include <algorithm>
+
 #if defined(_WIN32)
 #include <objbase.h>
 #include <wincodec.h>
@@ -14,11 +16,14 @@ namespace pixolan {
 
 namespace {
 
-bool Fits(std::uint32_t width, std::uint32_t height, std::span<const std::uint8_t> rgb) {
-  return width != 0 && height != 0 && rgb.size() == std::size_t{width} * height * 3;
-}
+// PNG's largest side.
+constexpr std::uint32_t kMaxSide = 0x7fffffff;
+
+}  // namespace
 
 #if defined(_WIN32)
+
+namespace {
 
 // Releases a COM interface at the end of its scope.
 template <typename T>
@@ -38,91 +43,242 @@ class Com {
   T* p_ = nullptr;
 };
 
-std::optional<std::vector<std::uint8_t>> EncodeWithWic(std::uint32_t width, std::uint32_t height,
-                                                       std::span<const std::uint8_t> rgb) {
-  // WIC's PNG encoder takes 24-bit pixels in B, G, R order.
-  const std::size_t stride = std::size_t{width} * 3;
-  std::vector<BYTE> bgr(rgb.size());
-  for (std::size_t i = 0; i < rgb.size(); i += 3) {
-    bgr[i] = rgb[i + 2];
-    bgr[i + 1] = rgb[i + 1];
-    bgr[i + 2] = rgb[i];
-  }
+}  // namespace
+
+struct PngWriter::State {
+  std::uint32_t width = 0, height = 0, rows = 0;
+  bool indexed = false;
+  bool failed = false;
+  Sink sink;
+  HRESULT com = E_FAIL;
+  // Declared after com: released before COM is left.
   Com<IWICImagingFactory> factory;
   Com<IStream> stream;
   Com<IWICBitmapEncoder> encoder;
   Com<IWICBitmapFrameEncode> frame;
   Com<IPropertyBag2> properties;
-  WICPixelFormatGUID format = GUID_WICPixelFormat24bppBGR;
+  Com<IWICPalette> palette;
+  std::vector<BYTE> bgr;  // a row in the encoder's B, G, R order
+};
+
+namespace {
+
+bool StartWic(PngWriter::State& s, std::span<const PngColour> colours) {
+  WICPixelFormatGUID format =
+      s.indexed ? GUID_WICPixelFormat8bppIndexed : GUID_WICPixelFormat24bppBGR;
+  const WICPixelFormatGUID wanted = format;
   if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                              IID_PPV_ARGS(factory.out()))) ||
-      FAILED(CreateStreamOnHGlobal(nullptr, TRUE, stream.out())) ||
-      FAILED(factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, encoder.out())) ||
-      FAILED(encoder->Initialize(stream.get(), WICBitmapEncoderNoCache)) ||
-      FAILED(encoder->CreateNewFrame(frame.out(), properties.out())) ||
-      FAILED(frame->Initialize(properties.get())) || FAILED(frame->SetSize(width, height)) ||
-      FAILED(frame->SetPixelFormat(&format)) || format != GUID_WICPixelFormat24bppBGR ||
-      FAILED(frame->WritePixels(height, static_cast<UINT>(stride), static_cast<UINT>(bgr.size()),
-                                bgr.data())) ||
-      FAILED(frame->Commit()) || FAILED(encoder->Commit())) {
-    return std::nullopt;
+                              IID_PPV_ARGS(s.factory.out()))) ||
+      FAILED(CreateStreamOnHGlobal(nullptr, TRUE, s.stream.out())) ||
+      FAILED(s.factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, s.encoder.out())) ||
+      FAILED(s.encoder->Initialize(s.stream.get(), WICBitmapEncoderNoCache)) ||
+      FAILED(s.encoder->CreateNewFrame(s.frame.out(), s.properties.out())) ||
+      FAILED(s.frame->Initialize(s.properties.get())) ||
+      FAILED(s.frame->SetSize(s.width, s.height)) || FAILED(s.frame->SetPixelFormat(&format)) ||
+      format != wanted) {
+    return false;
   }
+  if (!s.indexed) return true;
+  std::vector<WICColor> table;
+  for (const PngColour& c : colours) {
+    table.push_back(0xff000000u | (WICColor{c.red} << 16) | (WICColor{c.green} << 8) | c.blue);
+  }
+  return SUCCEEDED(s.factory->CreatePalette(s.palette.out())) &&
+         SUCCEEDED(s.palette->InitializeCustom(table.data(), static_cast<UINT>(table.size()))) &&
+         SUCCEEDED(s.frame->SetPalette(s.palette.get()));
+}
+
+// The stream's bytes, handed to the sink a piece at a time.
+bool DrainStream(PngWriter::State& s) {
   STATSTG stat{};
-  if (FAILED(stream->Stat(&stat, STATFLAG_NONAME))) return std::nullopt;
-  std::vector<std::uint8_t> out(static_cast<std::size_t>(stat.cbSize.QuadPart));
   const LARGE_INTEGER start{};
-  ULONG got = 0;
-  if (FAILED(stream->Seek(start, STREAM_SEEK_SET, nullptr)) ||
-      FAILED(stream->Read(out.data(), static_cast<ULONG>(out.size()), &got)) || got != out.size()) {
-    return std::nullopt;
+  if (FAILED(s.stream->Stat(&stat, STATFLAG_NONAME)) ||
+      FAILED(s.stream->Seek(start, STREAM_SEEK_SET, nullptr))) {
+    return false;
   }
-  return out;
+  std::vector<std::uint8_t> piece(1 << 20);
+  for (ULONGLONG left = stat.cbSize.QuadPart; left > 0;) {
+    const ULONG n = static_cast<ULONG>(std::min<ULONGLONG>(left, piece.size()));
+    ULONG got = 0;
+    if (FAILED(s.stream->Read(piece.data(), n, &got)) || got != n || !s.sink(piece.data(), n)) {
+      return false;
+    }
+    left -= n;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<PngWriter> PngWriter::Start(std::uint32_t width, std::uint32_t height,
+                                            std::span<const PngColour> palette, Sink sink) {
+  if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide ||
+      palette.size() > 256) {
+    return nullptr;
+  }
+  auto state = std::make_unique<State>();
+  state->width = width;
+  state->height = height;
+  state->indexed = !palette.empty();
+  state->sink = std::move(sink);
+  // COM is needed on this thread; a thread that has it already keeps its own model.
+  state->com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  if (!StartWic(*state, palette)) return nullptr;
+  return std::unique_ptr<PngWriter>(new PngWriter(std::move(state)));
+}
+
+bool PngWriter::write_row(const std::uint8_t* row) {
+  State& s = *state_;
+  if (s.failed || s.rows >= s.height) return false;
+  const std::size_t bytes = std::size_t{s.width} * (s.indexed ? 1 : 3);
+  const BYTE* pixels = row;
+  if (!s.indexed) {
+    s.bgr.resize(bytes);
+    for (std::size_t i = 0; i < bytes; i += 3) {
+      s.bgr[i] = row[i + 2];
+      s.bgr[i + 1] = row[i + 1];
+      s.bgr[i + 2] = row[i];
+    }
+    pixels = s.bgr.data();
+  }
+  if (FAILED(s.frame->WritePixels(1, static_cast<UINT>(bytes), static_cast<UINT>(bytes),
+                                  const_cast<BYTE*>(pixels)))) {
+    s.failed = true;
+    return false;
+  }
+  ++s.rows;
+  return true;
+}
+
+bool PngWriter::finish() {
+  State& s = *state_;
+  if (s.failed || s.rows != s.height || FAILED(s.frame->Commit()) ||
+      FAILED(s.encoder->Commit()) || !DrainStream(s)) {
+    s.failed = true;
+    return false;
+  }
+  return true;
+}
+
+PngWriter::~PngWriter() {
+  if (!state_) return;
+  const bool leave_com = SUCCEEDED(state_->com);
+  state_.reset();
+  if (leave_com) CoUninitialize();
 }
 
 #else
 
-void Append(png_structp png, png_bytep data, png_size_t length) {
-  auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
-  out->insert(out->end(), data, data + length);
+struct PngWriter::State {
+  std::uint32_t width = 0, height = 0, rows = 0;
+  bool failed = false;
+  Sink sink;
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+
+  ~State() { png_destroy_write_struct(&png, &info); }
+};
+
+namespace {
+
+void ToSink(png_structp png, png_bytep data, png_size_t length) {
+  auto* s = static_cast<PngWriter::State*>(png_get_io_ptr(png));
+  if (!s->sink(data, length)) png_error(png, "the bytes could not be written");
 }
 
 void NoFlush(png_structp) {}
 
-#endif
+// Runs one step of libpng's, which reports its errors by a long jump back here: the steps make
+// no object of ours that needs a destructor.
+template <typename Step>
+bool Guarded(png_structp png, Step step) {
+  if (setjmp(png_jmpbuf(png)) != 0) return false;
+  step();
+  return true;
+}
+
+// Previews are written for speed: pixel art is runs and repeats, which zlib's fastest level
+// finds as well as its default one does for a fraction of the time; an indexed row is left
+// unfiltered (a filter of palette numbers finds nothing), an RGB row takes the Sub filter.
+constexpr int kCompressionLevel = 1;
 
 }  // namespace
 
+std::unique_ptr<PngWriter> PngWriter::Start(std::uint32_t width, std::uint32_t height,
+                                            std::span<const PngColour> palette, Sink sink) {
+  if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide ||
+      palette.size() > 256) {
+    return nullptr;
+  }
+  auto state = std::make_unique<State>();
+  state->width = width;
+  state->height = height;
+  state->sink = std::move(sink);
+  state->png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (state->png == nullptr) return nullptr;
+  state->info = png_create_info_struct(state->png);
+  if (state->info == nullptr) return nullptr;
+  std::vector<png_color> colours;
+  for (const PngColour& c : palette) colours.push_back({c.red, c.green, c.blue});
+  png_structp png = state->png;
+  png_infop info = state->info;
+  const bool indexed = !palette.empty();
+  const bool started = Guarded(png, [&] {
+    png_set_write_fn(png, state.get(), ToSink, NoFlush);
+    png_set_IHDR(png, info, width, height, 8, indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (indexed) png_set_PLTE(png, info, colours.data(), static_cast<int>(colours.size()));
+    png_set_compression_level(png, kCompressionLevel);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, indexed ? PNG_FILTER_NONE : PNG_FILTER_SUB);
+    png_write_info(png, info);
+  });
+  if (!started) return nullptr;
+  return std::unique_ptr<PngWriter>(new PngWriter(std::move(state)));
+}
+
+bool PngWriter::write_row(const std::uint8_t* row) {
+  State& s = *state_;
+  if (s.failed || s.rows >= s.height) return false;
+  if (!Guarded(s.png, [&] { png_write_row(s.png, row); })) {
+    s.failed = true;
+    return false;
+  }
+  ++s.rows;
+  return true;
+}
+
+bool PngWriter::finish() {
+  State& s = *state_;
+  if (s.failed || s.rows != s.height || !Guarded(s.png, [&] { png_write_end(s.png, s.info); })) {
+    s.failed = true;
+    return false;
+  }
+  return true;
+}
+
+PngWriter::~PngWriter() = default;
+
+#endif
+
+PngWriter::PngWriter(std::unique_ptr<State> state) : state_(std::move(state)) {}
+
 std::optional<std::vector<std::uint8_t>> EncodePng(std::uint32_t width, std::uint32_t height,
                                                    std::span<const std::uint8_t> rgb) {
-  if (!Fits(width, height, rgb)) return std::nullopt;
-#if defined(_WIN32)
-  // COM is needed on this thread; a thread that has it already keeps its own model.
-  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  std::optional<std::vector<std::uint8_t>> out = EncodeWithWic(width, height, rgb);
-  if (SUCCEEDED(com)) CoUninitialize();
-  return out;
-#else
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (png == nullptr) return std::nullopt;
-  png_infop info = png_create_info_struct(png);
-  std::vector<std::uint8_t> out;
-  std::vector<png_const_bytep> rows(height);
-  for (std::uint32_t y = 0; y < height; ++y) rows[y] = rgb.data() + std::size_t{y} * width * 3;
-  // libpng reports its errors by a long jump to here; nothing of ours that needs a destructor
-  // is made between the setjmp and the end of the writing.
-  if (info == nullptr || setjmp(png_jmpbuf(png)) != 0) {
-    png_destroy_write_struct(&png, &info);
+  if (width == 0 || height == 0 || rgb.size() != std::size_t{width} * height * 3) {
     return std::nullopt;
   }
-  png_set_write_fn(png, &out, Append, NoFlush);
-  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  png_write_rows(png, const_cast<png_bytepp>(rows.data()), height);
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
+  std::vector<std::uint8_t> out;
+  const std::unique_ptr<PngWriter> writer =
+      PngWriter::Start(width, height, {}, [&out](const std::uint8_t* bytes, std::size_t n) {
+        out.insert(out.end(), bytes, bytes + n);
+        return true;
+      });
+  if (!writer) return std::nullopt;
+  for (std::uint32_t y = 0; y < height; ++y) {
+    if (!writer->write_row(rgb.data() + std::size_t{y} * width * 3)) return std::nullopt;
+  }
+  if (!writer->finish()) return std::nullopt;
   return out;
-#endif
 }
 
 }  // namespace pixolan

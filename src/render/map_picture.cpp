@@ -24,17 +24,6 @@ struct Tiles {
   std::vector<std::uint32_t> tile_palettes;  // each tile's palette, where the file gives one
 };
 
-struct Cell {
-  std::uint16_t tile = 0;
-  bool hflip = false, vflip = false;
-  std::uint16_t palette = 0;
-};
-
-struct Cells {
-  std::uint32_t width = 0, height = 0;
-  std::vector<Cell> cells;
-};
-
 // Nothing, with failure (when given) saying why.
 std::nullopt_t Fail(RenderFailure* failure, RenderFailure::Kind kind, std::string text) {
   if (failure != nullptr) *failure = {kind, std::move(text)};
@@ -112,53 +101,123 @@ std::nullopt_t NotDrawable(RenderFailure* failure, std::string_view name, const 
   return Fail(failure, RenderFailure::Kind::kNotDrawable, std::string(name) + ": " + what);
 }
 
-// The cells of the map: an old map's first record of cells, a new map's last (the one its
-// export takes). Cells a cut file lacks are tile 0, as the exporter writes them; only a count
-// no file could back is no picture.
-std::optional<Cells> ReadCells(const Folder& folder, std::string_view name,
-                               RenderFailure* failure) {
-  std::optional<File> file = OpenSource(folder, name, failure);
-  if (!file) return std::nullopt;
-  const std::vector<CellRecord> records = ReadCellRecords(*file);
-  if (records.empty()) return NotDrawable(failure, name, kNoCells);
-  const CellRecord& record =
-      records.front().generation == Generation::kGbo0 ? records.front() : records.back();
-  if (ClaimsTooMuch(SaturatingProduct(record.count(), record.cell_size), file->size())) {
-    return NotDrawable(failure, name, kClaimsTooMuch);
-  }
-  Cells out{
-      static_cast<std::uint32_t>(record.width), static_cast<std::uint32_t>(record.height), {}};
-  std::vector<CellValues> values(static_cast<std::size_t>(record.count()));
-  ReadCellValues(*file, record, 0, values);
-  out.cells.reserve(values.size());
-  // A new map's palette is the low byte of its "palette" value, as the exporter takes it; an
-  // old map's the cell's own field.
-  const bool old_map = record.generation == Generation::kGbo0;
-  for (const CellValues& v : values) {
-    out.cells.push_back({v.tile, v.hflip != 0, v.vflip != 0,
-                         old_map ? v.palette : static_cast<std::uint16_t>(v.palette & 0xff)});
-  }
-  if (!ReadWell(*file, name, failure)) return std::nullopt;
-  return out;
-}
+}  // namespace
 
-// The map of cells drawn through the tiles: put(x, y, cell, index) for every pixel, index the
-// tile's colour index seen through the cell's flips, or nothing for a cell that names no tile
-// of the set. Nothing at all when the picture would be larger than max_pixels.
-struct Drawing {
+// The tiles, and the map's record of cells with its file: an old map's first record of cells,
+// a new map's last (the one its export takes).
+struct MapDrawing::Source {
   Tiles tiles;
-  Cells cells;
-  std::uint64_t width = 0, height = 0;
+  File file;
+  CellRecord record;
+  std::string name;
+  std::vector<CellValues> values;  // a row of cells
 };
 
-std::optional<Drawing> ReadDrawing(const Folder& folder, std::string_view tileset,
-                                   std::string_view map, std::uint64_t max_pixels,
-                                   RenderFailure* failure) {
+MapDrawing::MapDrawing(std::unique_ptr<Source> source) : source_(std::move(source)) {}
+MapDrawing::MapDrawing(MapDrawing&&) noexcept = default;
+MapDrawing& MapDrawing::operator=(MapDrawing&&) noexcept = default;
+MapDrawing::~MapDrawing() = default;
+
+std::optional<MapDrawing> MapDrawing::Open(const Folder& folder, std::string_view tileset,
+                                           std::string_view map, RenderFailure* failure) {
   std::optional<Tiles> tiles = ReadTiles(folder, tileset, failure);
-  std::optional<Cells> cells = tiles ? ReadCells(folder, map, failure) : std::nullopt;
-  if (!cells) return std::nullopt;
-  const std::uint64_t w = std::uint64_t{cells->width} * tiles->width;
-  const std::uint64_t h = std::uint64_t{cells->height} * tiles->height;
+  if (!tiles) return std::nullopt;
+  std::optional<File> file = OpenSource(folder, map, failure);
+  if (!file) return std::nullopt;
+  const std::vector<CellRecord> records = ReadCellRecords(*file);
+  if (!ReadWell(*file, map, failure)) return std::nullopt;
+  if (records.empty()) return NotDrawable(failure, map, kNoCells);
+  const CellRecord& record =
+      records.front().generation == Generation::kGbo0 ? records.front() : records.back();
+  // Cells a cut file lacks are tile 0, as the exporter writes them; only a count no file
+  // could back is no picture.
+  if (ClaimsTooMuch(SaturatingProduct(record.count(), record.cell_size), file->size())) {
+    return NotDrawable(failure, map, kClaimsTooMuch);
+  }
+  if (record.width == 0 || record.height == 0) return NotDrawable(failure, map, kNoCells);
+  return MapDrawing(std::unique_ptr<Source>(
+      new Source{std::move(*tiles), std::move(*file), record, std::string(map), {}}));
+}
+
+std::uint64_t MapDrawing::width() const {
+  return source_->record.width * source_->tiles.width;
+}
+std::uint64_t MapDrawing::height() const {
+  return source_->record.height * source_->tiles.height;
+}
+std::uint32_t MapDrawing::band_height() const { return source_->tiles.height; }
+std::uint64_t MapDrawing::bands() const { return source_->record.height; }
+
+std::vector<Colour> MapDrawing::colours() const {
+  std::vector<Colour> table;
+  for (const Palette& palette : source_->tiles.palettes) {
+    table.insert(table.end(), palette.begin(), palette.end());
+  }
+  // A palette the tileset does not define shows as four greys, so that its cells still read.
+  for (int c = 0; c < 4; ++c) {
+    const auto grey = static_cast<std::uint8_t>(255 - 85 * c);
+    table.push_back({grey, grey, grey});
+  }
+  table.push_back({255, 0, 255});
+  table.push_back({0, 0, 0});
+  return table;
+}
+
+bool MapDrawing::draw_band(std::uint64_t band, Band& out, RenderFailure* failure) {
+  Source& s = *source_;
+  const std::uint32_t tw = s.tiles.width, th = s.tiles.height;
+  const auto cells = static_cast<std::size_t>(s.record.width);
+  const std::size_t row = cells * tw;
+  s.values.assign(cells, CellValues{});
+  ReadCellValues(s.file, s.record, band * s.record.width, s.values);
+  if (!ReadWell(s.file, s.name, failure)) return false;
+  out.colours.resize(row * th);
+  out.indices.resize(row * th);
+  const auto palettes = static_cast<std::uint32_t>(s.tiles.palettes.size());
+  const auto grey = static_cast<std::uint16_t>(4 * palettes);
+  // A new map's palette is the low byte of its "palette" value, as the exporter takes it; an
+  // old map's the cell's own field.
+  const bool old_map = s.record.generation == Generation::kGbo0;
+  for (std::size_t x = 0; x < cells; ++x) {
+    const CellValues& cell = s.values[x];
+    const std::uint32_t palette = old_map ? cell.palette : (cell.palette & 0xffu);
+    const auto base = static_cast<std::uint16_t>(palette < palettes ? 4 * palette : grey);
+    const std::uint8_t* tile = cell.tile < s.tiles.count
+                                   ? s.tiles.pixels.data() + std::size_t{cell.tile} * tw * th
+                                   : nullptr;
+    for (std::uint32_t r = 0; r < th; ++r) {
+      const std::uint32_t sr = cell.vflip != 0 ? th - 1 - r : r;
+      std::uint16_t* colours = out.colours.data() + r * row + x * tw;
+      std::uint8_t* indices = out.indices.data() + r * row + x * tw;
+      for (std::uint32_t c = 0; c < tw; ++c) {
+        if (tile == nullptr) {
+          // A cell that names no tile of the set: a magenta and black checker, which no
+          // palette of the handheld's tools is likely to hold.
+          const std::uint64_t px = x * tw + c, py = band * th + r;
+          colours[c] = static_cast<std::uint16_t>(grey + 4 + ((px / 2 + py / 2) % 2));
+          indices[c] = kNoTile;
+          continue;
+        }
+        const std::uint8_t index = tile[sr * tw + (cell.hflip != 0 ? tw - 1 - c : c)];
+        indices[c] = index;
+        colours[c] = static_cast<std::uint16_t>(base + (index & 3));
+      }
+    }
+  }
+  return true;
+}
+
+namespace {
+
+// The whole map drawn band by band: put(band, drawn) for each; nothing when the picture
+// would be larger than max_pixels or a read failed.
+template <typename Put>
+std::optional<MapDrawing> DrawWhole(const Folder& folder, std::string_view tileset,
+                                    std::string_view map, std::uint64_t max_pixels,
+                                    RenderFailure* failure, Put put) {
+  std::optional<MapDrawing> d = MapDrawing::Open(folder, tileset, map, failure);
+  if (!d) return std::nullopt;
+  const std::uint64_t w = d->width(), h = d->height();
   if (SaturatingProduct(w, h) > max_pixels) {
     return Fail(
         failure, RenderFailure::Kind::kTooLarge,
@@ -166,27 +225,12 @@ std::optional<Drawing> ReadDrawing(const Folder& folder, std::string_view tilese
                std::string(map).c_str(), static_cast<unsigned long long>(w),
                static_cast<unsigned long long>(h), static_cast<unsigned long long>(max_pixels)));
   }
-  return Drawing{std::move(*tiles), std::move(*cells), w, h};
-}
-
-template <typename Put>
-void Draw(const Drawing& d, Put put) {
-  const std::uint32_t tw = d.tiles.width, th = d.tiles.height;
-  for (std::size_t i = 0; i < d.cells.cells.size(); ++i) {
-    const Cell& cell = d.cells.cells[i];
-    const std::uint64_t cx = i % d.cells.width, cy = i / d.cells.width;
-    const std::uint8_t* tile = cell.tile < d.tiles.count
-                                   ? d.tiles.pixels.data() + std::size_t{cell.tile} * tw * th
-                                   : nullptr;
-    for (std::uint32_t r = 0; r < th; ++r) {
-      for (std::uint32_t c = 0; c < tw; ++c) {
-        const std::uint32_t sr = cell.vflip ? th - 1 - r : r;
-        const std::uint32_t sc = cell.hflip ? tw - 1 - c : c;
-        put(cx * tw + c, cy * th + r, cell,
-            tile != nullptr ? std::optional<std::uint8_t>(tile[sr * tw + sc]) : std::nullopt);
-      }
-    }
+  MapDrawing::Band band;
+  for (std::uint64_t b = 0; b < d->bands(); ++b) {
+    if (!d->draw_band(b, band, failure)) return std::nullopt;
+    put(*d, b, band);
   }
+  return d;
 }
 
 }  // namespace
@@ -194,13 +238,30 @@ void Draw(const Drawing& d, Put put) {
 std::optional<MapPicture> RenderMap(const Folder& folder, std::string_view tileset,
                                     std::string_view map, std::uint64_t max_pixels,
                                     RenderFailure* failure) {
-  const std::optional<Drawing> d = ReadDrawing(folder, tileset, map, max_pixels, failure);
-  if (!d) return std::nullopt;
-  MapPicture picture{static_cast<std::uint32_t>(d->width), static_cast<std::uint32_t>(d->height),
-                     std::vector<std::uint8_t>(d->width * d->height, kNoTile)};
-  Draw(*d, [&](std::uint64_t x, std::uint64_t y, const Cell&, std::optional<std::uint8_t> index) {
-    if (index) picture.pixels[y * d->width + x] = *index;
-  });
+  MapPicture picture;
+  const auto put = [&](const MapDrawing& d, std::uint64_t, const MapDrawing::Band& band) {
+    picture.width = static_cast<std::uint32_t>(d.width());
+    picture.height = static_cast<std::uint32_t>(d.height());
+    picture.pixels.insert(picture.pixels.end(), band.indices.begin(), band.indices.end());
+  };
+  if (!DrawWhole(folder, tileset, map, max_pixels, failure, put)) return std::nullopt;
+  return picture;
+}
+
+std::optional<ColourPicture> RenderMapInColour(const Folder& folder, std::string_view tileset,
+                                               std::string_view map, std::uint64_t max_pixels,
+                                               RenderFailure* failure) {
+  ColourPicture picture;
+  std::vector<Colour> colours;
+  const auto put = [&](const MapDrawing& d, std::uint64_t b, const MapDrawing::Band& band) {
+    if (b == 0) colours = d.colours();
+    picture.width = static_cast<std::uint32_t>(d.width());
+    picture.height = static_cast<std::uint32_t>(d.height());
+    for (const std::uint16_t n : band.colours) {
+      picture.rgb.insert(picture.rgb.end(), {colours[n].red, colours[n].green, colours[n].blue});
+    }
+  };
+  if (!DrawWhole(folder, tileset, map, max_pixels, failure, put)) return std::nullopt;
   return picture;
 }
 
@@ -223,28 +284,7 @@ void Put(ColourPicture& picture, std::uint64_t x, std::uint64_t y,
             picture.rgb.begin() + static_cast<std::ptrdiff_t>((y * picture.width + x) * 3));
 }
 
-// A cell that names no tile of the set: a magenta and black checker, which no palette of the
-// handheld's tools is likely to hold.
-std::array<std::uint8_t, 3> NoTileMark(std::uint64_t x, std::uint64_t y) {
-  return ((x / 2 + y / 2) % 2 == 0) ? std::array<std::uint8_t, 3>{255, 0, 255}
-                                    : std::array<std::uint8_t, 3>{0, 0, 0};
-}
-
 }  // namespace
-
-std::optional<ColourPicture> RenderMapInColour(const Folder& folder, std::string_view tileset,
-                                               std::string_view map, std::uint64_t max_pixels,
-                                               RenderFailure* failure) {
-  const std::optional<Drawing> d = ReadDrawing(folder, tileset, map, max_pixels, failure);
-  if (!d) return std::nullopt;
-  ColourPicture picture{static_cast<std::uint32_t>(d->width), static_cast<std::uint32_t>(d->height),
-                        std::vector<std::uint8_t>(d->width * d->height * 3)};
-  Draw(*d,
-       [&](std::uint64_t x, std::uint64_t y, const Cell& cell, std::optional<std::uint8_t> index) {
-         Put(picture, x, y, index ? ColourOf(d->tiles, cell.palette, *index) : NoTileMark(x, y));
-       });
-  return picture;
-}
 
 std::optional<ColourPicture> RenderTileset(const Folder& folder, std::string_view tileset,
                                            std::uint32_t per_row, RenderFailure* failure) {

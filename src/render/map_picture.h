@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "files/gbo0.h"
 #include "platform/folder.h"
 
 namespace pixolan {
@@ -32,6 +34,45 @@ struct RenderFailure {
   };
   Kind kind = Kind::kNotDrawable;
   std::string text;
+};
+
+// A map drawn through its tileset a row of cells at a time (a band of the tiles' height in
+// pixel rows), so that no picture of the whole map is ever held: previews of any size stream
+// their rows. The map file (either generation) is read as the exporter reads it: the cells a
+// cut file lacks are tile 0.
+class MapDrawing {
+ public:
+  // Nothing when either file cannot be read as what it should be; failure, when given, then
+  // says why.
+  static std::optional<MapDrawing> Open(const Folder& folder, std::string_view tileset,
+                                        std::string_view map, RenderFailure* failure = nullptr);
+  MapDrawing(MapDrawing&&) noexcept;
+  MapDrawing& operator=(MapDrawing&&) noexcept;
+  ~MapDrawing();
+
+  std::uint64_t width() const;  // in pixels
+  std::uint64_t height() const;
+  std::uint32_t band_height() const;
+  std::uint64_t bands() const;
+  // What the colour numbers of a band stand for: the four colours of each palette of the
+  // tileset (palette p's colour c is 4p + c), four greys for the cells of a palette it does
+  // not define, then the magenta and the black of the checker that marks a cell naming no
+  // tile of the set.
+  std::vector<Colour> colours() const;
+
+  // One band: band_height() rows of width() pixels, as colour numbers and as the tiles' own
+  // colour indices (kNoTile where a cell names no tile), each cell's flips applied.
+  struct Band {
+    std::vector<std::uint16_t> colours;
+    std::vector<std::uint8_t> indices;
+  };
+  // False when a read of the map failed; failure, when given, then says so.
+  bool draw_band(std::uint64_t band, Band& out, RenderFailure* failure = nullptr);
+
+ private:
+  struct Source;
+  explicit MapDrawing(std::unique_ptr<Source> source);
+  std::unique_ptr<Source> source_;
 };
 
 // Draws the map file (either generation) through the tileset file, each cell's mirror flags
