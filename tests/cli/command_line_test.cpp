@@ -288,8 +288,10 @@ TEST(CommandLine, OutputFolderTakesTheOutputsOfEveryCommand) {
   wave.data.assign(64, 0x80);
   dir.write("in/w.wav", fixture::MakeWave(wave));
   const std::string folder = (dir / "in").string();
-  const std::string relative =
+  std::string relative =
       std::filesystem::relative(dir / "out dir", std::filesystem::current_path()).string();
+  // Under wine the temporary folder is on another drive than the current one: no relative path.
+  if (relative.empty()) relative = (dir / "out dir").string();
   const std::string absolute = (dir / "abs").string() + "/";  // a trailing separator is dropped
   struct Case {
     std::vector<std::string> args;
@@ -338,23 +340,25 @@ TEST(CommandLine, OutputFolderIsNeverALinkAFileOrFolderItself) {
   WriteValidFolder(dir);
   const std::string folder = dir.path().string();
   TempFolder elsewhere;
-  std::filesystem::create_directory_symlink(elsewhere.path(), dir / "link");
   dir.write("file", {1});
   struct Case {
     std::string out;
     int status;
     std::string err;
   };
-  const Case kCases[] = {
-      {(dir / "link").string(), kExitWithMessages,
-       "it is a link, and outputs never go through one"},
+  std::vector<Case> cases = {
       {(dir / "file").string(), kExitWithMessages, "it is a file, not a folder"},
       {(dir / "no/such").string(), kExitWithMessages,
        "the folder it would be made in does not exist"},
       {folder, kExitUsage, "that is FOLDER itself"},
       {(dir / ".").string(), kExitUsage, "that is FOLDER itself"},
   };
-  for (const Case& c : kCases) {
+#if !defined(_WIN32)  // wine makes no links of its own
+  std::filesystem::create_directory_symlink(elsewhere.path(), dir / "link");
+  cases.push_back(
+      {(dir / "link").string(), kExitWithMessages, "it is a link, and outputs never go through one"});
+#endif
+  for (const Case& c : cases) {
     const Ran ran = Pixolan({"-q", "export", "--export-rows", "-o", c.out, folder});
     EXPECT_EQ(ran.status, c.status) << c.out;
     EXPECT_NE(ran.err.find(c.err), std::string::npos) << c.out << ": " << ran.err;
