@@ -567,6 +567,17 @@ class Bench {
       for (bool new_map : {false, true}) one(set, quick_ ? 256 : 1024, new_map, Layout::kDrawn);
     }
     if (!quick_) one(sets[0], 2048, true, Layout::kDrawn);
+    // The previews: a map of 2048x2048 pixels (256x256 cells of 8x8 tiles) in colour, and one
+    // of 8192x8192 whose memory must not grow with it.
+    for (int side : quick_ ? std::vector<int>{256} : std::vector<int>{256, 1024}) {
+      const fs::path dir = dir_.path() / ("preview-" + std::to_string(side));
+      Make(self_, {"maps", dir.string(), "0", std::to_string(side), "new", "drawn"});
+      Folder("preview: 1024 distinct 8x8, new map " + std::to_string(side) + "x" +
+                 std::to_string(side) + ", drawn, " + std::to_string(side * 8) + "x" +
+                 std::to_string(side * 8) + " pixels",
+             {"preview"}, dir, dir / "preview");
+      fs::remove_all(dir);
+    }
 
     const fs::path levels = dir_.path() / "levels";
     Make(self_, {"levels", levels.string()});

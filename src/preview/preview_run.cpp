@@ -1,11 +1,14 @@
 #include "preview/preview_run.h"
 
+#include <algorithm>
+#include <functional>
+#include <memory>
 #include <optional>
 
 #include "app/output_paths.h"
 #include "app/run_outputs.h"
 #include "platform/text.h"
-#include "preview/png_image.h"
+#include "platform/png_encoder.h"
 #include "render/map_picture.h"
 
 namespace pixolan {
@@ -13,13 +16,13 @@ namespace pixolan {
 namespace {
 
 // Small pictures are scaled up more: a tileset of 8x8 tiles is hard to see at its own size.
-std::uint32_t ViewScale(const ColourPicture& picture) {
-  const std::uint64_t side = std::max(picture.width, picture.height);
+std::uint32_t ViewScale(std::uint64_t width, std::uint64_t height) {
+  const std::uint64_t side = std::max(width, height);
   return side <= 256 ? 4 : side <= 1024 ? 2 : 1;
 }
 
-// The largest picture drawn: 16 million pixels, 48 MB of colour, before scaling.
-constexpr std::uint64_t kMaxPixels = 1u << 24;
+// PNG's largest side.
+constexpr std::uint64_t kMaxSide = 0x7fffffff;
 
 std::string_view CaptionOf(RenderFailure::Kind kind) {
   switch (kind) {
@@ -35,50 +38,160 @@ std::string_view CaptionOf(RenderFailure::Kind kind) {
   return kIncompleteFile;
 }
 
-// A picture drawn, or why not.
-struct Drawn {
-  std::optional<ColourPicture> picture;
-  RenderFailure failure;
+// What one picture is written from: its size, how many bytes a pixel of its rows takes, its
+// palette (none: RGB) and its rows, filled one at a time, top first; false after failure says
+// why a row could not be drawn.
+struct PictureRows {
+  std::uint64_t width = 0;
+  std::uint64_t height = 0;
+  std::vector<PngColour> palette;
+  std::function<bool(std::uint64_t y, std::uint8_t* row, RenderFailure& failure)> row;
 };
 
-void WritePicture(const Drawn& drawn, const std::string& path, std::string_view source,
-                  RunOutputs& outputs, Readout& readout, Prompts& prompts, PreviewReport& report) {
-  readout.set_text(TextArea::kExport, Format("writing preview: %s", path.c_str()));
-  const std::optional<ColourPicture>& picture = drawn.picture;
-  if (!picture) {
-    prompts.message_box(CaptionOf(drawn.failure.kind),
-                        Format("%s; %s is not written", drawn.failure.text.c_str(), path.c_str()));
-    // An earlier picture would stand as if it showed the file as it is now.
+// Writes the picture at path, each pixel made a square of the view's scale, row by row into
+// the output: no picture of the whole is ever held. A row that could not be drawn or a picture
+// larger than PNG's sides is said in a box, and an earlier picture at path removed: it would
+// stand as if it showed the file as it is now.
+bool WriteRows(PictureRows& picture, const std::string& path, std::string_view source,
+               RunOutputs& outputs, Prompts& prompts) {
+  const std::uint32_t scale = ViewScale(picture.width, picture.height);
+  const std::uint64_t width = picture.width * scale, height = picture.height * scale;
+  const auto not_written = [&](const RenderFailure& failure) {
+    prompts.message_box(CaptionOf(failure.kind),
+                        Format("%s; %s is not written", failure.text.c_str(), path.c_str()));
     outputs.remove_stale(path, source);
-    return;
-  }
-  const std::optional<std::vector<std::uint8_t>> png =
-      EncodePng(Scaled(*picture, ViewScale(*picture)));
-  if (!png) {
-    prompts.message_box(kCouldNotWrite, Format("%s: the picture could not be made", path.c_str()));
-    return;
+    return false;
+  };
+  if (width > kMaxSide || height > kMaxSide) {
+    return not_written(
+        {RenderFailure::Kind::kTooLarge,
+         Format("%s: the picture would be %llu x %llu pixels, more than a PNG's side of %llu",
+                std::string(source).c_str(), static_cast<unsigned long long>(width),
+                static_cast<unsigned long long>(height),
+                static_cast<unsigned long long>(kMaxSide))});
   }
   std::optional<OutputFile> out = outputs.create(path, source);
-  if (!out) return;
-  out->file().write_at(0, png->data(), png->size());
-  if (outputs.finish(*out, path)) report.written.push_back(path);
+  if (!out) return false;
+  File& file = out->file();
+  std::uint64_t offset = 0;
+  const std::unique_ptr<PngWriter> png = PngWriter::Start(
+      static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), picture.palette,
+      [&file, &offset](const std::uint8_t* bytes, std::size_t n) {
+        if (file.write_at(offset, bytes, n) != n) return false;
+        offset += n;
+        return true;
+      });
+  const std::size_t pixel = picture.palette.empty() ? 3 : 1;
+  std::vector<std::uint8_t> drawn(static_cast<std::size_t>(picture.width) * pixel);
+  std::vector<std::uint8_t> scaled(scale > 1 ? static_cast<std::size_t>(width) * pixel : 0);
+  bool written = png != nullptr;
+  RenderFailure failure;
+  for (std::uint64_t y = 0; written && y < picture.height; ++y) {
+    if (!picture.row(y, drawn.data(), failure)) return not_written(failure);
+    if (scale > 1) {
+      for (std::size_t x = 0; x < picture.width; ++x) {
+        for (std::uint32_t k = 0; k < scale; ++k) {
+          std::copy_n(drawn.data() + x * pixel, pixel, scaled.data() + (x * scale + k) * pixel);
+        }
+      }
+    }
+    const std::uint8_t* row = scale > 1 ? scaled.data() : drawn.data();
+    for (std::uint32_t k = 0; written && k < scale; ++k) written = png->write_row(row);
+  }
+  written = written && png->finish();
+  if (!written && file.write_error() == 0) {
+    prompts.message_box(kCouldNotWrite, Format("%s: the picture could not be made", path.c_str()));
+    return false;
+  }
+  // A failed write is said by finish with the system's reason.
+  return outputs.finish(*out, path);
 }
 
 std::string PicturePath(const RunOutputs& outputs, std::string_view name,
                         std::string_view suffix) {
-  return JoinPath(outputs.folder_name(kPreviewFolder), MakeLabelName(BaseName(name)) + std::string(suffix) + ".png");
+  return JoinPath(outputs.folder_name(kPreviewFolder),
+                  MakeLabelName(BaseName(name)) + std::string(suffix) + ".png");
 }
 
-Drawn DrawTileset(const Folder& folder, std::string_view tileset) {
-  Drawn drawn;
-  drawn.picture = RenderTileset(folder, tileset, 16, &drawn.failure);
-  return drawn;
+void WriteTileset(const Folder& folder, std::string_view tileset, const std::string& path,
+                  RunOutputs& outputs, Prompts& prompts, PreviewReport& report) {
+  RenderFailure failure;
+  const std::optional<ColourPicture> picture = RenderTileset(folder, tileset, 16, &failure);
+  if (!picture) {
+    prompts.message_box(CaptionOf(failure.kind),
+                        Format("%s; %s is not written", failure.text.c_str(), path.c_str()));
+    outputs.remove_stale(path, tileset);
+    return;
+  }
+  PictureRows rows{picture->width, picture->height, {},
+                   [&picture](std::uint64_t y, std::uint8_t* row, RenderFailure&) {
+                     const std::size_t bytes = std::size_t{picture->width} * 3;
+                     std::copy_n(picture->rgb.data() + y * bytes, bytes, row);
+                     return true;
+                   }};
+  if (WriteRows(rows, path, tileset, outputs, prompts)) report.written.push_back(path);
 }
 
-Drawn DrawMap(const Folder& folder, std::string_view tileset, std::string_view map) {
-  Drawn drawn;
-  drawn.picture = RenderMapInColour(folder, tileset, map, kMaxPixels, &drawn.failure);
-  return drawn;
+// The map in colour, a row of cells drawn at a time: indexed where its colours are at most
+// 256 (the tile designer's palettes hold 32), else RGB.
+void WriteMap(const Folder& folder, std::string_view tileset, std::string_view map,
+              const std::string& path, RunOutputs& outputs, Prompts& prompts,
+              PreviewReport& report) {
+  RenderFailure failure;
+  std::optional<MapDrawing> drawing = MapDrawing::Open(folder, tileset, map, &failure);
+  if (!drawing) {
+    prompts.message_box(CaptionOf(failure.kind),
+                        Format("%s; %s is not written", failure.text.c_str(), path.c_str()));
+    outputs.remove_stale(path, map);
+    return;
+  }
+  std::vector<PngColour> colours;
+  for (const Colour& c : drawing->colours()) colours.push_back({c.red, c.green, c.blue});
+  const bool indexed = colours.size() <= 256;
+  MapDrawing::Band band;
+  std::uint64_t drawn_band = ~std::uint64_t{0};
+  const std::uint32_t th = drawing->band_height();
+  const auto width = static_cast<std::size_t>(drawing->width());
+  PictureRows rows{drawing->width(), drawing->height(), indexed ? colours : std::vector<PngColour>{},
+                   [&](std::uint64_t y, std::uint8_t* row, RenderFailure& why) {
+                     if (y / th != drawn_band) {
+                       drawn_band = y / th;
+                       if (!drawing->draw_band(drawn_band, band, &why)) return false;
+                     }
+                     const std::uint16_t* numbers = band.colours.data() + (y % th) * width;
+                     for (std::size_t x = 0; x < width; ++x) {
+                       if (indexed) {
+                         row[x] = static_cast<std::uint8_t>(numbers[x]);
+                       } else {
+                         const PngColour& c = colours[numbers[x]];
+                         row[3 * x] = c.red;
+                         row[3 * x + 1] = c.green;
+                         row[3 * x + 2] = c.blue;
+                       }
+                     }
+                     return true;
+                   }};
+  if (WriteRows(rows, path, map, outputs, prompts)) report.written.push_back(path);
+}
+
+// Whether the two maps draw pixel for pixel alike, their colour indices compared a row of
+// cells at a time; nothing when either cannot be drawn (it was named already).
+std::optional<bool> DrawAlike(const Folder& folder, std::string_view tileset_a,
+                              std::string_view map_a, std::string_view tileset_b,
+                              std::string_view map_b) {
+  std::optional<MapDrawing> a = MapDrawing::Open(folder, tileset_a, map_a);
+  std::optional<MapDrawing> b = MapDrawing::Open(folder, tileset_b, map_b);
+  if (!a || !b) return std::nullopt;
+  if (a->width() != b->width() || a->height() != b->height() ||
+      a->band_height() != b->band_height()) {
+    return false;
+  }
+  MapDrawing::Band band_a, band_b;
+  for (std::uint64_t i = 0; i < a->bands(); ++i) {
+    if (!a->draw_band(i, band_a) || !b->draw_band(i, band_b)) return std::nullopt;
+    if (band_a.indices != band_b.indices) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -88,29 +201,32 @@ PreviewReport RunPreview(bool optimized, const Workspace& ws, const Folder& fold
   PreviewReport report;
   outputs.make_folder(kPreviewFolder);
   const auto maps = static_cast<std::size_t>(ws.map_count);
-  WritePicture(DrawTileset(folder, ws.tileset_file), PicturePath(outputs, ws.tileset_name, "_tiles"),
-               ws.tileset_file, outputs, readout, prompts, report);
-  for (std::size_t i = 0; i < maps; ++i) {
-    WritePicture(DrawMap(folder, ws.tileset_file, ws.map_files[i]),
-                 PicturePath(outputs, ws.map_names[i], ""), ws.map_files[i], outputs, readout, prompts,
-                 report);
-  }
+  const auto tileset_picture = [&](const std::string& tileset, std::string_view suffix) {
+    const std::string path = PicturePath(outputs, ws.tileset_name, suffix);
+    readout.set_text(TextArea::kExport, Format("writing preview: %s", path.c_str()));
+    WriteTileset(folder, tileset, path, outputs, prompts, report);
+  };
+  const auto map_picture = [&](const std::string& tileset, const std::string& map,
+                               std::size_t i, std::string_view suffix) {
+    const std::string path = PicturePath(outputs, ws.map_names[i], suffix);
+    readout.set_text(TextArea::kExport, Format("writing preview: %s", path.c_str()));
+    WriteMap(folder, tileset, map, path, outputs, prompts, report);
+  };
+  tileset_picture(ws.tileset_file, "_tiles");
+  for (std::size_t i = 0; i < maps; ++i) map_picture(ws.tileset_file, ws.map_files[i], i, "");
   if (optimized) {
     const std::string tileset = JoinPath("optimized", ws.tileset_name);
-    WritePicture(DrawTileset(folder, tileset), PicturePath(outputs, ws.tileset_name, "_tiles_optimized"),
-                 tileset, outputs, readout, prompts, report);
+    tileset_picture(tileset, "_tiles_optimized");
     for (std::size_t i = 0; i < maps; ++i) {
       const std::string map = JoinPath("optimized", ws.map_names[i]);
-      WritePicture(DrawMap(folder, tileset, map), PicturePath(outputs, ws.map_names[i], "_optimized"), map,
-                   outputs, readout, prompts, report);
+      map_picture(tileset, map, i, "_optimized");
       // The lossless check compares the colour indices: copying the tile palettes into the
       // cells changes colours on purpose, never pixels. A map that could not be drawn was
       // named above: nothing is known of how it differs.
-      const std::optional<MapPicture> before =
-          RenderMap(folder, ws.tileset_file, ws.map_files[i], kMaxPixels);
-      const std::optional<MapPicture> after = RenderMap(folder, tileset, map, kMaxPixels);
-      if (!before || !after) continue;
-      if (*before == *after) {
+      const std::optional<bool> alike =
+          DrawAlike(folder, ws.tileset_file, ws.map_files[i], tileset, map);
+      if (!alike) continue;
+      if (*alike) {
         report.same.push_back(map);
       } else {
         report.differ.push_back(map);

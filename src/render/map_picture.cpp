@@ -316,19 +316,4 @@ std::optional<ColourPicture> RenderTileset(const Folder& folder, std::string_vie
   return picture;
 }
 
-ColourPicture Scaled(const ColourPicture& picture, std::uint32_t factor) {
-  ColourPicture out{picture.width * factor, picture.height * factor,
-                    std::vector<std::uint8_t>(std::uint64_t{picture.width} * factor *
-                                              picture.height * factor * 3)};
-  for (std::uint64_t y = 0; y < out.height; ++y) {
-    for (std::uint64_t x = 0; x < out.width; ++x) {
-      const std::uint8_t* from =
-          picture.rgb.data() + ((y / factor) * picture.width + x / factor) * 3;
-      std::copy(from, from + 3,
-                out.rgb.begin() + static_cast<std::ptrdiff_t>((y * out.width + x) * 3));
-    }
-  }
-  return out;
-}
-
 }  // namespace pixolan

@@ -105,7 +105,5 @@ std::optional<ColourPicture> RenderTileset(const Folder& folder, std::string_vie
                                            std::uint32_t per_row = 16,
                                            RenderFailure* failure = nullptr);
 
-// The picture with every pixel made a square of factor pixels.
-ColourPicture Scaled(const ColourPicture& picture, std::uint32_t factor);
 
 }  // namespace pixolan

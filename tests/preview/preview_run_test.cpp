@@ -212,22 +212,28 @@ TEST_F(PreviewTest, SaysWhetherTheOptimizedMapsDrawAsTheirOriginals) {
   EXPECT_FALSE(dir.exists("preview/my_map_optimized.png"));  // the earlier one is gone
 }
 
-TEST_F(PreviewTest, SaysWhyAMapIsNotDrawn) {
+// Any map whose cells its file holds is drawn, a row of cells at a time: over 16 million
+// pixels, at its own size (past the sizes that are scaled up), indexed in the tileset's
+// colours.
+TEST_F(PreviewTest, DrawsAMapOfAnySize) {
   WriteFolder();
-  Preview(false);
-  ASSERT_TRUE(dir.exists("preview/my_map.png"));
   fixture::OldMap m;
   m.width = 513;  // one column more than 16 million pixels
   m.height = 512;
   m.cells.assign(513u * 512u, {1, 0, 0, 0});
+  m.cells.back() = {0, 1, 0, 0};  // tile 0 in palette 1, at the bottom right
   fixture::MakeOldMap(m).write(dir / "my map.gbm");
   Preview(false);
-  EXPECT_EQ(prompts.messages,
-            (std::vector<std::pair<std::string, std::string>>{
-                {"map too large",
-                 "my map.gbm: the picture would be 4104 x 4096 pixels, more than the 16777216 "
-                 "drawn; preview/my_map.png is not written"}}));
-  EXPECT_FALSE(dir.exists("preview/my_map.png"));
+  EXPECT_EQ(prompts.messages, (std::vector<std::pair<std::string, std::string>>{}));
+  const Bytes png = dir.read("preview/my_map.png");
+  EXPECT_EQ(png[25], 3) << "the colour type of an indexed PNG";
+  const ColourPicture picture = DecodePng(png);
+  ASSERT_EQ(picture.width, 4104u);
+  ASSERT_EQ(picture.height, 4096u);
+  // Tile 1 in palette 0: colour 2 (green) on its left half, 3 (blue) on its right.
+  EXPECT_EQ(At(picture, 0, 0), (std::array<std::uint8_t, 3>{0, 255, 0}));
+  EXPECT_EQ(At(picture, 4, 7), (std::array<std::uint8_t, 3>{0, 0, 255}));
+  EXPECT_EQ(At(picture, 4103, 4095), (std::array<std::uint8_t, 3>{10, 20, 30}));
 }
 
 }  // namespace
