@@ -16,8 +16,9 @@ std::optional<SharedLibrary> SharedLibrary::Open(std::initializer_list<const cha
     void* handle = reinterpret_cast<void*>(LoadLibraryA(name));
 #else
     // Never unloaded: the libraries it brings along register exit handlers and keep
-    // allocations in their globals, which must outlive the handle.
-    void* handle = ::dlopen(name, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    // allocations in their globals, which must outlive the handle. Bound lazily: the
+    // emulation library pulls in some 170 libraries, of which a check calls few functions.
+    void* handle = ::dlopen(name, RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE);
 #endif
     if (handle != nullptr) return SharedLibrary(handle);
   }
