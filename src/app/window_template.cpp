@@ -57,6 +57,8 @@ constexpr ControlPlace kTemplate[] = {
 
 std::span<const ControlPlace> WindowTemplate() { return kTemplate; }
 
+bool SyntaxChoosable(const Options& options) { return !options.binary_format; }
+
 std::span<const SyntaxEntry> SyntaxEntries() {
   static constexpr SyntaxEntry kEntries[] = {{TextSyntax::kIsas, "&ISAS"},
                                              {TextSyntax::kRgbds, "&RGBDS assembly (.asm)"},

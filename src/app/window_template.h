@@ -39,5 +39,7 @@ inline constexpr std::string_view kSyntaxMenuCaption = "Text &syntax";
 inline constexpr std::string_view kExportChoicesMenuCaption = "E&xport choices";
 inline constexpr std::string_view kAboutEntryCaption = "&About Pixolan...";
 std::span<const SyntaxEntry> SyntaxEntries();
+// Whether a syntax can be chosen: not while Binary Format is on, which writes no text.
+bool SyntaxChoosable(const Options& options);
 
 }  // namespace pixolan

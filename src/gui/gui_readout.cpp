@@ -87,8 +87,10 @@ void GuiReadout::changed() {
 void GuiReadout::flush() {
   since_paint_.start();
   if (progress_ != nullptr && dirty_) {
-    progress_->setRange(0, bar_.maximum);
-    progress_->setValue(bar_.value);
+    // A range of 0 steps nothing and shows an empty bar, as the native control draws it; Qt
+    // would draw its animated "busy" bar for it, and go on animating after the run.
+    progress_->setRange(0, std::max(1, bar_.maximum));
+    progress_->setValue(bar_.maximum == 0 ? 0 : bar_.value);
     progress_->repaint();
     ++bar_paints_;
   }

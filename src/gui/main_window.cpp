@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QUrl>
@@ -194,6 +195,10 @@ bool MainWindow::InputDropper::eventFilter(QObject* watched, QEvent* event) {
 void MainWindow::run(const std::function<void()>& work) {
   if (running_) return;
   running_ = true;
+  // The run disables the button that started it, and Qt moves the focus on to the next
+  // control; afterwards it goes back, lest Enter on a control that is no button close the
+  // window.
+  const QPointer<QWidget> had_focus = QApplication::focusWidget();
   InputDropper dropper(this);
   qApp->installEventFilter(&dropper);
   readout_.begin_run();
@@ -204,6 +209,9 @@ void MainWindow::run(const std::function<void()>& work) {
   QCoreApplication::processEvents();
   qApp->removeEventFilter(&dropper);
   running_ = false;
+  if (QWidget* back = had_focus.data(); back != nullptr && back->window() == this) {
+    if (back->isEnabled()) back->setFocus();
+  }
 }
 
 void MainWindow::pause() {
@@ -348,36 +356,44 @@ void MainWindow::dropEvent(QDropEvent* event) {
   scan(urls.front().toLocalFile());  // the first item only
 }
 
-void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
+std::unique_ptr<QMenu> MainWindow::context_menu() {
   // Where the window manager owns the system menu, the About entry lives here.
-  QMenu menu(this);
+  auto menu = std::make_unique<QMenu>(this);
+  const Options& options = session_->controls().options();
   // The template has no room for the text syntax: it is chosen here, for this run of the
-  // program only, as every setting.
-  QMenu* syntax = menu.addMenu(ToQt(kSyntaxMenuCaption));
+  // program only, as every setting. Binary Format writes no text: no syntax to choose then.
+  QMenu* syntax = menu->addMenu(ToQt(kSyntaxMenuCaption));
   for (const auto& [value, caption] : SyntaxEntries()) {
     QAction* entry = syntax->addAction(ToQt(caption));
     entry->setCheckable(true);
-    entry->setChecked(session_->controls().options().text_syntax == value);
+    entry->setChecked(options.text_syntax == value);
+    entry->setEnabled(SyntaxChoosable(options));
     connect(entry, &QAction::triggered, this,
             [this, value = value] { session_->controls().set_text_syntax(value); });
   }
   // The choices of a game's own layout, as the command line's flags of the same names.
-  QMenu* choices = menu.addMenu(ToQt(kExportChoicesMenuCaption));
+  QMenu* choices = menu->addMenu(ToQt(kExportChoicesMenuCaption));
   for (const ExportChoiceEntry& e : ExportChoiceEntries()) {
     QAction* entry = choices->addAction(ToQt(e.caption));
     if (e.question.empty()) {
       entry->setCheckable(true);
-      entry->setChecked(ChoiceOn(session_->controls().options(), e.choice));
+      entry->setChecked(ChoiceOn(options, e.choice));
     }
     connect(entry, &QAction::triggered, this,
             [this, choice = e.choice] { ChooseInMenu(session_->controls(), choice, *prompts_); });
   }
-  menu.addSeparator();
-  QAction* whats_this_entry = menu.addAction(QStringLiteral("What's &This?\tShift+F1"));
-  QAction* about_entry = menu.addAction(ToQt(kAboutEntryCaption));
-  QAction* chosen = menu.exec(event->globalPos());
-  if (chosen == about_entry) about();
-  if (chosen == whats_this_entry) enter_whats_this();
+  menu->addSeparator();
+  menu->addAction(QStringLiteral("What's &This?\tShift+F1"))->setData(QStringLiteral("whats_this"));
+  menu->addAction(ToQt(kAboutEntryCaption))->setData(QStringLiteral("about"));
+  return menu;
+}
+
+void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
+  const std::unique_ptr<QMenu> menu = context_menu();
+  const QAction* chosen = menu->exec(event->globalPos());
+  if (chosen == nullptr) return;
+  if (chosen->data() == QStringLiteral("about")) about();
+  if (chosen->data() == QStringLiteral("whats_this")) enter_whats_this();
 }
 
 bool MainWindow::nativeEvent(const QByteArray& type, void* message, qintptr* result) {

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <functional>
 #include <map>
 #include <memory>
@@ -45,6 +46,10 @@ class MainWindow : public QDialog {
   void run(const std::function<void()>& work);
 
   void accept() override;
+
+  // The context menu as it stands now (the syntax chosen is checked, the export choices that
+  // are on too); its About and What's This? entries carry "about" and "whats_this" as data.
+  std::unique_ptr<QMenu> context_menu();
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

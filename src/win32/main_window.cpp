@@ -300,6 +300,37 @@ void MainWindow::about() {
       0);
 }
 
+HMENU MainWindow::build_context_menu() const {
+  const Options& options = session_->controls().options();
+  const HMENU menu = CreatePopupMenu();
+  const HMENU syntaxes = CreatePopupMenu();
+  const auto entries = SyntaxEntries();
+  // Binary Format writes no text: no syntax to choose then.
+  const UINT grayed = SyntaxChoosable(options) ? MF_ENABLED : MF_GRAYED;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const UINT checked = entries[i].syntax == options.text_syntax ? MF_CHECKED : MF_UNCHECKED;
+    AppendMenuW(syntaxes, MF_STRING | checked | grayed, kFirstSyntaxCommand + i,
+                WideText(entries[i].caption).c_str());
+  }
+  AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(syntaxes),
+              WideText(kSyntaxMenuCaption).c_str());
+  // The choices of a game's own layout, as the command line's flags of the same names.
+  const HMENU choices = CreatePopupMenu();
+  const auto choice_entries = ExportChoiceEntries();
+  for (std::size_t i = 0; i < choice_entries.size(); ++i) {
+    const bool on =
+        choice_entries[i].question.empty() && ChoiceOn(options, choice_entries[i].choice);
+    const UINT checked = on ? MF_CHECKED : MF_UNCHECKED;
+    AppendMenuW(choices, MF_STRING | checked, kFirstChoiceCommand + i,
+                WideText(choice_entries[i].caption).c_str());
+  }
+  AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(choices),
+              WideText(kExportChoicesMenuCaption).c_str());
+  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  AppendMenuW(menu, MF_STRING, kAboutCommand, WideText(kAboutEntryCaption).c_str());
+  return menu;
+}
+
 void MainWindow::context_menu(LPARAM at) {
   // The template has no room for the text syntax: it is chosen here, for this run of the
   // program only, as every setting.
@@ -310,31 +341,9 @@ void MainWindow::context_menu(LPARAM at) {
     GetWindowRect(window_, &r);
     where = {r.left, r.top};
   }
-  const HMENU menu = CreatePopupMenu();
-  const HMENU syntaxes = CreatePopupMenu();
+  const HMENU menu = build_context_menu();
   const auto entries = SyntaxEntries();
-  const TextSyntax chosen_syntax = session_->controls().options().text_syntax;
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    const UINT checked = entries[i].syntax == chosen_syntax ? MF_CHECKED : MF_UNCHECKED;
-    AppendMenuW(syntaxes, MF_STRING | checked, kFirstSyntaxCommand + i,
-                WideText(entries[i].caption).c_str());
-  }
-  AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(syntaxes),
-              WideText(kSyntaxMenuCaption).c_str());
-  // The choices of a game's own layout, as the command line's flags of the same names.
-  const HMENU choices = CreatePopupMenu();
   const auto choice_entries = ExportChoiceEntries();
-  for (std::size_t i = 0; i < choice_entries.size(); ++i) {
-    const bool on = choice_entries[i].question.empty() &&
-                    ChoiceOn(session_->controls().options(), choice_entries[i].choice);
-    const UINT checked = on ? MF_CHECKED : MF_UNCHECKED;
-    AppendMenuW(choices, MF_STRING | checked, kFirstChoiceCommand + i,
-                WideText(choice_entries[i].caption).c_str());
-  }
-  AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(choices),
-              WideText(kExportChoicesMenuCaption).c_str());
-  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-  AppendMenuW(menu, MF_STRING, kAboutCommand, WideText(kAboutEntryCaption).c_str());
   const UINT chosen = static_cast<UINT>(
       TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, where.x, where.y, 0, window_, nullptr));
   DestroyMenu(menu);  // and the submenu with it

@@ -34,6 +34,9 @@ class MainWindow {
 
   HWND handle() const { return window_; }
   Session& session() { return *session_; }
+  // The context menu as it stands now (the syntax chosen checked, the export choices that are
+  // on too); the caller destroys it.
+  HMENU build_context_menu() const;
   // A folder chosen or dropped: scanned at once.
   void scan(const std::string& path);
   // Shows the help text of a control id, if it has one.

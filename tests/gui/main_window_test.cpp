@@ -11,7 +11,9 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QtTest>
 
@@ -276,6 +278,79 @@ class MainWindowTest : public QObject {
     QTest::mouseClick(qobject_cast<QPushButton*>(w.control(Control::kOptimize)), Qt::LeftButton);
     QVERIFY(dir.exists("optimized/tiles.gbr"));
     QCOMPARE(Text(w, Control::kOptimizationText), QStringLiteral("maps are using 1/2 tiles"));
+  }
+
+  // A run whose range ends at 0 (65536 cells, counted modulo 65536) steps nothing; Qt would
+  // draw a range of 0 as its animated busy bar, which never stops.
+  void drawsARangeOfZeroAsAnEmptyBar() {
+    fixture::TempFolder dir;
+    fixture::Tileset t;
+    t.pixels.assign(64 * 2, 1);
+    fixture::MakeTileset(t).write(dir / "tiles.gbr");
+    fixture::NewMap m;
+    m.width = m.height = 256;
+    m.cells.assign(256 * 256, fixture::NewCell{1});
+    fixture::MakeNewMap(m).write(dir / "m.gbm");
+    fixture::FakePrompts prompts;
+    MainWindow w(&prompts);
+    w.scan(QString::fromStdString(dir.path().string()));
+    QCOMPARE(w.session().workspace().map_count, 1);
+    const auto* bar = qobject_cast<QProgressBar*>(w.control(Control::kProgress));
+    QVERIFY(bar != nullptr);
+    QVERIFY2(bar->maximum() > bar->minimum(), "a busy bar");
+    QCOMPARE(bar->value(), bar->minimum());
+  }
+
+  // The run disables the button that started it and Qt moves the focus on; afterwards the
+  // focus is back on the button, where Enter presses it again rather than closing the window.
+  void givesTheFocusBackAfterARun() {
+    fixture::TempFolder dir;
+    fixture::Tileset t;
+    t.pixels.assign(64 * 2, 1);
+    fixture::MakeTileset(t).write(dir / "tiles.gbr");
+    fixture::MakeOldMap(fixture::OldMapOfTiles({0, 1}, "tiles.gbr")).write(dir / "m.gbm");
+    fixture::FakePrompts prompts;
+    MainWindow w(&prompts);
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.scan(QString::fromStdString(dir.path().string()));
+    QWidget* button = w.control(Control::kExport);
+    QVERIFY(button->isEnabled());
+    button->setFocus();
+    QCOMPARE(QApplication::focusWidget(), button);
+    // Export as the button runs it, past the pause after which the window paints the run's
+    // state: the button shows disabled while the run goes.
+    w.run([&w] {
+      QTest::qSleep(50);
+      w.session().press(Control::kExport);
+    });
+    QVERIFY(dir.exists("exported"));
+    QCOMPARE(QApplication::focusWidget(), button);
+  }
+
+  // The syntax chosen is checked in the context menu; Binary Format writes no text, so its
+  // entries are disabled while that box is on.
+  void showsTheSyntaxInTheContextMenu() {
+    fixture::FakePrompts prompts;
+    MainWindow w(&prompts);
+    const auto syntax_entries = [&w] {
+      const std::unique_ptr<QMenu> menu = w.context_menu();
+      QMenu* syntax = menu->actions().front()->menu();
+      std::vector<std::pair<bool, bool>> states;  // checked, enabled
+      for (const QAction* a : syntax->actions()) states.emplace_back(a->isChecked(), a->isEnabled());
+      return states;
+    };
+    // At start Binary Format is on.
+    QCOMPARE(syntax_entries(),
+             (std::vector<std::pair<bool, bool>>{{true, false}, {false, false}, {false, false}}));
+    QTest::mouseClick(Check(w, Control::kIsasFormat), Qt::LeftButton);
+    w.session().controls().set_text_syntax(TextSyntax::kRgbds);
+    QCOMPARE(syntax_entries(),
+             (std::vector<std::pair<bool, bool>>{{false, true}, {true, true}, {false, true}}));
+    QTest::mouseClick(Check(w, Control::kBinaryFormat), Qt::LeftButton);
+    QCOMPARE(syntax_entries(),
+             (std::vector<std::pair<bool, bool>>{{false, false}, {true, false}, {false, false}}));
   }
 
   void showsHelpForTheFocusedControlAndForALabel() {

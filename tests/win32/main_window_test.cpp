@@ -7,6 +7,8 @@
 
 #include <cstring>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "app/help_texts.h"
 #include "app/title.h"
@@ -178,6 +180,27 @@ TEST_F(WindowTest, EnterClosesTheWindowOnlyWhenEveryScaleIsInRange) {
   SetDlgItemTextW(handle(), static_cast<int>(Control::kRedScale), L"16");
   SendMessageW(handle(), WM_COMMAND, IDOK, 0);
   EXPECT_EQ(handle(), nullptr);
+}
+
+// The syntax chosen is checked in the context menu; its entries are grayed while Binary Format
+// is on, which writes no text.
+TEST_F(WindowTest, TheContextMenuShowsTheSyntaxChosen) {
+  const auto states = [this] {
+    const HMENU menu = window.build_context_menu();
+    const HMENU syntaxes = GetSubMenu(menu, 0);
+    std::vector<std::pair<bool, bool>> out;  // checked, grayed
+    for (int i = 0; i < GetMenuItemCount(syntaxes); ++i) {
+      const UINT state = GetMenuState(syntaxes, static_cast<UINT>(i), MF_BYPOSITION);
+      out.emplace_back((state & MF_CHECKED) != 0, (state & MF_GRAYED) != 0);
+    }
+    DestroyMenu(menu);
+    return out;
+  };
+  using States = std::vector<std::pair<bool, bool>>;
+  EXPECT_EQ(states(), (States{{true, true}, {false, true}, {false, true}}));  // Binary Format
+  window.session().controls().tick(Control::kIsasFormat);
+  window.session().controls().set_text_syntax(TextSyntax::kC);
+  EXPECT_EQ(states(), (States{{false, false}, {false, false}, {true, false}}));
 }
 
 TEST_F(WindowTest, ADroppedFolderIsScannedAndTheControlsFollowTheModel) {
