@@ -7,9 +7,34 @@
 #include "platform/native_path.h"
 #include "platform/text.h"
 
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
 namespace fs = std::filesystem;
 
 namespace pixolan {
+
+namespace {
+
+// What stands at p, a link taken as a link and never followed. On Windows every reparse point
+// is one (a symbolic link, a junction, and under wine a Unix link), which the library's
+// symlink_status does not tell there.
+fs::file_type TypeAt(const fs::path& p, std::error_code& ec) {
+  const fs::file_type type = fs::symlink_status(p, ec).type();
+#if defined(_WIN32)
+  if (!ec && type != fs::file_type::not_found) {
+    const DWORD attributes = GetFileAttributesW(p.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+      return fs::file_type::symlink;
+    }
+  }
+#endif
+  return type;
+}
+
+}  // namespace
 
 std::string JoinPath(std::string_view folder, std::string_view name) {
   if (folder.empty()) return std::string(name);
@@ -56,7 +81,7 @@ bool MatchesWildcard(std::string_view name, std::string_view pattern) {
 std::optional<std::string> WhyNoOutputFolder(const std::string& path) {
   std::error_code ec;
   const fs::path p = NativePath(path);
-  const fs::file_type type = fs::symlink_status(p, ec).type();
+  const fs::file_type type = TypeAt(p, ec);
   if (type == fs::file_type::symlink) return "it is a link, and outputs never go through one";
   if (type == fs::file_type::directory) return std::nullopt;
   if (type != fs::file_type::not_found) return "it is a file, not a folder";
@@ -131,7 +156,7 @@ bool Folder::plain_path(std::string_view name) const {
     walked = outputs_->path;
     std::error_code ec;
     if (!below->empty() &&
-        (fs::symlink_status(NativePath(walked), ec).type() != fs::file_type::directory || ec)) {
+        (TypeAt(NativePath(walked), ec) != fs::file_type::directory || ec)) {
       return false;
     }
     name = *below;
@@ -146,7 +171,7 @@ bool Folder::plain_path(std::string_view name) const {
     if (part == "..") return false;
     walked = JoinPath(walked, part);
     std::error_code ec;
-    if (fs::symlink_status(NativePath(walked), ec).type() != fs::file_type::directory || ec) {
+    if (TypeAt(NativePath(walked), ec) != fs::file_type::directory || ec) {
       return false;
     }
   }
@@ -160,7 +185,7 @@ std::optional<OutputFile> Folder::create_output(std::string_view name, std::stri
   if (!plain_path(name)) return refuse("a link or no folder on the way to it");
   const std::string path = resolve(name);
   std::error_code ec;
-  const fs::file_type type = fs::symlink_status(NativePath(path), ec).type();
+  const fs::file_type type = TypeAt(NativePath(path), ec);
   if (type != fs::file_type::not_found && type != fs::file_type::regular) {
     return refuse("not a regular file");
   }
@@ -171,7 +196,7 @@ bool Folder::remove_output(std::string_view name) const {
   if (!plain_path(name)) return false;
   std::error_code ec;
   const fs::path p = NativePath(resolve(name));
-  const fs::file_type type = fs::symlink_status(p, ec).type();
+  const fs::file_type type = TypeAt(p, ec);
   if (type == fs::file_type::not_found) return true;
   if (type != fs::file_type::regular) return false;
   return fs::remove(p, ec) && !ec;
@@ -208,7 +233,7 @@ void Folder::remove_stale_temporaries() const {
     const std::string name = Utf8Path(it->path().filename());
     if (!IsTemporaryOutputName(name)) continue;
     std::error_code type_ec;
-    if (it->symlink_status(type_ec).type() != fs::file_type::regular) continue;
+    if (TypeAt(it->path(), type_ec) != fs::file_type::regular) continue;
     fs::remove(it->path(), type_ec);
   }
 }
@@ -218,7 +243,7 @@ bool Folder::create_folder(std::string_view name) const {
   std::error_code ec;
   const fs::path p = NativePath(resolve(name));
   fs::create_directory(p, ec);
-  return fs::symlink_status(p, ec).type() == fs::file_type::directory && !ec;
+  return TypeAt(p, ec) == fs::file_type::directory && !ec;
 }
 
 std::optional<Folder> Folder::enter(std::string_view name) const {
@@ -238,7 +263,7 @@ std::vector<FolderEntry> Folder::list(std::string_view pattern) const {
     if (!MatchesWildcard(name, pattern)) continue;
     std::error_code kind_ec, link_ec;
     const bool is_folder = it->is_directory(kind_ec);
-    const bool is_link = it->is_symlink(link_ec);
+    const bool is_link = TypeAt(it->path(), link_ec) == fs::file_type::symlink;
     entries.push_back({std::move(name), is_folder && !kind_ec, is_link && !link_ec});
   }
   std::sort(entries.begin(), entries.end(), [](const FolderEntry& a, const FolderEntry& b) {

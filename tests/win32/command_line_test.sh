@@ -50,5 +50,30 @@ grep -q "^pixolan-gui " <<<"$out" || fail "pixolan gui --version said: $out"
 status=$?
 [ "$status" -eq 1 ] || fail "scan of a missing folder ended with $status"
 
+# Links, as a Unix link shows under wine (a reparse point; wine's own CreateSymbolicLink makes
+# none): an output folder that is a link is refused, as on Linux, and nothing is written
+# through it, nor through a link that stands at an output's name.
+links="$work/links"
+elsewhere="$work/elsewhere"
+mkdir -p "$links" "$elsewhere"
+cp "$example/tiles.gbr" "$example/level.gbm" "$links/"
+ln -s "$elsewhere" "$links/optimized"
+ln -s "$elsewhere" "$links/exported"
+err="$("$run" "$pixolan" -q optimize "$links" 2>&1)"
+status=$?
+[ "$status" -eq 1 ] || fail "optimize through a linked optimized ended with $status"
+grep -qF 'could not open: optimized\tiles.gbr: a link or no folder on the way to it' <<<"$err" ||
+  fail "optimize through a link said: $err"
+"$run" "$pixolan" -q export --export-tileset "$links" >/dev/null 2>&1
+[ -z "$(ls -A "$elsewhere")" ] || fail "outputs went through a link: $(ls -A "$elsewhere")"
+rm "$links/exported"
+mkdir "$links/exported"
+ln -s "$elsewhere/target.bin" "$links/exported/tiles_tileset.bin"
+"$run" "$pixolan" -q export --export-tileset "$links" >/dev/null 2>&1
+[ ! -e "$elsewhere/target.bin" ] || fail "an output was written through a link at its name"
+err="$("$run" "$pixolan" -q export --export-tileset -o "$links/optimized" "$links" 2>&1)"
+grep -qF 'it is a link, and outputs never go through one' <<<"$err" ||
+  fail "-o of a link said: $err"
+
 [ "$failed" -eq 0 ] && echo "pixolan.exe: backslashes, CR LF, UTF-8 names and statuses as on Windows"
 exit "$failed"
