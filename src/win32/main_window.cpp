@@ -26,6 +26,8 @@ constexpr UINT kScanFirstFolder = WM_APP + 1;
 constexpr UINT kFirstSyntaxCommand = 100;
 // The context menu's export choices: this command plus their place in the list.
 constexpr UINT kFirstChoiceCommand = 200;
+// The context menu's What's This? entry.
+constexpr UINT kWhatsThisCommand = 300;
 
 std::optional<Control> ControlOf(int id) {
   const auto all = AllControls();
@@ -136,10 +138,29 @@ INT_PTR MainWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) {
       }
       return FALSE;
     case WM_HELP: {
+      // Shift+F1 enters the What's This mode, as in the Qt window; F1 helps on the focus.
+      if (GetKeyState(VK_SHIFT) < 0) {
+        enter_whats_this();
+        return TRUE;
+      }
       const auto* info = reinterpret_cast<const HELPINFO*>(lparam);
       if (info->iContextType == HELPINFO_WINDOW) show_help(info->iCtrlId);
       return TRUE;
     }
+    case WM_LBUTTONDOWN:
+      if (!whats_this_) return FALSE;
+      whats_this_click(POINT{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))});
+      return TRUE;
+    case WM_MOUSEMOVE:
+    case WM_SETCURSOR:
+      if (!whats_this_) return FALSE;
+      SetCursor(LoadCursorA(nullptr, IDC_HELP));
+      return TRUE;
+    case WM_RBUTTONDOWN:
+    case WM_CAPTURECHANGED:
+      if (!whats_this_) return FALSE;
+      leave_whats_this();
+      return TRUE;
     case WM_DROPFILES:
       drop(reinterpret_cast<HDROP>(wparam));
       return TRUE;
@@ -181,6 +202,7 @@ void MainWindow::sync() {
 
 void MainWindow::command(int id, int code) {
   if (running_ || !session_) return;
+  if (id == IDCANCEL && whats_this_) return leave_whats_this();  // Escape leaves the mode
   if (id == IDOK) return accept();
   if (id == IDCANCEL) return close();
   const std::optional<Control> control = ControlOf(id);
@@ -286,6 +308,50 @@ void MainWindow::show_help(int id) {
   if (!text.empty()) prompts_.message_box(kHelpCaption, text);
 }
 
+void MainWindow::enter_whats_this() {
+  if (running_) return;
+  whats_this_ = true;
+  // Every click of the mode comes to the window, also one on a disabled control, which would
+  // take none itself.
+  SetCapture(window_);
+  SetCursor(LoadCursorA(nullptr, IDC_HELP));
+}
+
+void MainWindow::leave_whats_this() {
+  if (!whats_this_) return;
+  whats_this_ = false;
+  if (GetCapture() == window_) ReleaseCapture();
+  SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+}
+
+void MainWindow::whats_this_click(POINT at) {
+  // The smallest control under the point: a group box holds the controls inside it.
+  struct Search {
+    HWND window;
+    POINT at;
+    HWND found = nullptr;
+    LONG area = 0;
+  } search{window_, at};
+  EnumChildWindows(
+      window_,
+      [](HWND child, LPARAM data) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(data);
+        if (!IsWindowVisible(child)) return TRUE;
+        RECT r;
+        GetWindowRect(child, &r);
+        MapWindowPoints(nullptr, s->window, reinterpret_cast<POINT*>(&r), 2);
+        const LONG area = (r.right - r.left) * (r.bottom - r.top);
+        if (PtInRect(&r, s->at) && (s->found == nullptr || area < s->area)) {
+          s->found = child;
+          s->area = area;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  leave_whats_this();
+  if (search.found != nullptr) show_help(GetDlgCtrlID(search.found));
+}
+
 void MainWindow::about() {
   DialogBoxParamW(
       instance_, MAKEINTRESOURCEW(IDD_ABOUT_BOX), window_,
@@ -327,6 +393,7 @@ HMENU MainWindow::build_context_menu() const {
   AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(choices),
               WideText(kExportChoicesMenuCaption).c_str());
   AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  AppendMenuW(menu, MF_STRING, kWhatsThisCommand, L"What's &This?\tShift+F1");
   AppendMenuW(menu, MF_STRING, kAboutCommand, WideText(kAboutEntryCaption).c_str());
   return menu;
 }
@@ -349,6 +416,8 @@ void MainWindow::context_menu(LPARAM at) {
   DestroyMenu(menu);  // and the submenu with it
   if (chosen == kAboutCommand) {
     about();
+  } else if (chosen == kWhatsThisCommand) {
+    enter_whats_this();
   } else if (chosen >= kFirstSyntaxCommand && chosen < kFirstSyntaxCommand + entries.size()) {
     session_->controls().set_text_syntax(entries[chosen - kFirstSyntaxCommand].syntax);
   } else if (chosen >= kFirstChoiceCommand &&

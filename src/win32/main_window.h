@@ -41,6 +41,9 @@ class MainWindow {
   void scan(const std::string& path);
   // Shows the help text of a control id, if it has one.
   void show_help(int id);
+  // The What's This mode (Shift+F1, or the context menu): the next click on a control,
+  // enabled or not, shows its help; a click elsewhere, the right button or Escape leave it.
+  void enter_whats_this();
   // Paints what is pending and handles the messages that are waiting, dropping the input.
   void settle();
 
@@ -57,6 +60,8 @@ class MainWindow {
   void browse();
   void about();
   void context_menu(LPARAM at);
+  void leave_whats_this();
+  void whats_this_click(POINT at);
   void accept();
   void close();
   void drop(HDROP drop);
@@ -66,6 +71,7 @@ class MainWindow {
   HWND window_ = nullptr;
   bool modal_ = false;
   bool running_ = false;
+  bool whats_this_ = false;
   bool syncing_ = false;
   std::string first_folder_;
   HICON large_icon_ = nullptr;

@@ -182,6 +182,30 @@ TEST_F(WindowTest, EnterClosesTheWindowOnlyWhenEveryScaleIsInRange) {
   EXPECT_EQ(handle(), nullptr);
 }
 
+// What's This? (the context menu's entry, or Shift+F1): the next click on a control shows its
+// help, also on a disabled one, which takes no click itself; the mode ends with it.
+TEST_F(WindowTest, WhatsThisShowsTheHelpOfADisabledControl) {
+  const HMENU menu = window.build_context_menu();
+  const int n = GetMenuItemCount(menu);
+  wchar_t caption[64] = {};
+  GetMenuStringW(menu, static_cast<UINT>(n - 2), caption, 64, MF_BYPOSITION);
+  EXPECT_EQ(std::wstring(caption), L"What's &This?\tShift+F1");
+  DestroyMenu(menu);
+
+  const HWND box = item(Control::kHflipRedundancy);
+  ASSERT_FALSE(IsWindowEnabled(box));
+  const RECT r = place_of(box);
+  const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  SendMessageW(handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);  // outside the mode: nothing
+  EXPECT_TRUE(prompts.messages.empty());
+  window.enter_whats_this();
+  SendMessageW(handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+  SendMessageW(handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);  // the mode has ended
+  EXPECT_EQ(prompts.messages,
+            (std::vector<std::pair<std::string, std::string>>{
+                {std::string(kHelpCaption), std::string(HelpText(Control::kHflipRedundancy))}}));
+}
+
 // The syntax chosen is checked in the context menu; its entries are grayed while Binary Format
 // is on, which writes no text.
 TEST_F(WindowTest, TheContextMenuShowsTheSyntaxChosen) {
