@@ -38,6 +38,12 @@ inline constexpr std::string_view kSyntaxMenuCaption = "Text &syntax";
 // The context menu's submenu of the export choices for a game's own layout.
 inline constexpr std::string_view kExportChoicesMenuCaption = "E&xport choices";
 inline constexpr std::string_view kAboutEntryCaption = "&About Pixolan...";
+// The context menu's entries for what a user does next with a run's outputs: the folder of the
+// last run's outputs opened in the file manager, the previews drawn (and their folder opened),
+// the optimized copies scanned as the working folder.
+inline constexpr std::string_view kOpenOutputFolderCaption = "Open &Output Folder";
+inline constexpr std::string_view kPreviewEntryCaption = "&Preview";
+inline constexpr std::string_view kScanOptimizedCaption = "Scan o&ptimized/";
 std::span<const SyntaxEntry> SyntaxEntries();
 // Whether a syntax can be chosen: not while Binary Format is on, which writes no text.
 bool SyntaxChoosable(const Options& options);

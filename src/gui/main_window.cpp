@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -123,6 +124,9 @@ void MainWindow::build() {
     widget->setGeometry(du.rect(p.x, p.y, p.w, p.h));
     widget->installEventFilter(this);
     if (p.kind == ControlKind::kGroup) widget->lower();
+    // The help text as the hover tip; the folder's text keeps its own, the whole path.
+    const std::string_view help = HelpText(p.id);
+    if (!help.empty() && p.id != Control::kFolderText) widget->setToolTip(ToQt(help));
     widgets_[p.id] = widget;
   }
   readout_.attach(Widget<QLabel>(Control::kFolderText), Widget<QLabel>(Control::kFileText),
@@ -382,6 +386,29 @@ std::unique_ptr<QMenu> MainWindow::context_menu() {
     connect(entry, &QAction::triggered, this,
             [this, choice = e.choice] { ChooseInMenu(session_->controls(), choice, *prompts_); });
   }
+  // What a user does next with the outputs.
+  menu->addSeparator();
+  QAction* open = menu->addAction(ToQt(kOpenOutputFolderCaption));
+  open->setEnabled(session_->last_outputs().has_value());
+  connect(open, &QAction::triggered, this, [this] {
+    if (const auto& folder = session_->last_outputs()) open_folder_(ToQt(*folder));
+  });
+  QAction* preview = menu->addAction(ToQt(kPreviewEntryCaption));
+  // Wherever Export could run there is a tileset to draw.
+  preview->setEnabled(session_->controls().enabled(Control::kExport));
+  connect(preview, &QAction::triggered, this, [this] {
+    std::optional<PreviewReport> report;
+    run([this, &report] { report = session_->preview(false); });
+    if (report && !report->written.empty() && session_->last_outputs()) {
+      open_folder_(ToQt(*session_->last_outputs()));
+    }
+  });
+  QAction* optimized = menu->addAction(ToQt(kScanOptimizedCaption));
+  const std::optional<std::string> optimized_folder = session_->optimized_folder();
+  optimized->setEnabled(optimized_folder.has_value());
+  connect(optimized, &QAction::triggered, this, [this, optimized_folder] {
+    if (optimized_folder) scan(ToQt(*optimized_folder));
+  });
   menu->addSeparator();
   menu->addAction(QStringLiteral("What's &This?\tShift+F1"))->setData(QStringLiteral("whats_this"));
   menu->addAction(ToQt(kAboutEntryCaption))->setData(QStringLiteral("about"));

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QDesktopServices>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QUrl>
 #include <functional>
 #include <map>
 #include <memory>
@@ -50,6 +52,8 @@ class MainWindow : public QDialog {
   // The context menu as it stands now (the syntax chosen is checked, the export choices that
   // are on too); its About and What's This? entries carry "about" and "whats_this" as data.
   std::unique_ptr<QMenu> context_menu();
+  // How a folder is opened in the file manager (Open Output Folder, Preview); the tests watch.
+  void set_folder_opener(std::function<void(const QString&)> open) { open_folder_ = std::move(open); }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -100,6 +104,9 @@ class MainWindow : public QDialog {
   GuiReadout readout_;
   std::unique_ptr<Session> session_;
   std::map<Control, QWidget*> widgets_;
+  std::function<void(const QString&)> open_folder_ = [](const QString& folder) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+  };
 };
 
 }  // namespace pixolan

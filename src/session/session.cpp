@@ -95,6 +95,7 @@ ScanRuns Session::scan_runs(std::optional<FolderLock>& exported_lock) {
   runs.export_wave_sample = [this, lock](const Folder& folder, const FoundFile& wave,
                                          const SampleOptions& options, RunOutputs& outputs) {
     lock(outputs);
+    last_outputs_ = outputs.folder().resolve(outputs.folder_name(kExportedFolder));
     SampleJob job{folder,
                   readout_,
                   prompts_,
@@ -267,6 +268,7 @@ bool PlainOutputName(std::string_view name) {
 void Session::settle_outputs(const Folder& outputs, std::string_view run,
                              std::string_view folder_name) {
   pruned_.clear();
+  if (!written_.empty()) last_outputs_ = outputs.resolve(folder_name);
   // Hidden and of no input's extension, so that no scan takes it for one. It names the files
   // by their names in the folder, so that it holds however the folder is written (-o).
   const std::string list = JoinPath(folder_name, ".pixolan-" + std::string(run) + ".list");
@@ -295,6 +297,13 @@ void Session::settle_outputs(const Folder& outputs, std::string_view run,
     out->file().write_at(0, text.data(), text.size());
     out->commit();
   }
+}
+
+std::optional<std::string> Session::optimized_folder() const {
+  if (!working_folder_) return std::nullopt;
+  const std::optional<Folder> optimized = working_folder_->enter(kOptimizedFolder);
+  if (!optimized) return std::nullopt;
+  return optimized->path();
 }
 
 SurveyReport Session::fitterize() {

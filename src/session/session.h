@@ -53,6 +53,11 @@ class Session {
     output_folder_ = {std::move(shown), std::move(path)};
   }
   const std::vector<std::string>& pruned() const { return pruned_; }
+  // The folder of the last run's outputs (Optimize's, Export's, the previews', the scan's
+  // waves), by its absolute path; nothing before any run wrote.
+  const std::optional<std::string>& last_outputs() const { return last_outputs_; }
+  // The working folder's optimized/, when Optimize has made it: a folder that can be scanned.
+  std::optional<std::string> optimized_folder() const;
   // The last export's warnings (the run went on): maps naming tiles outside --tile-range.
   const std::vector<std::string>& warnings() const { return warnings_; }
   // The Optimize button; nothing when the button is not available.
@@ -107,6 +112,7 @@ class Session {
   std::optional<std::pair<std::string, std::string>> output_folder_;  // shown, path
   std::vector<std::string> pruned_;
   std::vector<std::string> warnings_;
+  std::optional<std::string> last_outputs_;
   // Records the run's outputs in the list of its kind in its output folder (named folder_name
   // in outputs) and, with prune, removes what the earlier list named that the run did not
   // write.

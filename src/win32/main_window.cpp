@@ -1,5 +1,6 @@
 #include "win32/main_window.h"
 
+#include <commctrl.h>
 #include <shellapi.h>
 #include <shlobj.h>
 
@@ -26,8 +27,11 @@ constexpr UINT kScanFirstFolder = WM_APP + 1;
 constexpr UINT kFirstSyntaxCommand = 100;
 // The context menu's export choices: this command plus their place in the list.
 constexpr UINT kFirstChoiceCommand = 200;
-// The context menu's What's This? entry.
+// The context menu's What's This? entry, and its entries for what comes after a run.
 constexpr UINT kWhatsThisCommand = 300;
+constexpr UINT kOpenOutputFolderCommand = 301;
+constexpr UINT kPreviewCommand = 302;
+constexpr UINT kScanOptimizedCommand = 303;
 
 std::optional<Control> ControlOf(int id) {
   const auto all = AllControls();
@@ -123,7 +127,33 @@ void MainWindow::init() {
   readout_.attach(window_);
   session_ = std::make_unique<Session>(readout_, prompts_);
   sync();
+  add_hover_tips();
   if (!first_folder_.empty()) PostMessageW(window_, kScanFirstFolder, 0, 0);
+}
+
+void MainWindow::add_hover_tips() {
+  hover_tips_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
+                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                                window_, nullptr, instance_, nullptr);
+  if (hover_tips_ == nullptr) return;
+  // Help texts are paragraphs: wrapped at a width a line can be read at.
+  SendMessageW(hover_tips_, TTM_SETMAXTIPWIDTH, 0, 400);
+  tips_.clear();
+  tips_.reserve(WindowTemplate().size());
+  for (const ControlPlace& p : WindowTemplate()) {
+    const std::string_view help = HelpText(p.id);
+    const HWND control = GetDlgItem(window_, static_cast<int>(p.id));
+    // The folder's text is a path, not a control the user works.
+    if (help.empty() || control == nullptr || p.id == Control::kFolderText) continue;
+    tips_.push_back(WideText(help));
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof(tool);
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = window_;
+    tool.uId = reinterpret_cast<UINT_PTR>(control);
+    tool.lpszText = tips_.back().data();
+    SendMessageW(hover_tips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  }
 }
 
 INT_PTR MainWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) {
@@ -392,6 +422,15 @@ HMENU MainWindow::build_context_menu() const {
   }
   AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(choices),
               WideText(kExportChoicesMenuCaption).c_str());
+  // What a user does next with the outputs; the previews wherever Export could run.
+  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  const auto enabled = [](bool on) -> UINT { return on ? MF_ENABLED : MF_GRAYED; };
+  AppendMenuW(menu, MF_STRING | enabled(session_->last_outputs().has_value()),
+              kOpenOutputFolderCommand, WideText(kOpenOutputFolderCaption).c_str());
+  AppendMenuW(menu, MF_STRING | enabled(session_->controls().enabled(Control::kExport)),
+              kPreviewCommand, WideText(kPreviewEntryCaption).c_str());
+  AppendMenuW(menu, MF_STRING | enabled(session_->optimized_folder().has_value()),
+              kScanOptimizedCommand, WideText(kScanOptimizedCaption).c_str());
   AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
   AppendMenuW(menu, MF_STRING, kWhatsThisCommand, L"What's &This?\tShift+F1");
   AppendMenuW(menu, MF_STRING, kAboutCommand, WideText(kAboutEntryCaption).c_str());
@@ -409,12 +448,26 @@ void MainWindow::context_menu(LPARAM at) {
     where = {r.left, r.top};
   }
   const HMENU menu = build_context_menu();
-  const auto entries = SyntaxEntries();
-  const auto choice_entries = ExportChoiceEntries();
   const UINT chosen = static_cast<UINT>(
       TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, where.x, where.y, 0, window_, nullptr));
   DestroyMenu(menu);  // and the submenu with it
-  if (chosen == kAboutCommand) {
+  choose(chosen);
+}
+
+void MainWindow::choose(UINT chosen) {
+  const auto entries = SyntaxEntries();
+  const auto choice_entries = ExportChoiceEntries();
+  if (chosen == kOpenOutputFolderCommand) {
+    if (const auto& folder = session_->last_outputs()) open_folder_(*folder);
+  } else if (chosen == kPreviewCommand) {
+    std::optional<PreviewReport> report;
+    run([this, &report] { report = session_->preview(false); });
+    if (report && !report->written.empty() && session_->last_outputs()) {
+      open_folder_(*session_->last_outputs());
+    }
+  } else if (chosen == kScanOptimizedCommand) {
+    if (const std::optional<std::string> folder = session_->optimized_folder()) scan(*folder);
+  } else if (chosen == kAboutCommand) {
     about();
   } else if (chosen == kWhatsThisCommand) {
     enter_whats_this();

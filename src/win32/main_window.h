@@ -1,13 +1,16 @@
 #pragma once
 
 #include <windows.h>
+#include <shellapi.h>
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/prepared_prompts.h"
 #include "app/prompts.h"
+#include "platform/native_path.h"
 #include "session/session.h"
 #include "win32/win32_prompts.h"
 #include "win32/win32_readout.h"
@@ -37,6 +40,14 @@ class MainWindow {
   // The context menu as it stands now (the syntax chosen checked, the export choices that are
   // on too); the caller destroys it.
   HMENU build_context_menu() const;
+  // The hover tips of the controls: their help texts.
+  HWND hover_tips() const { return hover_tips_; }
+  // Does what the context menu's entry of that command id does.
+  void choose(UINT command);
+  // How a folder is opened in the file manager (Open Output Folder, Preview); the tests watch.
+  void set_folder_opener(std::function<void(const std::string&)> open) {
+    open_folder_ = std::move(open);
+  }
   // A folder chosen or dropped: scanned at once.
   void scan(const std::string& path);
   // Shows the help text of a control id, if it has one.
@@ -61,6 +72,7 @@ class MainWindow {
   void about();
   void context_menu(LPARAM at);
   void leave_whats_this();
+  void add_hover_tips();
   void whats_this_click(POINT at);
   void accept();
   void close();
@@ -72,6 +84,11 @@ class MainWindow {
   bool modal_ = false;
   bool running_ = false;
   bool whats_this_ = false;
+  HWND hover_tips_ = nullptr;
+  std::vector<std::wstring> tips_;  // the texts the tips show
+  std::function<void(const std::string&)> open_folder_ = [](const std::string& folder) {
+    ShellExecuteW(nullptr, L"open", WideText(folder).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  };
   bool syncing_ = false;
   std::string first_folder_;
   HICON large_icon_ = nullptr;

@@ -18,6 +18,7 @@
 #include <QtTest>
 
 #include "app/help_texts.h"
+#include "app/window_template.h"
 #include "gui/dialogs.h"
 #include "gui/gui_readout.h"
 #include "support/fake_prompts.h"
@@ -351,6 +352,50 @@ class MainWindowTest : public QObject {
     QTest::mouseClick(Check(w, Control::kBinaryFormat), Qt::LeftButton);
     QCOMPARE(syntax_entries(),
              (std::vector<std::pair<bool, bool>>{{false, false}, {true, false}, {false, false}}));
+  }
+
+  // The context menu offers what comes next: the previews (their folder opened), the folder
+  // of the last run's outputs, and the optimized copies scanned; each only where it can be.
+  // Every control with a help text shows it as its hover tip.
+  void offersWhatComesNextInTheContextMenu() {
+    fixture::TempFolder dir;
+    fixture::Tileset t;
+    t.pixels.assign(64 * 2, 1);
+    fixture::MakeTileset(t).write(dir / "tiles.gbr");
+    fixture::MakeOldMap(fixture::OldMapOfTiles({0, 1}, "tiles.gbr")).write(dir / "m.gbm");
+    fixture::FakePrompts prompts;
+    MainWindow w(&prompts);
+    std::vector<QString> opened;
+    w.set_folder_opener([&opened](const QString& folder) { opened.push_back(folder); });
+    const auto choose = [&w](std::string_view caption, bool trigger) {
+      const std::unique_ptr<QMenu> menu = w.context_menu();
+      for (QAction* a : menu->actions()) {
+        if (a->text() != ToQt(caption)) continue;
+        const bool enabled = a->isEnabled();
+        if (trigger && enabled) a->trigger();
+        return enabled;
+      }
+      return false;
+    };
+    for (std::string_view c :
+         {kOpenOutputFolderCaption, kPreviewEntryCaption, kScanOptimizedCaption}) {
+      QVERIFY(!choose(c, false));
+    }
+    w.scan(QString::fromStdString(dir.path().string()));
+    QVERIFY(choose(kPreviewEntryCaption, true));
+    QVERIFY(dir.exists("preview/m.png"));
+    const QString previews = QString::fromStdString((dir.folder().path() + "/preview"));
+    QCOMPARE(opened, std::vector<QString>{previews});
+    QVERIFY(choose(kOpenOutputFolderCaption, true));
+    QCOMPARE(opened, (std::vector<QString>{previews, previews}));
+    QVERIFY(!choose(kScanOptimizedCaption, false));
+    QTest::mouseClick(qobject_cast<QPushButton*>(w.control(Control::kOptimize)), Qt::LeftButton);
+    QVERIFY(choose(kScanOptimizedCaption, true));
+    QCOMPARE(Text(w, Control::kFolderText),
+             QString::fromStdString(dir.folder().path() + "/optimized"));
+    QCOMPARE(w.control(Control::kOptimize)->toolTip(), ToQt(HelpText(Control::kOptimize)));
+    QCOMPARE(w.control(Control::kHflipRedundancy)->toolTip(),
+             ToQt(HelpText(Control::kHflipRedundancy)));
   }
 
   void showsHelpForTheFocusedControlAndForALabel() {

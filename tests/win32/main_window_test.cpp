@@ -206,6 +206,58 @@ TEST_F(WindowTest, WhatsThisShowsTheHelpOfADisabledControl) {
                 {std::string(kHelpCaption), std::string(HelpText(Control::kHflipRedundancy))}}));
 }
 
+// The context menu offers what comes next, each only where it can be: the previews (their
+// folder opened), the folder of the last run's outputs, the optimized copies scanned. Every
+// control with a help text has it as its hover tip.
+TEST_F(WindowTest, TheContextMenuOffersWhatComesNext) {
+  std::vector<std::string> opened;
+  window.set_folder_opener([&opened](const std::string& folder) { opened.push_back(folder); });
+  // The command of the entry of that caption, and whether it is enabled.
+  const auto entry = [this](std::string_view caption) {
+    const HMENU menu = window.build_context_menu();
+    std::pair<UINT, bool> found{0, false};
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+      wchar_t text[64] = {};
+      GetMenuStringW(menu, static_cast<UINT>(i), text, 64, MF_BYPOSITION);
+      if (std::wstring(text) != WideText(caption)) continue;
+      const UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
+      found = {GetMenuItemID(menu, i), (state & MF_GRAYED) == 0};
+    }
+    DestroyMenu(menu);
+    return found;
+  };
+  for (std::string_view c : {kOpenOutputFolderCaption, kPreviewEntryCaption, kScanOptimizedCaption}) {
+    EXPECT_NE(entry(c).first, 0u) << c;
+    EXPECT_FALSE(entry(c).second) << c;
+  }
+  const std::string folder = example();
+  window.scan(folder);
+  ASSERT_TRUE(entry(kPreviewEntryCaption).second);
+  window.choose(entry(kPreviewEntryCaption).first);
+  EXPECT_TRUE(dir.exists("preview/level.png"));
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], folder + "\\preview");
+  ASSERT_TRUE(entry(kOpenOutputFolderCaption).second);
+  window.choose(entry(kOpenOutputFolderCaption).first);
+  EXPECT_EQ(opened.size(), 2u);
+  EXPECT_FALSE(entry(kScanOptimizedCaption).second);
+  window.session().press(Control::kOptimize);
+  ASSERT_TRUE(entry(kScanOptimizedCaption).second);
+  window.choose(entry(kScanOptimizedCaption).first);
+  EXPECT_EQ(text(Control::kFolderText), folder + "\\optimized");
+
+  const HWND tips = window.hover_tips();
+  ASSERT_NE(tips, nullptr);
+  wchar_t tip[1024] = {};
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof(tool);
+  tool.hwnd = handle();
+  tool.uId = reinterpret_cast<UINT_PTR>(item(Control::kOptimize));
+  tool.lpszText = tip;
+  SendMessageW(tips, TTM_GETTEXTW, 1024, reinterpret_cast<LPARAM>(&tool));
+  EXPECT_EQ(Utf8Text(tip), std::string(HelpText(Control::kOptimize)));
+}
+
 // The syntax chosen is checked in the context menu; its entries are grayed while Binary Format
 // is on, which writes no text.
 TEST_F(WindowTest, TheContextMenuShowsTheSyntaxChosen) {
