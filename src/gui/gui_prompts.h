@@ -1,10 +1,17 @@
 #pragma once
 
+#include <QMessageBox>
 #include <QWidget>
+#include <memory>
 
 #include "app/prompts.h"
 
 namespace pixolan {
+
+// A message box of the window, wide enough for its whole caption: Qt sizes a box by its text
+// alone, and the title bar cuts a longer caption short.
+std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, std::string_view caption,
+                                            std::string_view text);
 
 // The window's questions and message boxes, modal to it.
 class GuiPrompts : public Prompts {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QApplication>
+
 #include "app/bar_position.h"
 
 namespace pixolan {
@@ -14,6 +16,31 @@ QString ToQt(std::string_view text) {
 }
 
 std::string FromQt(const QString& text) { return text.toUtf8().toStdString(); }
+
+namespace {
+
+// A text that its area cannot hold whole in the window's font takes a smaller one, step by step,
+// down to half of it: the template's areas were laid out for the narrow letters of the system
+// the window was made for, and the scan's longest texts need a third line in most fonts.
+void FitText(QLabel& label) {
+  const QFont window_font = label.parentWidget() != nullptr ? label.parentWidget()->font()
+                                                            : QApplication::font();
+  label.setFont(window_font);
+  const auto fits = [&label] {
+    const QRect room = label.contentsRect();
+    return label.heightForWidth(room.width()) <= room.height();
+  };
+  QFont font = window_font;
+  const bool points = font.pointSizeF() > 0;
+  const double full = points ? font.pointSizeF() : font.pixelSize();
+  for (double size = full; !fits() && size > full / 2;) {
+    size -= full / 16;
+    points ? font.setPointSizeF(size) : font.setPixelSize(static_cast<int>(size));
+    label.setFont(font);
+  }
+}
+
+}  // namespace
 
 void GuiReadout::attach(QLabel* folder, QLabel* file, QLabel* optimization, QLabel* exported,
                         QProgressBar* progress) {
@@ -48,6 +75,7 @@ void GuiReadout::set_text(TextArea area, std::string_view text) {
     l->setText(l->fontMetrics().elidedText(full, Qt::ElideMiddle, l->contentsRect().width()));
   } else {
     l->setText(full);
+    FitText(*l);
   }
   changed();
 }

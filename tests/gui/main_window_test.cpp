@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
@@ -20,6 +21,7 @@
 #include "app/help_texts.h"
 #include "app/window_template.h"
 #include "gui/dialogs.h"
+#include "gui/gui_prompts.h"
 #include "gui/gui_readout.h"
 #include "support/fake_prompts.h"
 #include "support/object_builder.h"
@@ -396,6 +398,42 @@ class MainWindowTest : public QObject {
     QCOMPARE(w.control(Control::kOptimize)->toolTip(), ToQt(HelpText(Control::kOptimize)));
     QCOMPARE(w.control(Control::kHflipRedundancy)->toolTip(),
              ToQt(HelpText(Control::kHflipRedundancy)));
+  }
+
+  // Every text shows whole in its area, the longest the scan writes among them, at the
+  // window's font and at a font a quarter larger (a desktop scaled to 1.25); and a message
+  // box is wide enough for its caption.
+  void showsEveryTextWhole() {
+    fixture::TempFolder dir;
+    fixture::Tileset t;
+    t.pixels.assign(64 * 2, 1);
+    fixture::MakeTileset(t).write(dir / "a tileset of a rather long name.gbr");
+    const QFont normal = QApplication::font();
+    for (const double scale : {1.0, 1.25}) {
+      QFont font = normal;
+      font.setPointSizeF(normal.pointSizeF() * scale);
+      QApplication::setFont(font);
+      fixture::FakePrompts prompts;
+      MainWindow w(&prompts);
+      w.scan(QString::fromStdString(dir.path().string()));
+      QVERIFY(Text(w, Control::kFileText).contains(QStringLiteral("0 valid maps - make sure")));
+      for (Control id : {Control::kFileText, Control::kOptimizationText, Control::kExportText}) {
+        auto* label = qobject_cast<QLabel*>(w.control(id));
+        const QRect room = label->contentsRect();
+        QVERIFY2(label->heightForWidth(room.width()) <= room.height(),
+                 qPrintable(QStringLiteral("%1 at %2: %3 > %4")
+                                .arg(label->text())
+                                .arg(scale)
+                                .arg(label->heightForWidth(room.width()))
+                                .arg(room.height())));
+      }
+      const std::unique_ptr<QMessageBox> box =
+          MakeMessageBox(&w, "could not open because of a long caption", "x");
+      const int caption = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar"))
+                              .horizontalAdvance(QStringLiteral("could not open because of a long caption"));
+      QVERIFY2(box->sizeHint().width() > caption, qPrintable(QString::number(box->sizeHint().width())));
+    }
+    QApplication::setFont(normal);
   }
 
   void showsHelpForTheFocusedControlAndForALabel() {
