@@ -1,0 +1,267 @@
+#include "importer/picture_tiles.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "platform/text.h"
+
+namespace pixolan {
+
+namespace {
+
+// A pixel of a cut tile: its colour, or this for a fully transparent one.
+constexpr std::uint32_t kTransparent = 0xffffffffu;
+// The problems of one kind named one by one before the rest are counted.
+constexpr std::size_t kMostNamed = 20;
+
+struct CutTile {
+  std::size_t picture = 0;
+  std::uint32_t x = 0, y = 0;         // its top left pixel
+  std::vector<std::uint32_t> pixels;  // row by row
+  std::vector<Rgb> colours;           // its opaque colours, each once, in order of value
+};
+
+// Names problems one by one up to kMostNamed, then says how many more there were.
+class Problems {
+ public:
+  explicit Problems(std::vector<std::string>& out) : out_(out) {}
+  ~Problems() { flush(); }
+  Problems(const Problems&) = delete;
+  Problems& operator=(const Problems&) = delete;
+
+  void add(std::string_view kind, std::string text) {
+    if (kind != kind_) flush();
+    kind_ = std::string(kind);
+    if (named_ < kMostNamed) {
+      out_.push_back(std::move(text));
+      ++named_;
+    } else {
+      ++more_;
+    }
+  }
+  bool any() const { return !out_.empty() || more_ > 0; }
+
+ private:
+  void flush() {
+    if (more_ > 0) out_.push_back(Format("and %zu more of them", more_));
+    named_ = more_ = 0;
+  }
+  std::vector<std::string>& out_;
+  std::string kind_;
+  std::size_t named_ = 0;
+  std::size_t more_ = 0;
+};
+
+std::string Where(const RgbaPicture& picture, std::uint32_t x, std::uint32_t y) {
+  return Format("%s: the tile at (%u, %u)", Escaped(picture.name).c_str(), x, y);
+}
+
+// The tiles of one picture, row by row of tiles; problems for pixels that are partly
+// transparent and tiles of more colours than a palette holds.
+void Cut(const RgbaPicture& picture, std::size_t index, const ImportOptions& options,
+         std::vector<CutTile>& tiles, Problems& problems) {
+  const std::uint32_t tw = options.tile.width, th = options.tile.height;
+  for (std::uint32_t ty = 0; ty < picture.height; ty += th) {
+    for (std::uint32_t tx = 0; tx < picture.width; tx += tw) {
+      CutTile tile{index, tx, ty, {}, {}};
+      for (std::uint32_t y = ty; y < ty + th; ++y) {
+        for (std::uint32_t x = tx; x < tx + tw; ++x) {
+          const std::uint8_t* p = picture.rgba.data() + (std::size_t{y} * picture.width + x) * 4;
+          if (p[3] != 0 && p[3] != 255) {
+            problems.add("alpha",
+                         Format("%s: the pixel at (%u, %u) is partly transparent (alpha %u): "
+                                "a pixel is opaque or fully transparent",
+                                Escaped(picture.name).c_str(), x, y, unsigned{p[3]}));
+          }
+          const std::uint32_t colour =
+              p[3] == 0 ? kTransparent
+                        : (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
+          tile.pixels.push_back(colour);
+          if (colour != kTransparent) tile.colours.push_back(colour);
+        }
+      }
+      std::sort(tile.colours.begin(), tile.colours.end());
+      tile.colours.erase(std::unique(tile.colours.begin(), tile.colours.end()),
+                         tile.colours.end());
+      if (tile.colours.size() > options.limits.colours) {
+        problems.add("colours", Format("%s has %zu colours, more than the %zu of a palette",
+                                       Where(picture, tx, ty).c_str(), tile.colours.size(),
+                                       options.limits.colours));
+      }
+      tiles.push_back(std::move(tile));
+    }
+  }
+}
+
+// The one palette of the original Game Boy: the pictures' greys, light to dark.
+std::optional<PaletteChoice> GreyPalette(const std::vector<RgbaPicture>& pictures,
+                                         const std::vector<CutTile>& tiles, Problems& problems) {
+  std::vector<Rgb> greys;
+  for (const CutTile& tile : tiles) {
+    for (const Rgb c : tile.colours) {
+      const bool grey = (c >> 16) == (c & 0xff) && ((c >> 8) & 0xff) == (c & 0xff);
+      if (!grey) {
+        problems.add("grey", Format("%s holds #%06x, which is no grey",
+                                    Where(pictures[tile.picture], tile.x, tile.y).c_str(), c));
+      }
+      greys.push_back(c);
+    }
+  }
+  std::sort(greys.begin(), greys.end(), LighterThan);
+  greys.erase(std::unique(greys.begin(), greys.end()), greys.end());
+  if (greys.size() > 4) {
+    problems.add("greys", Format("the pictures hold %zu greys, more than the 4 of the original "
+                                 "Game Boy",
+                                 greys.size()));
+  }
+  if (problems.any()) return std::nullopt;
+  PaletteChoice choice;
+  choice.palettes = {greys};
+  choice.fitting.resize(tiles.size());
+  for (std::vector<std::size_t>& fitting : choice.fitting) fitting.push_back(0);
+  choice.proven = true;
+  return choice;
+}
+
+// The tile's pixels as the colour numbers of the palette (transparent: 0).
+std::vector<std::uint8_t> Indexed(const CutTile& tile, const std::vector<Rgb>& palette) {
+  std::vector<std::uint8_t> out;
+  out.reserve(tile.pixels.size());
+  for (const std::uint32_t c : tile.pixels) {
+    const auto at = std::find(palette.begin(), palette.end(), c);
+    out.push_back(c == kTransparent || at == palette.end()
+                      ? 0
+                      : static_cast<std::uint8_t>(at - palette.begin()));
+  }
+  return out;
+}
+
+std::vector<std::uint8_t> Flipped(const std::vector<std::uint8_t>& tile, TileSize size, bool h,
+                                  bool v) {
+  std::vector<std::uint8_t> out(tile.size());
+  for (std::uint32_t y = 0; y < size.height; ++y) {
+    for (std::uint32_t x = 0; x < size.width; ++x) {
+      const std::uint32_t sx = h ? size.width - 1 - x : x;
+      const std::uint32_t sy = v ? size.height - 1 - y : y;
+      out[std::size_t{y} * size.width + x] = tile[std::size_t{sy} * size.width + sx];
+    }
+  }
+  return out;
+}
+
+// The tiles made so far by their pixels, and what a new tile is as a cell.
+class TileIndex {
+ public:
+  TileIndex(const ImportOptions& options, ImportedTiles& out) : options_(options), out_(out) {}
+
+  // The cell that draws pixels from a tile already there (itself, or a mirror image where the
+  // options allow); nothing when none does.
+  std::optional<ImportedCell> find(const std::vector<std::uint8_t>& pixels) const {
+    for (const bool v : {false, true}) {
+      for (const bool h : {false, true}) {
+        if ((h && !options_.hflip_redundancy) || (v && !options_.vflip_redundancy)) continue;
+        const auto it = known_.find(Key(Flipped(pixels, options_.tile, h, v)));
+        if (it != known_.end()) return ImportedCell{it->second, h, v, 0};
+      }
+    }
+    return std::nullopt;
+  }
+  ImportedCell add(std::vector<std::uint8_t> pixels, std::uint8_t palette) {
+    const auto number = static_cast<std::uint16_t>(out_.tiles.size());
+    known_.emplace(Key(pixels), number);
+    out_.tiles.push_back(std::move(pixels));
+    out_.tile_palettes.push_back(palette);
+    return {number, false, false, palette};
+  }
+
+ private:
+  static std::string Key(const std::vector<std::uint8_t>& pixels) {
+    return std::string(pixels.begin(), pixels.end());
+  }
+
+  const ImportOptions& options_;
+  ImportedTiles& out_;
+  std::unordered_map<std::string, std::uint16_t> known_;
+};
+
+}  // namespace
+
+std::optional<ImportedTiles> CutIntoTiles(const std::vector<RgbaPicture>& pictures,
+                                          const ImportOptions& options,
+                                          std::vector<std::string>& problems) {
+  std::vector<CutTile> cut;
+  {
+    Problems said(problems);
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+      const RgbaPicture& p = pictures[i];
+      if (p.width == 0 || p.height == 0 || p.width % options.tile.width != 0 ||
+          p.height % options.tile.height != 0 ||
+          p.rgba.size() != std::size_t{p.width} * p.height * 4) {
+        said.add("size", Format("%s: the picture is %u x %u pixels, no multiple of the tile "
+                                "size %ux%u",
+                                Escaped(p.name).c_str(), p.width, p.height, options.tile.width,
+                                options.tile.height));
+        continue;
+      }
+      Cut(p, i, options, cut, said);
+    }
+  }
+  if (!problems.empty()) return std::nullopt;
+
+  std::optional<PaletteChoice> choice;
+  {
+    Problems said(problems);
+    if (options.dmg) {
+      choice = GreyPalette(pictures, cut, said);
+    } else {
+      std::vector<std::vector<Rgb>> sets;
+      for (const CutTile& tile : cut) sets.push_back(tile.colours);
+      choice = ChoosePalettes(sets, options.limits);
+      for (std::size_t t = 0; t < cut.size() && !choice->fits; ++t) {
+        if (!choice->fitting[t].empty()) continue;
+        said.add("palettes", Format("%s fits in none of the %zu palettes the others leave",
+                                    Where(pictures[cut[t].picture], cut[t].x, cut[t].y).c_str(),
+                                    options.limits.palettes));
+      }
+    }
+  }
+  if (!problems.empty()) return std::nullopt;
+
+  ImportedTiles out;
+  out.size = options.tile;
+  out.palettes = choice->palettes;
+  out.proven = choice->proven;
+  TileIndex index(options, out);
+  std::size_t t = 0;
+  for (const RgbaPicture& picture : pictures) {
+    ImportedMap map{picture.width / options.tile.width, picture.height / options.tile.height, {}};
+    for (std::size_t c = 0; c < std::size_t{map.width} * map.height; ++c, ++t) {
+      // The palette under which the tile is one already there, else the first that holds it.
+      std::optional<ImportedCell> cell;
+      for (const std::size_t p : choice->fitting[t]) {
+        cell = index.find(Indexed(cut[t], out.palettes[p]));
+        if (cell) {
+          cell->palette = static_cast<std::uint8_t>(p);
+          break;
+        }
+      }
+      if (!cell) {
+        const std::size_t p = choice->fitting[t].front();
+        cell = index.add(Indexed(cut[t], out.palettes[p]), static_cast<std::uint8_t>(p));
+      }
+      map.cells.push_back(*cell);
+    }
+    out.maps.push_back(std::move(map));
+  }
+  const std::size_t tile_bytes = std::size_t{options.tile.width} * options.tile.height;
+  const std::size_t most = std::min(kMaxImportedTiles, kMaxImportedPixelBytes / tile_bytes);
+  if (out.tiles.size() > most) {
+    problems.push_back(Format("the pictures make %zu different tiles of %ux%u, more than the %zu "
+                              "a tileset holds",
+                              out.tiles.size(), options.tile.width, options.tile.height, most));
+    return std::nullopt;
+  }
+  return out;
+}
+
+}  // namespace pixolan

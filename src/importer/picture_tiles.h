@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "importer/palette_search.h"
+
+namespace pixolan {
+
+// A picture as 8-bit RGBA, four bytes a pixel, top row first.
+struct RgbaPicture {
+  std::string name;  // for the messages
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::vector<std::uint8_t> rgba;
+};
+
+struct TileSize {
+  std::uint32_t width = 8;
+  std::uint32_t height = 8;
+};
+
+struct ImportOptions {
+  TileSize tile;
+  bool hflip_redundancy = false;  // a tile and its mirror image left to right are one
+  bool vflip_redundancy = false;  // top to bottom
+  bool dmg = false;               // the original Game Boy: at most 4 greys, one palette
+  PaletteLimits limits;
+};
+
+struct ImportedCell {
+  std::uint16_t tile = 0;
+  bool hflip = false;
+  bool vflip = false;
+  std::uint8_t palette = 0;
+};
+
+struct ImportedMap {
+  std::uint32_t width = 0;  // in cells
+  std::uint32_t height = 0;
+  std::vector<ImportedCell> cells;  // row by row
+};
+
+// What the pictures make: one set of tiles and palettes, and a map of cells for each picture.
+struct ImportedTiles {
+  TileSize size;
+  // Each tile's pixels as colour numbers 0 to 3 into its cell's palette, row by row.
+  std::vector<std::vector<std::uint8_t>> tiles;
+  // Each tile's palette: that of the first cell that names it.
+  std::vector<std::uint8_t> tile_palettes;
+  std::vector<std::vector<Rgb>> palettes;  // at most 4 colours each, light to dark
+  bool proven = false;                     // no fewer palettes hold the pictures
+  std::vector<ImportedMap> maps;
+};
+
+// The most a tileset holds, as the Workspace does.
+inline constexpr std::size_t kMaxImportedTiles = 1024;
+inline constexpr std::size_t kMaxImportedPixelBytes = 65536;
+
+// The pictures cut into tiles of options.tile, their colours put into the fewest palettes
+// there are, equal tiles (and mirror images, where the options say) made one, each tile in the
+// palette under which it equals a tile already there. A fully transparent pixel takes colour 0
+// of its palette. Nothing when a picture cannot be imported: problems then holds a line for
+// each reason (a size that is no multiple of the tile, partly transparent pixels, tiles of
+// more than four colours or that no palette can hold, by their pixel positions; more tiles
+// than a tileset holds).
+std::optional<ImportedTiles> CutIntoTiles(const std::vector<RgbaPicture>& pictures,
+                                          const ImportOptions& options,
+                                          std::vector<std::string>& problems);
+
+}  // namespace pixolan

@@ -1,0 +1,183 @@
+#include "importer/picture_tiles.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace pixolan {
+namespace {
+
+constexpr Rgb kWhite = 0xffffff, kLight = 0xaaaaaa, kDark = 0x555555, kBlack = 0x000000;
+constexpr Rgb kRed = 0xff0000, kBlue = 0x0000ff;
+constexpr std::uint32_t kClear = 0xffffffffu;  // a fully transparent pixel in these tables
+
+// A picture of tiles x 1 tiles of 8x8, tile t's pixel (x, y) given by pixel(t, x, y).
+template <typename Pixel>
+RgbaPicture Picture(const char* name, std::uint32_t tiles, Pixel pixel) {
+  RgbaPicture p{name, 8 * tiles, 8, {}};
+  for (std::uint32_t y = 0; y < 8; ++y) {
+    for (std::uint32_t x = 0; x < 8 * tiles; ++x) {
+      const std::uint32_t c = pixel(x / 8, x % 8, y);
+      p.rgba.insert(p.rgba.end(), {static_cast<std::uint8_t>(c >> 16),
+                                   static_cast<std::uint8_t>(c >> 8), static_cast<std::uint8_t>(c),
+                                   static_cast<std::uint8_t>(c == kClear ? 0 : 255)});
+    }
+  }
+  return p;
+}
+
+// The picture drawn back from the import, transparent pixels as colour 0 of their palette.
+std::vector<Rgb> DrawnBack(const ImportedTiles& tiles, const ImportedMap& map) {
+  const std::uint32_t tw = tiles.size.width, th = tiles.size.height;
+  std::vector<Rgb> out(std::size_t{map.width} * tw * map.height * th);
+  for (std::uint32_t cy = 0; cy < map.height; ++cy) {
+    for (std::uint32_t cx = 0; cx < map.width; ++cx) {
+      const ImportedCell& cell = map.cells[std::size_t{cy} * map.width + cx];
+      for (std::uint32_t y = 0; y < th; ++y) {
+        for (std::uint32_t x = 0; x < tw; ++x) {
+          const std::uint32_t sx = cell.hflip ? tw - 1 - x : x, sy = cell.vflip ? th - 1 - y : y;
+          const std::uint8_t n = tiles.tiles[cell.tile][std::size_t{sy} * tw + sx];
+          out[(std::size_t{cy} * th + y) * map.width * tw + cx * tw + x] =
+              tiles.palettes[cell.palette][n];
+        }
+      }
+    }
+  }
+  return out;
+}
+
+// A tile whose colours fit two palettes takes the one under which it is a tile already there:
+// its clear left half reads as colour 0, which the red of that tile is in the second palette.
+// Mirror images are one tile where the options say so.
+TEST(CutIntoTiles, TakesThePaletteUnderWhichATileIsThereAlready) {
+  const auto pixel = [](std::uint32_t t, std::uint32_t x, std::uint32_t y) -> std::uint32_t {
+    switch (t) {
+      case 0: return std::array<Rgb, 4>{kWhite, kLight, kDark, kBlack}[(x + y) % 4];
+      case 1: return std::array<Rgb, 3>{kRed, kBlue, kBlack}[(x * y) % 3];
+      case 2: return x < 4 ? kRed : kBlack;
+      case 3: return x < 4 ? kClear : kBlack;
+      default: return std::array<Rgb, 4>{kWhite, kLight, kDark, kBlack}[(7 - x + y) % 4];
+    }
+  };
+  ImportOptions options;
+  options.hflip_redundancy = true;
+  std::vector<std::string> problems;
+  const std::optional<ImportedTiles> tiles =
+      CutIntoTiles({Picture("p.png", 5, pixel)}, options, problems);
+  ASSERT_TRUE(tiles) << (problems.empty() ? "" : problems.front());
+  EXPECT_TRUE(tiles->proven);
+  ASSERT_EQ(tiles->palettes,
+            (std::vector<std::vector<Rgb>>{{kWhite, kLight, kDark, kBlack}, {kRed, kBlue, kBlack}}));
+  EXPECT_EQ(tiles->tiles.size(), 3u);
+  const std::vector<ImportedCell>& cells = tiles->maps[0].cells;
+  ASSERT_EQ(cells.size(), 5u);
+  EXPECT_EQ(cells[3].tile, 2);
+  EXPECT_EQ(cells[3].palette, 1);
+  EXPECT_EQ(cells[4].tile, 0);
+  EXPECT_TRUE(cells[4].hflip);
+  EXPECT_EQ(tiles->tile_palettes, (std::vector<std::uint8_t>{0, 1, 1}));
+}
+
+// Pictures made of 3 palettes of 4 colours, tiles repeated and mirrored at random: the import
+// draws back every opaque pixel as the picture has it, with no more than 3 palettes.
+TEST(CutIntoTiles, DrawsBackEveryPixelOfThePictures) {
+  std::mt19937 random(3);
+  std::vector<std::vector<std::uint8_t>> shapes(12);
+  for (auto& s : shapes) {
+    for (int i = 0; i < 64; ++i) s.push_back(static_cast<std::uint8_t>(random() % 4));
+  }
+  const std::array<std::array<Rgb, 4>, 3> palettes = {{{0xf0f0f0, 0x80c0ff, 0x404080, 0x101010},
+                                                       {0xffe0a0, 0xc08040, 0x804020, 0x200000},
+                                                       {0xa0ffa0, 0x40c040, 0x206020, 0x002000}}};
+  std::vector<std::uint32_t> plan;  // shape, palette, flips of each tile
+  for (int t = 0; t < 40; ++t) plan.push_back(static_cast<std::uint32_t>(random()));
+  const auto pixel = [&](std::uint32_t t, std::uint32_t x, std::uint32_t y) -> std::uint32_t {
+    const std::uint32_t p = plan[t];
+    const std::uint32_t sx = (p & 1) ? 7 - x : x, sy = (p & 2) ? 7 - y : y;
+    return palettes[(p >> 2) % 3][shapes[(p >> 4) % 12][sy * 8 + sx]];
+  };
+  ImportOptions options;
+  options.hflip_redundancy = options.vflip_redundancy = true;
+  std::vector<std::string> problems;
+  const RgbaPicture a = Picture("a.png", 20, pixel);
+  const RgbaPicture b = Picture("b.png", 20, [&](std::uint32_t t, std::uint32_t x, std::uint32_t y) {
+    return pixel(t + 20, x, y);
+  });
+  const std::optional<ImportedTiles> tiles = CutIntoTiles({a, b}, options, problems);
+  ASSERT_TRUE(tiles);
+  EXPECT_LE(tiles->palettes.size(), 3u);
+  EXPECT_LE(tiles->tiles.size(), 12u * 3u);
+  for (std::size_t m = 0; m < 2; ++m) {
+    const RgbaPicture& picture = m == 0 ? a : b;
+    const std::vector<Rgb> drawn = DrawnBack(*tiles, tiles->maps[m]);
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+      const std::uint8_t* p = picture.rgba.data() + i * 4;
+      ASSERT_EQ(drawn[i], (Rgb{p[0]} << 16) | (Rgb{p[1]} << 8) | p[2]) << m << " " << i;
+    }
+  }
+}
+
+TEST(CutIntoTiles, SaysWhyAPictureCannotBeImported) {
+  struct Case {
+    const char* what;
+    RgbaPicture picture;
+    ImportOptions options;
+    std::string first_problem;
+  };
+  ImportOptions dmg;
+  dmg.dmg = true;
+  ImportOptions big;
+  big.tile = {32, 32};
+  RgbaPicture odd{"odd.png", 12, 8, std::vector<std::uint8_t>(12 * 8 * 4, 255)};
+  RgbaPicture half = Picture("half.png", 1, [](std::uint32_t, std::uint32_t, std::uint32_t) {
+    return kBlack;
+  });
+  half.rgba[4 * (8 * 2 + 3) + 3] = 128;  // the pixel at (3, 2)
+  // 65 tiles of 32x32 that differ: more than the 64 a tileset holds.
+  RgbaPicture many{"many.png", 32 * 65, 32, {}};
+  for (std::uint32_t y = 0; y < 32; ++y) {
+    for (std::uint32_t x = 0; x < 32 * 65; ++x) {
+      const std::uint8_t v = ((x / 32) >> (x % 32 % 7)) & 1 ? 255 : 0;
+      many.rgba.insert(many.rgba.end(), {v, v, v, 255});
+    }
+  }
+  const Case kCases[] = {
+      {"no multiple", odd, {}, "odd.png: the picture is 12 x 8 pixels, no multiple of the tile size 8x8"},
+      {"partly transparent", half, {},
+       "half.png: the pixel at (3, 2) is partly transparent (alpha 128): a pixel is opaque or "
+       "fully transparent"},
+      {"five colours",
+       Picture("five.png", 2,
+               [](std::uint32_t t, std::uint32_t x, std::uint32_t) -> std::uint32_t {
+                 return t == 0 ? kBlack : 0x101010u * (x % 5);
+               }),
+       {}, "five.png: the tile at (8, 0) has 5 colours, more than the 4 of a palette"},
+      {"nine palettes",
+       Picture("nine.png", 9,
+               [](std::uint32_t t, std::uint32_t x, std::uint32_t) -> std::uint32_t {
+                 return 0x010101u * (4 * t + x % 4);
+               }),
+       {}, "nine.png: the tile at ("},
+      {"no grey", Picture("red.png", 1, [](std::uint32_t, std::uint32_t, std::uint32_t) {
+         return kRed;
+       }),
+       dmg, "red.png: the tile at (0, 0) holds #ff0000, which is no grey"},
+      {"five greys",
+       Picture("greys.png", 2,
+               [](std::uint32_t t, std::uint32_t x, std::uint32_t) -> std::uint32_t {
+                 return 0x111111u * (t * 3 + x % 3);
+               }),
+       dmg, "the pictures hold 6 greys, more than the 4 of the original Game Boy"},
+      {"too many tiles", many, big,
+       "the pictures make 65 different tiles of 32x32, more than the 64 a tileset holds"},
+  };
+  for (const Case& c : kCases) {
+    std::vector<std::string> problems;
+    EXPECT_FALSE(CutIntoTiles({c.picture}, c.options, problems)) << c.what;
+    ASSERT_FALSE(problems.empty()) << c.what;
+    EXPECT_EQ(problems.front().rfind(c.first_problem, 0), 0u) << c.what << ": " << problems.front();
+  }
+}
+
+}  // namespace
+}  // namespace pixolan
