@@ -143,6 +143,15 @@ struct Request {
   bool prune = false;      // remove the outputs no source writes any more
   std::optional<std::string> output;  // -o DIR: the outputs into DIR
   bool optimized = false;  // preview: optimized/ too
+  std::optional<int> scale;  // preview: each pixel a square of N
+  // import: the pictures and, last, the folder; the tileset's name, the tile size, the choices.
+  std::vector<std::string> import_paths;
+  std::optional<std::string> import_name;
+  std::string tile_size = "8x8";
+  bool dmg = false;
+  bool import_hflip = false;
+  bool import_vflip = false;
+  bool force = false;
   bool device = false;     // preview: the device check
   std::string folder;
 };
@@ -331,6 +340,11 @@ void AddPreviewOptions(CLI::App& command, Request& request) {
   command.add_flag("--optimized", request.optimized,
                    "Draw FOLDER/optimized beside the originals and say whether each "
                    "optimized map draws as its original.");
+  command.add_option("--scale", request.scale,
+                     "Make each pixel a square of N (1 to 4; 1: the pictures at their own size, "
+                     "as an imported picture is). Default: 4, 2 or 1 by the picture's size.")
+      ->check(CLI::Range(1, 4))
+      ->type_name("N");
   command.add_flag("--device", request.device,
                    "Also run each map on an emulated Game Boy Color (a ROM built with "
                    "Debian's sdcc, run in libmgba) and say whether its screen equals the "
@@ -475,7 +489,8 @@ bool SayWhatHasNoEffect(const Request& request, ScanOutcome outcome, Session& se
 // available.
 bool RunPreviews(const Request& request, Session& session, TerminalReadout& readout,
                  std::ostream& out) {
-  const std::optional<PreviewReport> report = session.preview(request.optimized);
+  const std::optional<PreviewReport> report =
+      session.preview(request.optimized, static_cast<std::uint32_t>(request.scale.value_or(0)));
   readout.clear_progress();
   if (!report) return false;
   if (!request.quiet) {
@@ -627,6 +642,44 @@ int RunScanCommand(const std::string& command, const Request& request, std::ostr
              : kExitDone;
 }
 
+// "WxH" of --tile-size, as CLI11 has checked it to be one of the four.
+TileSize ParseTileSize(const std::string& text) {
+  const std::size_t x = text.find('x');
+  return {static_cast<std::uint32_t>(std::stoul(text.substr(0, x))),
+          static_cast<std::uint32_t>(std::stoul(text.substr(x + 1)))};
+}
+
+int RunImportCommand(const Request& request, std::ostream& out, std::ostream& err,
+                     bool draw_progress) {
+  if (request.import_paths.size() < 2) {
+    err << "pixolan import: give one picture at least, and the folder last\n";
+    return kExitUsage;
+  }
+  if (request.import_name && (request.import_name->empty() ||
+                              request.import_name->find_first_of("/\\") != std::string::npos ||
+                              HoldsControlCharacter(*request.import_name))) {
+    err << "pixolan import: --name " << Escaped(*request.import_name)
+        << ": give a file name, no folder\n";
+    return kExitUsage;
+  }
+  TerminalReadout readout(out, err, draw_progress && !request.quiet, request.verbose);
+  TerminalPrompts prompts(err, {}, {}, [&readout] { readout.clear_progress(); });
+  Session session(readout, prompts);
+  ImportRequest import;
+  import.pictures.assign(request.import_paths.begin(), request.import_paths.end() - 1);
+  import.folder = AbsolutePath(request.import_paths.back());
+  import.name = request.import_name.value_or("");
+  import.options.tile = ParseTileSize(request.tile_size);
+  import.options.dmg = request.dmg;
+  import.options.hflip_redundancy = request.import_hflip;
+  import.options.vflip_redundancy = request.import_vflip;
+  import.force = request.force;
+  const ImportReport report = session.import_pictures(import);
+  readout.clear_progress();
+  if (report.written && !request.quiet) out << ImportSummary(report) << '\n';
+  return !report.written || prompts.message_count() > 0 ? kExitWithMessages : kExitDone;
+}
+
 int RunFitterizeCommand(const Request& request, std::ostream& out, std::ostream& err,
                         bool draw_progress) {
   TerminalReadout readout(out, err, draw_progress && !request.quiet, request.verbose);
@@ -687,6 +740,33 @@ void DescribeCommands(CLI::App& app, Request& request) {
     if (name == "preview") AddPreviewOptions(*command, request);
     if (name != "scan") AddDepfileOptions(*command, request);
   }
+  CLI::App* import = app.add_subcommand(
+      "import",
+      "Make PNG pictures into FOLDER's tileset NAME.gbr and one map PICTURE.gbm each, with the "
+      "fewest palettes there are: the shape of folder the other commands work on.");
+  import->fallthrough();
+  import
+      ->add_option("--name", request.import_name,
+                   "The tileset's name, NAME.gbr (default: the first picture's name).")
+      ->type_name("NAME");
+  import
+      ->add_option("--tile-size", request.tile_size,
+                   "The tiles' size: 8x8 (default), 8x16, 16x16 or 32x32; a picture's sides must "
+                   "be multiples of it.")
+      ->check(CLI::IsMember({"8x8", "8x16", "16x16", "32x32"}))
+      ->type_name("WxH");
+  import->add_flag("--dmg", request.dmg,
+                   "For the original Game Boy: at most 4 greys, in one palette.");
+  import->add_flag("--hflip-redundancy", request.import_hflip,
+                   "A tile and its mirror image left to right are one tile, the cells flipped.");
+  import->add_flag("--vflip-redundancy", request.import_vflip,
+                   "A tile and its mirror image top to bottom are one tile, the cells flipped.");
+  import->add_flag("--force", request.force,
+                   "Replace files of the names the import writes, and import beside another "
+                   "tileset of the folder.");
+  import->add_option("PICTURES", request.import_paths,
+                     "The pictures (PNG files), then FOLDER, where the files go.")
+      ->required();
   CLI::App* fitterize = app.add_subcommand(
       "fitterize",
       "Press Fitterizer on FOLDER (not scanned): packs its .z80, .asm and .bin files into 16 KiB "
@@ -763,6 +843,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
   for (const CLI::App* command : app.get_subcommands()) {
     const std::string name = command->get_name();
     if (name == "fitterize") return RunFitterizeCommand(request, out, err, draw_progress);
+    if (name == "import") return RunImportCommand(request, out, err, draw_progress);
     return RunScanCommand(name, request, out, err, draw_progress);
   }
   return kExitUsage;

@@ -46,6 +46,7 @@ struct PictureRows {
   std::uint64_t height = 0;
   std::vector<PngColour> palette;
   std::function<bool(std::uint64_t y, std::uint8_t* row, RenderFailure& failure)> row;
+  std::uint32_t scale = 0;  // each pixel a square of this many; 0: the view's scale
 };
 
 // Writes the picture at path, each pixel made a square of the view's scale, row by row into
@@ -54,7 +55,8 @@ struct PictureRows {
 // stand as if it showed the file as it is now.
 bool WriteRows(PictureRows& picture, const std::string& path, std::string_view source,
                RunOutputs& outputs, Prompts& prompts) {
-  const std::uint32_t scale = ViewScale(picture.width, picture.height);
+  const std::uint32_t scale =
+      picture.scale != 0 ? picture.scale : ViewScale(picture.width, picture.height);
   const std::uint64_t width = picture.width * scale, height = picture.height * scale;
   const auto not_written = [&](const RenderFailure& failure) {
     prompts.message_box(CaptionOf(failure.kind),
@@ -114,7 +116,8 @@ std::string PicturePath(const RunOutputs& outputs, std::string_view name,
 }
 
 void WriteTileset(const Folder& folder, std::string_view tileset, const std::string& path,
-                  RunOutputs& outputs, Prompts& prompts, PreviewReport& report) {
+                  std::uint32_t scale, RunOutputs& outputs, Prompts& prompts,
+                  PreviewReport& report) {
   RenderFailure failure;
   const std::optional<ColourPicture> picture = RenderTileset(folder, tileset, 16, &failure);
   if (!picture) {
@@ -128,15 +131,16 @@ void WriteTileset(const Folder& folder, std::string_view tileset, const std::str
                      const std::size_t bytes = std::size_t{picture->width} * 3;
                      std::copy_n(picture->rgb.data() + y * bytes, bytes, row);
                      return true;
-                   }};
+                   },
+                   scale};
   if (WriteRows(rows, path, tileset, outputs, prompts)) report.written.push_back(path);
 }
 
 // The map in colour, a row of cells drawn at a time: indexed where its colours are at most
 // 256 (the tile designer's palettes hold 32), else RGB.
 void WriteMap(const Folder& folder, std::string_view tileset, std::string_view map,
-              const std::string& path, RunOutputs& outputs, Prompts& prompts,
-              PreviewReport& report) {
+              const std::string& path, std::uint32_t scale, RunOutputs& outputs,
+              Prompts& prompts, PreviewReport& report) {
   RenderFailure failure;
   std::optional<MapDrawing> drawing = MapDrawing::Open(folder, tileset, map, &failure);
   if (!drawing) {
@@ -170,7 +174,8 @@ void WriteMap(const Folder& folder, std::string_view tileset, std::string_view m
                        }
                      }
                      return true;
-                   }};
+                   },
+                   scale};
   if (WriteRows(rows, path, map, outputs, prompts)) report.written.push_back(path);
 }
 
@@ -197,20 +202,21 @@ std::optional<bool> DrawAlike(const Folder& folder, std::string_view tileset_a,
 }  // namespace
 
 PreviewReport RunPreview(bool optimized, const Workspace& ws, const Folder& folder,
-                         Readout& readout, RunOutputs& outputs, Prompts& prompts) {
+                         Readout& readout, RunOutputs& outputs, Prompts& prompts,
+                         std::uint32_t scale) {
   PreviewReport report;
   outputs.make_folder(kPreviewFolder);
   const auto maps = static_cast<std::size_t>(ws.map_count);
   const auto tileset_picture = [&](const std::string& tileset, std::string_view suffix) {
     const std::string path = PicturePath(outputs, ws.tileset_name, suffix);
     readout.set_text(TextArea::kExport, Format("writing preview: %s", path.c_str()));
-    WriteTileset(folder, tileset, path, outputs, prompts, report);
+    WriteTileset(folder, tileset, path, scale, outputs, prompts, report);
   };
   const auto map_picture = [&](const std::string& tileset, const std::string& map,
                                std::size_t i, std::string_view suffix) {
     const std::string path = PicturePath(outputs, ws.map_names[i], suffix);
     readout.set_text(TextArea::kExport, Format("writing preview: %s", path.c_str()));
-    WriteMap(folder, tileset, map, path, outputs, prompts, report);
+    WriteMap(folder, tileset, map, path, scale, outputs, prompts, report);
   };
   tileset_picture(ws.tileset_file, "_tiles");
   for (std::size_t i = 0; i < maps; ++i) map_picture(ws.tileset_file, ws.map_files[i], i, "");

@@ -28,7 +28,10 @@ struct PreviewReport {
 // the same of optimized/ beside them (<name>_optimized.png), and whether each optimized map
 // draws pixel for pixel as its original: the optimizer's promise, checked for the user.
 // Its pictures claim their names in outputs, which the device check of the same run shares.
+// scale, when not 0, makes each pixel a square of that many (1: the pictures at their own
+// size, as an imported picture is).
 PreviewReport RunPreview(bool optimized, const Workspace& ws, const Folder& folder,
-                         Readout& readout, RunOutputs& outputs, Prompts& prompts);
+                         Readout& readout, RunOutputs& outputs, Prompts& prompts,
+                         std::uint32_t scale = 0);
 
 }  // namespace pixolan

@@ -169,14 +169,19 @@ bool Session::export_run() {
   return true;
 }
 
-std::optional<PreviewReport> Session::preview(bool optimized) {
+ImportReport Session::import_pictures(const ImportRequest& request) {
+  return RunImport(request, readout_, prompts_);
+}
+
+std::optional<PreviewReport> Session::preview(bool optimized, std::uint32_t scale) {
   // Wherever Export could run there is a tileset to draw.
   if (!controls_.enabled(Control::kExport) || !working_folder_) return std::nullopt;
   if (no_tileset("the preview")) return PreviewReport{};
   start_preview_outputs();
   read_ = MapsAndTileset(*workspace_, optimized);
   std::optional<PreviewReport> report =
-      RunPreview(optimized, *workspace_, *working_folder_, readout_, *run_outputs_, prompts_);
+      RunPreview(optimized, *workspace_, *working_folder_, readout_, *run_outputs_, prompts_,
+                 scale);
   written_ = run_outputs_->written();
   settle_outputs(*preview_view_, "preview", run_outputs_->folder_name(kPreviewFolder));
   return report;

@@ -10,6 +10,7 @@
 #include "app/scan_folder.h"
 #include "files/workspace.h"
 #include "fitterizer/run_fitterizer.h"
+#include "importer/import_run.h"
 #include "optimizer/optimization_run.h"
 #include "platform/folder.h"
 #include "platform/folder_lock.h"
@@ -66,7 +67,10 @@ class Session {
   bool export_run();
   // Pictures of the scanned folder's tileset and maps in preview/ (a command of the command
   // line; the window has no control for it); nothing when no valid tileset was found.
-  std::optional<PreviewReport> preview(bool optimized);
+  std::optional<PreviewReport> preview(bool optimized, std::uint32_t scale = 0);
+  // The command line's import: pictures made into a tileset and maps in a folder, which the
+  // scan after it finds.
+  ImportReport import_pictures(const ImportRequest& request);
   // The device check of the scanned folder's maps (8x8 tiles); nothing when no valid tileset
   // was found.
   std::optional<DeviceReport> check_on_device();

@@ -563,7 +563,7 @@ TEST(CommandLine, ExportPropertiesWritesTheMapsOwnPlanes) {
 }
 
 TEST(CommandLine, HelpIsAsItsGoldenFiles) {
-  for (const char* command : {"", "scan", "optimize", "export", "preview", "fitterize"}) {
+  for (const char* command : {"", "scan", "optimize", "export", "preview", "fitterize", "import"}) {
     SCOPED_TRACE(command);
     std::vector<std::string> args;
     if (*command != '\0') args.emplace_back(command);

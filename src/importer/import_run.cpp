@@ -1,0 +1,244 @@
+#include "importer/import_run.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "files/made_files.h"
+#include "platform/file.h"
+#include "platform/folder.h"
+#include "platform/folder_lock.h"
+#include "platform/png_decoder.h"
+#include "platform/scratch_folder.h"
+#include "platform/text.h"
+#include "render/map_picture.h"
+
+namespace pixolan {
+
+namespace {
+
+// The largest picture file read: far more than a picture of the most tiles and maps needs.
+constexpr std::uint64_t kMaxPictureFile = std::uint64_t{256} << 20;
+
+// The picture's file name less a ".png" of any case.
+std::string PictureBase(std::string_view path) {
+  std::string name(PathName(path));
+  if (name.size() > 4 && LowerCase(name.substr(name.size() - 4)) == ".png") {
+    name.resize(name.size() - 4);
+  }
+  return name;
+}
+
+std::optional<RgbaPicture> ReadPicture(const std::string& path, Readout& readout,
+                                       Prompts& prompts) {
+  readout.set_text(TextArea::kFile, Format("reading picture: %s", Escaped(path).c_str()));
+  std::string reason;
+  std::optional<File> file = File::OpenForReading(path, &reason);
+  if (!file) {
+    prompts.message_box(kCouldNotOpen, WithReason(Escaped(path), reason));
+    return std::nullopt;
+  }
+  const std::uint64_t size = file->size();
+  if (size > kMaxPictureFile) {
+    prompts.message_box(kCouldNotImport,
+                        Format("%s: %llu bytes, more than the %llu a picture is read to",
+                               Escaped(path).c_str(), static_cast<unsigned long long>(size),
+                               static_cast<unsigned long long>(kMaxPictureFile)));
+    return std::nullopt;
+  }
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  bytes.resize(file->read_at(0, bytes.data(), bytes.size()));
+  if (file->read_error() != 0) {
+    prompts.message_box(kCouldNotRead,
+                        WithReason(Escaped(path), SystemReason(file->read_error())));
+    return std::nullopt;
+  }
+  std::optional<DecodedPng> png = DecodePng(bytes, reason);
+  if (!png) {
+    prompts.message_box(kCouldNotImport, WithReason(Escaped(path), reason));
+    return std::nullopt;
+  }
+  return RgbaPicture{path, png->width, png->height, std::move(png->rgba)};
+}
+
+// One file of the import: its name in the folder and its bytes.
+struct Made {
+  std::string name;
+  std::vector<std::uint8_t> bytes;
+};
+
+std::vector<Made> MakeFiles(const ImportedTiles& tiles, const std::string& tileset,
+                            const std::vector<std::string>& maps) {
+  MadeTileset t;
+  t.name = tileset.substr(0, tileset.size() - 4);
+  t.width = static_cast<std::uint16_t>(tiles.size.width);
+  t.height = static_cast<std::uint16_t>(tiles.size.height);
+  for (const auto& tile : tiles.tiles) t.pixels.insert(t.pixels.end(), tile.begin(), tile.end());
+  for (const std::vector<Rgb>& colours : tiles.palettes) {
+    Palette palette{};  // a palette of fewer colours is filled up with black
+    for (std::size_t c = 0; c < colours.size() && c < palette.size(); ++c) {
+      palette[c] = {static_cast<std::uint8_t>(colours[c] >> 16),
+                    static_cast<std::uint8_t>(colours[c] >> 8),
+                    static_cast<std::uint8_t>(colours[c])};
+    }
+    t.palettes.push_back(palette);
+  }
+  t.tile_palettes.assign(tiles.tile_palettes.begin(), tiles.tile_palettes.end());
+  std::vector<Made> files = {{tileset, TilesetBytes(t)}};
+  for (std::size_t i = 0; i < maps.size(); ++i) {
+    const ImportedMap& map = tiles.maps[i];
+    MadeMap m{tileset, map.width, map.height, {}};
+    for (const ImportedCell& c : map.cells) {
+      m.cells.push_back({c.tile, c.hflip, c.vflip, c.palette, 0});
+    }
+    files.push_back({maps[i], MapBytes(m)});
+  }
+  return files;
+}
+
+// Writes the files into the folder: every one complete under its temporary name before any is
+// put in place, so that a failure leaves the folder as it was.
+bool WriteFiles(const Folder& folder, const std::vector<Made>& files, Prompts& prompts) {
+  std::vector<OutputFile> outputs;
+  for (const Made& f : files) {
+    std::string reason;
+    std::optional<OutputFile> out = folder.create_output(f.name, &reason);
+    if (!out) {
+      prompts.message_box(kCouldNotOpen, WithReason(Escaped(f.name), reason));
+      return false;
+    }
+    out->file().write_at(0, f.bytes.data(), f.bytes.size());
+    outputs.push_back(std::move(*out));
+  }
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    if (!outputs[i].commit()) {
+      prompts.message_box(kCouldNotWrite, WithReason(Escaped(files[i].name), outputs[i].failure()));
+      return false;
+    }
+  }
+  return true;
+}
+
+// Whether each map, written into a scratch folder and drawn through the tileset there, shows
+// every opaque pixel of its picture; a box names the first pixel that differs.
+bool DrawsAsThePictures(const std::vector<Made>& files, const std::vector<RgbaPicture>& pictures,
+                        Prompts& prompts) {
+  std::optional<ScratchFolder> scratch = ScratchFolder::Create();
+  if (!scratch || !WriteFiles(scratch->folder(), files, prompts)) {
+    prompts.message_box(kCouldNotImport, "the files could not be drawn back in a scratch folder");
+    return false;
+  }
+  for (std::size_t i = 0; i < pictures.size(); ++i) {
+    const RgbaPicture& picture = pictures[i];
+    RenderFailure failure;
+    const std::optional<ColourPicture> drawn = RenderMapInColour(
+        scratch->folder(), files[0].name, files[i + 1].name, kMaxDecodedPixels, &failure);
+    if (!drawn || drawn->width != picture.width || drawn->height != picture.height) {
+      prompts.message_box(kCouldNotImport, Format("%s: its map could not be drawn back: %s",
+                                                  Escaped(picture.name).c_str(),
+                                                  failure.text.c_str()));
+      return false;
+    }
+    for (std::size_t p = 0; p < std::size_t{picture.width} * picture.height; ++p) {
+      const std::uint8_t* want = picture.rgba.data() + 4 * p;
+      const std::uint8_t* got = drawn->rgb.data() + 3 * p;
+      if (want[3] == 0 || std::equal(got, got + 3, want)) continue;
+      prompts.message_box(
+          kCouldNotImport,
+          Format("%s: its map would draw the pixel at (%zu, %zu) as #%02x%02x%02x, not "
+                 "#%02x%02x%02x; nothing is written",
+                 Escaped(picture.name).c_str(), p % picture.width, p / picture.width, got[0],
+                 got[1], got[2], want[0], want[1], want[2]));
+      return false;
+    }
+  }
+  return true;
+}
+
+// Whether the names can be written into the folder: no two maps of one name, nothing of
+// those names there already and no other tileset beside them, unless force says so.
+bool NamesFree(const Folder& folder, const std::vector<Made>& files, bool force,
+               Prompts& prompts) {
+  for (std::size_t i = 1; i < files.size(); ++i) {
+    for (std::size_t j = 1; j < i; ++j) {
+      if (LowerCase(files[i].name) == LowerCase(files[j].name)) {
+        prompts.message_box(kCouldNotImport,
+                            Format("two pictures would both make the map %s",
+                                   Escaped(files[i].name).c_str()));
+        return false;
+      }
+    }
+  }
+  if (force) return true;
+  for (const Made& f : files) {
+    if (!folder.list(f.name).empty()) {
+      prompts.message_box(kCouldNotImport, Format("%s stands in %s already; it is not replaced",
+                                                  Escaped(f.name).c_str(),
+                                                  Escaped(folder.path()).c_str()));
+      return false;
+    }
+  }
+  for (const FolderEntry& e : folder.list("*.gbr")) {
+    if (e.is_folder || LowerCase(e.name) == LowerCase(files[0].name)) continue;
+    prompts.message_box(kCouldNotImport,
+                        Format("%s holds the tileset %s: a second one would make a folder of "
+                               "several tilesets, where Optimize and the map exports need one",
+                               Escaped(folder.path()).c_str(), Escaped(e.name).c_str()));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string ImportSummary(const ImportReport& report) {
+  return Format("imported: %zu maps, %zu tiles, %zu palettes (%s)", report.files.size() - 1,
+                report.tiles, report.palettes,
+                report.proven ? "the fewest there are" : "not proven the fewest");
+}
+
+ImportReport RunImport(const ImportRequest& request, Readout& readout, Prompts& prompts) {
+  ImportReport report;
+  const std::optional<Folder> folder = Folder::Open(request.folder);
+  if (!folder) {
+    prompts.message_box(kCouldNotOpen, Format("%s: no folder of that name can be entered",
+                                              Escaped(request.folder).c_str()));
+    return report;
+  }
+  std::vector<RgbaPicture> pictures;
+  for (const std::string& path : request.pictures) {
+    std::optional<RgbaPicture> picture = ReadPicture(path, readout, prompts);
+    if (!picture) return report;
+    pictures.push_back(std::move(*picture));
+  }
+  if (pictures.empty()) return report;
+  readout.set_text(TextArea::kFile, "choosing the palettes and the tiles...");
+  std::vector<std::string> problems;
+  const std::optional<ImportedTiles> tiles = CutIntoTiles(pictures, request.options, problems);
+  for (const std::string& problem : problems) prompts.message_box(kCouldNotImport, problem);
+  if (!tiles) return report;
+
+  const std::string tileset =
+      (request.name.empty() ? PictureBase(request.pictures.front()) : request.name) + ".gbr";
+  std::vector<std::string> maps;
+  for (const std::string& path : request.pictures) maps.push_back(PictureBase(path) + ".gbm");
+  const std::vector<Made> files = MakeFiles(*tiles, tileset, maps);
+  if (!NamesFree(*folder, files, request.force, prompts)) return report;
+  readout.set_text(TextArea::kFile, "drawing the maps back...");
+  if (!DrawsAsThePictures(files, pictures, prompts)) return report;
+
+  const std::optional<FolderLock> lock = FolderLock::Take(folder->path(), [&] {
+    readout.waiting(TextArea::kFile,
+                    Format("waiting for another run that writes %s", folder->path().c_str()));
+  });
+  readout.set_text(TextArea::kFile, Format("writing %s and %zu maps", tileset.c_str(), maps.size()));
+  if (!WriteFiles(*folder, files, prompts)) return report;
+  report.written = true;
+  report.tiles = tiles->tiles.size();
+  report.palettes = tiles->palettes.size();
+  report.proven = tiles->proven;
+  for (const Made& f : files) report.files.push_back(f.name);
+  readout.set_text(TextArea::kFile, ImportSummary(report));
+  return report;
+}
+
+}  // namespace pixolan

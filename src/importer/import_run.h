@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/prompts.h"
+#include "app/readout.h"
+#include "importer/picture_tiles.h"
+
+namespace pixolan {
+
+// The caption of the message boxes of an import that writes nothing, each saying why.
+inline constexpr std::string_view kCouldNotImport = "could not import";
+
+struct ImportRequest {
+  std::vector<std::string> pictures;  // the PNG files, as the user named them
+  std::string folder;                 // where the tileset and the maps go
+  std::string name;                   // the tileset's: NAME.gbr; empty: the first picture's
+  ImportOptions options;
+  bool force = false;  // replace files of the names, and import beside another tileset
+};
+
+struct ImportReport {
+  bool written = false;
+  std::size_t tiles = 0;
+  std::size_t palettes = 0;
+  bool proven = false;
+  std::vector<std::string> files;  // written, by their names in the folder
+};
+
+// The summary line of a written import: "imported: M maps, T tiles, P palettes (the fewest
+// there are)", or "(not proven the fewest)" when the search stopped at its bound.
+std::string ImportSummary(const ImportReport& report);
+
+// Reads the pictures, cuts them into tiles (CutIntoTiles) and writes into the folder one
+// tileset NAME.gbr and one map PICTURE.gbm for each picture, naming it: first into a scratch
+// folder, where each map is drawn back through the tileset and compared with its picture pixel
+// for pixel (the opaque ones), then, when every one draws as its picture, into the folder as
+// every output is written (a temporary file, then the rename; never through a link). Nothing
+// is written when a picture cannot be read or imported, when a file of those names stands in
+// the folder or the folder holds another tileset (unless force), or when the proof fails: a
+// message box says why.
+ImportReport RunImport(const ImportRequest& request, Readout& readout, Prompts& prompts);
+
+}  // namespace pixolan

@@ -1,0 +1,217 @@
+#include "importer/import_run.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <filesystem>
+
+#include "cli/command_line.h"
+#include "render/map_picture.h"
+#include "support/fake_prompts.h"
+#include "support/recording_readout.h"
+#include "support/temp_folder.h"
+
+namespace pixolan {
+namespace {
+
+using fixture::Bytes;
+
+// A PNG of the picture written by libpng's own writer in the format asked for (RGBA, RGB,
+// grey, or indexed through a colour map of its own).
+Bytes WritePng(std::uint32_t width, std::uint32_t height, const std::vector<std::uint8_t>& rgba,
+               std::uint32_t format) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = width;
+  image.height = height;
+  image.format = PNG_FORMAT_RGBA;
+  std::vector<std::uint8_t> pixels = rgba;
+  std::vector<std::uint8_t> colour_map;
+  if (format == PNG_FORMAT_GRAY) {
+    std::vector<std::uint8_t> grey;
+    for (std::size_t i = 0; i < rgba.size(); i += 4) grey.push_back(rgba[i]);
+    pixels = grey;
+    image.format = PNG_FORMAT_GRAY;
+  } else if (format == PNG_FORMAT_RGB) {
+    std::vector<std::uint8_t> rgb;
+    for (std::size_t i = 0; i < rgba.size(); i += 4) rgb.insert(rgb.end(), {rgba[i], rgba[i + 1], rgba[i + 2]});
+    pixels = rgb;
+    image.format = PNG_FORMAT_RGB;
+  } else if (format == PNG_FORMAT_FLAG_COLORMAP) {
+    // Every colour once in a map of 256 entries, most of them unused.
+    colour_map.assign(256 * 4, 0x77);
+    std::vector<std::uint8_t> index;
+    std::size_t used = 0;
+    for (std::size_t i = 0; i < rgba.size(); i += 4) {
+      std::size_t k = 0;
+      while (k < used && !std::equal(rgba.begin() + static_cast<std::ptrdiff_t>(i),
+                                     rgba.begin() + static_cast<std::ptrdiff_t>(i + 4),
+                                     colour_map.begin() + static_cast<std::ptrdiff_t>(4 * k))) {
+        ++k;
+      }
+      if (k == used) std::copy_n(rgba.begin() + static_cast<std::ptrdiff_t>(i), 4, colour_map.begin() + static_cast<std::ptrdiff_t>(4 * used++));
+      index.push_back(static_cast<std::uint8_t>(k));
+    }
+    pixels = index;
+    image.format = PNG_FORMAT_RGBA_COLORMAP;
+    image.colormap_entries = 256;
+  }
+  png_alloc_size_t size = 0;
+  EXPECT_NE(png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0,
+                                      colour_map.empty() ? nullptr : colour_map.data()),
+            0);
+  Bytes out(size);
+  EXPECT_NE(png_image_write_to_memory(&image, out.data(), &size, 0, pixels.data(), 0,
+                                      colour_map.empty() ? nullptr : colour_map.data()),
+            0);
+  out.resize(size);
+  return out;
+}
+
+// A 32x16 picture of 8x8 tiles in two palettes, a mirrored tile among them, its top left
+// pixel transparent when clear is set.
+std::vector<std::uint8_t> Picture(bool clear, bool grey) {
+  const std::array<std::uint32_t, 8> colours = {0xffffff, 0xaaaaaa, 0x555555, 0x000000,
+                                                0xff8040, 0x40ff80, 0x8040ff, 0x202020};
+  std::vector<std::uint8_t> rgba;
+  for (std::uint32_t y = 0; y < 16; ++y) {
+    for (std::uint32_t x = 0; x < 32; ++x) {
+      const std::uint32_t tile = (y / 8) * 4 + x / 8;
+      const std::uint32_t sx = tile == 3 ? 7 - x % 8 : x % 8;  // tile 3 mirrors tile 0
+      const std::uint32_t palette = grey || tile % 2 == 0 || tile == 3 ? 0 : 4;
+      const std::uint32_t c = colours[palette + (sx + y) % 4];
+      rgba.insert(rgba.end(), {static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8),
+                               static_cast<std::uint8_t>(c), 255});
+    }
+  }
+  if (clear) rgba[3] = 0;
+  return rgba;
+}
+
+// The map drawn back from the folder equals the picture at every opaque pixel.
+void ExpectDrawsAs(const fixture::TempFolder& dir, const std::string& tileset,
+                   const std::string& map, const std::vector<std::uint8_t>& rgba) {
+  const std::optional<ColourPicture> drawn = RenderMapInColour(dir.folder(), tileset, map);
+  ASSERT_TRUE(drawn) << map;
+  ASSERT_EQ(drawn->rgb.size() / 3, rgba.size() / 4);
+  for (std::size_t p = 0; p < rgba.size() / 4; ++p) {
+    if (rgba[4 * p + 3] == 0) continue;
+    ASSERT_TRUE(std::equal(drawn->rgb.begin() + static_cast<std::ptrdiff_t>(3 * p),
+                           drawn->rgb.begin() + static_cast<std::ptrdiff_t>(3 * p + 3),
+                           rgba.begin() + static_cast<std::ptrdiff_t>(4 * p)))
+        << map << " pixel " << p;
+  }
+}
+
+// Indexed (with unused entries), grey, RGB and RGBA pictures with a transparent pixel: each
+// becomes a tileset and a map that draw as the picture.
+TEST(RunImport, MakesEveryKindOfPngIntoFilesThatDrawAsIt) {
+  struct Case {
+    const char* name;
+    std::uint32_t format;
+    bool clear, grey;
+  };
+  const Case kCases[] = {{"indexed", PNG_FORMAT_FLAG_COLORMAP, false, false},
+                         {"grey", PNG_FORMAT_GRAY, false, true},
+                         {"rgb", PNG_FORMAT_RGB, false, false},
+                         {"rgba", PNG_FORMAT_RGBA, true, false}};
+  for (const Case& c : kCases) {
+    fixture::TempFolder pictures, dir;
+    const std::vector<std::uint8_t> rgba = Picture(c.clear, c.grey);
+    pictures.write(std::string(c.name) + ".PNG", WritePng(32, 16, rgba, c.format));
+    ImportRequest request;
+    request.pictures = {(pictures / (std::string(c.name) + ".PNG")).string()};
+    request.folder = dir.path().string();
+    request.options.hflip_redundancy = true;
+    fixture::RecordingReadout readout;
+    fixture::FakePrompts prompts;
+    const ImportReport report = RunImport(request, readout, prompts);
+    EXPECT_TRUE(prompts.messages.empty()) << c.name << ": " << prompts.messages.front().second;
+    ASSERT_TRUE(report.written) << c.name;
+    EXPECT_EQ(report.files, (std::vector<std::string>{std::string(c.name) + ".gbr",
+                                                      std::string(c.name) + ".gbm"}));
+    EXPECT_EQ(report.palettes, c.grey ? 1u : 2u) << c.name;
+    EXPECT_TRUE(report.proven);
+    // Every tile is one pattern: in the grey picture one tile; in colour the second palette's
+    // light-to-dark order makes it a second (tile 3, tile 0 mirrored, is no other).
+    EXPECT_EQ(report.tiles, c.grey ? 1u : 2u) << c.name;
+    ExpectDrawsAs(dir, std::string(c.name) + ".gbr", std::string(c.name) + ".gbm", rgba);
+  }
+}
+
+// What an import refuses, writing nothing: a file of its names there already, another tileset
+// beside it (both taken with force), no PNG, a size that is no multiple of the tile.
+TEST(RunImport, WritesNothingItWasNotAskedToReplace) {
+  fixture::TempFolder pictures, dir;
+  pictures.write("a.png", WritePng(32, 16, Picture(false, false), PNG_FORMAT_RGBA));
+  pictures.write("odd.png", WritePng(12, 8, std::vector<std::uint8_t>(12 * 8 * 4, 255), PNG_FORMAT_RGBA));
+  pictures.write("no.png", {1, 2, 3});
+  const auto import = [&](const char* picture, bool force) {
+    ImportRequest request;
+    request.pictures = {(pictures / picture).string()};
+    request.folder = dir.path().string();
+    request.force = force;
+    fixture::RecordingReadout readout;
+    fixture::FakePrompts prompts;
+    const ImportReport report = RunImport(request, readout, prompts);
+    return std::make_pair(report.written, prompts.messages.empty() ? std::string() : prompts.messages.front().second);
+  };
+  dir.write("a.gbm", {9});
+  auto [written, said] = import("a.png", false);
+  EXPECT_FALSE(written);
+  EXPECT_NE(said.find("a.gbm stands in"), std::string::npos) << said;
+  EXPECT_EQ(dir.read("a.gbm"), (Bytes{9}));
+  EXPECT_FALSE(dir.exists("a.gbr"));
+  std::filesystem::remove(dir / "a.gbm");
+  dir.write("other.gbr", {9});
+  std::tie(written, said) = import("a.png", false);
+  EXPECT_FALSE(written);
+  EXPECT_NE(said.find("holds the tileset other.gbr"), std::string::npos) << said;
+  std::tie(written, said) = import("a.png", true);
+  EXPECT_TRUE(written) << said;
+  std::filesystem::remove(dir / "other.gbr");
+  for (const char* bad : {"no.png", "odd.png"}) {
+    std::filesystem::remove(dir / "a.gbr");
+    std::filesystem::remove(dir / "a.gbm");
+    std::tie(written, said) = import(bad, true);
+    EXPECT_FALSE(written) << bad;
+    EXPECT_NE(said.find(bad), std::string::npos) << said;
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << bad;
+  }
+}
+
+// The command line end to end: the demo's maps drawn at their own size, imported back into a
+// folder of their own, draw as before; the import optimizes and exports as any folder does.
+TEST(RunImport, GivesBackTheDemoAsItDraws) {
+  fixture::TempFolder demo, out;
+  fixture::CopyTree(PIXOLAN_EXAMPLE_DIR, demo.path());
+  std::ostringstream o, e;
+  const auto run = [&](std::vector<std::string> args) {
+    o.str(""), e.str("");
+    return RunCommandLine(args, o, e, false);
+  };
+  ASSERT_EQ(run({"-q", "preview", "--scale", "1", demo.path().string()}), 0) << e.str();
+  ASSERT_EQ(run({"import", "--name", "back", "--hflip-redundancy", "--vflip-redundancy",
+                 (demo / "preview/level.png").string(), (demo / "preview/title.png").string(),
+                 out.path().string()}),
+            0)
+      << e.str();
+  EXPECT_EQ(o.str().rfind("imported: 2 maps, ", 0), 0u) << o.str();
+  EXPECT_NE(o.str().find("(the fewest there are)"), std::string::npos) << o.str();
+  for (const char* map : {"level", "title"}) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_NE(png_image_begin_read_from_file(&image, (demo / "preview" / (std::string(map) + ".png")).c_str()), 0);
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<std::uint8_t> rgba(PNG_IMAGE_SIZE(image));
+    ASSERT_NE(png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr), 0);
+    ExpectDrawsAs(out, "back.gbr", std::string(map) + ".gbm", rgba);
+  }
+  EXPECT_EQ(run({"-q", "optimize", "--same-palette-redundancy", out.path().string()}), 0) << e.str();
+  EXPECT_EQ(run({"-q", "export", "--export-tileset", "--export-rows", out.path().string()}), 0) << e.str();
+  EXPECT_TRUE(out.exists("exported/back_tileset.bin"));
+  EXPECT_TRUE(out.exists("exported/level_x.bin"));
+}
+
+}  // namespace
+}  // namespace pixolan
