@@ -144,10 +144,11 @@ bool DrawsAsThePictures(const std::vector<Made>& files, const std::vector<RgbaPi
       if (want[3] == 0 || std::equal(got, got + 3, want)) continue;
       prompts.message_box(
           kCouldNotImport,
-          Format("%s: its map would draw the pixel at (%zu, %zu) as #%02x%02x%02x, not "
+          Format("%s: its map would draw the pixel at (%s, %s) as #%02x%02x%02x, not "
                  "#%02x%02x%02x; nothing is written",
-                 Escaped(picture.name).c_str(), p % picture.width, p / picture.width, got[0],
-                 got[1], got[2], want[0], want[1], want[2]));
+                 Escaped(picture.name).c_str(), std::to_string(p % picture.width).c_str(),
+                 std::to_string(p / picture.width).c_str(), got[0], got[1], got[2], want[0],
+                 want[1], want[2]));
       return false;
     }
   }
@@ -191,8 +192,9 @@ bool NamesFree(const Folder& folder, const std::vector<Made>& files, bool force,
 }  // namespace
 
 std::string ImportSummary(const ImportReport& report) {
-  return Format("imported: %zu maps, %zu tiles, %zu palettes (%s)", report.files.size() - 1,
-                report.tiles, report.palettes,
+  return Format("imported: %s maps, %s tiles, %s palettes (%s)",
+                std::to_string(report.files.size() - 1).c_str(),
+                std::to_string(report.tiles).c_str(), std::to_string(report.palettes).c_str(),
                 report.proven ? "the fewest there are" : "not proven the fewest");
 }
 
@@ -230,7 +232,8 @@ ImportReport RunImport(const ImportRequest& request, Readout& readout, Prompts& 
     readout.waiting(TextArea::kFile,
                     Format("waiting for another run that writes %s", folder->path().c_str()));
   });
-  readout.set_text(TextArea::kFile, Format("writing %s and %zu maps", tileset.c_str(), maps.size()));
+  readout.set_text(TextArea::kFile, Format("writing %s and %s maps", tileset.c_str(),
+                                           std::to_string(maps.size()).c_str()));
   if (!WriteFiles(*folder, files, prompts)) return report;
   report.written = true;
   report.tiles = tiles->tiles.size();

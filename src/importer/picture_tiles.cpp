@@ -43,7 +43,7 @@ class Problems {
 
  private:
   void flush() {
-    if (more_ > 0) out_.push_back(Format("and %zu more of them", more_));
+    if (more_ > 0) out_.push_back(Format("and %s more of them", std::to_string(more_).c_str()));
     named_ = more_ = 0;
   }
   std::vector<std::string>& out_;
@@ -84,9 +84,10 @@ void Cut(const RgbaPicture& picture, std::size_t index, const ImportOptions& opt
       tile.colours.erase(std::unique(tile.colours.begin(), tile.colours.end()),
                          tile.colours.end());
       if (tile.colours.size() > options.limits.colours) {
-        problems.add("colours", Format("%s has %zu colours, more than the %zu of a palette",
-                                       Where(picture, tx, ty).c_str(), tile.colours.size(),
-                                       options.limits.colours));
+        problems.add("colours", Format("%s has %s colours, more than the %s of a palette",
+                                       Where(picture, tx, ty).c_str(),
+                                       std::to_string(tile.colours.size()).c_str(),
+                                       std::to_string(options.limits.colours).c_str()));
       }
       tiles.push_back(std::move(tile));
     }
@@ -110,9 +111,9 @@ std::optional<PaletteChoice> GreyPalette(const std::vector<RgbaPicture>& picture
   std::sort(greys.begin(), greys.end(), LighterThan);
   greys.erase(std::unique(greys.begin(), greys.end()), greys.end());
   if (greys.size() > 4) {
-    problems.add("greys", Format("the pictures hold %zu greys, more than the 4 of the original "
+    problems.add("greys", Format("the pictures hold %s greys, more than the 4 of the original "
                                  "Game Boy",
-                                 greys.size()));
+                                 std::to_string(greys.size()).c_str()));
   }
   if (problems.any()) return std::nullopt;
   PaletteChoice choice;
@@ -219,9 +220,9 @@ std::optional<ImportedTiles> CutIntoTiles(const std::vector<RgbaPicture>& pictur
       choice = ChoosePalettes(sets, options.limits);
       for (std::size_t t = 0; t < cut.size() && !choice->fits; ++t) {
         if (!choice->fitting[t].empty()) continue;
-        said.add("palettes", Format("%s fits in none of the %zu palettes the others leave",
+        said.add("palettes", Format("%s fits in none of the %s palettes the others leave",
                                     Where(pictures[cut[t].picture], cut[t].x, cut[t].y).c_str(),
-                                    options.limits.palettes));
+                                    std::to_string(options.limits.palettes).c_str()));
       }
     }
   }
@@ -256,9 +257,10 @@ std::optional<ImportedTiles> CutIntoTiles(const std::vector<RgbaPicture>& pictur
   const std::size_t tile_bytes = std::size_t{options.tile.width} * options.tile.height;
   const std::size_t most = std::min(kMaxImportedTiles, kMaxImportedPixelBytes / tile_bytes);
   if (out.tiles.size() > most) {
-    problems.push_back(Format("the pictures make %zu different tiles of %ux%u, more than the %zu "
+    problems.push_back(Format("the pictures make %s different tiles of %ux%u, more than the %s "
                               "a tileset holds",
-                              out.tiles.size(), options.tile.width, options.tile.height, most));
+                              std::to_string(out.tiles.size()).c_str(), options.tile.width,
+                              options.tile.height, std::to_string(most).c_str()));
     return std::nullopt;
   }
   return out;
