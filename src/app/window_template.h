@@ -44,6 +44,9 @@ inline constexpr std::string_view kAboutEntryCaption = "&About Pixolan...";
 inline constexpr std::string_view kOpenOutputFolderCaption = "Open &Output Folder";
 inline constexpr std::string_view kPreviewEntryCaption = "&Preview";
 inline constexpr std::string_view kScanOptimizedCaption = "Scan o&ptimized/";
+// The context menu's entry that makes PNG pictures into the working folder's tileset and maps.
+inline constexpr std::string_view kImportPictureCaption = "&Import Picture...";
+inline constexpr std::string_view kImportPictureTitle = "Import Picture";
 std::span<const SyntaxEntry> SyntaxEntries();
 // Whether a syntax can be chosen: not while Binary Format is on, which writes no text.
 bool SyntaxChoosable(const Options& options);

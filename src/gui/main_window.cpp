@@ -403,6 +403,10 @@ std::unique_ptr<QMenu> MainWindow::context_menu() {
       open_folder_(ToQt(*session_->last_outputs()));
     }
   });
+  // Pictures made into the working folder's tileset and maps, which the scan then finds.
+  QAction* import = menu->addAction(ToQt(kImportPictureCaption));
+  import->setEnabled(session_->working_folder().has_value());
+  connect(import, &QAction::triggered, this, [this] { import_pictures(); });
   QAction* optimized = menu->addAction(ToQt(kScanOptimizedCaption));
   const std::optional<std::string> optimized_folder = session_->optimized_folder();
   optimized->setEnabled(optimized_folder.has_value());
@@ -413,6 +417,23 @@ std::unique_ptr<QMenu> MainWindow::context_menu() {
   menu->addAction(QStringLiteral("What's &This?\tShift+F1"))->setData(QStringLiteral("whats_this"));
   menu->addAction(ToQt(kAboutEntryCaption))->setData(QStringLiteral("about"));
   return menu;
+}
+
+void MainWindow::import_pictures() {
+  const auto& folder = session_->working_folder();
+  if (!folder) return;
+  const QStringList chosen = choose_pictures_(ToQt(folder->path()));
+  if (chosen.isEmpty()) return;
+  ImportRequest request;
+  for (const QString& path : chosen) request.pictures.push_back(FromQt(path));
+  request.folder = folder->path();
+  // The window's redundancy boxes say whether mirror images are one tile.
+  const Options& options = session_->controls().options();
+  request.options.hflip_redundancy = options.hflip_redundancy;
+  request.options.vflip_redundancy = options.vflip_redundancy;
+  ImportReport report;
+  run([this, &request, &report] { report = session_->import_pictures(request); });
+  if (report.written) scan(ToQt(request.folder));
 }
 
 void MainWindow::contextMenuEvent(QContextMenuEvent* event) {

@@ -2,6 +2,7 @@
 
 #include <QDesktopServices>
 #include <QDialog>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QUrl>
@@ -52,6 +53,14 @@ class MainWindow : public QDialog {
   // The context menu as it stands now (the syntax chosen is checked, the export choices that
   // are on too); its About and What's This? entries carry "about" and "whats_this" as data.
   std::unique_ptr<QMenu> context_menu();
+  // Import Picture...: the pictures chosen are made into the working folder's tileset and
+  // maps (the window's flip redundancy boxes say whether mirror images are one tile), and the
+  // folder is scanned again.
+  void import_pictures();
+  // How the pictures to import are chosen, starting in a folder; the tests answer.
+  void set_picture_chooser(std::function<QStringList(const QString&)> choose) {
+    choose_pictures_ = std::move(choose);
+  }
   // How a folder is opened in the file manager (Open Output Folder, Preview); the tests watch.
   void set_folder_opener(std::function<void(const QString&)> open) { open_folder_ = std::move(open); }
 
@@ -106,6 +115,10 @@ class MainWindow : public QDialog {
   std::map<Control, QWidget*> widgets_;
   std::function<void(const QString&)> open_folder_ = [](const QString& folder) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+  };
+  std::function<QStringList(const QString&)> choose_pictures_ = [this](const QString& start) {
+    return QFileDialog::getOpenFileNames(this, ToQt(kImportPictureTitle), start,
+                                         QStringLiteral("PNG pictures (*.png *.PNG)"));
   };
 };
 

@@ -32,6 +32,7 @@ constexpr UINT kWhatsThisCommand = 300;
 constexpr UINT kOpenOutputFolderCommand = 301;
 constexpr UINT kPreviewCommand = 302;
 constexpr UINT kScanOptimizedCommand = 303;
+constexpr UINT kImportPictureCommand = 304;
 
 std::optional<Control> ControlOf(int id) {
   const auto all = AllControls();
@@ -429,12 +430,59 @@ HMENU MainWindow::build_context_menu() const {
               kOpenOutputFolderCommand, WideText(kOpenOutputFolderCaption).c_str());
   AppendMenuW(menu, MF_STRING | enabled(session_->controls().enabled(Control::kExport)),
               kPreviewCommand, WideText(kPreviewEntryCaption).c_str());
+  AppendMenuW(menu, MF_STRING | enabled(session_->working_folder().has_value()),
+              kImportPictureCommand, WideText(kImportPictureCaption).c_str());
   AppendMenuW(menu, MF_STRING | enabled(session_->optimized_folder().has_value()),
               kScanOptimizedCommand, WideText(kScanOptimizedCaption).c_str());
   AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
   AppendMenuW(menu, MF_STRING, kWhatsThisCommand, L"What's &This?\tShift+F1");
   AppendMenuW(menu, MF_STRING, kAboutCommand, WideText(kAboutEntryCaption).c_str());
   return menu;
+}
+
+void MainWindow::import_pictures() {
+  const auto& folder = session_->working_folder();
+  if (!folder) return;
+  const std::vector<std::string> chosen = choose_pictures_(folder->path());
+  if (chosen.empty()) return;
+  ImportRequest request;
+  request.pictures = chosen;
+  request.folder = folder->path();
+  // The window's redundancy boxes say whether mirror images are one tile.
+  const Options& options = session_->controls().options();
+  request.options.hflip_redundancy = options.hflip_redundancy;
+  request.options.vflip_redundancy = options.vflip_redundancy;
+  ImportReport report;
+  run([this, &request, &report] { report = session_->import_pictures(request); });
+  if (report.written) scan(request.folder);
+}
+
+std::vector<std::string> MainWindow::ChoosePictures(HWND owner, const std::string& start) {
+  // The names come back as the folder, a zero, then each file and a zero, and a second zero;
+  // one file alone comes back whole.
+  std::vector<wchar_t> names(1 << 16, L'\0');
+  const std::wstring folder = WideText(start);
+  const std::wstring title = WideText(kImportPictureTitle);
+  OPENFILENAMEW dialog{};
+  dialog.lStructSize = sizeof(dialog);
+  dialog.hwndOwner = owner;
+  dialog.lpstrFilter = L"PNG pictures (*.png)\0*.png\0";
+  dialog.lpstrFile = names.data();
+  dialog.nMaxFile = static_cast<DWORD>(names.size());
+  dialog.lpstrInitialDir = folder.c_str();
+  dialog.lpstrTitle = title.c_str();
+  dialog.Flags = OFN_ALLOWMULTISELECT | OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST;
+  if (!GetOpenFileNameW(&dialog)) return {};
+  std::vector<std::wstring> parts;
+  for (const wchar_t* p = names.data(); *p != L'\0'; p += parts.back().size() + 1) {
+    parts.emplace_back(p);
+  }
+  std::vector<std::string> paths;
+  if (parts.size() == 1) return {Utf8Text(parts.front())};
+  for (std::size_t i = 1; i < parts.size(); ++i) {
+    paths.push_back(Utf8Text(parts.front() + L"\\" + parts[i]));
+  }
+  return paths;
 }
 
 void MainWindow::context_menu(LPARAM at) {
@@ -465,6 +513,8 @@ void MainWindow::choose(UINT chosen) {
     if (report && !report->written.empty() && session_->last_outputs()) {
       open_folder_(*session_->last_outputs());
     }
+  } else if (chosen == kImportPictureCommand) {
+    import_pictures();
   } else if (chosen == kScanOptimizedCommand) {
     if (const std::optional<std::string> folder = session_->optimized_folder()) scan(*folder);
   } else if (chosen == kAboutCommand) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <windows.h>
+#include <commdlg.h>
 #include <shellapi.h>
 
 #include <functional>
@@ -40,6 +41,14 @@ class MainWindow {
   // The context menu as it stands now (the syntax chosen checked, the export choices that are
   // on too); the caller destroys it.
   HMENU build_context_menu() const;
+  // Import Picture...: the pictures chosen are made into the working folder's tileset and
+  // maps (the window's flip redundancy boxes say whether mirror images are one tile), and the
+  // folder is scanned again.
+  void import_pictures();
+  // How the pictures to import are chosen, starting in a folder; the tests answer.
+  void set_picture_chooser(std::function<std::vector<std::string>(const std::string&)> choose) {
+    choose_pictures_ = std::move(choose);
+  }
   // The hover tips of the controls: their help texts.
   HWND hover_tips() const { return hover_tips_; }
   // Does what the context menu's entry of that command id does.
@@ -86,6 +95,10 @@ class MainWindow {
   bool whats_this_ = false;
   HWND hover_tips_ = nullptr;
   std::vector<std::wstring> tips_;  // the texts the tips show
+  // The system's dialog for opening files, several at once.
+  static std::vector<std::string> ChoosePictures(HWND owner, const std::string& start);
+  std::function<std::vector<std::string>(const std::string&)> choose_pictures_ =
+      [this](const std::string& start) { return ChoosePictures(window_, start); };
   std::function<void(const std::string&)> open_folder_ = [](const std::string& folder) {
     ShellExecuteW(nullptr, L"open", WideText(folder).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
   };

@@ -436,6 +436,37 @@ class MainWindowTest : public QObject {
     QApplication::setFont(normal);
   }
 
+  // Import Picture...: the pictures chosen become the working folder's tileset and maps, and
+  // the folder is scanned again.
+  void importsAPictureIntoTheWorkingFolder() {
+    fixture::TempFolder source, dir;
+    fixture::Tileset t;
+    t.pixels.assign(64 * 2, 1);
+    for (int i = 0; i < 64; ++i) t.pixels[64 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i % 4);
+    fixture::MakeTileset(t).write(source / "tiles.gbr");
+    fixture::MakeOldMap(fixture::OldMapOfTiles({0, 1, 1}, "tiles.gbr")).write(source / "m.gbm");
+    fixture::FakePrompts prompts;
+    {
+      MainWindow drawn(&prompts);
+      drawn.scan(QString::fromStdString(source.path().string()));
+      drawn.session().preview(false, 1);
+    }
+    MainWindow w(&prompts);
+    w.scan(QString::fromStdString(dir.path().string()));
+    QString started_in;
+    w.set_picture_chooser([&](const QString& start) {
+      started_in = start;
+      return QStringList{QString::fromStdString((source / "preview/m.png").string())};
+    });
+    w.import_pictures();
+    QCOMPARE(started_in, QString::fromStdString(dir.folder().path()));
+    QVERIFY(dir.exists("m.gbr"));
+    QVERIFY(dir.exists("m.gbm"));
+    QCOMPARE(Text(w, Control::kFileText),
+             QStringLiteral("found one valid 8x8 tileset: m.gbr and 1 valid maps"));
+    QVERIFY(prompts.messages.empty());
+  }
+
   void showsHelpForTheFocusedControlAndForALabel() {
     fixture::FakePrompts prompts;
     MainWindow w(&prompts);

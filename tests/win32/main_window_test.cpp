@@ -14,6 +14,7 @@
 #include "app/title.h"
 #include "app/window_template.h"
 #include "platform/native_path.h"
+#include "platform/png_encoder.h"
 #include "support/fake_prompts.h"
 #include "support/temp_folder.h"
 #include "win32/resource_ids.h"
@@ -256,6 +257,34 @@ TEST_F(WindowTest, TheContextMenuOffersWhatComesNext) {
   tool.lpszText = tip;
   SendMessageW(tips, TTM_GETTEXTW, 1024, reinterpret_cast<LPARAM>(&tool));
   EXPECT_EQ(Utf8Text(tip), std::string(HelpText(Control::kOptimize)));
+}
+
+// Import Picture...: the picture chosen becomes the working folder's tileset and map, and the
+// folder is scanned again.
+TEST_F(WindowTest, ImportsAPictureIntoTheWorkingFolder) {
+  fixture::TempFolder pictures;
+  std::vector<std::uint8_t> rgb;
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 16; ++x) {
+      const std::uint8_t v = x < 8 ? 255 : static_cast<std::uint8_t>(85 * (x % 4));
+      rgb.insert(rgb.end(), {v, v, v});
+    }
+  }
+  const std::optional<std::vector<std::uint8_t>> png = EncodePng(16, 8, rgb);
+  ASSERT_TRUE(png);
+  pictures.write("pic.png", *png);
+  window.scan(Utf8Path(dir.path()));
+  std::string started_in;
+  window.set_picture_chooser([&](const std::string& start) {
+    started_in = start;
+    return std::vector<std::string>{Utf8Path(pictures / "pic.png")};
+  });
+  window.import_pictures();
+  EXPECT_EQ(started_in, dir.folder().path());
+  EXPECT_TRUE(dir.exists("pic.gbr"));
+  EXPECT_TRUE(dir.exists("pic.gbm"));
+  EXPECT_EQ(text(Control::kFileText), "found one valid 8x8 tileset: pic.gbr and 1 valid maps");
+  EXPECT_TRUE(prompts.messages.empty());
 }
 
 // The syntax chosen is checked in the context menu; its entries are grayed while Binary Format
