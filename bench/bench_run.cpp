@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +35,7 @@
 #include "platform/text.h"
 #include "samples/wave_sample.h"
 #include "support/fake_prompts.h"
+#include "platform/png_encoder.h"
 #include "support/object_builder.h"
 #include "support/temp_folder.h"
 #include "support/wave_builder.h"
@@ -392,12 +394,53 @@ int ExportMapOnly(char** argv) {
   return prompts.messages.empty() ? 0 : 1;
 }
 
+// A picture for the import: side x side pixels of 8x8 tiles in 8 palettes of 4 colours each.
+// distinct: every tile its own pattern (1024 of them at 256 pixels); else 64 patterns repeated
+// and mirrored, as a drawn level repeats its tiles.
+void MakePicture(const fs::path& path, std::size_t side, bool distinct) {
+  std::mt19937 random(11);
+  std::array<std::array<std::uint32_t, 4>, 8> palettes{};
+  for (auto& p : palettes) {
+    for (auto& c : p) c = random() & 0xffffff;
+  }
+  std::vector<std::array<std::uint8_t, 64>> patterns(distinct ? 1024 : 64);
+  for (auto& p : patterns) {
+    for (auto& v : p) v = static_cast<std::uint8_t>(random() % 4);
+  }
+  const std::size_t cells = side / 8;
+  std::vector<std::uint8_t> rgb(side * side * 3);
+  for (std::size_t cy = 0; cy < cells; ++cy) {
+    for (std::size_t cx = 0; cx < cells; ++cx) {
+      const std::size_t cell = cy * cells + cx;
+      const auto& pattern = patterns[distinct ? cell % patterns.size() : random() % patterns.size()];
+      const auto& palette = palettes[distinct ? cell % 8 : random() % 8];
+      const bool flip = !distinct && random() % 2 == 0;
+      for (std::size_t y = 0; y < 8; ++y) {
+        for (std::size_t x = 0; x < 8; ++x) {
+          const std::uint32_t c = palette[pattern[y * 8 + (flip ? 7 - x : x)]];
+          std::uint8_t* out = rgb.data() + ((cy * 8 + y) * side + cx * 8 + x) * 3;
+          out[0] = static_cast<std::uint8_t>(c >> 16);
+          out[1] = static_cast<std::uint8_t>(c >> 8);
+          out[2] = static_cast<std::uint8_t>(c);
+        }
+      }
+    }
+  }
+  fs::create_directories(path.parent_path());
+  const std::optional<std::vector<std::uint8_t>> png = pixolan::EncodePng(
+      static_cast<std::uint32_t>(side), static_cast<std::uint32_t>(side), rgb);
+  if (png) fixture::WriteBytes(path, *png);
+}
+
 int MakeInputs(int argc, char** argv) {
   const std::string what = argv[2];
   const fs::path dir = argv[3];
   if (what == "wave") MakeWave(dir, std::atoi(argv[4]));
   if (what == "fit") MakeFitterizerFolder(dir);
   if (what == "levels") WriteLevelSet(dir);
+  if (what == "picture" && argc >= 6) {
+    MakePicture(dir, std::strtoul(argv[4], nullptr, 10), std::strcmp(argv[5], "distinct") == 0);
+  }
   if (what == "maps" && argc >= 8) {
     WriteMapFolder(dir, static_cast<Tiles>(std::atoi(argv[4])), std::atoi(argv[5]),
                    std::strcmp(argv[6], "new") == 0,
@@ -632,6 +675,42 @@ class Bench {
     fs::remove_all(dir);
   }
 
+  // The import of a picture into a folder of its own, by turns with plain I/O and cp of the
+  // picture: its time is mostly the decoding, the palette search and the proof.
+  void Import() {
+    struct Picture {
+      int side;
+      bool distinct;
+      const char* what;
+    };
+    for (const Picture& p : {Picture{256, true, "256x256 picture of 1024 distinct 8x8 tiles"},
+                             Picture{2048, false, "2048x2048 picture of 64 tiles repeated"}}) {
+      const fs::path picture = dir_.path() / "import" / "picture.png";
+      const fs::path out = dir_.path() / "import-out";
+      Make(self_, {"picture", picture.string(), std::to_string(p.side),
+                   p.distinct ? "distinct" : "repeated"});
+      fs::create_directories(out);
+      const std::vector<std::string> run = {pixolan_, "-q", "import", "--force",
+                                            "--hflip-redundancy", picture.string(), out.string()};
+      Run(run, 1);
+      const std::vector<std::string> inputs = {picture.string()};
+      const Turns turns = RunByTurns(
+          {{run, nullptr}, PlainIo(inputs, FilesBytes(InputFiles(out))), Copy(inputs)}, Runs());
+      Row row{std::string("import: ") + p.what,
+              turns.measure(0),
+              turns.measure(1).seconds,
+              kPlainIo,
+              turns.measure(2).seconds,
+              kCopy,
+              Mb(FilesBytes(inputs)),
+              ""};
+      rows_.push_back(row);
+      Print({row});
+      fs::remove_all(dir_.path() / "import");
+      fs::remove_all(out);
+    }
+  }
+
   void Fitterizer() {
     const fs::path dir = dir_.path() / "fit";
     Make(self_, {"fit", dir.string()});
@@ -749,6 +828,7 @@ int main(int argc, char** argv) {
     bench.Start();
     bench.Wave();
     bench.Fitterizer();
+    bench.Import();
     bench.Maps();
   }
   bench.Window((fs::path(argv[1]).parent_path() / "pixolan-gui").string());

@@ -129,27 +129,40 @@ bool DrawsAsThePictures(const std::vector<Made>& files, const std::vector<RgbaPi
   }
   for (std::size_t i = 0; i < pictures.size(); ++i) {
     const RgbaPicture& picture = pictures[i];
+    // Drawn a row of cells at a time, so that the proof costs no picture of its own.
     RenderFailure failure;
-    const std::optional<ColourPicture> drawn = RenderMapInColour(
-        scratch->folder(), files[0].name, files[i + 1].name, kMaxDecodedPixels, &failure);
-    if (!drawn || drawn->width != picture.width || drawn->height != picture.height) {
+    std::optional<MapDrawing> drawing =
+        MapDrawing::Open(scratch->folder(), files[0].name, files[i + 1].name, &failure);
+    if (!drawing || drawing->width() != picture.width || drawing->height() != picture.height) {
       prompts.message_box(kCouldNotImport, Format("%s: its map could not be drawn back: %s",
                                                   Escaped(picture.name).c_str(),
                                                   failure.text.c_str()));
       return false;
     }
-    for (std::size_t p = 0; p < std::size_t{picture.width} * picture.height; ++p) {
-      const std::uint8_t* want = picture.rgba.data() + 4 * p;
-      const std::uint8_t* got = drawn->rgb.data() + 3 * p;
-      if (want[3] == 0 || std::equal(got, got + 3, want)) continue;
-      prompts.message_box(
-          kCouldNotImport,
-          Format("%s: its map would draw the pixel at (%s, %s) as #%02x%02x%02x, not "
-                 "#%02x%02x%02x; nothing is written",
-                 Escaped(picture.name).c_str(), std::to_string(p % picture.width).c_str(),
-                 std::to_string(p / picture.width).c_str(), got[0], got[1], got[2], want[0],
-                 want[1], want[2]));
-      return false;
+    const std::vector<Colour> colours = drawing->colours();
+    MapDrawing::Band band;
+    const std::size_t width = picture.width;
+    for (std::uint64_t b = 0; b < drawing->bands(); ++b) {
+      if (!drawing->draw_band(b, band, &failure)) {
+        prompts.message_box(kCouldNotImport, failure.text);
+        return false;
+      }
+      for (std::size_t k = 0; k < band.colours.size(); ++k) {
+        const std::size_t x = k % width, y = b * drawing->band_height() + k / width;
+        const std::uint8_t* want = picture.rgba.data() + 4 * (y * width + x);
+        const Colour& got = colours[band.colours[k]];
+        if (want[3] == 0 || (got.red == want[0] && got.green == want[1] && got.blue == want[2])) {
+          continue;
+        }
+        prompts.message_box(
+            kCouldNotImport,
+            Format("%s: its map would draw the pixel at (%s, %s) as #%02x%02x%02x, not "
+                   "#%02x%02x%02x; nothing is written",
+                   Escaped(picture.name).c_str(), std::to_string(x).c_str(),
+                   std::to_string(y).c_str(), got.red, got.green, got.blue, want[0], want[1],
+                   want[2]));
+        return false;
+      }
     }
   }
   return true;

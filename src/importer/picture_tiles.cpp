@@ -1,6 +1,7 @@
 #include "importer/picture_tiles.h"
 
 #include <algorithm>
+#include <array>
 #include <unordered_map>
 
 #include "platform/text.h"
@@ -9,16 +10,17 @@ namespace pixolan {
 
 namespace {
 
-// A pixel of a cut tile: its colour, or this for a fully transparent one.
-constexpr std::uint32_t kTransparent = 0xffffffffu;
+// A pixel of a cut tile: the number of its colour among the tile's, or this for a fully
+// transparent one. A byte a pixel: a large picture's tiles take a quarter of its RGBA.
+constexpr std::uint8_t kTransparent = 0xff;
 // The problems of one kind named one by one before the rest are counted.
 constexpr std::size_t kMostNamed = 20;
 
 struct CutTile {
   std::size_t picture = 0;
-  std::uint32_t x = 0, y = 0;         // its top left pixel
-  std::vector<std::uint32_t> pixels;  // row by row
-  std::vector<Rgb> colours;           // its opaque colours, each once, in order of value
+  std::uint32_t x = 0, y = 0;        // its top left pixel
+  std::vector<std::uint8_t> pixels;  // row by row: numbers into colours, or kTransparent
+  std::vector<Rgb> colours;          // its opaque colours, each once, in order of value
 };
 
 // Names problems one by one up to kMostNamed, then says how many more there were.
@@ -60,10 +62,14 @@ std::string Where(const RgbaPicture& picture, std::uint32_t x, std::uint32_t y) 
 // transparent and tiles of more colours than a palette holds.
 void Cut(const RgbaPicture& picture, std::size_t index, const ImportOptions& options,
          std::vector<CutTile>& tiles, Problems& problems) {
+  // A fully transparent pixel while a tile is read: no colour of 24 bits is this.
+  constexpr std::uint32_t kClear = 0xffffffffu;
   const std::uint32_t tw = options.tile.width, th = options.tile.height;
+  std::vector<std::uint32_t> colours;
   for (std::uint32_t ty = 0; ty < picture.height; ty += th) {
     for (std::uint32_t tx = 0; tx < picture.width; tx += tw) {
       CutTile tile{index, tx, ty, {}, {}};
+      colours.clear();
       for (std::uint32_t y = ty; y < ty + th; ++y) {
         for (std::uint32_t x = tx; x < tx + tw; ++x) {
           const std::uint8_t* p = picture.rgba.data() + (std::size_t{y} * picture.width + x) * 4;
@@ -73,16 +79,25 @@ void Cut(const RgbaPicture& picture, std::size_t index, const ImportOptions& opt
                                 "a pixel is opaque or fully transparent",
                                 Escaped(picture.name).c_str(), x, y, unsigned{p[3]}));
           }
-          const std::uint32_t colour =
-              p[3] == 0 ? kTransparent
-                        : (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
-          tile.pixels.push_back(colour);
-          if (colour != kTransparent) tile.colours.push_back(colour);
+          colours.push_back(p[3] == 0 ? kClear
+                                      : (std::uint32_t{p[0]} << 16) |
+                                            (std::uint32_t{p[1]} << 8) | p[2]);
         }
+      }
+      for (const std::uint32_t c : colours) {
+        if (c != kClear) tile.colours.push_back(c);
       }
       std::sort(tile.colours.begin(), tile.colours.end());
       tile.colours.erase(std::unique(tile.colours.begin(), tile.colours.end()),
                          tile.colours.end());
+      for (const std::uint32_t c : colours) {
+        const auto at = std::find(tile.colours.begin(), tile.colours.end(), c);
+        // A tile of more colours than a number holds is refused below: its pixels are not used.
+        const auto number = static_cast<std::size_t>(at - tile.colours.begin());
+        tile.pixels.push_back(c == kClear || number >= kTransparent
+                                  ? kTransparent
+                                  : static_cast<std::uint8_t>(number));
+      }
       if (tile.colours.size() > options.limits.colours) {
         problems.add("colours", Format("%s has %s colours, more than the %s of a palette",
                                        Where(picture, tx, ty).c_str(),
@@ -126,14 +141,14 @@ std::optional<PaletteChoice> GreyPalette(const std::vector<RgbaPicture>& picture
 
 // The tile's pixels as the colour numbers of the palette (transparent: 0).
 std::vector<std::uint8_t> Indexed(const CutTile& tile, const std::vector<Rgb>& palette) {
+  std::array<std::uint8_t, 256> number{};  // the tile's colours in the palette
+  for (std::size_t k = 0; k < tile.colours.size() && k < kTransparent; ++k) {
+    const auto at = std::find(palette.begin(), palette.end(), tile.colours[k]);
+    number[k] = at == palette.end() ? 0 : static_cast<std::uint8_t>(at - palette.begin());
+  }
   std::vector<std::uint8_t> out;
   out.reserve(tile.pixels.size());
-  for (const std::uint32_t c : tile.pixels) {
-    const auto at = std::find(palette.begin(), palette.end(), c);
-    out.push_back(c == kTransparent || at == palette.end()
-                      ? 0
-                      : static_cast<std::uint8_t>(at - palette.begin()));
-  }
+  for (const std::uint8_t k : tile.pixels) out.push_back(k == kTransparent ? 0 : number[k]);
   return out;
 }
 
