@@ -16,11 +16,19 @@ constexpr std::uint8_t kTransparent = 0xff;
 // The problems of one kind named one by one before the rest are counted.
 constexpr std::size_t kMostNamed = 20;
 
+// A tile of a picture; its pixels stand in the cut's one buffer (a large picture is tens of
+// thousands of tiles, which would each cost an allocation of their own).
 struct CutTile {
   std::size_t picture = 0;
-  std::uint32_t x = 0, y = 0;        // its top left pixel
-  std::vector<std::uint8_t> pixels;  // row by row: numbers into colours, or kTransparent
-  std::vector<Rgb> colours;          // its opaque colours, each once, in order of value
+  std::uint32_t x = 0, y = 0;  // its top left pixel
+  std::size_t at = 0;          // its pixels in Cut::pixels, row by row: numbers into colours
+  std::vector<Rgb> colours;    // its opaque colours, each once, in order of value
+};
+
+struct Cut {
+  std::vector<CutTile> tiles;
+  std::vector<std::uint8_t> pixels;  // numbers into their tile's colours, or kTransparent
+  std::size_t tile_bytes = 0;
 };
 
 // Names problems one by one up to kMostNamed, then says how many more there were.
@@ -60,15 +68,15 @@ std::string Where(const RgbaPicture& picture, std::uint32_t x, std::uint32_t y) 
 
 // The tiles of one picture, row by row of tiles; problems for pixels that are partly
 // transparent and tiles of more colours than a palette holds.
-void Cut(const RgbaPicture& picture, std::size_t index, const ImportOptions& options,
-         std::vector<CutTile>& tiles, Problems& problems) {
+void CutPicture(const RgbaPicture& picture, std::size_t index, const ImportOptions& options,
+                Cut& cut, Problems& problems) {
   // A fully transparent pixel while a tile is read: no colour of 24 bits is this.
   constexpr std::uint32_t kClear = 0xffffffffu;
   const std::uint32_t tw = options.tile.width, th = options.tile.height;
   std::vector<std::uint32_t> colours;
   for (std::uint32_t ty = 0; ty < picture.height; ty += th) {
     for (std::uint32_t tx = 0; tx < picture.width; tx += tw) {
-      CutTile tile{index, tx, ty, {}, {}};
+      CutTile tile{index, tx, ty, cut.pixels.size(), {}};
       colours.clear();
       for (std::uint32_t y = ty; y < ty + th; ++y) {
         for (std::uint32_t x = tx; x < tx + tw; ++x) {
@@ -94,9 +102,9 @@ void Cut(const RgbaPicture& picture, std::size_t index, const ImportOptions& opt
         const auto at = std::find(tile.colours.begin(), tile.colours.end(), c);
         // A tile of more colours than a number holds is refused below: its pixels are not used.
         const auto number = static_cast<std::size_t>(at - tile.colours.begin());
-        tile.pixels.push_back(c == kClear || number >= kTransparent
-                                  ? kTransparent
-                                  : static_cast<std::uint8_t>(number));
+        cut.pixels.push_back(c == kClear || number >= kTransparent
+                                 ? kTransparent
+                                 : static_cast<std::uint8_t>(number));
       }
       if (tile.colours.size() > options.limits.colours) {
         problems.add("colours", Format("%s has %s colours, more than the %s of a palette",
@@ -104,7 +112,7 @@ void Cut(const RgbaPicture& picture, std::size_t index, const ImportOptions& opt
                                        std::to_string(tile.colours.size()).c_str(),
                                        std::to_string(options.limits.colours).c_str()));
       }
-      tiles.push_back(std::move(tile));
+      cut.tiles.push_back(std::move(tile));
     }
   }
 }
@@ -140,15 +148,19 @@ std::optional<PaletteChoice> GreyPalette(const std::vector<RgbaPicture>& picture
 }
 
 // The tile's pixels as the colour numbers of the palette (transparent: 0).
-std::vector<std::uint8_t> Indexed(const CutTile& tile, const std::vector<Rgb>& palette) {
+std::vector<std::uint8_t> Indexed(const Cut& cut, const CutTile& tile,
+                                  const std::vector<Rgb>& palette) {
   std::array<std::uint8_t, 256> number{};  // the tile's colours in the palette
   for (std::size_t k = 0; k < tile.colours.size() && k < kTransparent; ++k) {
     const auto at = std::find(palette.begin(), palette.end(), tile.colours[k]);
     number[k] = at == palette.end() ? 0 : static_cast<std::uint8_t>(at - palette.begin());
   }
   std::vector<std::uint8_t> out;
-  out.reserve(tile.pixels.size());
-  for (const std::uint8_t k : tile.pixels) out.push_back(k == kTransparent ? 0 : number[k]);
+  out.reserve(cut.tile_bytes);
+  for (std::size_t i = tile.at; i < tile.at + cut.tile_bytes; ++i) {
+    const std::uint8_t k = cut.pixels[i];
+    out.push_back(k == kTransparent ? 0 : number[k]);
+  }
   return out;
 }
 
@@ -205,7 +217,8 @@ class TileIndex {
 std::optional<ImportedTiles> CutIntoTiles(const std::vector<RgbaPicture>& pictures,
                                           const ImportOptions& options,
                                           std::vector<std::string>& problems) {
-  std::vector<CutTile> cut;
+  Cut cut;
+  cut.tile_bytes = std::size_t{options.tile.width} * options.tile.height;
   {
     Problems said(problems);
     for (std::size_t i = 0; i < pictures.size(); ++i) {
@@ -219,7 +232,7 @@ std::optional<ImportedTiles> CutIntoTiles(const std::vector<RgbaPicture>& pictur
                                 options.tile.height));
         continue;
       }
-      Cut(p, i, options, cut, said);
+      CutPicture(p, i, options, cut, said);
     }
   }
   if (!problems.empty()) return std::nullopt;
@@ -228,15 +241,17 @@ std::optional<ImportedTiles> CutIntoTiles(const std::vector<RgbaPicture>& pictur
   {
     Problems said(problems);
     if (options.dmg) {
-      choice = GreyPalette(pictures, cut, said);
+      choice = GreyPalette(pictures, cut.tiles, said);
     } else {
       std::vector<std::vector<Rgb>> sets;
-      for (const CutTile& tile : cut) sets.push_back(tile.colours);
+      for (const CutTile& tile : cut.tiles) sets.push_back(tile.colours);
       choice = ChoosePalettes(sets, options.limits);
-      for (std::size_t t = 0; t < cut.size() && !choice->fits; ++t) {
+      for (std::size_t t = 0; t < cut.tiles.size() && !choice->fits; ++t) {
         if (!choice->fitting[t].empty()) continue;
         said.add("palettes", Format("%s fits in none of the %s palettes the others leave",
-                                    Where(pictures[cut[t].picture], cut[t].x, cut[t].y).c_str(),
+                                    Where(pictures[cut.tiles[t].picture], cut.tiles[t].x,
+                                          cut.tiles[t].y)
+                                        .c_str(),
                                     std::to_string(options.limits.palettes).c_str()));
       }
     }
@@ -255,7 +270,7 @@ std::optional<ImportedTiles> CutIntoTiles(const std::vector<RgbaPicture>& pictur
       // The palette under which the tile is one already there, else the first that holds it.
       std::optional<ImportedCell> cell;
       for (const std::size_t p : choice->fitting[t]) {
-        cell = index.find(Indexed(cut[t], out.palettes[p]));
+        cell = index.find(Indexed(cut, cut.tiles[t], out.palettes[p]));
         if (cell) {
           cell->palette = static_cast<std::uint8_t>(p);
           break;
@@ -263,7 +278,7 @@ std::optional<ImportedTiles> CutIntoTiles(const std::vector<RgbaPicture>& pictur
       }
       if (!cell) {
         const std::size_t p = choice->fitting[t].front();
-        cell = index.add(Indexed(cut[t], out.palettes[p]), static_cast<std::uint8_t>(p));
+        cell = index.add(Indexed(cut, cut.tiles[t], out.palettes[p]), static_cast<std::uint8_t>(p));
       }
       map.cells.push_back(*cell);
     }

@@ -198,6 +198,8 @@ TEST(RunImport, GivesBackTheDemoAsItDraws) {
       << e.str();
   EXPECT_EQ(o.str().rfind("imported: 2 maps, ", 0), 0u) << o.str();
   EXPECT_NE(o.str().find("(the fewest there are)"), std::string::npos) << o.str();
+  // The demo's maps use palettes 0 and 1 of its tileset: no more come back.
+  EXPECT_NE(o.str().find(", 2 palettes "), std::string::npos) << o.str();
   for (const char* map : {"level", "title"}) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;

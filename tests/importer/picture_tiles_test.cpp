@@ -117,6 +117,35 @@ TEST(CutIntoTiles, DrawsBackEveryPixelOfThePictures) {
   }
 }
 
+// Every tile size the import takes: a picture of four tiles, one of them another mirrored,
+// draws back as it is, the mirror image one tile with the others.
+TEST(CutIntoTiles, TakesEveryTileSize) {
+  for (const TileSize size : {TileSize{8, 8}, TileSize{8, 16}, TileSize{16, 16}, TileSize{32, 32}}) {
+    RgbaPicture p{"p.png", 2 * size.width, 2 * size.height, {}};
+    for (std::uint32_t y = 0; y < p.height; ++y) {
+      for (std::uint32_t x = 0; x < p.width; ++x) {
+        const std::uint32_t tile = (y / size.height) * 2 + x / size.width;
+        const std::uint32_t tx = x % size.width, ty = y % size.height;
+        const std::uint32_t sx = tile == 3 ? size.width - 1 - tx : tx;  // tile 3 mirrors tile 0
+        const std::uint32_t step = tile == 3 ? 1 : tile + 1;
+        const std::uint8_t v = static_cast<std::uint8_t>(85 * ((sx * 3 + ty * step) % 4));
+        p.rgba.insert(p.rgba.end(), {v, v, v, 255});
+      }
+    }
+    ImportOptions options;
+    options.tile = size;
+    options.hflip_redundancy = true;
+    std::vector<std::string> problems;
+    const std::optional<ImportedTiles> tiles = CutIntoTiles({p}, options, problems);
+    ASSERT_TRUE(tiles) << size.width << "x" << size.height;
+    EXPECT_EQ(tiles->tiles.size(), 3u) << size.width << "x" << size.height;
+    const std::vector<Rgb> drawn = DrawnBack(*tiles, tiles->maps[0]);
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+      ASSERT_EQ(drawn[i], Rgb{p.rgba[4 * i]} * 0x010101u) << size.width << "x" << size.height;
+    }
+  }
+}
+
 TEST(CutIntoTiles, SaysWhyAPictureCannotBeImported) {
   struct Case {
     const char* what;
