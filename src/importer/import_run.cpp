@@ -228,7 +228,8 @@ ImportReport RunImport(const ImportRequest& request, Readout& readout, Prompts& 
   if (pictures.empty()) return report;
   readout.set_text(TextArea::kFile, "choosing the palettes and the tiles...");
   std::vector<std::string> problems;
-  const std::optional<ImportedTiles> tiles = CutIntoTiles(pictures, request.options, problems);
+  const std::optional<ImportedTiles> tiles =
+      CutIntoTiles(pictures, request.options, problems, &readout);
   for (const std::string& problem : problems) prompts.message_box(kCouldNotImport, problem);
   if (!tiles) return report;
 

@@ -216,7 +216,8 @@ class TileIndex {
 
 std::optional<ImportedTiles> CutIntoTiles(const std::vector<RgbaPicture>& pictures,
                                           const ImportOptions& options,
-                                          std::vector<std::string>& problems) {
+                                          std::vector<std::string>& problems,
+                                          Progress* progress) {
   Cut cut;
   cut.tile_bytes = std::size_t{options.tile.width} * options.tile.height;
   {
@@ -263,6 +264,12 @@ std::optional<ImportedTiles> CutIntoTiles(const std::vector<RgbaPicture>& pictur
   out.palettes = choice->palettes;
   out.proven = choice->proven;
   TileIndex index(options, out);
+  std::optional<ProgressCount> counted;
+  std::optional<BatchedSteps> steps;
+  if (progress != nullptr) {
+    counted.emplace(*progress, cut.tiles.size());
+    steps.emplace(*progress);
+  }
   std::size_t t = 0;
   for (const RgbaPicture& picture : pictures) {
     ImportedMap map{picture.width / options.tile.width, picture.height / options.tile.height, {}};
@@ -281,6 +288,7 @@ std::optional<ImportedTiles> CutIntoTiles(const std::vector<RgbaPicture>& pictur
         cell = index.add(Indexed(cut, cut.tiles[t], out.palettes[p]), static_cast<std::uint8_t>(p));
       }
       map.cells.push_back(*cell);
+      if (steps) steps->step();
     }
     out.maps.push_back(std::move(map));
   }

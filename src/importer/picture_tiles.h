@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "files/progress.h"
 #include "importer/palette_search.h"
 
 namespace pixolan {
@@ -66,8 +67,10 @@ inline constexpr std::size_t kMaxImportedPixelBytes = 65536;
 // each reason (a size that is no multiple of the tile, partly transparent pixels, tiles of
 // more than four colours or that no palette can hold, by their pixel positions; more tiles
 // than a tileset holds).
+// progress, when given, steps once a tile as the tiles are made.
 std::optional<ImportedTiles> CutIntoTiles(const std::vector<RgbaPicture>& pictures,
                                           const ImportOptions& options,
-                                          std::vector<std::string>& problems);
+                                          std::vector<std::string>& problems,
+                                          Progress* progress = nullptr);
 
 }  // namespace pixolan

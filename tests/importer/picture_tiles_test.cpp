@@ -146,6 +146,21 @@ TEST(CutIntoTiles, TakesEveryTileSize) {
   }
 }
 
+// A picture whose tiles a first fit of their colour sets puts into 3 palettes fits in 2, and
+// the import says the 2 are the fewest.
+TEST(CutIntoTiles, FitsAPictureInFewerPalettesThanAFirstFit) {
+  const std::array<std::array<std::uint32_t, 2>, 6> sets = {
+      {{4, 7}, {0, 2}, {2, 7}, {3, 5}, {5, 6}, {3, 5}}};
+  const RgbaPicture p = Picture("p.png", 6, [&](std::uint32_t t, std::uint32_t x, std::uint32_t) {
+    return sets[t][x < 4 ? 0 : 1] * 0x202020u;
+  });
+  std::vector<std::string> problems;
+  const std::optional<ImportedTiles> tiles = CutIntoTiles({p}, {}, problems);
+  ASSERT_TRUE(tiles);
+  EXPECT_EQ(tiles->palettes.size(), 2u);
+  EXPECT_TRUE(tiles->proven);
+}
+
 TEST(CutIntoTiles, SaysWhyAPictureCannotBeImported) {
   struct Case {
     const char* what;
