@@ -233,8 +233,10 @@ ImportReport RunImport(const ImportRequest& request, Readout& readout, Prompts& 
   for (const std::string& problem : problems) prompts.message_box(kCouldNotImport, problem);
   if (!tiles) return report;
 
-  const std::string tileset =
-      (request.name.empty() ? PictureBase(request.pictures.front()) : request.name) + ".gbr";
+  std::string name = request.name.empty() ? PictureBase(request.pictures.front()) : request.name;
+  // A name given with its extension keeps one.
+  if (name.size() > 4 && LowerCase(name.substr(name.size() - 4)) == ".gbr") name.resize(name.size() - 4);
+  const std::string tileset = name + ".gbr";
   std::vector<std::string> maps;
   for (const std::string& path : request.pictures) maps.push_back(PictureBase(path) + ".gbm");
   const std::vector<Made> files = MakeFiles(*tiles, tileset, maps);
