@@ -32,10 +32,10 @@
 #include <vector>
 
 #include "exporter/map_export.h"
+#include "platform/png_encoder.h"
 #include "platform/text.h"
 #include "samples/wave_sample.h"
 #include "support/fake_prompts.h"
-#include "platform/png_encoder.h"
 #include "support/object_builder.h"
 #include "support/temp_folder.h"
 #include "support/wave_builder.h"
@@ -412,7 +412,8 @@ void MakePicture(const fs::path& path, std::size_t side, bool distinct) {
   for (std::size_t cy = 0; cy < cells; ++cy) {
     for (std::size_t cx = 0; cx < cells; ++cx) {
       const std::size_t cell = cy * cells + cx;
-      const auto& pattern = patterns[distinct ? cell % patterns.size() : random() % patterns.size()];
+      const auto& pattern =
+          patterns[distinct ? cell % patterns.size() : random() % patterns.size()];
       const auto& palette = palettes[distinct ? cell % 8 : random() % 8];
       const bool flip = !distinct && random() % 2 == 0;
       for (std::size_t y = 0; y < 8; ++y) {
@@ -427,8 +428,8 @@ void MakePicture(const fs::path& path, std::size_t side, bool distinct) {
     }
   }
   fs::create_directories(path.parent_path());
-  const std::optional<std::vector<std::uint8_t>> png = pixolan::EncodePng(
-      static_cast<std::uint32_t>(side), static_cast<std::uint32_t>(side), rgb);
+  const std::optional<std::vector<std::uint8_t>> png =
+      pixolan::EncodePng(static_cast<std::uint32_t>(side), static_cast<std::uint32_t>(side), rgb);
   if (png) fixture::WriteBytes(path, *png);
 }
 
@@ -690,20 +691,17 @@ class Bench {
       Make(self_, {"picture", picture.string(), std::to_string(p.side),
                    p.distinct ? "distinct" : "repeated"});
       fs::create_directories(out);
-      const std::vector<std::string> run = {pixolan_, "-q", "import", "--force",
-                                            "--hflip-redundancy", picture.string(), out.string()};
+      const std::vector<std::string> run = {
+          pixolan_,         "-q",        "import", "--force", "--hflip-redundancy",
+          picture.string(), out.string()};
       Run(run, 1);
       const std::vector<std::string> inputs = {picture.string()};
       const Turns turns = RunByTurns(
           {{run, nullptr}, PlainIo(inputs, FilesBytes(InputFiles(out))), Copy(inputs)}, Runs());
-      Row row{std::string("import: ") + p.what,
-              turns.measure(0),
-              turns.measure(1).seconds,
-              kPlainIo,
-              turns.measure(2).seconds,
-              kCopy,
-              Mb(FilesBytes(inputs)),
-              ""};
+      Row row{std::string("import: ") + p.what, turns.measure(0),
+              turns.measure(1).seconds,         kPlainIo,
+              turns.measure(2).seconds,         kCopy,
+              Mb(FilesBytes(inputs)),           ""};
       rows_.push_back(row);
       Print({row});
       fs::remove_all(dir_.path() / "import");

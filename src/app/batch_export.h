@@ -28,7 +28,7 @@ using ExportRunFn = std::function<void(const Folder& folder, RunOutputs& outputs
 // and export_tileset from the answer, then runs the export once for each tileset, in order.
 // The outputs go into exports (the folder, or a view of it that puts them elsewhere).
 void RunBatchExport(const Folder& folder, const Folder& exports,
-                    std::span<const FoundFile> tilesets, Workspace& ws,
-                    Controls& controls, Prompts& prompts, const ExportRunFn& export_run);
+                    std::span<const FoundFile> tilesets, Workspace& ws, Controls& controls,
+                    Prompts& prompts, const ExportRunFn& export_run);
 
 }  // namespace pixolan

@@ -13,9 +13,9 @@ namespace {
 // form of GBDK's BANKREF, written out so that the source compiles without GBDK's headers.
 std::string BankReference(std::string_view symbol) {
   const std::string s(symbol);
-  return "void __func_" + s + "(void) __banked __naked\r\n{\r\n__asm\r\n" +
-         "\t.local b___func_" + s + "\r\n\t___bank_" + s + " = b___func_" + s +
-         "\r\n\t.globl ___bank_" + s + "\r\n__endasm;\r\n}\r\n\r\n";
+  return "void __func_" + s + "(void) __banked __naked\r\n{\r\n__asm\r\n" + "\t.local b___func_" +
+         s + "\r\n\t___bank_" + s + " = b___func_" + s + "\r\n\t.globl ___bank_" + s +
+         "\r\n__endasm;\r\n}\r\n\r\n";
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 #include <initializer_list>
 #include <vector>
 
-#include "files/classify_file.h"
 #include "app/output_paths.h"
+#include "files/classify_file.h"
 #include "files/object_file.h"
 #include "platform/text.h"
 

@@ -140,10 +140,10 @@ struct Request {
   bool strict = false;                 // status 1 also for what the scan passed over
   std::optional<std::string> depfile;  // optimize, export, preview: a Makefile rule
   bool phony_targets = false;
-  bool prune = false;      // remove the outputs no source writes any more
+  bool prune = false;                 // remove the outputs no source writes any more
   std::optional<std::string> output;  // -o DIR: the outputs into DIR
-  bool optimized = false;  // preview: optimized/ too
-  std::optional<int> scale;  // preview: each pixel a square of N
+  bool optimized = false;             // preview: optimized/ too
+  std::optional<int> scale;           // preview: each pixel a square of N
   // import: the pictures and, last, the folder; the tileset's name, the tile size, the choices.
   std::vector<std::string> import_paths;
   std::optional<std::string> import_name;
@@ -152,7 +152,7 @@ struct Request {
   bool import_hflip = false;
   bool import_vflip = false;
   bool force = false;
-  bool device = false;     // preview: the device check
+  bool device = false;  // preview: the device check
   std::string folder;
 };
 
@@ -340,9 +340,10 @@ void AddPreviewOptions(CLI::App& command, Request& request) {
   command.add_flag("--optimized", request.optimized,
                    "Draw FOLDER/optimized beside the originals and say whether each "
                    "optimized map draws as its original.");
-  command.add_option("--scale", request.scale,
-                     "Make each pixel a square of N (1 to 4; 1: the pictures at their own size, "
-                     "as an imported picture is). Default: 4, 2 or 1 by the picture's size.")
+  command
+      .add_option("--scale", request.scale,
+                  "Make each pixel a square of N (1 to 4; 1: the pictures at their own size, "
+                  "as an imported picture is). Default: 4, 2 or 1 by the picture's size.")
       ->check(CLI::Range(1, 4))
       ->type_name("N");
   command.add_flag("--device", request.device,
@@ -764,8 +765,9 @@ void DescribeCommands(CLI::App& app, Request& request) {
   import->add_flag("--force", request.force,
                    "Replace files of the names the import writes, and import beside another "
                    "tileset of the folder.");
-  import->add_option("PICTURES", request.import_paths,
-                     "The pictures (PNG files), then FOLDER, where the files go.")
+  import
+      ->add_option("PICTURES", request.import_paths,
+                   "The pictures (PNG files), then FOLDER, where the files go.")
       ->required();
   CLI::App* fitterize = app.add_subcommand(
       "fitterize",

@@ -1,8 +1,7 @@
 #include "gui/gui_readout.h"
 
-#include <algorithm>
-
 #include <QApplication>
+#include <algorithm>
 
 #include "app/bar_position.h"
 
@@ -23,8 +22,8 @@ namespace {
 // down to half of it: the template's areas were laid out for the narrow letters of the system
 // the window was made for, and the scan's longest texts need a third line in most fonts.
 void FitText(QLabel& label) {
-  const QFont window_font = label.parentWidget() != nullptr ? label.parentWidget()->font()
-                                                            : QApplication::font();
+  const QFont window_font =
+      label.parentWidget() != nullptr ? label.parentWidget()->font() : QApplication::font();
   label.setFont(window_font);
   const auto fits = [&label] {
     const QRect room = label.contentsRect();

@@ -62,7 +62,9 @@ class MainWindow : public QDialog {
     choose_pictures_ = std::move(choose);
   }
   // How a folder is opened in the file manager (Open Output Folder, Preview); the tests watch.
-  void set_folder_opener(std::function<void(const QString&)> open) { open_folder_ = std::move(open); }
+  void set_folder_opener(std::function<void(const QString&)> open) {
+    open_folder_ = std::move(open);
+  }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

@@ -48,8 +48,7 @@ std::optional<RgbaPicture> ReadPicture(const std::string& path, Readout& readout
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
   bytes.resize(file->read_at(0, bytes.data(), bytes.size()));
   if (file->read_error() != 0) {
-    prompts.message_box(kCouldNotRead,
-                        WithReason(Escaped(path), SystemReason(file->read_error())));
+    prompts.message_box(kCouldNotRead, WithReason(Escaped(path), SystemReason(file->read_error())));
     return std::nullopt;
   }
   std::optional<DecodedPng> png = DecodePng(bytes, reason);
@@ -134,9 +133,9 @@ bool DrawsAsThePictures(const std::vector<Made>& files, const std::vector<RgbaPi
     std::optional<MapDrawing> drawing =
         MapDrawing::Open(scratch->folder(), files[0].name, files[i + 1].name, &failure);
     if (!drawing || drawing->width() != picture.width || drawing->height() != picture.height) {
-      prompts.message_box(kCouldNotImport, Format("%s: its map could not be drawn back: %s",
-                                                  Escaped(picture.name).c_str(),
-                                                  failure.text.c_str()));
+      prompts.message_box(kCouldNotImport,
+                          Format("%s: its map could not be drawn back: %s",
+                                 Escaped(picture.name).c_str(), failure.text.c_str()));
       return false;
     }
     const std::vector<Colour> colours = drawing->colours();
@@ -170,14 +169,12 @@ bool DrawsAsThePictures(const std::vector<Made>& files, const std::vector<RgbaPi
 
 // Whether the names can be written into the folder: no two maps of one name, nothing of
 // those names there already and no other tileset beside them, unless force says so.
-bool NamesFree(const Folder& folder, const std::vector<Made>& files, bool force,
-               Prompts& prompts) {
+bool NamesFree(const Folder& folder, const std::vector<Made>& files, bool force, Prompts& prompts) {
   for (std::size_t i = 1; i < files.size(); ++i) {
     for (std::size_t j = 1; j < i; ++j) {
       if (LowerCase(files[i].name) == LowerCase(files[j].name)) {
-        prompts.message_box(kCouldNotImport,
-                            Format("two pictures would both make the map %s",
-                                   Escaped(files[i].name).c_str()));
+        prompts.message_box(kCouldNotImport, Format("two pictures would both make the map %s",
+                                                    Escaped(files[i].name).c_str()));
         return false;
       }
     }
@@ -185,9 +182,9 @@ bool NamesFree(const Folder& folder, const std::vector<Made>& files, bool force,
   if (force) return true;
   for (const Made& f : files) {
     if (!folder.list(f.name).empty()) {
-      prompts.message_box(kCouldNotImport, Format("%s stands in %s already; it is not replaced",
-                                                  Escaped(f.name).c_str(),
-                                                  Escaped(folder.path()).c_str()));
+      prompts.message_box(kCouldNotImport,
+                          Format("%s stands in %s already; it is not replaced",
+                                 Escaped(f.name).c_str(), Escaped(folder.path()).c_str()));
       return false;
     }
   }
@@ -235,7 +232,8 @@ ImportReport RunImport(const ImportRequest& request, Readout& readout, Prompts& 
 
   std::string name = request.name.empty() ? PictureBase(request.pictures.front()) : request.name;
   // A name given with its extension keeps one.
-  if (name.size() > 4 && LowerCase(name.substr(name.size() - 4)) == ".gbr") name.resize(name.size() - 4);
+  if (name.size() > 4 && LowerCase(name.substr(name.size() - 4)) == ".gbr")
+    name.resize(name.size() - 4);
   const std::string tileset = name + ".gbr";
   std::vector<std::string> maps;
   for (const std::string& path : request.pictures) maps.push_back(PictureBase(path) + ".gbm");

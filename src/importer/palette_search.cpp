@@ -110,8 +110,8 @@ std::vector<std::size_t> FirstFit(const std::vector<Mask>& sets, std::size_t col
 std::size_t ApartBound(const std::vector<Mask>& sets, std::size_t colours) {
   std::vector<Mask> apart;
   for (const Mask s : sets) {
-    const bool alone = std::all_of(apart.begin(), apart.end(),
-                                   [&](Mask a) { return Count(a | s) > colours; });
+    const bool alone =
+        std::all_of(apart.begin(), apart.end(), [&](Mask a) { return Count(a | s) > colours; });
     if (alone) apart.push_back(s);
   }
   return apart.size();
@@ -119,14 +119,13 @@ std::size_t ApartBound(const std::vector<Mask>& sets, std::size_t colours) {
 
 // The sets that no other set holds, largest first, each once.
 std::vector<Mask> MaximalSets(std::vector<Mask> sets) {
-  std::sort(sets.begin(), sets.end(), [](Mask a, Mask b) {
-    return Count(a) != Count(b) ? Count(a) > Count(b) : a < b;
-  });
+  std::sort(sets.begin(), sets.end(),
+            [](Mask a, Mask b) { return Count(a) != Count(b) ? Count(a) > Count(b) : a < b; });
   sets.erase(std::unique(sets.begin(), sets.end()), sets.end());
   std::vector<Mask> maximal;
   for (const Mask s : sets) {
-    const bool held = std::any_of(maximal.begin(), maximal.end(),
-                                  [&](Mask m) { return (s & ~m) == 0; });
+    const bool held =
+        std::any_of(maximal.begin(), maximal.end(), [&](Mask m) { return (s & ~m) == 0; });
     if (!held) maximal.push_back(s);
   }
   return maximal;
@@ -177,8 +176,8 @@ PaletteChoice ChoosePalettes(const std::vector<std::vector<Rgb>>& tiles,
     std::vector<std::size_t> assign = FirstFit(sets, limits.colours, sets.size(), palettes);
     std::size_t best = palettes.size();
     const std::size_t lower = std::max<std::size_t>(
-        {ApartBound(sets, limits.colours),
-         (colour_of.size() + limits.colours - 1) / limits.colours, sets.empty() ? 0u : 1u});
+        {ApartBound(sets, limits.colours), (colour_of.size() + limits.colours - 1) / limits.colours,
+         sets.empty() ? 0u : 1u});
     Search search(sets, limits.colours, limits.nodes);
     choice.proven = best == lower || search.run(best, assign, lower);
     choice.nodes = search.nodes();
@@ -212,8 +211,8 @@ PaletteChoice ChoosePalettes(const std::vector<std::vector<Rgb>>& tiles,
   }
   for (std::size_t i = 0; i < tiles.size(); ++i) {
     std::vector<std::size_t> fitting;
-    const bool whole = std::all_of(tiles[i].begin(), tiles[i].end(),
-                                   [&](Rgb c) { return number[c] < 64; });
+    const bool whole =
+        std::all_of(tiles[i].begin(), tiles[i].end(), [&](Rgb c) { return number[c] < 64; });
     for (std::size_t k = 0; k < order.size() && whole; ++k) {
       if ((tile_sets[i] & ~palettes[order[k]]) == 0) fitting.push_back(k);
     }

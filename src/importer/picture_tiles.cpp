@@ -87,17 +87,15 @@ void CutPicture(const RgbaPicture& picture, std::size_t index, const ImportOptio
                                 "a pixel is opaque or fully transparent",
                                 Escaped(picture.name).c_str(), x, y, unsigned{p[3]}));
           }
-          colours.push_back(p[3] == 0 ? kClear
-                                      : (std::uint32_t{p[0]} << 16) |
-                                            (std::uint32_t{p[1]} << 8) | p[2]);
+          colours.push_back(
+              p[3] == 0 ? kClear : (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2]);
         }
       }
       for (const std::uint32_t c : colours) {
         if (c != kClear) tile.colours.push_back(c);
       }
       std::sort(tile.colours.begin(), tile.colours.end());
-      tile.colours.erase(std::unique(tile.colours.begin(), tile.colours.end()),
-                         tile.colours.end());
+      tile.colours.erase(std::unique(tile.colours.begin(), tile.colours.end()), tile.colours.end());
       for (const std::uint32_t c : colours) {
         const auto at = std::find(tile.colours.begin(), tile.colours.end(), c);
         // A tile of more colours than a number holds is refused below: its pixels are not used.
@@ -216,8 +214,7 @@ class TileIndex {
 
 std::optional<ImportedTiles> CutIntoTiles(const std::vector<RgbaPicture>& pictures,
                                           const ImportOptions& options,
-                                          std::vector<std::string>& problems,
-                                          Progress* progress) {
+                                          std::vector<std::string>& problems, Progress* progress) {
   Cut cut;
   cut.tile_bytes = std::size_t{options.tile.width} * options.tile.height;
   {
@@ -249,11 +246,11 @@ std::optional<ImportedTiles> CutIntoTiles(const std::vector<RgbaPicture>& pictur
       choice = ChoosePalettes(sets, options.limits);
       for (std::size_t t = 0; t < cut.tiles.size() && !choice->fits; ++t) {
         if (!choice->fitting[t].empty()) continue;
-        said.add("palettes", Format("%s fits in none of the %s palettes the others leave",
-                                    Where(pictures[cut.tiles[t].picture], cut.tiles[t].x,
-                                          cut.tiles[t].y)
-                                        .c_str(),
-                                    std::to_string(options.limits.palettes).c_str()));
+        said.add(
+            "palettes",
+            Format("%s fits in none of the %s palettes the others leave",
+                   Where(pictures[cut.tiles[t].picture], cut.tiles[t].x, cut.tiles[t].y).c_str(),
+                   std::to_string(options.limits.palettes).c_str()));
       }
     }
   }
@@ -295,10 +292,11 @@ std::optional<ImportedTiles> CutIntoTiles(const std::vector<RgbaPicture>& pictur
   const std::size_t tile_bytes = std::size_t{options.tile.width} * options.tile.height;
   const std::size_t most = std::min(kMaxImportedTiles, kMaxImportedPixelBytes / tile_bytes);
   if (out.tiles.size() > most) {
-    problems.push_back(Format("the pictures make %s different tiles of %ux%u, more than the %s "
-                              "a tileset holds",
-                              std::to_string(out.tiles.size()).c_str(), options.tile.width,
-                              options.tile.height, std::to_string(most).c_str()));
+    problems.push_back(
+        Format("the pictures make %s different tiles of %ux%u, more than the %s "
+               "a tileset holds",
+               std::to_string(out.tiles.size()).c_str(), options.tile.width, options.tile.height,
+               std::to_string(most).c_str()));
     return std::nullopt;
   }
   return out;

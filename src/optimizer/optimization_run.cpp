@@ -93,8 +93,7 @@ OptimizationReport RunOptimization(const Options& options, Workspace& ws, const 
                   CellRewrites(options, ws)});
   report.conversion_skipped = options.convert_to_8x8 && !job->split.converts();
 
-  const std::string tileset_path =
-      JoinPath(outputs.folder_name(kOptimizedFolder), ws.tileset_name);
+  const std::string tileset_path = JoinPath(outputs.folder_name(kOptimizedFolder), ws.tileset_name);
   std::string text = Format("maps are using %d/%d tiles\r\noptimizing tileset: %s", ws.used_count,
                             ws.tile_count, tileset_path.c_str());
   if (job->split.converts()) {

@@ -25,8 +25,7 @@ fs::file_type TypeAt(const fs::path& p, std::error_code& ec) {
 #if defined(_WIN32)
   if (!ec && type != fs::file_type::not_found) {
     const DWORD attributes = GetFileAttributesW(p.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES &&
-        (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
       return fs::file_type::symlink;
     }
   }
@@ -155,8 +154,7 @@ bool Folder::plain_path(std::string_view name) const {
     // The output folder elsewhere is no link itself, as exported/ may not be one.
     walked = outputs_->path;
     std::error_code ec;
-    if (!below->empty() &&
-        (TypeAt(NativePath(walked), ec) != fs::file_type::directory || ec)) {
+    if (!below->empty() && (TypeAt(NativePath(walked), ec) != fs::file_type::directory || ec)) {
       return false;
     }
     name = *below;

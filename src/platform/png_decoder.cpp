@@ -17,8 +17,8 @@ namespace {
 
 std::string TooLarge(std::uint32_t width, std::uint32_t height) {
   char text[160];
-  std::snprintf(text, sizeof text, "the picture is %u x %u pixels, more than the %llu taken",
-                width, height, static_cast<unsigned long long>(kMaxDecodedPixels));
+  std::snprintf(text, sizeof text, "the picture is %u x %u pixels, more than the %llu taken", width,
+                height, static_cast<unsigned long long>(kMaxDecodedPixels));
   return text;
 }
 

@@ -112,8 +112,7 @@ bool DrainStream(PngWriter::State& s) {
 
 std::unique_ptr<PngWriter> PngWriter::Start(std::uint32_t width, std::uint32_t height,
                                             std::span<const PngColour> palette, Sink sink) {
-  if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide ||
-      palette.size() > 256) {
+  if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide || palette.size() > 256) {
     return nullptr;
   }
   auto state = std::make_unique<State>();
@@ -152,8 +151,8 @@ bool PngWriter::write_row(const std::uint8_t* row) {
 
 bool PngWriter::finish() {
   State& s = *state_;
-  if (s.failed || s.rows != s.height || FAILED(s.frame->Commit()) ||
-      FAILED(s.encoder->Commit()) || !DrainStream(s)) {
+  if (s.failed || s.rows != s.height || FAILED(s.frame->Commit()) || FAILED(s.encoder->Commit()) ||
+      !DrainStream(s)) {
     s.failed = true;
     return false;
   }
@@ -206,8 +205,7 @@ constexpr int kCompressionLevel = 1;
 
 std::unique_ptr<PngWriter> PngWriter::Start(std::uint32_t width, std::uint32_t height,
                                             std::span<const PngColour> palette, Sink sink) {
-  if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide ||
-      palette.size() > 256) {
+  if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide || palette.size() > 256) {
     return nullptr;
   }
   auto state = std::make_unique<State>();

@@ -203,9 +203,8 @@ DeviceReport RunDeviceCheck(const Workspace& ws, const Folder& folder,
   const CheckSetting setting{ws, folder, *work, tiles, palettes, outputs, prompts};
   const auto maps = static_cast<std::size_t>(ws.map_count);
   for (std::size_t i = 0; i < maps; ++i) {
-    const std::string path =
-        JoinPath(outputs.folder_name(kPreviewFolder),
-                 MakeLabelName(BaseName(ws.map_names[i])) + "_device.png");
+    const std::string path = JoinPath(outputs.folder_name(kPreviewFolder),
+                                      MakeLabelName(BaseName(ws.map_names[i])) + "_device.png");
     readout.set_text(TextArea::kExport, Format("checking on the device: %s", path.c_str()));
     CheckMap(setting, i, path, report);
   }

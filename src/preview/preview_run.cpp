@@ -7,8 +7,8 @@
 
 #include "app/output_paths.h"
 #include "app/run_outputs.h"
-#include "platform/text.h"
 #include "platform/png_encoder.h"
+#include "platform/text.h"
 #include "render/map_picture.h"
 
 namespace pixolan {
@@ -76,13 +76,13 @@ bool WriteRows(PictureRows& picture, const std::string& path, std::string_view s
   if (!out) return false;
   File& file = out->file();
   std::uint64_t offset = 0;
-  const std::unique_ptr<PngWriter> png = PngWriter::Start(
-      static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), picture.palette,
-      [&file, &offset](const std::uint8_t* bytes, std::size_t n) {
-        if (file.write_at(offset, bytes, n) != n) return false;
-        offset += n;
-        return true;
-      });
+  const std::unique_ptr<PngWriter> png =
+      PngWriter::Start(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
+                       picture.palette, [&file, &offset](const std::uint8_t* bytes, std::size_t n) {
+                         if (file.write_at(offset, bytes, n) != n) return false;
+                         offset += n;
+                         return true;
+                       });
   const std::size_t pixel = picture.palette.empty() ? 3 : 1;
   std::vector<std::uint8_t> drawn(static_cast<std::size_t>(picture.width) * pixel);
   std::vector<std::uint8_t> scaled(scale > 1 ? static_cast<std::size_t>(width) * pixel : 0);
@@ -109,8 +109,7 @@ bool WriteRows(PictureRows& picture, const std::string& path, std::string_view s
   return outputs.finish(*out, path);
 }
 
-std::string PicturePath(const RunOutputs& outputs, std::string_view name,
-                        std::string_view suffix) {
+std::string PicturePath(const RunOutputs& outputs, std::string_view name, std::string_view suffix) {
   return JoinPath(outputs.folder_name(kPreviewFolder),
                   MakeLabelName(BaseName(name)) + std::string(suffix) + ".png");
 }
@@ -126,7 +125,9 @@ void WriteTileset(const Folder& folder, std::string_view tileset, const std::str
     outputs.remove_stale(path, tileset);
     return;
   }
-  PictureRows rows{picture->width, picture->height, {},
+  PictureRows rows{picture->width,
+                   picture->height,
+                   {},
                    [&picture](std::uint64_t y, std::uint8_t* row, RenderFailure&) {
                      const std::size_t bytes = std::size_t{picture->width} * 3;
                      std::copy_n(picture->rgb.data() + y * bytes, bytes, row);
@@ -139,8 +140,8 @@ void WriteTileset(const Folder& folder, std::string_view tileset, const std::str
 // The map in colour, a row of cells drawn at a time: indexed where its colours are at most
 // 256 (the tile designer's palettes hold 32), else RGB.
 void WriteMap(const Folder& folder, std::string_view tileset, std::string_view map,
-              const std::string& path, std::uint32_t scale, RunOutputs& outputs,
-              Prompts& prompts, PreviewReport& report) {
+              const std::string& path, std::uint32_t scale, RunOutputs& outputs, Prompts& prompts,
+              PreviewReport& report) {
   RenderFailure failure;
   std::optional<MapDrawing> drawing = MapDrawing::Open(folder, tileset, map, &failure);
   if (!drawing) {
@@ -156,7 +157,8 @@ void WriteMap(const Folder& folder, std::string_view tileset, std::string_view m
   std::uint64_t drawn_band = ~std::uint64_t{0};
   const std::uint32_t th = drawing->band_height();
   const auto width = static_cast<std::size_t>(drawing->width());
-  PictureRows rows{drawing->width(), drawing->height(), indexed ? colours : std::vector<PngColour>{},
+  PictureRows rows{drawing->width(), drawing->height(),
+                   indexed ? colours : std::vector<PngColour>{},
                    [&](std::uint64_t y, std::uint8_t* row, RenderFailure& why) {
                      if (y / th != drawn_band) {
                        drawn_band = y / th;
@@ -212,8 +214,8 @@ PreviewReport RunPreview(bool optimized, const Workspace& ws, const Folder& fold
     readout.set_text(TextArea::kExport, Format("writing preview: %s", path.c_str()));
     WriteTileset(folder, tileset, path, scale, outputs, prompts, report);
   };
-  const auto map_picture = [&](const std::string& tileset, const std::string& map,
-                               std::size_t i, std::string_view suffix) {
+  const auto map_picture = [&](const std::string& tileset, const std::string& map, std::size_t i,
+                               std::string_view suffix) {
     const std::string path = PicturePath(outputs, ws.map_names[i], suffix);
     readout.set_text(TextArea::kExport, Format("writing preview: %s", path.c_str()));
     WriteMap(folder, tileset, map, path, scale, outputs, prompts, report);

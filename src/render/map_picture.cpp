@@ -139,12 +139,8 @@ std::optional<MapDrawing> MapDrawing::Open(const Folder& folder, std::string_vie
       new Source{std::move(*tiles), std::move(*file), record, std::string(map), {}}));
 }
 
-std::uint64_t MapDrawing::width() const {
-  return source_->record.width * source_->tiles.width;
-}
-std::uint64_t MapDrawing::height() const {
-  return source_->record.height * source_->tiles.height;
-}
+std::uint64_t MapDrawing::width() const { return source_->record.width * source_->tiles.width; }
+std::uint64_t MapDrawing::height() const { return source_->record.height * source_->tiles.height; }
 std::uint32_t MapDrawing::band_height() const { return source_->tiles.height; }
 std::uint64_t MapDrawing::bands() const { return source_->record.height; }
 

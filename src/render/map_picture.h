@@ -105,5 +105,4 @@ std::optional<ColourPicture> RenderTileset(const Folder& folder, std::string_vie
                                            std::uint32_t per_row = 16,
                                            RenderFailure* failure = nullptr);
 
-
 }  // namespace pixolan

@@ -88,8 +88,8 @@ ScanRuns Session::scan_runs(std::optional<FolderLock>& exported_lock) {
   // The waves and the batch export write exported/: locked from the first until the scan ends.
   const auto lock = [this, &exported_lock](const RunOutputs& outputs) {
     if (!exported_lock) {
-      exported_lock = lock_outputs(outputs.folder(), outputs.folder_name(kExportedFolder),
-                                   TextArea::kExport);
+      exported_lock =
+          lock_outputs(outputs.folder(), outputs.folder_name(kExportedFolder), TextArea::kExport);
     }
   };
   runs.export_wave_sample = [this, lock](const Folder& folder, const FoundFile& wave,
@@ -142,8 +142,7 @@ std::optional<OptimizationReport> Session::optimize() {
   if (no_tileset("Optimize")) return OptimizationReport{};
   const Folder into = outputs_view(kOptimizedFolder);
   const std::string folder_name = into.outputs_name(kOptimizedFolder);
-  const std::optional<FolderLock> lock =
-      lock_outputs(into, folder_name, TextArea::kOptimization);
+  const std::optional<FolderLock> lock = lock_outputs(into, folder_name, TextArea::kOptimization);
   RunOutputs outputs(into, prompts_);
   read_ = MapsAndTileset(*workspace_, false);
   OptimizationReport report = RunOptimization(controls_.options(), *workspace_, *working_folder_,
@@ -179,9 +178,8 @@ std::optional<PreviewReport> Session::preview(bool optimized, std::uint32_t scal
   if (no_tileset("the preview")) return PreviewReport{};
   start_preview_outputs();
   read_ = MapsAndTileset(*workspace_, optimized);
-  std::optional<PreviewReport> report =
-      RunPreview(optimized, *workspace_, *working_folder_, readout_, *run_outputs_, prompts_,
-                 scale);
+  std::optional<PreviewReport> report = RunPreview(optimized, *workspace_, *working_folder_,
+                                                   readout_, *run_outputs_, prompts_, scale);
   written_ = run_outputs_->written();
   settle_outputs(*preview_view_, "preview", run_outputs_->folder_name(kPreviewFolder));
   return report;

@@ -134,8 +134,8 @@ void MainWindow::init() {
 
 void MainWindow::add_hover_tips() {
   hover_tips_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
-                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                                window_, nullptr, instance_, nullptr);
+                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_,
+                                nullptr, instance_, nullptr);
   if (hover_tips_ == nullptr) return;
   // Help texts are paragraphs: wrapped at a width a line can be read at.
   SendMessageW(hover_tips_, TTM_SETMAXTIPWIDTH, 0, 400);
@@ -180,7 +180,8 @@ INT_PTR MainWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) {
     }
     case WM_LBUTTONDOWN:
       if (!whats_this_) return FALSE;
-      whats_this_click(POINT{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))});
+      whats_this_click(
+          POINT{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))});
       return TRUE;
     case WM_MOUSEMOVE:
     case WM_SETCURSOR:

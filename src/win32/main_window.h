@@ -1,8 +1,8 @@
 #pragma once
 
-#include <windows.h>
 #include <commdlg.h>
 #include <shellapi.h>
+#include <windows.h>
 
 #include <functional>
 #include <memory>

@@ -355,8 +355,8 @@ TEST(CommandLine, OutputFolderIsNeverALinkAFileOrFolderItself) {
   };
 #if !defined(_WIN32)  // wine makes no links of its own
   std::filesystem::create_directory_symlink(elsewhere.path(), dir / "link");
-  cases.push_back(
-      {(dir / "link").string(), kExitWithMessages, "it is a link, and outputs never go through one"});
+  cases.push_back({(dir / "link").string(), kExitWithMessages,
+                   "it is a link, and outputs never go through one"});
 #endif
   for (const Case& c : cases) {
     const Ran ran = Pixolan({"-q", "export", "--export-rows", "-o", c.out, folder});
@@ -366,8 +366,7 @@ TEST(CommandLine, OutputFolderIsNeverALinkAFileOrFolderItself) {
   EXPECT_TRUE(std::filesystem::is_empty(elsewhere.path()));
   EXPECT_FALSE(dir.exists("exported"));
   // Optimize into a folder inside FOLDER: the next scan still finds the two maps alone.
-  ASSERT_EQ(Pixolan({"-q", "optimize", "-o", (dir / "build").string(), folder}).status,
-            kExitDone);
+  ASSERT_EQ(Pixolan({"-q", "optimize", "-o", (dir / "build").string(), folder}).status, kExitDone);
   EXPECT_TRUE(dir.exists("build/a.gbm"));
   const Ran scan = Pixolan({"scan", folder});
   EXPECT_NE(scan.out.find("and 2 valid maps"), std::string::npos) << scan.out;

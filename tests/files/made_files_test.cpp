@@ -15,7 +15,8 @@ using Bytes = std::vector<std::uint8_t>;
 
 void Le16(Bytes& b, std::uint16_t v) { b.insert(b.end(), {std::uint8_t(v), std::uint8_t(v >> 8)}); }
 void Le32(Bytes& b, std::uint32_t v) {
-  b.insert(b.end(), {std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16), std::uint8_t(v >> 24)});
+  b.insert(b.end(),
+           {std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16), std::uint8_t(v >> 24)});
 }
 void Zeros(Bytes& b, std::size_t n) { b.insert(b.end(), n, 0); }
 

@@ -1,11 +1,7 @@
 // The window's binding to the control model, tested against the real widgets on the offscreen
 // platform. The rules themselves are tested without Qt; here they must reach the widgets.
 
-#include "app/bar_position.h"
 #include "gui/main_window.h"
-
-#include <algorithm>
-#include <cstdint>
 
 #include <QCheckBox>
 #include <QHelpEvent>
@@ -17,7 +13,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QtTest>
+#include <algorithm>
+#include <cstdint>
 
+#include "app/bar_position.h"
 #include "app/help_texts.h"
 #include "app/window_template.h"
 #include "gui/dialogs.h"
@@ -165,11 +164,12 @@ class MainWindowTest : public QObject {
       std::uint32_t count;
     };
     const Case kCases[] = {
-        {0, 10, 100, 1},    {0, 10, 100, 10},  {0, 10, 100, 11},  {95, 10, 100, 1},
-        {100, 10, 100, 3},  {0, 7, 100, 1000}, {0, 1, 1, 5},      {0, 100, 100, 4},
-        {0, 1, 0, 1000},    {0, 10, 0, 3},     {0, 150, 100, 1},  {30, 150, 100, 1},
-        {0, 150, 100, 100}, {50, 0, 100, 9},   {50, -7, 100, 3},  {50, -7, 100, 100},
-        {3, 65535, 65535, 70000}, {40000, 1, 65535, 70000},
+        {0, 10, 100, 1},    {0, 10, 100, 10},         {0, 10, 100, 11},
+        {95, 10, 100, 1},   {100, 10, 100, 3},        {0, 7, 100, 1000},
+        {0, 1, 1, 5},       {0, 100, 100, 4},         {0, 1, 0, 1000},
+        {0, 10, 0, 3},      {0, 150, 100, 1},         {30, 150, 100, 1},
+        {0, 150, 100, 100}, {50, 0, 100, 9},          {50, -7, 100, 3},
+        {50, -7, 100, 100}, {3, 65535, 65535, 70000}, {40000, 1, 65535, 70000},
     };
     for (const Case& c : kCases) {
       QCOMPARE(SteppedBarPosition(c.value, c.step, c.end, c.count),
@@ -341,7 +341,8 @@ class MainWindowTest : public QObject {
       const std::unique_ptr<QMenu> menu = w.context_menu();
       QMenu* syntax = menu->actions().front()->menu();
       std::vector<std::pair<bool, bool>> states;  // checked, enabled
-      for (const QAction* a : syntax->actions()) states.emplace_back(a->isChecked(), a->isEnabled());
+      for (const QAction* a : syntax->actions())
+        states.emplace_back(a->isChecked(), a->isEnabled());
       return states;
     };
     // At start Binary Format is on.
@@ -429,9 +430,11 @@ class MainWindowTest : public QObject {
       }
       const std::unique_ptr<QMessageBox> box =
           MakeMessageBox(&w, "could not open because of a long caption", "x");
-      const int caption = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar"))
-                              .horizontalAdvance(QStringLiteral("could not open because of a long caption"));
-      QVERIFY2(box->sizeHint().width() > caption, qPrintable(QString::number(box->sizeHint().width())));
+      const int caption =
+          QFontMetrics(QApplication::font("QMdiSubWindowTitleBar"))
+              .horizontalAdvance(QStringLiteral("could not open because of a long caption"));
+      QVERIFY2(box->sizeHint().width() > caption,
+               qPrintable(QString::number(box->sizeHint().width())));
     }
     QApplication::setFont(normal);
   }
@@ -442,7 +445,8 @@ class MainWindowTest : public QObject {
     fixture::TempFolder source, dir;
     fixture::Tileset t;
     t.pixels.assign(64 * 2, 1);
-    for (int i = 0; i < 64; ++i) t.pixels[64 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i % 4);
+    for (int i = 0; i < 64; ++i)
+      t.pixels[64 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i % 4);
     fixture::MakeTileset(t).write(source / "tiles.gbr");
     fixture::MakeOldMap(fixture::OldMapOfTiles({0, 1, 1}, "tiles.gbr")).write(source / "m.gbm");
     fixture::FakePrompts prompts;

@@ -34,7 +34,8 @@ Bytes WritePng(std::uint32_t width, std::uint32_t height, const std::vector<std:
     image.format = PNG_FORMAT_GRAY;
   } else if (format == PNG_FORMAT_RGB) {
     std::vector<std::uint8_t> rgb;
-    for (std::size_t i = 0; i < rgba.size(); i += 4) rgb.insert(rgb.end(), {rgba[i], rgba[i + 1], rgba[i + 2]});
+    for (std::size_t i = 0; i < rgba.size(); i += 4)
+      rgb.insert(rgb.end(), {rgba[i], rgba[i + 1], rgba[i + 2]});
     pixels = rgb;
     image.format = PNG_FORMAT_RGB;
   } else if (format == PNG_FORMAT_FLAG_COLORMAP) {
@@ -49,7 +50,9 @@ Bytes WritePng(std::uint32_t width, std::uint32_t height, const std::vector<std:
                                      colour_map.begin() + static_cast<std::ptrdiff_t>(4 * k))) {
         ++k;
       }
-      if (k == used) std::copy_n(rgba.begin() + static_cast<std::ptrdiff_t>(i), 4, colour_map.begin() + static_cast<std::ptrdiff_t>(4 * used++));
+      if (k == used)
+        std::copy_n(rgba.begin() + static_cast<std::ptrdiff_t>(i), 4,
+                    colour_map.begin() + static_cast<std::ptrdiff_t>(4 * used++));
       index.push_back(static_cast<std::uint8_t>(k));
     }
     pixels = index;
@@ -80,8 +83,9 @@ std::vector<std::uint8_t> Picture(bool clear, bool grey) {
       const std::uint32_t sx = tile == 3 ? 7 - x % 8 : x % 8;  // tile 3 mirrors tile 0
       const std::uint32_t palette = grey || tile % 2 == 0 || tile == 3 ? 0 : 4;
       const std::uint32_t c = colours[palette + (sx + y) % 4];
-      rgba.insert(rgba.end(), {static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8),
-                               static_cast<std::uint8_t>(c), 255});
+      rgba.insert(rgba.end(),
+                  {static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8),
+                   static_cast<std::uint8_t>(c), 255});
     }
   }
   if (clear) rgba[3] = 0;
@@ -144,7 +148,8 @@ TEST(RunImport, MakesEveryKindOfPngIntoFilesThatDrawAsIt) {
 TEST(RunImport, WritesNothingItWasNotAskedToReplace) {
   fixture::TempFolder pictures, dir;
   pictures.write("a.png", WritePng(32, 16, Picture(false, false), PNG_FORMAT_RGBA));
-  pictures.write("odd.png", WritePng(12, 8, std::vector<std::uint8_t>(12 * 8 * 4, 255), PNG_FORMAT_RGBA));
+  pictures.write("odd.png",
+                 WritePng(12, 8, std::vector<std::uint8_t>(12 * 8 * 4, 255), PNG_FORMAT_RGBA));
   pictures.write("no.png", {1, 2, 3});
   const auto import = [&](const char* picture, bool force) {
     ImportRequest request;
@@ -154,7 +159,8 @@ TEST(RunImport, WritesNothingItWasNotAskedToReplace) {
     fixture::RecordingReadout readout;
     fixture::FakePrompts prompts;
     const ImportReport report = RunImport(request, readout, prompts);
-    return std::make_pair(report.written, prompts.messages.empty() ? std::string() : prompts.messages.front().second);
+    return std::make_pair(
+        report.written, prompts.messages.empty() ? std::string() : prompts.messages.front().second);
   };
   dir.write("a.gbm", {9});
   auto [written, said] = import("a.png", false);
@@ -203,14 +209,18 @@ TEST(RunImport, GivesBackTheDemoAsItDraws) {
   for (const char* map : {"level", "title"}) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
-    ASSERT_NE(png_image_begin_read_from_file(&image, (demo / "preview" / (std::string(map) + ".png")).c_str()), 0);
+    ASSERT_NE(png_image_begin_read_from_file(
+                  &image, (demo / "preview" / (std::string(map) + ".png")).c_str()),
+              0);
     image.format = PNG_FORMAT_RGBA;
     std::vector<std::uint8_t> rgba(PNG_IMAGE_SIZE(image));
     ASSERT_NE(png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr), 0);
     ExpectDrawsAs(out, "back.gbr", std::string(map) + ".gbm", rgba);
   }
-  EXPECT_EQ(run({"-q", "optimize", "--same-palette-redundancy", out.path().string()}), 0) << e.str();
-  EXPECT_EQ(run({"-q", "export", "--export-tileset", "--export-rows", out.path().string()}), 0) << e.str();
+  EXPECT_EQ(run({"-q", "optimize", "--same-palette-redundancy", out.path().string()}), 0)
+      << e.str();
+  EXPECT_EQ(run({"-q", "export", "--export-tileset", "--export-rows", out.path().string()}), 0)
+      << e.str();
   EXPECT_TRUE(out.exists("exported/back_tileset.bin"));
   EXPECT_TRUE(out.exists("exported/level_x.bin"));
 }

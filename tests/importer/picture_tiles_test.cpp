@@ -52,11 +52,16 @@ std::vector<Rgb> DrawnBack(const ImportedTiles& tiles, const ImportedMap& map) {
 TEST(CutIntoTiles, TakesThePaletteUnderWhichATileIsThereAlready) {
   const auto pixel = [](std::uint32_t t, std::uint32_t x, std::uint32_t y) -> std::uint32_t {
     switch (t) {
-      case 0: return std::array<Rgb, 4>{kWhite, kLight, kDark, kBlack}[(x + y) % 4];
-      case 1: return std::array<Rgb, 3>{kRed, kBlue, kBlack}[(x * y) % 3];
-      case 2: return x < 4 ? kRed : kBlack;
-      case 3: return x < 4 ? kClear : kBlack;
-      default: return std::array<Rgb, 4>{kWhite, kLight, kDark, kBlack}[(7 - x + y) % 4];
+      case 0:
+        return std::array<Rgb, 4>{kWhite, kLight, kDark, kBlack}[(x + y) % 4];
+      case 1:
+        return std::array<Rgb, 3>{kRed, kBlue, kBlack}[(x * y) % 3];
+      case 2:
+        return x < 4 ? kRed : kBlack;
+      case 3:
+        return x < 4 ? kClear : kBlack;
+      default:
+        return std::array<Rgb, 4>{kWhite, kLight, kDark, kBlack}[(7 - x + y) % 4];
     }
   };
   ImportOptions options;
@@ -66,8 +71,8 @@ TEST(CutIntoTiles, TakesThePaletteUnderWhichATileIsThereAlready) {
       CutIntoTiles({Picture("p.png", 5, pixel)}, options, problems);
   ASSERT_TRUE(tiles) << (problems.empty() ? "" : problems.front());
   EXPECT_TRUE(tiles->proven);
-  ASSERT_EQ(tiles->palettes,
-            (std::vector<std::vector<Rgb>>{{kWhite, kLight, kDark, kBlack}, {kRed, kBlue, kBlack}}));
+  ASSERT_EQ(tiles->palettes, (std::vector<std::vector<Rgb>>{{kWhite, kLight, kDark, kBlack},
+                                                            {kRed, kBlue, kBlack}}));
   EXPECT_EQ(tiles->tiles.size(), 3u);
   const std::vector<ImportedCell>& cells = tiles->maps[0].cells;
   ASSERT_EQ(cells.size(), 5u);
@@ -100,9 +105,9 @@ TEST(CutIntoTiles, DrawsBackEveryPixelOfThePictures) {
   options.hflip_redundancy = options.vflip_redundancy = true;
   std::vector<std::string> problems;
   const RgbaPicture a = Picture("a.png", 20, pixel);
-  const RgbaPicture b = Picture("b.png", 20, [&](std::uint32_t t, std::uint32_t x, std::uint32_t y) {
-    return pixel(t + 20, x, y);
-  });
+  const RgbaPicture b = Picture(
+      "b.png", 20,
+      [&](std::uint32_t t, std::uint32_t x, std::uint32_t y) { return pixel(t + 20, x, y); });
   const std::optional<ImportedTiles> tiles = CutIntoTiles({a, b}, options, problems);
   ASSERT_TRUE(tiles);
   EXPECT_LE(tiles->palettes.size(), 3u);
@@ -120,7 +125,8 @@ TEST(CutIntoTiles, DrawsBackEveryPixelOfThePictures) {
 // Every tile size the import takes: a picture of four tiles, one of them another mirrored,
 // draws back as it is, the mirror image one tile with the others.
 TEST(CutIntoTiles, TakesEveryTileSize) {
-  for (const TileSize size : {TileSize{8, 8}, TileSize{8, 16}, TileSize{16, 16}, TileSize{32, 32}}) {
+  for (const TileSize size :
+       {TileSize{8, 8}, TileSize{8, 16}, TileSize{16, 16}, TileSize{32, 32}}) {
     RgbaPicture p{"p.png", 2 * size.width, 2 * size.height, {}};
     for (std::uint32_t y = 0; y < p.height; ++y) {
       for (std::uint32_t x = 0; x < p.width; ++x) {
@@ -173,9 +179,8 @@ TEST(CutIntoTiles, SaysWhyAPictureCannotBeImported) {
   ImportOptions big;
   big.tile = {32, 32};
   RgbaPicture odd{"odd.png", 12, 8, std::vector<std::uint8_t>(12 * 8 * 4, 255)};
-  RgbaPicture half = Picture("half.png", 1, [](std::uint32_t, std::uint32_t, std::uint32_t) {
-    return kBlack;
-  });
+  RgbaPicture half =
+      Picture("half.png", 1, [](std::uint32_t, std::uint32_t, std::uint32_t) { return kBlack; });
   half.rgba[4 * (8 * 2 + 3) + 3] = 128;  // the pixel at (3, 2)
   // 65 tiles of 32x32 that differ: more than the 64 a tileset holds.
   RgbaPicture many{"many.png", 32 * 65, 32, {}};
@@ -186,8 +191,13 @@ TEST(CutIntoTiles, SaysWhyAPictureCannotBeImported) {
     }
   }
   const Case kCases[] = {
-      {"no multiple", odd, {}, "odd.png: the picture is 12 x 8 pixels, no multiple of the tile size 8x8"},
-      {"partly transparent", half, {},
+      {"no multiple",
+       odd,
+       {},
+       "odd.png: the picture is 12 x 8 pixels, no multiple of the tile size 8x8"},
+      {"partly transparent",
+       half,
+       {},
        "half.png: the pixel at (3, 2) is partly transparent (alpha 128): a pixel is opaque or "
        "fully transparent"},
       {"five colours",
@@ -195,17 +205,18 @@ TEST(CutIntoTiles, SaysWhyAPictureCannotBeImported) {
                [](std::uint32_t t, std::uint32_t x, std::uint32_t) -> std::uint32_t {
                  return t == 0 ? kBlack : 0x101010u * (x % 5);
                }),
-       {}, "five.png: the tile at (8, 0) has 5 colours, more than the 4 of a palette"},
+       {},
+       "five.png: the tile at (8, 0) has 5 colours, more than the 4 of a palette"},
       {"nine palettes",
        Picture("nine.png", 9,
                [](std::uint32_t t, std::uint32_t x, std::uint32_t) -> std::uint32_t {
                  return 0x010101u * (4 * t + x % 4);
                }),
-       {}, "nine.png: the tile at ("},
-      {"no grey", Picture("red.png", 1, [](std::uint32_t, std::uint32_t, std::uint32_t) {
-         return kRed;
-       }),
-       dmg, "red.png: the tile at (0, 0) holds #ff0000, which is no grey"},
+       {},
+       "nine.png: the tile at ("},
+      {"no grey",
+       Picture("red.png", 1, [](std::uint32_t, std::uint32_t, std::uint32_t) { return kRed; }), dmg,
+       "red.png: the tile at (0, 0) holds #ff0000, which is no grey"},
       {"five greys",
        Picture("greys.png", 2,
                [](std::uint32_t t, std::uint32_t x, std::uint32_t) -> std::uint32_t {

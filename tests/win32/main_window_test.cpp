@@ -227,7 +227,8 @@ TEST_F(WindowTest, TheContextMenuOffersWhatComesNext) {
     DestroyMenu(menu);
     return found;
   };
-  for (std::string_view c : {kOpenOutputFolderCaption, kPreviewEntryCaption, kScanOptimizedCaption}) {
+  for (std::string_view c :
+       {kOpenOutputFolderCaption, kPreviewEntryCaption, kScanOptimizedCaption}) {
     EXPECT_NE(entry(c).first, 0u) << c;
     EXPECT_FALSE(entry(c).second) << c;
   }
