@@ -1,8 +1,9 @@
 #pragma once
 
+#include <windows.h>
+// After windows.h, which they build on.
 #include <commdlg.h>
 #include <shellapi.h>
-#include <windows.h>
 
 #include <functional>
 #include <memory>
