@@ -179,9 +179,20 @@ bool NamesFree(const Folder& folder, const std::vector<Made>& files, bool force,
       }
     }
   }
-  if (force) return true;
   for (const Made& f : files) {
-    if (!folder.list(f.name).empty()) {
+    // Such a name would become a label or a line of the text outputs; the scan leaves it out.
+    if (HoldsControlCharacter(f.name)) {
+      prompts.message_box(kInvalidFileName, Escaped(f.name));
+      return false;
+    }
+  }
+  if (force) return true;
+  // By the listing, without regard to case, as the scan finds the files: a picture's name may
+  // hold the listing's wildcards.
+  std::vector<std::string> standing;
+  for (const FolderEntry& e : folder.list("*")) standing.push_back(LowerCase(e.name));
+  for (const Made& f : files) {
+    if (std::find(standing.begin(), standing.end(), LowerCase(f.name)) != standing.end()) {
       prompts.message_box(kCouldNotImport,
                           Format("%s stands in %s already; it is not replaced",
                                  Escaped(f.name).c_str(), Escaped(folder.path()).c_str()));
@@ -208,14 +219,31 @@ std::string ImportSummary(const ImportReport& report) {
                 report.proven ? "the fewest there are" : "not proven the fewest");
 }
 
+namespace {
+
+// The folder the import writes into, made when it is missing and the folder it would be in
+// exists (never through a link); nothing after a box that says why not.
+std::optional<Folder> OpenOrMake(const std::string& path, Prompts& prompts) {
+  if (std::optional<Folder> folder = Folder::Open(path)) return folder;
+  if (const std::optional<std::string> why = WhyNoOutputFolder(path)) {
+    prompts.message_box(kCouldNotOpen, WithReason(Escaped(path), *why));
+    return std::nullopt;
+  }
+  const std::string_view leaf = PathName(path);
+  const std::optional<Folder> parent = Folder::Open(path.substr(0, path.size() - leaf.size()));
+  if (!parent || !parent->create_folder(leaf)) {
+    prompts.message_box(kCouldNotOpen, WithReason(Escaped(path), "it could not be made"));
+    return std::nullopt;
+  }
+  return Folder::Open(path);
+}
+
+}  // namespace
+
 ImportReport RunImport(const ImportRequest& request, Readout& readout, Prompts& prompts) {
   ImportReport report;
-  const std::optional<Folder> folder = Folder::Open(request.folder);
-  if (!folder) {
-    prompts.message_box(kCouldNotOpen, Format("%s: no folder of that name can be entered",
-                                              Escaped(request.folder).c_str()));
-    return report;
-  }
+  const std::optional<Folder> folder = OpenOrMake(request.folder, prompts);
+  if (!folder) return report;
   std::vector<RgbaPicture> pictures;
   for (const std::string& path : request.pictures) {
     std::optional<RgbaPicture> picture = ReadPicture(path, readout, prompts);

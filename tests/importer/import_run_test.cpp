@@ -162,6 +162,19 @@ TEST(RunImport, WritesNothingItWasNotAskedToReplace) {
     return std::make_pair(
         report.written, prompts.messages.empty() ? std::string() : prompts.messages.front().second);
   };
+  // A folder that is not there is made, where the folder it would be in exists.
+  {
+    ImportRequest request;
+    request.pictures = {(pictures / "a.png").string()};
+    request.folder = (dir / "new").string();
+    fixture::RecordingReadout readout;
+    fixture::FakePrompts prompts;
+    EXPECT_TRUE(RunImport(request, readout, prompts).written);
+    EXPECT_TRUE(dir.exists("new/a.gbm"));
+    request.folder = (dir / "no/such").string();
+    EXPECT_FALSE(RunImport(request, readout, prompts).written);
+    std::filesystem::remove_all(dir / "new");
+  }
   dir.write("a.gbm", {9});
   auto [written, said] = import("a.png", false);
   EXPECT_FALSE(written);
@@ -176,6 +189,13 @@ TEST(RunImport, WritesNothingItWasNotAskedToReplace) {
   std::tie(written, said) = import("a.png", true);
   EXPECT_TRUE(written) << said;
   std::filesystem::remove(dir / "other.gbr");
+  // A name with a control character: the scan would leave the map out.
+  std::filesystem::remove(dir / "a.gbr");
+  std::filesystem::remove(dir / "a.gbm");
+  pictures.write("line\nbreak.png", WritePng(32, 16, Picture(false, false), PNG_FORMAT_RGBA));
+  std::tie(written, said) = import("line\nbreak.png", false);
+  EXPECT_FALSE(written);
+  EXPECT_EQ(said, "line\\nbreak.gbr");
   for (const char* bad : {"no.png", "odd.png"}) {
     std::filesystem::remove(dir / "a.gbr");
     std::filesystem::remove(dir / "a.gbm");
