@@ -67,7 +67,7 @@ constexpr std::array<CheckBox, 22> kCheckBoxes{{
     {Control::kWriteRelocationList, &Options::write_relocation_list, "write_relocation_list",
      "Write Tile Relocation List"},
     {Control::kConvertToGameboyFormat, &Options::convert_to_gameboy_format,
-     "convert_to_gameboy_format", "x Convert to Gameboy Format (De-Optimize)"},
+     "convert_to_gameboy_format", "Convert to Gameboy Format (De-Optimize)"},
     {Control::kMergeTilesets, &Options::merge_tilesets, "merge_tilesets", "x Merge Tilesets"},
     {Control::kExportPalette, &Options::export_palette, "export_palette", "Export Palette"},
     {Control::kExportTileset, &Options::export_tileset, "export_tileset", "Export Tileset"},

@@ -101,8 +101,11 @@ void Controls::apply_rule(Control id) {
     case Control::kSamePaletteRedundancy:
       if (o.same_palette_redundancy) {
         enable(Control::kDifferentPaletteRedundancy);
-        enable(Control::kHflipRedundancy);
-        enable(Control::kVflipRedundancy);
+        // The conversion to the original Game Boy's format would undo the flip redundancy.
+        if (!o.convert_to_gameboy_format) {
+          enable(Control::kHflipRedundancy);
+          enable(Control::kVflipRedundancy);
+        }
       } else {
         disable(Control::kDifferentPaletteRedundancy);
         disable(Control::kHflipRedundancy);
@@ -113,10 +116,17 @@ void Controls::apply_rule(Control id) {
       }
       break;
     case Control::kConvertToGameboyFormat:
-      // The box never comes on, so its rule only ever enables.
-      enable(Control::kDifferentPaletteRedundancy);
-      enable(Control::kHflipRedundancy);
-      enable(Control::kVflipRedundancy);
+      // On, it clears and disables the flip redundancy, whose work it would undo: the original
+      // Game Boy cannot flip a background tile. Off, the three boxes of the redundancy removal
+      // follow the same palette box, as its rule leaves them.
+      if (o.convert_to_gameboy_format) {
+        o.hflip_redundancy = false;
+        o.vflip_redundancy = false;
+        disable(Control::kHflipRedundancy);
+        disable(Control::kVflipRedundancy);
+      } else {
+        apply_rule(Control::kSamePaletteRedundancy);
+      }
       break;
     case Control::kMap8bit:
       o.map_16bit = !o.map_8bit;

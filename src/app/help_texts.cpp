@@ -91,9 +91,12 @@ constexpr std::array<std::pair<Control, std::string_view>, 40> kHelpTexts{{
      "Compact Mapst:  Export the Maps in a compressed format that I have yet to devise.  Actually, "
      "I have a really fast equal-char packer in mind."},
     {Control::kConvertToGameboyFormat,
-     "Convert to Gameboy: I think it may have been for converting back from a tileset optimized "
-     "with vflip and hflip properties to one with no vflip or hflip tiles.  However, that will be "
-     "a huge pain in the ass, so I will worry about it later."},
+     "Convert to Gameboy: for the original Game Boy, whose background cannot flip tiles.  "
+     "Optimize then gives every flipped cell of the maps a tile of its own, drawn flipped (each "
+     "flipped form once, after the other tiles), and drops the cells' palettes and priorities, as "
+     "the 8 bit map format does.  It takes 8x8 tiles, clears the flip redundancy, whose work it "
+     "would undo, and writes nothing when the tiles would be more than the original Game Boy's "
+     "256."},
     {Control::kMap8bit,
      "Export to 8 bit: Strips all palette, hlfip, vflip properties and any tiles past 255."},
     {Control::kMap16bit, "Export to 16 bit:  Exports the maps as full-on "},

@@ -1,5 +1,7 @@
 #include "app/no_effect.h"
 
+#include "platform/text.h"
+
 namespace pixolan {
 
 NoEffect WhyNoEffect(Control id, const Controls& controls, ScanOutcome outcome,
@@ -29,6 +31,14 @@ NoEffect WhyNoEffect(Control id, const Controls& controls, ScanOutcome outcome,
   }
   if (id == Control::kConvertTo8x8 && ws.tile_width == 8 && ws.tile_height == 8) {
     why.reason = "the tiles are 8x8 already";
+  } else if (id == Control::kConvertToGameboyFormat && outcome == ScanOutcome::kValidMaps &&
+             (ws.tile_width != 8 || ws.tile_height != 8)) {
+    why.reason = Format("the tiles are %dx%d, not the original Game Boy's 8x8; optimize with "
+                        "--convert-to-8x8 first, then convert the optimized folder",
+                        ws.tile_width, ws.tile_height);
+  } else if ((id == Control::kHflipRedundancy || id == Control::kVflipRedundancy) &&
+             controls.checked(Control::kConvertToGameboyFormat)) {
+    why.reason = "--convert-to-gameboy-format undoes it";
   } else if (outcome == ScanOutcome::kNoValidMap) {
     why.reason = "no valid map uses the tileset";
   } else {

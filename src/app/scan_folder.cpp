@@ -139,6 +139,14 @@ ScanOutcome ReportTileset(Workspace& ws, Controls& controls, Readout& readout) {
   controls.enable(
       {Control::kExport, Control::kExportGroup, Control::kExportPalette, Control::kExportTileset});
 
+  // The conversion to the original Game Boy's format works on 8x8 tiles, the handheld's own; a
+  // larger tileset is cut to 8x8 by Optimize first.
+  if (controls.enabled(Control::kOptimize) && ws.tile_width == 8 && ws.tile_height == 8) {
+    controls.enable(Control::kConvertToGameboyFormat);
+  } else {
+    controls.set_checked(Control::kConvertToGameboyFormat, false);
+    controls.disable(Control::kConvertToGameboyFormat);
+  }
   controls.apply_rule(Control::kConvertToGameboyFormat);
   controls.apply_rule(Control::kSamePaletteRedundancy);
   controls.apply_rule(Control::kMap16bit);

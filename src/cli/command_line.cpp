@@ -22,7 +22,7 @@ namespace pixolan {
 namespace {
 
 // The check boxes that have a flag: every box of the window but the unfinished features.
-constexpr std::array<Control, 18> kFlagBoxes = {
+constexpr std::array<Control, 19> kFlagBoxes = {
     Control::kSamePaletteRedundancy,
     Control::kDifferentPaletteRedundancy,
     Control::kHflipRedundancy,
@@ -31,6 +31,7 @@ constexpr std::array<Control, 18> kFlagBoxes = {
     Control::kCopyPaletteProperties,
     Control::kWriteRelocationList,
     Control::kConvertTo8x8,
+    Control::kConvertToGameboyFormat,
     Control::kExportPalette,
     Control::kExportTileset,
     Control::kMap8bit,

@@ -37,4 +37,16 @@ CellRewrites::CellRewrites(const Options& options, const Workspace& ws) {
   }
 }
 
+void FlippedForms::add(std::uint16_t tile, bool hflip, bool vflip) {
+  if (!hflip && !vflip) return;
+  const auto n = static_cast<std::uint16_t>(first_ + forms_.size());
+  if (number_.emplace(Key(tile, hflip, vflip), n).second) forms_.push_back({tile, hflip, vflip});
+}
+
+std::uint16_t FlippedForms::tile(std::uint16_t tile, bool hflip, bool vflip) const {
+  if (!hflip && !vflip) return tile;
+  const auto it = number_.find(Key(tile, hflip, vflip));
+  return it == number_.end() ? tile : it->second;
+}
+
 }  // namespace pixolan

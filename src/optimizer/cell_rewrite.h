@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 #include "app/options.h"
 #include "files/workspace.h"
@@ -48,6 +50,33 @@ class CellRewrites {
  private:
   std::array<CellRewrite, kMaxTiles> table_{};
   std::size_t known_ = 0;  // the tiles of the set that the table holds
+};
+
+// The original Game Boy cannot flip a background tile: for it, every flipped form of a tile that
+// the maps use becomes a tile of its own, after the tileset's, and the cells name it unflipped.
+class FlippedForms {
+ public:
+  struct Form {
+    std::uint16_t tile = 0;  // the tile of the optimized set it is a form of
+    bool hflip = false;
+    bool vflip = false;
+  };
+  // first: the number the first form takes, the count of the tiles before them.
+  explicit FlippedForms(std::uint16_t first) : first_(first) {}
+
+  // Takes the form of tile, if it is flipped, once.
+  void add(std::uint16_t tile, bool hflip, bool vflip);
+  // The tile that draws tile so flipped: itself when it is not.
+  std::uint16_t tile(std::uint16_t tile, bool hflip, bool vflip) const;
+  const std::vector<Form>& forms() const { return forms_; }
+
+ private:
+  static std::uint32_t Key(std::uint16_t tile, bool hflip, bool vflip) {
+    return (std::uint32_t{tile} << 2) | (hflip ? 1u : 0u) | (vflip ? 2u : 0u);
+  }
+  std::uint16_t first_;
+  std::vector<Form> forms_;
+  std::unordered_map<std::uint32_t, std::uint16_t> number_;
 };
 
 }  // namespace pixolan

@@ -110,10 +110,16 @@ std::uint64_t RewriteNewMapCellsInPlace(std::uint8_t* cells, std::uint64_t count
       continue;
     }
     // Without a branch: the flips of random maps are no pattern to predict.
-    const NewMapCell rewritten{
+    NewMapCell rewritten{
         static_cast<std::uint8_t>(old.flags ^ (rewrite.invert_hflip ? kNewMapHflipBit : 0) ^
                                   (rewrite.invert_vflip ? kNewMapVflipBit : 0)),
         rewrite.tile};
+    if (job.forms) {
+      // The original Game Boy's cells: the flipped form's tile, unflipped.
+      rewritten.tile = job.forms->tile(rewritten.tile, rewritten.hflip(), rewritten.vflip());
+      rewritten.flags = static_cast<std::uint8_t>(rewritten.flags &
+                                                  ~(kNewMapHflipBit | kNewMapVflipBit));
+    }
     StoreNewMapCell(cell, rewritten);
   }
   return unknown;
@@ -241,11 +247,16 @@ bool RewritePropertyData(File& in, const Record& record, Appender& out, const Su
   BatchedSteps steps(job.readout);
   std::uint64_t next_plane = 0;
   for (std::uint32_t k = 0; k < s.new_count && in_cells > 0; ++k) {
-    const bool fill_palette =
-        k == s.palette_index && (job.options.copy_palette_properties || !s.found.palette);
-    const bool filled = fill_palette || (k == s.priority_index && !s.found.priority);
+    // For the original Game Boy the palette and the priority are dropped: planes of zeros.
+    const bool dropped = job.forms != nullptr && (k == s.palette_index || k == s.priority_index);
+    const bool fill_palette = !dropped && k == s.palette_index &&
+                              (job.options.copy_palette_properties || !s.found.palette);
+    const bool filled =
+        dropped || fill_palette || (k == s.priority_index && !s.found.priority);
     if (filled) {
-      if (fill_palette && s.found.palette) ++next_plane;  // consumed without being read
+      const bool found = k == s.palette_index ? s.found.palette.has_value()
+                                              : k == s.priority_index && s.found.priority;
+      if ((fill_palette || dropped) && found) ++next_plane;  // consumed without being read
       FillPlane(fill_palette, origin, job.ws, in_cells, bytes.data());
     } else {
       const std::uint64_t source = record.payload_offset + next_plane++ * in_cells * 2;

@@ -1,8 +1,12 @@
 #include "optimizer/optimization_run.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
+#include <optional>
+#include <span>
 
+#include "files/map_cells.h"
 #include "optimizer/cell_rewrite.h"
 #include "optimizer/optimize_file.h"
 #include "optimizer/redundancy.h"
@@ -38,6 +42,36 @@ void WriteRelocationList(const Workspace& ws, const std::array<std::int32_t, kMa
   file->file().write_at(0, text.data(), text.size());
   outputs.finish(*file, path);
 }
+
+// The flipped forms that the maps use once they are rewritten, in the order of the maps and
+// their cells. A map that cannot be read adds none; its rewrite says why.
+FlippedForms CollectFlippedForms(const OptimizeJob& job) {
+  const Workspace& ws = job.ws;
+  FlippedForms forms(static_cast<std::uint16_t>(ws.used_count));
+  std::vector<CellValues> values(4096);
+  for (std::size_t k = 0; k < static_cast<std::size_t>(ws.map_count); ++k) {
+    std::optional<File> file = job.folder.open_for_reading(ws.map_files[k]);
+    if (!file) continue;
+    for (const CellRecord& record : ReadCellRecords(*file)) {
+      const std::uint64_t held = record.held(file->size());
+      for (std::uint64_t first = 0; first < held; first += values.size()) {
+        const auto n =
+            static_cast<std::size_t>(std::min<std::uint64_t>(values.size(), held - first));
+        ReadCellValues(*file, record, first, std::span<CellValues>(values.data(), n));
+        for (std::size_t i = 0; i < n; ++i) {
+          const CellRewrite rewrite = job.rewrites(values[i].tile);
+          if (!rewrite.known) continue;
+          forms.add(rewrite.tile, (values[i].hflip != 0) != rewrite.invert_hflip,
+                    (values[i].vflip != 0) != rewrite.invert_vflip);
+        }
+      }
+    }
+  }
+  return forms;
+}
+
+// The most tiles the original Game Boy's background holds.
+constexpr std::size_t kGameBoyTiles = 256;
 
 }  // namespace
 
@@ -87,11 +121,30 @@ OptimizationReport RunOptimization(const Options& options, Workspace& ws, const 
   }
 
   // On the heap: the table of cell rewrites is 12 KiB.
-  const auto job = std::make_unique<const OptimizeJob>(
+  const auto job = std::make_unique<OptimizeJob>(
       OptimizeJob{{options, ws, folder, readout, prompts, outputs},
                   SplitFor(options, ws),
                   CellRewrites(options, ws)});
   report.conversion_skipped = options.convert_to_8x8 && !job->split.converts();
+  // For the original Game Boy (its tiles are 8x8, as the scan's rule requires): every flipped
+  // form the maps use becomes a tile, and none of it is written when they would be too many.
+  std::optional<FlippedForms> forms;
+  if (options.convert_to_gameboy_format && !job->split.converts()) {
+    forms = CollectFlippedForms(*job);
+    const std::size_t tiles = static_cast<std::size_t>(ws.used_count) + forms->forms().size();
+    if (tiles > kGameBoyTiles) {
+      prompts.message_box(
+          kTooManyTiles,
+          Format("the tileset would hold %d tiles and %d flipped forms the maps use, %d in all, "
+                 "more than the 256 of the original Game Boy's background; nothing is written",
+                 ws.used_count, static_cast<int>(forms->forms().size()), static_cast<int>(tiles)));
+      ws.tile_used = used_copy;
+      SetButtons(controls, true);
+      readout.set_text(TextArea::kOptimization, UsingText(ws));
+      return report;
+    }
+    job->forms = &*forms;
+  }
 
   const std::string tileset_path = JoinPath(outputs.folder_name(kOptimizedFolder), ws.tileset_name);
   std::string text = Format("maps are using %d/%d tiles\r\noptimizing tileset: %s", ws.used_count,

@@ -17,6 +17,9 @@ namespace pixolan {
 
 // Where Optimize writes its copies in the working folder.
 inline constexpr std::string_view kOptimizedFolder = "optimized";
+// The caption of the message box of a conversion to the original Game Boy's format whose
+// tiles its background cannot hold.
+inline constexpr std::string_view kTooManyTiles = "too many tiles";
 
 // What a run met that the window does not show but a command line should say.
 struct OptimizationReport {

@@ -20,19 +20,48 @@ namespace pixolan {
 
 namespace {
 
+// The old numbers of the tiles that survive, in their new order.
+std::vector<std::size_t> Survivors(const Workspace& ws) {
+  std::vector<std::size_t> survivors;
+  for (std::size_t t = 0; t < static_cast<std::size_t>(ws.tile_count); ++t) {
+    if (ws.tile_used[t] != 0) survivors.push_back(t);
+  }
+  return survivors;
+}
+
+// The flipped forms after the tiles, for the original Game Boy: each a surviving tile's pixels
+// mirrored as the form says.
+void WriteFlippedForms(Appender& out, const OptimizeJob& job) {
+  const Workspace& ws = job.ws;
+  const auto w = static_cast<std::size_t>(ws.tile_width);
+  const auto h = static_cast<std::size_t>(ws.tile_height);
+  const std::vector<std::size_t> survivors = Survivors(ws);
+  std::vector<std::uint8_t> form(w * h);
+  for (const FlippedForms::Form& f : job.forms->forms()) {
+    const std::uint8_t* tile = ws.pixels.data() + survivors[f.tile] * w * h;
+    for (std::size_t y = 0; y < h; ++y) {
+      for (std::size_t x = 0; x < w; ++x) {
+        form[y * w + x] = tile[(f.vflip ? h - 1 - y : y) * w + (f.hflip ? w - 1 - x : x)];
+      }
+    }
+    out.write(form);
+  }
+}
+
 void RewriteTilesetPixels(File& in, const Record& record, Appender& out, const OptimizeJob& job) {
   const Workspace& ws = job.ws;
   const auto w = static_cast<std::uint32_t>(ws.tile_width);
   const auto h = static_cast<std::uint32_t>(ws.tile_height);
   const auto used = static_cast<std::uint32_t>(ws.used_count);
+  const auto forms = static_cast<std::uint32_t>(job.forms ? job.forms->forms().size() : 0);
   TileDataHead head = ReadTileDataHead(in, record);
   if (job.split.converts()) {
     SetTileDataSize(head, 8, 8, static_cast<std::uint16_t>(used * job.split.pieces()));
   } else {
     SetTileDataSize(head, static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(h),
-                    static_cast<std::uint16_t>(used));
+                    static_cast<std::uint16_t>(used + forms));
   }
-  WriteHeader(out, record, kGbo0Layout, w * h * used + kTileDataHeadSize + 1);
+  WriteHeader(out, record, kGbo0Layout, w * h * (used + forms) + kTileDataHeadSize + 1);
   out.write(head.raw);
 
   const ProgressCount counted(job.readout, static_cast<std::uint64_t>(ws.tile_count));
@@ -49,6 +78,7 @@ void RewriteTilesetPixels(File& in, const Record& record, Appender& out, const O
     }
     job.readout.step();
   }
+  if (job.forms) WriteFlippedForms(out, job);
   std::uint8_t after = 0;
   in.read_at(TileDataPixelsOffset(record) +
                  std::uint64_t{static_cast<std::uint32_t>(ws.tile_count)} * w * h,
@@ -78,6 +108,15 @@ std::uint64_t RewriteOldMapCellsInPlace(std::uint8_t* cells, std::uint64_t count
     put_le16(cell + 4, rewrite.invert_hflip ? (hflip == 0 ? 1 : 0) : hflip);
     put_le16(cell + 6, rewrite.invert_vflip ? (vflip == 0 ? 1 : 0) : vflip);
     put_le16(cell, rewrite.tile);
+    if (job.forms) {
+      // The original Game Boy's cells: the flipped form's tile, no flips, and the palette and
+      // priority dropped, as its 8-bit map drops them.
+      put_le16(cell, job.forms->tile(rewrite.tile, le16(cell + 4) != 0, le16(cell + 6) != 0));
+      put_le16(cell + 2, 0);
+      put_le16(cell + 4, 0);
+      put_le16(cell + 6, 0);
+      put_le16(cell + 8, 0);
+    }
   }
   return unknown;
 }
@@ -183,8 +222,9 @@ void RewriteOldMapProperties(File& in, const Record& record, Appender& out) {
 void RewriteTilePalette(File& in, const Record& record, Appender& out, const OptimizeJob& job) {
   const Workspace& ws = job.ws;
   const auto tiles = static_cast<std::uint64_t>(ws.tile_count);
-  const auto m =
-      static_cast<std::uint16_t>(static_cast<std::uint32_t>(ws.used_count) * job.split.pieces());
+  const std::size_t forms = job.forms ? job.forms->forms().size() : 0;
+  const auto m = static_cast<std::uint16_t>(
+      static_cast<std::uint32_t>(ws.used_count) * job.split.pieces() + forms);
   WriteHeader(out, record, kGbo0Layout, TilePalettePayloadLength(m));
   out.write_le16(ReadLe16At(in, record.payload_offset));
   const ProgressCount counted(job.readout, 2 * tiles);
@@ -197,6 +237,14 @@ void RewriteTilePalette(File& in, const Record& record, Appender& out, const Opt
         for (std::uint32_t k = 0; k < job.split.pieces(); ++k) out.write_le32(entry);
       }
       job.readout.step();
+    }
+    // A flipped form keeps the entry of the tile it is a form of.
+    if (forms > 0) {
+      const std::vector<std::size_t> survivors = Survivors(ws);
+      for (const FlippedForms::Form& f : job.forms->forms()) {
+        const std::size_t t = survivors[f.tile];
+        out.write_le32(table == 0 ? ws.tile_palettes[t] : second[t]);
+      }
     }
   }
 }

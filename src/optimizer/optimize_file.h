@@ -15,6 +15,8 @@ namespace pixolan {
 struct OptimizeJob : RunJob {
   Split split;
   CellRewrites rewrites;  // made after the redundancy removal, from its tables
+  // With the conversion to the original Game Boy's format: the flipped forms the maps use.
+  const FlippedForms* forms = nullptr;
 };
 
 // What the rewrite of one file found. A map that claims cells or property values its file does

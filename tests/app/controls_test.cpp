@@ -66,7 +66,22 @@ TEST(Controls, SamePaletteOffClearsItsDependentsAndDisablesThem) {
     EXPECT_FALSE(c.checked(id));
     EXPECT_FALSE(c.enabled(id));
   }
-  // The unfinished box's rule only enables them.
+  // The conversion to the original Game Boy's format off: the three follow the same palette
+  // box, off here.
+  c.apply_rule(Control::kConvertToGameboyFormat);
+  EXPECT_FALSE(c.enabled(Control::kHflipRedundancy));
+  // On, it clears and disables the flip boxes, whose work it would undo, also where same
+  // palette is on, which then no longer enables them; off again, they come back unticked.
+  c.tick(Control::kSamePaletteRedundancy);
+  c.tick(Control::kHflipRedundancy);
+  c.tick(Control::kConvertToGameboyFormat);
+  EXPECT_FALSE(c.checked(Control::kHflipRedundancy));
+  EXPECT_FALSE(c.enabled(Control::kHflipRedundancy));
+  EXPECT_FALSE(c.enabled(Control::kVflipRedundancy));
+  EXPECT_TRUE(c.enabled(Control::kDifferentPaletteRedundancy));
+  c.apply_rule(Control::kSamePaletteRedundancy);
+  EXPECT_FALSE(c.enabled(Control::kHflipRedundancy));
+  c.set_checked(Control::kConvertToGameboyFormat, false);
   c.apply_rule(Control::kConvertToGameboyFormat);
   EXPECT_TRUE(c.enabled(Control::kHflipRedundancy));
   EXPECT_FALSE(c.checked(Control::kHflipRedundancy));

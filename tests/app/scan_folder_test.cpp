@@ -150,7 +150,9 @@ TEST_F(ScanFolderTest, OneTilesetAndTwoMapsCountTheTilesTheMapsUse) {
   EXPECT_EQ(ws->map_names[0], "a.gbm");
   EXPECT_EQ(ws->map_names[1], "b.gbm");
   EXPECT_FALSE(controls.checked(Control::kConvertTo8x8));
-  EXPECT_EQ(Enabled(), Union({kAlwaysEnabled, kTilesetEnabled, kMapsEnabled}));
+  // 8x8 tiles: they can be converted to the original Game Boy's format.
+  EXPECT_EQ(Enabled(), Union({kAlwaysEnabled, kTilesetEnabled, kMapsEnabled,
+                              {Control::kConvertToGameboyFormat}}));
   // After the first scan with both map formats off, the 8-bit one is on.
   EXPECT_TRUE(controls.options().map_8bit);
   EXPECT_FALSE(controls.options().map_16bit);
@@ -194,6 +196,7 @@ TEST_F(ScanFolderTest, AppliesTheInterlocksToBoxesLeftOnBefore) {
   EXPECT_TRUE(controls.checked(Control::kHflipRedundancy));
   EXPECT_TRUE(controls.checked(Control::kAdd80ToTileNumbers));
   EXPECT_EQ(Enabled(), Union({kAlwaysEnabled,
+                              {Control::kConvertToGameboyFormat},
                               kTilesetEnabled,
                               kMapsEnabled,
                               {Control::kDifferentPaletteRedundancy, Control::kHflipRedundancy,
