@@ -19,7 +19,7 @@ struct Options {
   bool remove_unused_tiles = false;
   bool copy_palette_properties = false;
   bool write_relocation_list = false;
-  bool convert_to_gameboy_format = false;  // an unfinished feature: never on
+  bool convert_to_gameboy_format = false;
   bool merge_tilesets = false;             // an unfinished feature: never on
   bool export_palette = false;
   bool export_tileset = false;

@@ -350,7 +350,9 @@ void AddPreviewOptions(CLI::App& command, Request& request) {
   command.add_flag("--device", request.device,
                    "Also run each map on an emulated Game Boy Color (a ROM built with "
                    "Debian's sdcc, run in libmgba) and say whether its screen equals the "
-                   "preview: preview/MAP_device.png.");
+                   "preview: preview/MAP_device.png. With --convert-to-gameboy-format, on the "
+                   "original Game Boy: the maps converted and exported 8-bit (with "
+                   "--add-80-to-tile-numbers as it is given), compared by colour index.");
 }
 
 // Whether the request ticks the box id.

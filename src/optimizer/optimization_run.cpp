@@ -141,6 +141,7 @@ OptimizationReport RunOptimization(const Options& options, Workspace& ws, const 
       ws.tile_used = used_copy;
       SetButtons(controls, true);
       readout.set_text(TextArea::kOptimization, UsingText(ws));
+      report.too_many_tiles = true;
       return report;
     }
     job->forms = &*forms;

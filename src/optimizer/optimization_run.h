@@ -31,6 +31,8 @@ struct OptimizationReport {
   std::vector<UnknownCells> unknown_cells;
   // The 8x8 conversion was asked for but the tiles are no whole multiple of 8.
   bool conversion_skipped = false;
+  // The conversion to the original Game Boy's format wrote nothing: too many tiles.
+  bool too_many_tiles = false;
 };
 
 // The Optimize button: removes the redundant tiles of the loaded tileset and writes the

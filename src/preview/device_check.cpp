@@ -1,6 +1,7 @@
 #include "preview/device_check.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 #include "app/output_paths.h"
@@ -116,6 +117,20 @@ DeviceScreen ScreenOf(const std::vector<std::uint8_t>& tiles,
   return screen;
 }
 
+// The top-left 32 x 32 cells of a map w cells wide, one byte a cell as the 8-bit export wrote
+// them, into the background map; what the map lacks stays 0.
+std::vector<std::uint8_t> TileMapOf(const std::vector<std::uint8_t>& cells, std::uint32_t w,
+                                    std::uint32_t h) {
+  std::vector<std::uint8_t> tile_map(kMapSide * kMapSide);
+  for (std::uint32_t y = 0; y < std::min(h, kMapSide); ++y) {
+    for (std::uint32_t x = 0; x < std::min(w, kMapSide); ++x) {
+      const std::size_t cell = std::size_t{y} * w + x;
+      if (cell < cells.size()) tile_map[y * kMapSide + x] = cells[cell];
+    }
+  }
+  return tile_map;
+}
+
 // What one map check works with: the working folder and the scratch folder's exports.
 struct CheckSetting {
   const Workspace& ws;
@@ -123,13 +138,33 @@ struct CheckSetting {
   const Folder& work;
   const std::optional<std::vector<std::uint8_t>>& tiles;
   const std::optional<std::vector<std::uint8_t>>& palettes;
+  DeviceTarget target;
   RunOutputs& outputs;
   Prompts& prompts;
 };
 
-// Checks map i on the device, writes its screen, and says whether it showed as drawn.
-void CheckMap(const CheckSetting& at, std::size_t i, const std::string& path,
-              DeviceReport& report) {
+using Difference = std::optional<std::pair<std::uint32_t, std::uint32_t>>;
+
+// A map's ROM, and how its screen is judged against the map as the preview draws it.
+struct MapOnDevice {
+  std::optional<std::vector<std::uint8_t>> rom;
+  std::string failure;  // why there is no ROM
+  std::function<Difference(const ColourPicture& shown)> first_difference;
+};
+
+void SayNotChecked(const CheckSetting& at, const std::string& name) {
+  at.prompts.message_box(
+      kDeviceCheck,
+      Format("%s: its exports for the device were not made; it is not checked", name.c_str()));
+}
+
+void SayNotDrawn(const CheckSetting& at, const RenderFailure& not_drawn) {
+  at.prompts.message_box(kDeviceCheck, Format("%s; it is not checked", not_drawn.text.c_str()));
+}
+
+// The Game Boy Color's ROM of map i: the 16-bit exports; its screen in the colours the palette
+// export gives the device. Nothing after a message box.
+std::optional<MapOnDevice> ColourRom(const CheckSetting& at, std::size_t i) {
   const std::string& name = at.ws.map_names[i];
   const std::string map_base = MakeLabelName(BaseName(name));
   const std::optional<std::vector<std::uint8_t>> cells =
@@ -138,27 +173,78 @@ void CheckMap(const CheckSetting& at, std::size_t i, const std::string& path,
       ReadWhole(at.work, JoinPath(kExportedFolder, map_base + "_attributes_x.bin"));
   // The map as it is, drawn from the working folder: the exports may have cut its tiles.
   RenderFailure not_drawn;
-  const std::optional<ColourPicture> render =
+  std::optional<ColourPicture> render =
       RenderMapInColour(at.folder, at.ws.tileset_file, at.ws.map_files[i], 1u << 26, &not_drawn);
   if (!render) {
-    at.prompts.message_box(kDeviceCheck, Format("%s; it is not checked", not_drawn.text.c_str()));
-    return;
+    SayNotDrawn(at, not_drawn);
+    return std::nullopt;
   }
   if (!at.tiles || !at.palettes || !cells || !attributes) {
-    at.prompts.message_box(
-        kDeviceCheck,
-        Format("%s: its exports for the device were not made; it is not checked", name.c_str()));
-    return;
+    SayNotChecked(at, name);
+    return std::nullopt;
   }
   const std::uint32_t w = render->width / 8, h = render->height / 8;
-  std::string failure;
-  const std::optional<std::vector<std::uint8_t>> rom =
-      BuildRom(ScreenOf(*at.tiles, *at.palettes, *cells, *attributes, w, h), at.work, failure);
-  const std::optional<ColourPicture> shown = rom ? RunOnDevice(*rom) : std::nullopt;
+  MapOnDevice map;
+  map.rom =
+      BuildRom(ScreenOf(*at.tiles, *at.palettes, *cells, *attributes, w, h), at.work, map.failure);
+  map.first_difference = [render = std::move(*render), w, h](const ColourPicture& shown) {
+    return FirstDifference(shown, render, std::min(w, kScreenCells) * 8,
+                           std::min(h, kScreenRows) * 8);
+  };
+  return map;
+}
+
+// The original Game Boy's ROM of map i: its 8-bit export and the tiles, read as the +$80 box
+// wrote them; its screen's shades are the colour indices of the map as drawn.
+std::optional<MapOnDevice> OriginalRom(const CheckSetting& at, std::size_t i) {
+  const std::string& name = at.ws.map_names[i];
+  const std::optional<std::vector<std::uint8_t>> cells =
+      ReadWhole(at.work, JoinPath(kExportedFolder, MakeLabelName(BaseName(name)) + "_x.bin"));
+  RenderFailure not_drawn;
+  std::optional<MapPicture> render =
+      RenderMap(at.folder, at.ws.tileset_file, at.ws.map_files[i], 1u << 26, &not_drawn);
+  if (!render) {
+    SayNotDrawn(at, not_drawn);
+    return std::nullopt;
+  }
+  if (!at.tiles || !cells) {
+    SayNotChecked(at, name);
+    return std::nullopt;
+  }
+  const std::uint32_t w = render->width / 8, h = render->height / 8;
+  MapOnDevice map;
+  map.rom =
+      BuildRom(OriginalScreen{*at.tiles, TileMapOf(*cells, w, h), at.target.add_80_to_tile_numbers},
+               at.work, map.failure);
+  map.first_difference = [render = std::move(*render), w, h](const ColourPicture& shown) {
+    const std::uint32_t width = std::min(w, kScreenCells) * 8;
+    const std::uint32_t height = std::min(h, kScreenRows) * 8;
+    for (std::uint32_t y = 0; y < height; ++y) {
+      for (std::uint32_t x = 0; x < width; ++x) {
+        const std::uint8_t* pixel = shown.rgb.data() + (std::size_t{y} * shown.width + x) * 3;
+        if (ShadeIndex(pixel) != render.pixels[std::size_t{y} * render.width + x]) {
+          return Difference(std::pair{x, y});
+        }
+      }
+    }
+    return Difference();
+  };
+  return map;
+}
+
+// Checks map i on the device, writes its screen, and says whether it showed as drawn.
+void CheckMap(const CheckSetting& at, std::size_t i, const std::string& path,
+              DeviceReport& report) {
+  const std::string& name = at.ws.map_names[i];
+  const bool colour = at.target.model == DeviceModel::kColor;
+  const std::optional<MapOnDevice> map = colour ? ColourRom(at, i) : OriginalRom(at, i);
+  if (!map) return;
+  const std::optional<ColourPicture> shown =
+      map->rom ? RunOnDevice(*map->rom, at.target.model) : std::nullopt;
   if (!shown) {
     at.prompts.message_box(
-        kDeviceCheck,
-        Format("%s: %s", name.c_str(), rom ? "the emulator did not run the ROM" : failure.c_str()));
+        kDeviceCheck, Format("%s: %s", name.c_str(),
+                             map->rom ? "the emulator did not run the ROM" : map->failure.c_str()));
     return;
   }
   if (const std::optional<std::vector<std::uint8_t>> png = EncodePng(*shown)) {
@@ -167,24 +253,24 @@ void CheckMap(const CheckSetting& at, std::size_t i, const std::string& path,
       at.outputs.finish(*out, path);
     }
   }
-  const auto difference =
-      FirstDifference(*shown, *render, std::min(w, kScreenCells) * 8, std::min(h, kScreenRows) * 8);
+  const Difference difference = map->first_difference(*shown);
   if (!difference) {
     report.same.push_back(name);
     return;
   }
   report.differ.push_back(name);
   at.prompts.message_box(kDeviceDiffers,
-                         Format("%s: the device shows it otherwise than the preview draws it, "
+                         Format("%s: the %s shows it otherwise than the preview draws it, "
                                 "first at pixel (%u,%u)",
-                                name.c_str(), difference->first, difference->second));
+                                name.c_str(), colour ? "device" : "original Game Boy",
+                                difference->first, difference->second));
 }
 
 }  // namespace
 
 DeviceReport RunDeviceCheck(const Workspace& ws, const Folder& folder,
                             const DeviceExport& export_into, Readout& readout, RunOutputs& outputs,
-                            Prompts& prompts) {
+                            Prompts& prompts, DeviceTarget target) {
   DeviceReport report;
   if (!CanCheck(ws, prompts)) return report;
   std::optional<ScratchFolder> scratch = ScratchFolder::Create();
@@ -200,7 +286,7 @@ DeviceReport RunDeviceCheck(const Workspace& ws, const Folder& folder,
   const std::optional<std::vector<std::uint8_t>> palettes =
       ReadWhole(*work, JoinPath(kExportedFolder, base + "_palette.bin"));
   outputs.make_folder(kPreviewFolder);
-  const CheckSetting setting{ws, folder, *work, tiles, palettes, outputs, prompts};
+  const CheckSetting setting{ws, folder, *work, tiles, palettes, target, outputs, prompts};
   const auto maps = static_cast<std::size_t>(ws.map_count);
   for (std::size_t i = 0; i < maps; ++i) {
     const std::string path = JoinPath(outputs.folder_name(kPreviewFolder),

@@ -10,6 +10,7 @@
 #include "app/run_outputs.h"
 #include "files/workspace.h"
 #include "platform/folder.h"
+#include "preview/device_screen.h"
 
 namespace pixolan {
 
@@ -23,18 +24,27 @@ struct DeviceReport {
 };
 
 // Writes the exports the ROM is made of — tileset, palette and each map (16-bit, rows, separate
-// attributes, binary), its tiles cut to 8x8 first where they are larger — for the sources
-// copied into the scratch folder it is given, and returns the folder whose exported/ holds
-// them; nothing when they could not be made.
+// attributes, binary), its tiles cut to 8x8 first where they are larger; for the original Game
+// Boy the tileset and each map (8-bit, rows, binary) of the maps converted to its format — for
+// the sources copied into the scratch folder it is given, and returns the folder whose
+// exported/ holds them; nothing when they could not be made.
 using DeviceExport = std::function<std::optional<Folder>(const Folder& scratch)>;
+
+// The device a check runs on: the Game Boy Color, or the original Game Boy for maps converted
+// to its format, the maps' tile numbers as the +$80 box wrote them.
+struct DeviceTarget {
+  DeviceModel model = DeviceModel::kColor;
+  bool add_80_to_tile_numbers = false;
+};
 
 // The device check: builds a Game Boy Color ROM of our own around each map's exports, runs it
 // in the mGBA emulation library and writes its screen to preview/<map>_device.png. The screen
 // must equal the colour render of the map's top-left 160 x 144 pixels, with the colours as the
-// palette export gives them to the device.
+// palette export gives them to the device. On the original Game Boy, the screen's shades must
+// be the colour indices of the map as drawn (its flips taken into the tiles by the conversion).
 // Its screens claim their names in outputs, beside the pictures of the preview of the same run.
 DeviceReport RunDeviceCheck(const Workspace& ws, const Folder& folder,
                             const DeviceExport& export_into, Readout& readout, RunOutputs& outputs,
-                            Prompts& prompts);
+                            Prompts& prompts, DeviceTarget target = {});
 
 }  // namespace pixolan

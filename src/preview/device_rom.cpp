@@ -94,6 +94,57 @@ palettes:
 	.incbin	"@PALETTES@"
 )";
 
+// The ROM for the original Game Boy: the same wait and copies with one bank of tiles and no
+// attributes or colour palettes; the background palette register maps colour index i to shade
+// i, and the LCD reads the tiles where the ROM put them.
+constexpr const char* kOriginalRomSource = R"(
+	.area	ROM (ABS)
+	.org	0x100
+	nop
+	jp	start
+	.org	0x150
+start:
+	di
+	ld	sp, #0xfffe
+wait:
+	ldh	a, (0x44)
+	cp	#144
+	jr	c, wait
+	xor	a
+	ldh	(0x40), a
+	ld	hl, #@TILE_ADDRESS@
+	ld	de, #tiles
+	ld	bc, #@TILES_SIZE@
+	call	copy
+	ld	hl, #0x9800
+	ld	de, #tilemap
+	ld	bc, #1024
+	call	copy
+	ld	a, #0xe4
+	ldh	(0x47), a
+	ld	a, #@LCDC@
+	ldh	(0x40), a
+forever:
+	halt
+	nop
+	jr	forever
+copy:
+	ld	a, b
+	or	c
+	ret	z
+	ld	a, (de)
+	ld	(hl+), a
+	inc	de
+	dec	bc
+	jr	copy
+	.org	0x1000
+tiles:
+	.incbin	"@TILES@"
+	.org	0x3400
+tilemap:
+	.incbin	"@TILEMAP@"
+)";
+
 constexpr std::array<const char*, 3> kTools = {"sdasgb", "sdldgb", "makebin"};
 
 bool WriteWhole(const Folder& work, const std::string& name,
@@ -122,14 +173,14 @@ std::optional<std::string> MissingRomTool() {
   return std::nullopt;
 }
 
-void WriteCartridgeHeader(std::vector<std::uint8_t>& rom) {
+void WriteCartridgeHeader(std::vector<std::uint8_t>& rom, DeviceModel model) {
   if (rom.size() < 0x8000) rom.resize(0x8000, 0xff);
   // No logo: only a boot ROM checks it, and the emulator runs without one.
   std::memset(rom.data() + 0x104, 0, 48);
   const char title[] = "PIXOLAN";
   std::memset(rom.data() + 0x134, 0, 15);
   std::memcpy(rom.data() + 0x134, title, sizeof title - 1);
-  rom[0x143] = 0xc0;  // Game Boy Color only
+  rom[0x143] = model == DeviceModel::kColor ? 0xc0 : 0x00;  // Game Boy Color only, or none
   rom[0x144] = rom[0x145] = 0;
   rom[0x146] = 0;     // no Super Game Boy functions
   rom[0x147] = 0;     // ROM only, no mapper
@@ -150,32 +201,14 @@ void WriteCartridgeHeader(std::vector<std::uint8_t>& rom) {
   rom[0x14f] = static_cast<std::uint8_t>(global);
 }
 
-std::optional<std::vector<std::uint8_t>> BuildRom(const DeviceScreen& screen, const Folder& work,
-                                                  std::string& failure) {
-  const std::vector<std::uint8_t> tiles0 = Piece(screen.tiles, 0, 4096);
-  const std::vector<std::uint8_t> tiles1 = Piece(screen.tiles, 4096, 4096);
-  std::vector<std::uint8_t> palettes = Piece(screen.palettes, 0, 64);
-  palettes.resize(64, 0);
-  if (!WriteWhole(work, "tiles0.bin", tiles0) || !WriteWhole(work, "tiles1.bin", tiles1) ||
-      !WriteWhole(work, "attributes.bin", screen.attributes) ||
-      !WriteWhole(work, "tilemap.bin", screen.tile_map) ||
-      !WriteWhole(work, "palettes.bin", palettes)) {
-    failure = "the ROM's data could not be written";
-    return std::nullopt;
-  }
-  std::string source = kRomSource;
-  const std::pair<std::string, std::string> kFill[] = {
-      {"@TILES0_SIZE@", std::to_string(tiles0.size())},
-      {"@TILES1_SIZE@", std::to_string(tiles1.size())},
-      // Names within the scratch folder, where the tools run: its path may hold a quote or
-      // anything else that a string of the assembler cannot.
-      {"@TILES0@", "tiles0.bin"},
-      {"@TILES1@", "tiles1.bin"},
-      {"@ATTRIBUTES@", "attributes.bin"},
-      {"@TILEMAP@", "tilemap.bin"},
-      {"@PALETTES@", "palettes.bin"},
-  };
-  for (const auto& [mark, text] : kFill) source.replace(source.find(mark), mark.size(), text);
+namespace {
+
+// Fills the marks of source, writes it into work and assembles, links and makes it a ROM with
+// Debian's sdcc tools there, its header written for model.
+std::optional<std::vector<std::uint8_t>> AssembleRom(
+    std::string source, const std::vector<std::pair<std::string, std::string>>& fill,
+    DeviceModel model, const Folder& work, std::string& failure) {
+  for (const auto& [mark, text] : fill) source.replace(source.find(mark), mark.size(), text);
   if (!WriteWhole(work, "rom.s", std::vector<std::uint8_t>(source.begin(), source.end()))) {
     failure = "the ROM's source could not be written";
     return std::nullopt;
@@ -201,8 +234,54 @@ std::optional<std::vector<std::uint8_t>> BuildRom(const DeviceScreen& screen, co
   }
   std::vector<std::uint8_t> rom(static_cast<std::size_t>(file->size()));
   rom.resize(file->read_at(0, rom.data(), rom.size()));
-  WriteCartridgeHeader(rom);
+  WriteCartridgeHeader(rom, model);
   return rom;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::uint8_t>> BuildRom(const DeviceScreen& screen, const Folder& work,
+                                                  std::string& failure) {
+  const std::vector<std::uint8_t> tiles0 = Piece(screen.tiles, 0, 4096);
+  const std::vector<std::uint8_t> tiles1 = Piece(screen.tiles, 4096, 4096);
+  std::vector<std::uint8_t> palettes = Piece(screen.palettes, 0, 64);
+  palettes.resize(64, 0);
+  if (!WriteWhole(work, "tiles0.bin", tiles0) || !WriteWhole(work, "tiles1.bin", tiles1) ||
+      !WriteWhole(work, "attributes.bin", screen.attributes) ||
+      !WriteWhole(work, "tilemap.bin", screen.tile_map) ||
+      !WriteWhole(work, "palettes.bin", palettes)) {
+    failure = "the ROM's data could not be written";
+    return std::nullopt;
+  }
+  // Names within the scratch folder, where the tools run: its path may hold a quote or
+  // anything else that a string of the assembler cannot.
+  return AssembleRom(kRomSource,
+                     {{"@TILES0_SIZE@", std::to_string(tiles0.size())},
+                      {"@TILES1_SIZE@", std::to_string(tiles1.size())},
+                      {"@TILES0@", "tiles0.bin"},
+                      {"@TILES1@", "tiles1.bin"},
+                      {"@ATTRIBUTES@", "attributes.bin"},
+                      {"@TILEMAP@", "tilemap.bin"},
+                      {"@PALETTES@", "palettes.bin"}},
+                     DeviceModel::kColor, work, failure);
+}
+
+std::optional<std::vector<std::uint8_t>> BuildRom(const OriginalScreen& screen, const Folder& work,
+                                                  std::string& failure) {
+  const std::vector<std::uint8_t> tiles = Piece(screen.tiles, 0, 4096);
+  if (!WriteWhole(work, "tiles.bin", tiles) || !WriteWhole(work, "tilemap.bin", screen.tile_map)) {
+    failure = "the ROM's data could not be written";
+    return std::nullopt;
+  }
+  // LCD on, background on, the map at $9800; tiles at $8000 (bit 4) or read signed from
+  // $9000 down to $8800.
+  return AssembleRom(kOriginalRomSource,
+                     {{"@TILE_ADDRESS@", screen.signed_numbers ? "0x8800" : "0x8000"},
+                      {"@TILES_SIZE@", std::to_string(tiles.size())},
+                      {"@LCDC@", screen.signed_numbers ? "0x81" : "0x91"},
+                      {"@TILES@", "tiles.bin"},
+                      {"@TILEMAP@", "tilemap.bin"}},
+                     DeviceModel::kOriginal, work, failure);
 }
 
 }  // namespace pixolan

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/folder.h"
+#include "preview/device_screen.h"
 
 namespace pixolan {
 
@@ -17,6 +18,15 @@ struct DeviceScreen {
   std::vector<std::uint8_t> attributes;  // 32 x 32 attribute bytes
 };
 
+// What a ROM for the original Game Boy shows: the 8-bit exports as they stand.
+struct OriginalScreen {
+  std::vector<std::uint8_t> tiles;     // 2bpp, 16 bytes a tile, at most 256 tiles
+  std::vector<std::uint8_t> tile_map;  // 32 x 32 tile numbers as the map export wrote them
+  // The map's numbers have 128 added (the +$80 box): the tiles go to $8800 and the LCD reads
+  // them in its signed mode, where 128 to 255 name $8800 on and 0 to 127 $9000 on.
+  bool signed_numbers = false;
+};
+
 // The programs the ROM is built with, from Debian's sdcc; the first one missing, if any.
 std::optional<std::string> MissingRomTool();
 
@@ -25,9 +35,13 @@ std::optional<std::string> MissingRomTool();
 // failure holds what it said.
 std::optional<std::vector<std::uint8_t>> BuildRom(const DeviceScreen& screen, const Folder& work,
                                                   std::string& failure);
+// The same for the original Game Boy: the tiles to $8000 (or $8800), the map to $9800, the
+// background palette register in identity order, so that each shade is the colour index.
+std::optional<std::vector<std::uint8_t>> BuildRom(const OriginalScreen& screen, const Folder& work,
+                                                  std::string& failure);
 
-// The cartridge header of a ROM image: the entry jump kept, a title, Game Boy Color only, no
-// mapper, 32 KiB, and both checksums.
-void WriteCartridgeHeader(std::vector<std::uint8_t>& rom);
+// The cartridge header of a ROM image: the entry jump kept, a title, Game Boy Color only (or
+// for the original Game Boy), no mapper, 32 KiB, and both checksums.
+void WriteCartridgeHeader(std::vector<std::uint8_t>& rom, DeviceModel model = DeviceModel::kColor);
 
 }  // namespace pixolan

@@ -52,15 +52,16 @@ std::optional<Mgba> LoadMgba() {
 
 bool CanRunRoms() { return LoadMgba().has_value(); }
 
-std::optional<ColourPicture> RunOnDevice(const std::vector<std::uint8_t>& rom) {
+std::optional<ColourPicture> RunOnDevice(const std::vector<std::uint8_t>& rom, DeviceModel model) {
   const std::optional<Mgba> mgba = LoadMgba();
   if (!mgba) return std::nullopt;
   mCore* core = mgba->create_core();
   if (core == nullptr) return std::nullopt;
   if (!core->init(core)) return std::nullopt;
   mgba->init_config(core, nullptr);
-  mgba->set_config(&core->config, "gb.model", "CGB");
-  mgba->set_config(&core->config, "cgb.model", "CGB");
+  const char* name = model == DeviceModel::kColor ? "CGB" : "DMG";
+  mgba->set_config(&core->config, "gb.model", name);
+  mgba->set_config(&core->config, "cgb.model", name);
   core->loadConfig(core, &core->config);
   std::optional<ColourPicture> screen;
   VFile* vf = mgba->memory_file(rom.data(), rom.size());
@@ -96,8 +97,17 @@ std::optional<ColourPicture> RunOnDevice(const std::vector<std::uint8_t>& rom) {
 
 bool CanRunRoms() { return false; }
 
-std::optional<ColourPicture> RunOnDevice(const std::vector<std::uint8_t>&) { return std::nullopt; }
+std::optional<ColourPicture> RunOnDevice(const std::vector<std::uint8_t>&, DeviceModel) {
+  return std::nullopt;
+}
 
 #endif
+
+std::uint8_t ShadeIndex(const std::uint8_t* rgb) {
+  // The emulator's four greys, brightest first, whatever their exact values: the nearest of
+  // four even steps of the green channel.
+  const int step = (rgb[1] * 3 + 127) / 255;
+  return static_cast<std::uint8_t>(3 - step);
+}
 
 }  // namespace pixolan

@@ -8,12 +8,23 @@
 
 namespace pixolan {
 
+// The two devices a ROM is built for and run on.
+enum class DeviceModel {
+  kColor,     // the Game Boy Color: the 16-bit exports, palettes and attributes
+  kOriginal,  // the original Game Boy: 8-bit tile numbers, four shades, no flips
+};
+
 // Whether this build can run a ROM (it was built with Debian's libmgba-dev).
 bool CanRunRoms();
 
-// Runs the Game Boy Color ROM headless in the mGBA emulation library for ten frames (the
-// model forced to CGB, no colour correction) and returns its screen, 160 x 144; nothing when
-// the library is not built in or refuses the ROM.
-std::optional<ColourPicture> RunOnDevice(const std::vector<std::uint8_t>& rom);
+// Runs the ROM headless in the mGBA emulation library for ten frames (the model forced to CGB,
+// no colour correction, or to DMG, the original Game Boy) and returns its screen, 160 x 144;
+// nothing when the library is not built in or refuses the ROM.
+std::optional<ColourPicture> RunOnDevice(const std::vector<std::uint8_t>& rom,
+                                         DeviceModel model = DeviceModel::kColor);
+
+// The colour index a shade of the original Game Boy's screen shows, with the background
+// palette register in identity order: white 0 to black 3.
+std::uint8_t ShadeIndex(const std::uint8_t* rgb);
 
 }  // namespace pixolan

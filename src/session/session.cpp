@@ -1,6 +1,7 @@
 #include "session/session.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "app/output_paths.h"
 #include "exporter/export_run.h"
@@ -197,42 +198,66 @@ void Session::start_preview_outputs() {
 std::optional<DeviceReport> Session::check_on_device() {
   if (!controls_.enabled(Control::kExport) || !working_folder_) return std::nullopt;
   if (no_tileset("the device check")) return DeviceReport{};
+  // With the conversion to the original Game Boy's format ticked, the check proves it on that
+  // device: the maps converted as Optimize converts them with the boxes as they stand, then
+  // their 8-bit exports with the +$80 box's numbers.
+  DeviceTarget target;
+  if (controls_.enabled(Control::kConvertToGameboyFormat) &&
+      controls_.checked(Control::kConvertToGameboyFormat)) {
+    target = {DeviceModel::kOriginal, controls_.checked(Control::kAdd80ToTileNumbers)};
+  }
   // The exports the ROM is made of: binary tileset, palette and 16-bit rows with the
   // attributes apart, at the default scales, whatever the boxes say; larger tiles are cut to
   // 8x8 first by the optimizer, with no other option, in the scratch folder.
   // Their texts concern the scratch folder, no folder of the user's: shown nowhere.
   SilentReadout unseen;
   ScratchPrompts scratch_prompts(prompts_);
-  const auto export_into = [this, &unseen,
-                            &scratch_prompts](const Folder& scratch) -> std::optional<Folder> {
+  const auto optimize_then_export = [this, &unseen, &scratch_prompts](
+                                        const Folder& scratch,
+                                        const std::function<void(Controls&)>& choose,
+                                        const Options& exporting) -> std::optional<Folder> {
     Prompts& prompts = scratch_prompts;
+    auto ws = std::make_unique<Workspace>();
+    Controls controls = Controls::AtStart();
+    ScanResult scan = ScanFolder(scratch.path(), *ws, controls, unseen, prompts, {});
+    if (!scan.folder || !controls.enabled(Control::kOptimize)) return std::nullopt;
+    choose(controls);
+    const OptimizationReport optimized =
+        RunOptimization(controls.options(), *ws, *scan.folder, unseen, prompts, controls);
+    if (optimized.too_many_tiles) return std::nullopt;
+    std::optional<Folder> outputs = scratch.enter("optimized");
+    if (!outputs) return std::nullopt;
+    auto converted = std::make_unique<Workspace>();
+    Controls after = Controls::AtStart();
+    ScanResult rescan = ScanFolder(outputs->path(), *converted, after, unseen, prompts, {});
+    if (!rescan.folder) return std::nullopt;
+    ExportRun(exporting, *converted, *rescan.folder, unseen, prompts, after);
+    return rescan.folder;
+  };
+  const auto export_into = [&](const Folder& scratch) -> std::optional<Folder> {
     Options options;
-    options.export_tileset = options.export_palette = options.export_rows = true;
-    options.map_16bit = options.separate_attributes = true;
-    Controls controls = controls_;
+    options.export_tileset = options.export_rows = true;
+    if (target.model == DeviceModel::kOriginal) {
+      options.map_8bit = true;
+      options.add_80_to_tile_numbers = target.add_80_to_tile_numbers;
+      // The boxes as the user set them: the scratch folder's copies scan as the folder did.
+      return optimize_then_export(
+          scratch, [this](Controls& c) { c = controls_; }, options);
+    }
+    options.export_palette = options.map_16bit = options.separate_attributes = true;
     if (workspace_->tile_width == 8 && workspace_->tile_height == 8) {
+      Controls controls = controls_;
+      Prompts& prompts = scratch_prompts;
       ExportRun(options, *workspace_, scratch, unseen, prompts, controls);
       return scratch;
     }
-    auto ws = std::make_unique<Workspace>();
-    Controls cut = Controls::AtStart();
-    ScanResult scan = ScanFolder(scratch.path(), *ws, cut, unseen, prompts, {});
-    if (!scan.folder || !cut.enabled(Control::kOptimize)) return std::nullopt;
-    cut.tick(Control::kConvertTo8x8);
-    RunOptimization(cut.options(), *ws, *scan.folder, unseen, prompts, cut);
-    std::optional<Folder> optimized = scratch.enter("optimized");
-    if (!optimized) return std::nullopt;
-    auto converted = std::make_unique<Workspace>();
-    Controls after = Controls::AtStart();
-    ScanResult rescan = ScanFolder(optimized->path(), *converted, after, unseen, prompts, {});
-    if (!rescan.folder) return std::nullopt;
-    ExportRun(options, *converted, *rescan.folder, unseen, prompts, after);
-    return rescan.folder;
+    return optimize_then_export(
+        scratch, [](Controls& c) { c.tick(Control::kConvertTo8x8); }, options);
   };
   // After a preview, one run with it: a screen never replaces a picture the preview wrote.
   if (!run_outputs_) start_preview_outputs();
-  std::optional<DeviceReport> report =
-      RunDeviceCheck(*workspace_, *working_folder_, export_into, readout_, *run_outputs_, prompts_);
+  std::optional<DeviceReport> report = RunDeviceCheck(*workspace_, *working_folder_, export_into,
+                                                      readout_, *run_outputs_, prompts_, target);
   written_ = run_outputs_->written();
   settle_outputs(*preview_view_, "preview", run_outputs_->folder_name(kPreviewFolder));
   return report;

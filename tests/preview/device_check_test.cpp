@@ -134,6 +134,53 @@ TEST(DeviceCheck, LargerTilesShowOnceConvertedTo8x8) {
   }
 }
 
+// The original Game Boy cannot flip background tiles: converted, the maps' 8-bit exports show
+// each map as drawn, by colour index, in either tile addressing mode.
+TEST(DeviceCheck, TheOriginalGameBoyShowsTheConvertedMaps) {
+  fixture::TempFolder dir;
+  WriteFolder(dir, 8, 100);  // 100 tiles, 75 of them used flipped: numbers past 127 on screen
+  for (const bool add_80 : {false, true}) {
+    fixture::RecordingReadout readout;
+    fixture::FakePrompts prompts;
+    Session session(readout, prompts);
+    session.controls().tick(Control::kConvertToGameboyFormat);
+    ASSERT_EQ(session.scan(dir.path().string()), ScanOutcome::kValidMaps);
+    if (add_80) session.controls().tick(Control::kAdd80ToTileNumbers);
+    const std::optional<DeviceReport> report = session.check_on_device();
+    ASSERT_TRUE(report);
+    EXPECT_TRUE(prompts.messages.empty()) << prompts.messages.front().second;
+    EXPECT_EQ(report->same, (std::vector<std::string>{"new.gbm", "old.gbm"})) << add_80;
+  }
+  EXPECT_FALSE(dir.exists("optimized"));  // converted in the scratch folder only
+}
+
+// Unconverted, the flips the 8-bit export leaves out scramble the picture.
+TEST(DeviceCheck, TheOriginalGameBoyShowsUnconvertedFlipsOtherwise) {
+  fixture::TempFolder dir;
+  WriteFolder(dir, 8, 60);
+  fixture::RecordingReadout readout;
+  fixture::FakePrompts prompts;
+  auto ws = std::make_unique<Workspace>();
+  Controls controls = Controls::AtStart();
+  ScanResult scan = ScanFolder(dir.path().string(), *ws, controls, readout, prompts, {});
+  ASSERT_EQ(scan.outcome, ScanOutcome::kValidMaps);
+  const auto export_into = [&](const Folder& folder) {
+    Options options;
+    options.export_tileset = options.export_rows = options.map_8bit = true;
+    Controls copy = controls;
+    ExportRun(options, *ws, folder, readout, prompts, copy);
+    return std::optional<Folder>(folder);
+  };
+  RunOutputs outputs(*scan.folder, prompts);
+  const DeviceReport report = RunDeviceCheck(*ws, *scan.folder, export_into, readout, outputs,
+                                             prompts, {DeviceModel::kOriginal, false});
+  EXPECT_EQ(report.differ, (std::vector<std::string>{"new.gbm", "old.gbm"}));
+  ASSERT_FALSE(prompts.messages.empty());
+  EXPECT_EQ(prompts.messages.back().first, "device differs");
+  EXPECT_NE(prompts.messages.back().second.find("the original Game Boy shows it otherwise"),
+            std::string::npos);
+}
+
 TEST(DeviceCheck, CanFail) {
   struct Damage {
     const char* what;
