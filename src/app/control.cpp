@@ -68,7 +68,7 @@ constexpr std::array<CheckBox, 22> kCheckBoxes{{
      "Write Tile Relocation List"},
     {Control::kConvertToGameboyFormat, &Options::convert_to_gameboy_format,
      "convert_to_gameboy_format", "Convert to Gameboy Format (De-Optimize)"},
-    {Control::kMergeTilesets, &Options::merge_tilesets, "merge_tilesets", "x Merge Tilesets"},
+    {Control::kMergeTilesets, &Options::merge_tilesets, "merge_tilesets", "Merge Tilesets"},
     {Control::kExportPalette, &Options::export_palette, "export_palette", "Export Palette"},
     {Control::kExportTileset, &Options::export_tileset, "export_tileset", "Export Tileset"},
     {Control::kMap8bit, &Options::map_8bit, "map_8bit", "Use 8 bit Gameboy Format Map"},

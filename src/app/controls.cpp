@@ -19,7 +19,7 @@ constexpr double kMaxAcceptedScale = 16.0;
 
 Controls Controls::AtStart() {
   Controls c;
-  // The window's template: every control enabled but the four unfinished features.
+  // The window's template: every control enabled but the features no folder has asked for yet.
   c.enabled_.fill(true);
   c.disable({Control::kConvertToGameboyFormat, Control::kMergeTilesets, Control::kCompactTileset,
              Control::kCompactMaps});
@@ -125,6 +125,23 @@ void Controls::apply_rule(Control id) {
         disable(Control::kHflipRedundancy);
         disable(Control::kVflipRedundancy);
       } else {
+        apply_rule(Control::kSamePaletteRedundancy);
+      }
+      break;
+    case Control::kMergeTilesets:
+      // A folder of several tilesets has none to optimize on its own: merged, they become one,
+      // which Optimize can then treat with every box of its own. Off, the boxes go; the button
+      // stays as the batch export left it, and says why it has nothing to optimize.
+      if (o.merge_tilesets) {
+        enable({Control::kOptimize, Control::kOptimizationGroup, Control::kSamePaletteRedundancy,
+                Control::kRemoveUnusedTiles, Control::kWriteRelocationList, Control::kConvertTo8x8,
+                Control::kConvertToGameboyFormat});
+        apply_rule(Control::kSamePaletteRedundancy);
+        apply_rule(Control::kConvertToGameboyFormat);
+      } else {
+        disable({Control::kSamePaletteRedundancy, Control::kRemoveUnusedTiles,
+                 Control::kWriteRelocationList, Control::kConvertTo8x8,
+                 Control::kConvertToGameboyFormat});
         apply_rule(Control::kSamePaletteRedundancy);
       }
       break;

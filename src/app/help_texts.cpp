@@ -109,7 +109,10 @@ constexpr std::array<std::pair<Control, std::string_view>, 40> kHelpTexts{{
      "Remove Unused Tiles: Searches through all the maps and removes any tiles from the tileset "
      "that are unused."},
     {Control::kMergeTilesets,
-     "Merge Tilesets: Merges 2 tilesets and updates all maps that they are accessed by."},
+     "Merge Tilesets: For a folder of several tilesets of one tile size: Optimize merges them "
+     "into one, merged.gbr in the optimized folder (the tiles of each in the order of their "
+     "names, the palettes of all, at most 8), with the redundancy options applied across all, "
+     "and rewrites every map of any of them to use it."},
     {Control::kExportTileset, "Export Tileset: If you check this, the tileset will be exported."},
     {Control::kSeparateAttributes,
      "Save Attribute Data Separate:  Some scroller/display routines might want the map data and "

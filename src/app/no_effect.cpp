@@ -33,9 +33,12 @@ NoEffect WhyNoEffect(Control id, const Controls& controls, ScanOutcome outcome,
     why.reason = "the tiles are 8x8 already";
   } else if (id == Control::kConvertToGameboyFormat && outcome == ScanOutcome::kValidMaps &&
              (ws.tile_width != 8 || ws.tile_height != 8)) {
-    why.reason = Format("the tiles are %dx%d, not the original Game Boy's 8x8; optimize with "
-                        "--convert-to-8x8 first, then convert the optimized folder",
-                        ws.tile_width, ws.tile_height);
+    why.reason = Format(
+        "the tiles are %dx%d, not the original Game Boy's 8x8; optimize with "
+        "--convert-to-8x8 first, then convert the optimized folder",
+        ws.tile_width, ws.tile_height);
+  } else if (id == Control::kMergeTilesets && outcome != ScanOutcome::kSeveralTilesets) {
+    why.reason = "the folder does not hold several tilesets";
   } else if ((id == Control::kHflipRedundancy || id == Control::kVflipRedundancy) &&
              controls.checked(Control::kConvertToGameboyFormat)) {
     why.reason = "--convert-to-gameboy-format undoes it";

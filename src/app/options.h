@@ -20,7 +20,7 @@ struct Options {
   bool copy_palette_properties = false;
   bool write_relocation_list = false;
   bool convert_to_gameboy_format = false;
-  bool merge_tilesets = false;             // an unfinished feature: never on
+  bool merge_tilesets = false;
   bool export_palette = false;
   bool export_tileset = false;
   bool map_8bit = false;

@@ -170,8 +170,13 @@ ScanOutcome ScanTilesets(const Folder& folder, Workspace& ws, Controls& controls
     readout.set_text(TextArea::kFile, "more than one gbr file (tileset) found - we just need one");
     ws.tileset_name.clear();
     ws.tileset_file.clear();
+    // Several tilesets can become one: Optimize merges them when the box is ticked.
+    controls.enable(Control::kMergeTilesets);
+    if (controls.checked(Control::kMergeTilesets)) controls.apply_rule(Control::kMergeTilesets);
     return ScanOutcome::kSeveralTilesets;
   }
+  controls.set_checked(Control::kMergeTilesets, false);
+  controls.disable(Control::kMergeTilesets);
 
   ws.tileset_name = tilesets.front().name;
   ws.tileset_file = tilesets.front().file;
@@ -231,7 +236,9 @@ ScanResult ScanFolder(std::string_view path, Workspace& ws, Controls& controls, 
                     Control::kExportColumns,
                     Control::kAdd80ToTileNumbers,
                     Control::kSeparateAttributes,
-                    Control::kWriteRelocationList});
+                    Control::kWriteRelocationList,
+                    Control::kConvertToGameboyFormat,
+                    Control::kMergeTilesets});
   readout.set_text(TextArea::kOptimization, kNoTilesUsed);
   readout.set_position(0);
 

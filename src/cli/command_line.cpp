@@ -22,7 +22,7 @@ namespace pixolan {
 namespace {
 
 // The check boxes that have a flag: every box of the window but the unfinished features.
-constexpr std::array<Control, 19> kFlagBoxes = {
+constexpr std::array<Control, 20> kFlagBoxes = {
     Control::kSamePaletteRedundancy,
     Control::kDifferentPaletteRedundancy,
     Control::kHflipRedundancy,
@@ -32,6 +32,7 @@ constexpr std::array<Control, 19> kFlagBoxes = {
     Control::kWriteRelocationList,
     Control::kConvertTo8x8,
     Control::kConvertToGameboyFormat,
+    Control::kMergeTilesets,
     Control::kExportPalette,
     Control::kExportTileset,
     Control::kMap8bit,
@@ -91,6 +92,13 @@ std::string FlagHelp(Control id) {
     case Control::kConvertTo8x8:
       return "Cut tiles larger than 8x8 into 8x8 tiles after optimizing, and convert the maps "
              "to match.";
+    case Control::kConvertToGameboyFormat:
+      return "For the original Game Boy, which cannot flip background tiles: give every flipped "
+             "map cell a tile of its own drawn flipped and drop palettes and priorities (8x8 "
+             "tiles, at most 256 in all).";
+    case Control::kMergeTilesets:
+      return "For a folder of several tilesets: Optimize merges them into optimized/merged.gbr "
+             "and rewrites every map of any of them to use it.";
     case Control::kExportPalette:
       return "Export the palettes in Game Boy Color format, each channel multiplied by its "
              "scale.";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -113,6 +114,22 @@ class CellReader {
 // The cells [first, first + out.size()) of the record, as CellReader::read gives them.
 std::size_t ReadCellValues(File& file, const CellRecord& record, std::uint64_t first,
                            std::span<CellValues> out);
+
+// Calls visit(values) for each cell of every record of cells of the map file (ReadCellRecords)
+// that the file holds whole, decoded, in file order.
+template <typename Visit>
+void ForEachCellValue(File& file, Visit visit) {
+  std::vector<CellValues> values(4096);
+  for (const CellRecord& record : ReadCellRecords(file)) {
+    CellReader reader(file, record);
+    const std::uint64_t held = record.held(file.size());
+    for (std::uint64_t first = 0; first < held; first += values.size()) {
+      const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(values.size(), held - first));
+      reader.read(first, std::span<CellValues>(values.data(), n));
+      for (std::size_t i = 0; i < n; ++i) visit(values[i]);
+    }
+  }
+}
 
 // Calls visit(first, cells, n) for the cells of the record that the file holds whole, their
 // bytes as they stand, in pieces and in order: for the fast paths that take cells as bytes.

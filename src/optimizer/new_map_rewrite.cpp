@@ -117,8 +117,8 @@ std::uint64_t RewriteNewMapCellsInPlace(std::uint8_t* cells, std::uint64_t count
     if (job.forms) {
       // The original Game Boy's cells: the flipped form's tile, unflipped.
       rewritten.tile = job.forms->tile(rewritten.tile, rewritten.hflip(), rewritten.vflip());
-      rewritten.flags = static_cast<std::uint8_t>(rewritten.flags &
-                                                  ~(kNewMapHflipBit | kNewMapVflipBit));
+      rewritten.flags =
+          static_cast<std::uint8_t>(rewritten.flags & ~(kNewMapHflipBit | kNewMapVflipBit));
     }
     StoreNewMapCell(cell, rewritten);
   }
@@ -251,8 +251,7 @@ bool RewritePropertyData(File& in, const Record& record, Appender& out, const Su
     const bool dropped = job.forms != nullptr && (k == s.palette_index || k == s.priority_index);
     const bool fill_palette = !dropped && k == s.palette_index &&
                               (job.options.copy_palette_properties || !s.found.palette);
-    const bool filled =
-        dropped || fill_palette || (k == s.priority_index && !s.found.priority);
+    const bool filled = dropped || fill_palette || (k == s.priority_index && !s.found.priority);
     if (filled) {
       const bool found = k == s.palette_index ? s.found.palette.has_value()
                                               : k == s.priority_index && s.found.priority;
@@ -265,6 +264,14 @@ bool RewritePropertyData(File& in, const Record& record, Appender& out, const Su
         rewritten.missing = Rewritten::Missing{"property values", claimed, 0};
         job.readout.set_position(0);
         return false;
+      }
+      if (k == s.palette_index && job.palette_map != nullptr) {
+        for (std::uint64_t i = 0; i < in_cells; ++i) {
+          std::uint8_t* value = bytes.data() + 2 * i;
+          if (const std::uint16_t p = le16(value); p < job.palette_map->size()) {
+            put_le16(value, (*job.palette_map)[p]);
+          }
+        }
       }
     }
     if (!split.converts()) {

@@ -48,24 +48,15 @@ void WriteRelocationList(const Workspace& ws, const std::array<std::int32_t, kMa
 FlippedForms CollectFlippedForms(const OptimizeJob& job) {
   const Workspace& ws = job.ws;
   FlippedForms forms(static_cast<std::uint16_t>(ws.used_count));
-  std::vector<CellValues> values(4096);
   for (std::size_t k = 0; k < static_cast<std::size_t>(ws.map_count); ++k) {
     std::optional<File> file = job.folder.open_for_reading(ws.map_files[k]);
     if (!file) continue;
-    for (const CellRecord& record : ReadCellRecords(*file)) {
-      const std::uint64_t held = record.held(file->size());
-      for (std::uint64_t first = 0; first < held; first += values.size()) {
-        const auto n =
-            static_cast<std::size_t>(std::min<std::uint64_t>(values.size(), held - first));
-        ReadCellValues(*file, record, first, std::span<CellValues>(values.data(), n));
-        for (std::size_t i = 0; i < n; ++i) {
-          const CellRewrite rewrite = job.rewrites(values[i].tile);
-          if (!rewrite.known) continue;
-          forms.add(rewrite.tile, (values[i].hflip != 0) != rewrite.invert_hflip,
-                    (values[i].vflip != 0) != rewrite.invert_vflip);
-        }
-      }
-    }
+    ForEachCellValue(*file, [&](const CellValues& cell) {
+      const CellRewrite rewrite = job.rewrites(cell.tile);
+      if (!rewrite.known) return;
+      forms.add(rewrite.tile, (cell.hflip != 0) != rewrite.invert_hflip,
+                (cell.vflip != 0) != rewrite.invert_vflip);
+    });
   }
   return forms;
 }
@@ -121,10 +112,10 @@ OptimizationReport RunOptimization(const Options& options, Workspace& ws, const 
   }
 
   // On the heap: the table of cell rewrites is 12 KiB.
-  const auto job = std::make_unique<OptimizeJob>(
-      OptimizeJob{{options, ws, folder, readout, prompts, outputs},
-                  SplitFor(options, ws),
-                  CellRewrites(options, ws)});
+  const auto job =
+      std::make_unique<OptimizeJob>(OptimizeJob{{options, ws, folder, readout, prompts, outputs},
+                                                SplitFor(options, ws),
+                                                CellRewrites(options, ws)});
   report.conversion_skipped = options.convert_to_8x8 && !job->split.converts();
   // For the original Game Boy (its tiles are 8x8, as the scan's rule requires): every flipped
   // form the maps use becomes a tile, and none of it is written when they would be too many.

@@ -98,6 +98,11 @@ std::uint64_t RewriteOldMapCellsInPlace(std::uint8_t* cells, std::uint64_t count
     std::uint8_t* cell = cells + i * kOldMapCellSize;
     const CellRewrite rewrite = job.rewrites(le16(cell));
     known[i] = rewrite.known ? 1 : 0;
+    if (job.palette_map != nullptr) {
+      if (const std::uint16_t p = le16(cell + 2); p < job.palette_map->size()) {
+        put_le16(cell + 2, (*job.palette_map)[p]);
+      }
+    }
     if (!rewrite.known) {
       ++unknown;
       continue;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -17,6 +18,9 @@ struct OptimizeJob : RunJob {
   CellRewrites rewrites;  // made after the redundancy removal, from its tables
   // With the conversion to the original Game Boy's format: the flipped forms the maps use.
   const FlippedForms* forms = nullptr;
+  // With the merge of several tilesets: the palette numbers of the merged tileset, a map cell's
+  // palette p (below 8) becoming palettes[p].
+  const std::array<std::uint16_t, 8>* palette_map = nullptr;
 };
 
 // What the rewrite of one file found. A map that claims cells or property values its file does

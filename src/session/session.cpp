@@ -5,6 +5,7 @@
 
 #include "app/output_paths.h"
 #include "exporter/export_run.h"
+#include "optimizer/merge_tilesets.h"
 #include "platform/desktop.h"
 #include "platform/text.h"
 #include "samples/wave_sample.h"
@@ -133,21 +134,35 @@ bool Session::no_tileset(std::string_view run) {
   prompts_.message_box(
       kCouldNotOpen,
       Format("no tileset for %s: the folder holds more than one gbr file (tileset), and it needs "
-             "exactly one",
+             "exactly one (Optimize merges them into one with Merge Tilesets)",
              std::string(run).c_str()));
   return true;
 }
 
 std::optional<OptimizationReport> Session::optimize() {
   if (!controls_.enabled(Control::kOptimize) || !working_folder_) return std::nullopt;
-  if (no_tileset("Optimize")) return OptimizationReport{};
+  const bool merge = workspace_->tileset_name.empty() &&
+                     controls_.enabled(Control::kMergeTilesets) &&
+                     controls_.checked(Control::kMergeTilesets);
+  if (!merge && no_tileset("Optimize")) return OptimizationReport{};
   const Folder into = outputs_view(kOptimizedFolder);
   const std::string folder_name = into.outputs_name(kOptimizedFolder);
   const std::optional<FolderLock> lock = lock_outputs(into, folder_name, TextArea::kOptimization);
   RunOutputs outputs(into, prompts_);
-  read_ = MapsAndTileset(*workspace_, false);
-  OptimizationReport report = RunOptimization(controls_.options(), *workspace_, *working_folder_,
-                                              readout_, prompts_, controls_, outputs);
+  OptimizationReport report;
+  if (merge) {
+    // The merged tileset is optimized with a copy of the boxes: the folder's own state, of
+    // several tilesets, stays as its scan left it.
+    Controls controls = controls_;
+    MergeReport merged =
+        RunMergedOptimization(controls.options(), *working_folder_, readout_, prompts_, outputs);
+    read_ = std::move(merged.read);
+    report = std::move(merged.optimization);
+  } else {
+    read_ = MapsAndTileset(*workspace_, false);
+    report = RunOptimization(controls_.options(), *workspace_, *working_folder_, readout_, prompts_,
+                             controls_, outputs);
+  }
   written_ = outputs.written();
   settle_outputs(into, "optimize", folder_name);
   return report;

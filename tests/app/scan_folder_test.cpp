@@ -270,7 +270,8 @@ TEST_F(ScanFolderTest, SeveralTilesetsGoToTheBatchExport) {
             "more than one gbr file (tileset) found - we just need one");
   EXPECT_EQ(ws->tileset_name, "");
   EXPECT_TRUE(controls.options().export_rows);  // kept; the batch finds no maps to export
-  EXPECT_EQ(Enabled(), Union({kAlwaysEnabled, {Control::kBrowse}}));
+  // The one box that concerns several tilesets: ticked, Optimize merges them.
+  EXPECT_EQ(Enabled(), Union({kAlwaysEnabled, {Control::kBrowse, Control::kMergeTilesets}}));
 }
 
 #if !defined(_WIN32)  // Windows allows no control character in a file name

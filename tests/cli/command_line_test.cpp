@@ -90,7 +90,8 @@ TEST(CommandLine, WarnsOfFlagsTheScanTurnedOffOrDisabled) {
   EXPECT_EQ(optimized.status, kExitWithMessages);
   EXPECT_EQ(optimized.err,
             "pixolan: could not open: no tileset for Optimize: the folder holds more than one gbr "
-            "file (tileset), and it needs exactly one\n");
+            "file (tileset), and it needs exactly one (Optimize merges them into one with Merge "
+            "Tilesets)\n");
 
   const std::string missing = (dir / "missing").string();
   const Ran empty = Pixolan({"scan", "--export-palette", missing});
