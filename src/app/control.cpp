@@ -81,8 +81,8 @@ constexpr std::array<CheckBox, 22> kCheckBoxes{{
      "Export Columns (For Scrolling Screen)"},
     {Control::kAdd80ToTileNumbers, &Options::add_80_to_tile_numbers, "add_80_to_tile_numbers",
      "Add $80 to Tile Numbers in Maps"},
-    {Control::kCompactTileset, &Options::compact_tileset, "compact_tileset", "x Compact Tileset"},
-    {Control::kCompactMaps, &Options::compact_maps, "compact_maps", "x Compact Maps"},
+    {Control::kCompactTileset, &Options::compact_tileset, "compact_tileset", "Compact Tileset"},
+    {Control::kCompactMaps, &Options::compact_maps, "compact_maps", "Compact Maps"},
     {Control::kIsasFormat, &Options::isas_format, "isas_format", "ISAS Format"},
     {Control::kBinaryFormat, &Options::binary_format, "binary_format", "Binary Format"},
 }};

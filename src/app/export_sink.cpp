@@ -9,7 +9,7 @@
 namespace pixolan {
 
 void OpenSink(OutputKind kind, OutputFile& output, ExportSink& sink) {
-  if (kind == OutputKind::kC) {
+  if (kind == OutputKind::kC || sink.packed) {
     sink.out.emplace(sink.memory);
   } else {
     sink.out.emplace(output.file(), 0,

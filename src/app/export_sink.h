@@ -20,6 +20,10 @@ namespace pixolan {
 struct ExportSink {
   std::vector<std::uint8_t> memory;
   std::optional<Appender> out;
+  // A packed output (the compact tileset and maps): the exporter writes its binary bytes into
+  // memory, and FinishExport writes them packed in the output's form, after this label line.
+  bool packed = false;
+  std::string label;
 };
 void OpenSink(OutputKind kind, OutputFile& output, ExportSink& sink);
 

@@ -85,11 +85,13 @@ constexpr std::array<std::pair<Control, std::string_view>, 40> kHelpTexts{{
      "Export Columns: My scroller uses 2 maps for every screen, one horizontally oriented, and one "
      "vertically oriented.  Check both buttons and you get both at once."},
     {Control::kCompactTileset,
-     "Compact Tileset:  Export the Tileset in a compressed format that I have yet to devise.  "
-     "Actually, I have a really fast equal-char packer in mind."},
+     "Compact Tileset:  Export the tileset packed with a really fast equal-byte packer, as "
+     "NAME_tileset_packed, with pixolan_unpack beside it: the routine that unpacks it into RAM or "
+     "video memory, in the syntax of the text outputs (RGBDS or C; sdcc's assembler else)."},
     {Control::kCompactMaps,
-     "Compact Mapst:  Export the Maps in a compressed format that I have yet to devise.  Actually, "
-     "I have a really fast equal-char packer in mind."},
+     "Compact Maps:  Export the maps (and their attributes) packed with a really fast "
+     "equal-byte packer, as NAME_x_packed and NAME_y_packed, with pixolan_unpack beside them.  "
+     "A map 32 cells wide with its attributes apart unpacks straight into video memory."},
     {Control::kConvertToGameboyFormat,
      "Convert to Gameboy: for the original Game Boy, whose background cannot flip tiles.  "
      "Optimize then gives every flipped cell of the maps a tile of its own, drawn flipped (each "

@@ -29,8 +29,11 @@ struct Options {
   bool export_rows = false;
   bool export_columns = false;
   bool add_80_to_tile_numbers = false;
-  bool compact_tileset = false;  // an unfinished feature: never on
-  bool compact_maps = false;     // an unfinished feature: never on
+  bool compact_tileset = false;
+  bool compact_maps = false;
+  // The unpacker of the packed outputs as an output of its own (the command line's
+  // --export-unpacker); the packed outputs bring it along anyway.
+  bool export_unpacker = false;
   bool isas_format = false;
   bool binary_format = true;
   // The syntax of the text outputs (when isas_format is on): the ISAS text, RGBDS assembly or

@@ -136,8 +136,14 @@ ScanOutcome ReportTileset(Workspace& ws, Controls& controls, Readout& readout) {
   } else {
     controls.enable(Control::kConvertTo8x8);
   }
-  controls.enable(
-      {Control::kExport, Control::kExportGroup, Control::kExportPalette, Control::kExportTileset});
+  controls.enable({Control::kExport, Control::kExportGroup, Control::kExportPalette,
+                   Control::kExportTileset, Control::kCompactTileset});
+  // Packed maps need maps to pack.
+  if (ws.map_count > 0) {
+    controls.enable(Control::kCompactMaps);
+  } else {
+    controls.set_checked(Control::kCompactMaps, false);
+  }
 
   // The conversion to the original Game Boy's format works on 8x8 tiles, the handheld's own; a
   // larger tileset is cut to 8x8 by Optimize first.
@@ -170,8 +176,9 @@ ScanOutcome ScanTilesets(const Folder& folder, Workspace& ws, Controls& controls
     readout.set_text(TextArea::kFile, "more than one gbr file (tileset) found - we just need one");
     ws.tileset_name.clear();
     ws.tileset_file.clear();
-    // Several tilesets can become one: Optimize merges them when the box is ticked.
-    controls.enable(Control::kMergeTilesets);
+    // Several tilesets can become one: Optimize merges them when the box is ticked. The batch
+    // exports each tileset, packed when asked.
+    controls.enable({Control::kMergeTilesets, Control::kCompactTileset});
     if (controls.checked(Control::kMergeTilesets)) controls.apply_rule(Control::kMergeTilesets);
     return ScanOutcome::kSeveralTilesets;
   }
@@ -238,7 +245,9 @@ ScanResult ScanFolder(std::string_view path, Workspace& ws, Controls& controls, 
                     Control::kSeparateAttributes,
                     Control::kWriteRelocationList,
                     Control::kConvertToGameboyFormat,
-                    Control::kMergeTilesets});
+                    Control::kMergeTilesets,
+                    Control::kCompactTileset,
+                    Control::kCompactMaps});
   readout.set_text(TextArea::kOptimization, kNoTilesUsed);
   readout.set_position(0);
 

@@ -21,8 +21,8 @@ namespace pixolan {
 
 namespace {
 
-// The check boxes that have a flag: every box of the window but the unfinished features.
-constexpr std::array<Control, 20> kFlagBoxes = {
+// The check boxes that have a flag: every box of the window.
+constexpr std::array<Control, 22> kFlagBoxes = {
     Control::kSamePaletteRedundancy,
     Control::kDifferentPaletteRedundancy,
     Control::kHflipRedundancy,
@@ -41,6 +41,8 @@ constexpr std::array<Control, 20> kFlagBoxes = {
     Control::kExportRows,
     Control::kExportColumns,
     Control::kAdd80ToTileNumbers,
+    Control::kCompactTileset,
+    Control::kCompactMaps,
     Control::kIsasFormat,
     Control::kBinaryFormat,
 };
@@ -119,6 +121,12 @@ std::string FlagHelp(Control id) {
       return "Add $80 to the tile numbers in exported maps.";
     case Control::kBinaryFormat:
       return "Exports .bin files in binary format (the default).";
+    case Control::kCompactTileset:
+      return "Export the tileset packed (docs/packed.md) as NAME_tileset_packed, with the "
+             "unpacker pixolan_unpack beside it.";
+    case Control::kCompactMaps:
+      return "Export the maps and their attributes packed as NAME_x_packed, NAME_y_packed and "
+             "NAME_attributes_x_packed..., with the unpacker pixolan_unpack beside them.";
     case Control::kRedScale:
     case Control::kGreenScale:
     case Control::kBlueScale:
@@ -144,6 +152,7 @@ struct Request {
   std::optional<int> tile_offset;  // scan, export: added to the tile bytes of maps
   std::optional<std::string> tile_range;
   bool export_tile_palettes = false;
+  bool export_unpacker = false;
   std::optional<std::string> label_prefix;
   bool export_properties = false;      // scan, export: FIRST-LAST of the tileset
   bool strict = false;                 // status 1 also for what the scan passed over
@@ -294,6 +303,13 @@ void AddSyntaxOptions(CLI::App& command, Request& request) {
       .add_flag("--export-tile-palettes", request.export_tile_palettes,
                 "Also write NAME_tile_palettes: the palette number of every 8x8 block, in the "
                 "order of the tileset export.")
+      ->group("Options");
+  command
+      .add_flag("--export-unpacker", request.export_unpacker,
+                "Also write pixolan_unpack, the routine that unpacks the packed outputs "
+                "(docs/packed.md), in the syntax of the text outputs: .s for sdcc's assembler "
+                "(ISAS and binary), .asm for RGBDS, .c and .h for C. The compact boxes write it "
+                "anyway.")
       ->group("Options");
   command
       .add_flag("--export-properties", request.export_properties,
@@ -455,6 +471,7 @@ bool ApplyRequest(const Request& request, Controls& controls, std::ostream& err)
     controls.set_tile_offset(static_cast<std::uint8_t>(*request.tile_offset));
   controls.set_export_tile_palettes(request.export_tile_palettes);
   controls.set_export_properties(request.export_properties);
+  controls.set_export_unpacker(request.export_unpacker);
   if (request.label_prefix) {
     const std::string& p = *request.label_prefix;
     if (!ValidLabelPrefix(p)) {

@@ -3,6 +3,9 @@
 #include <utility>
 
 #include "app/output_paths.h"
+#include "app/text_line.h"
+#include "exporter/packed.h"
+#include "platform/text.h"
 
 namespace pixolan {
 
@@ -32,6 +35,66 @@ std::optional<OpenedExport> BeginExport(const ExportJob& job, std::string_view n
     return std::nullopt;
   }
   return OpenedExport{std::move(*source), std::move(*output), std::move(path), BaseName(name)};
+}
+
+void PackSink(const ExportJob& job, ExportSink& sink, bool packed, std::string_view base,
+              std::string_view suffix) {
+  sink.packed = packed;
+  if (packed && job.text()) sink.label = LabelLine(job.kind(), base, suffix, job.options.label_prefix);
+}
+
+namespace {
+
+// The packed bytes of a text syntax: a comment with both sizes, then lines of 16 bytes.
+void WritePackedText(Appender& out, const std::vector<std::uint8_t>& packed,
+                     std::size_t unpacked) {
+  out.write_text(Format("; packed: %s bytes, unpacked: %s (docs/packed.md)\r\n\r\n",
+                        FormatHexWord(packed.size()).c_str(), FormatHexWord(unpacked).c_str()));
+  TextLine line;
+  for (std::size_t at = 0; at < packed.size(); at += 16) {
+    line.clear();
+    line.text("\tdb ");
+    line.hex_bytes(packed.data() + at, std::min<std::size_t>(16, packed.size() - at));
+    line.text("\r\n");
+    out.write_text(line.view());
+  }
+}
+
+}  // namespace
+
+void FinishExport(const ExportJob& job, OutputFile& output, const std::string& path,
+                  ExportSink& sink, const std::vector<CConstant>& constants, bool words,
+                  const File& read, std::string_view name, std::string_view source) {
+  if (!job.outputs.read_well(read, name, path, source)) {
+    if (job.kind() == OutputKind::kC) {
+      job.outputs.remove_stale(path.substr(0, path.size() - 2) + ".h", source);
+    }
+    return;
+  }
+  const std::string_view trailer = job.text() ? TextTrailer(job.kind()) : std::string_view();
+  if (!sink.packed) {
+    FinishExport(job.kind(), job.options.c_bank, job.outputs, output, path, sink, constants,
+                 words, source, trailer, job.options.label_prefix);
+    return;
+  }
+  sink.out->flush();
+  const std::vector<std::uint8_t> packed = Pack(sink.memory);
+  // SIZE is what the output holds, as for every output; UNPACKED_SIZE the room it unpacks to.
+  std::vector<CConstant> sizes;
+  for (const CConstant& c : constants) {
+    sizes.push_back(c.what == "SIZE" ? CConstant{"SIZE", packed.size()} : c);
+    if (c.what == "SIZE") sizes.push_back({"UNPACKED_SIZE", c.value});
+  }
+  ExportSink written;
+  OpenSink(job.kind(), output, written);
+  if (job.text()) {
+    written.out->write_text(sink.label);
+    WritePackedText(*written.out, packed, sink.memory.size());
+  } else {
+    written.out->write(packed);
+  }
+  FinishExport(job.kind(), job.options.c_bank, job.outputs, output, path, written, sizes, false,
+               source, trailer, job.options.label_prefix);
 }
 
 }  // namespace pixolan

@@ -47,18 +47,24 @@ struct OpenedExport {
 // FinishExport with the job's syntax, outputs and the trailer of its text, for an output read
 // from the file read (named name, source its real name): nothing is put in place when a read of
 // it failed.
-inline void FinishExport(const ExportJob& job, OutputFile& output, const std::string& path,
-                         ExportSink& sink, const std::vector<CConstant>& constants, bool words,
-                         const File& read, std::string_view name, std::string_view source) {
-  if (!job.outputs.read_well(read, name, path, source)) {
-    if (job.kind() == OutputKind::kC) {
-      job.outputs.remove_stale(path.substr(0, path.size() - 2) + ".h", source);
-    }
-    return;
-  }
-  FinishExport(job.kind(), job.options.c_bank, job.outputs, output, path, sink, constants, words,
-               source, job.text() ? TextTrailer(job.kind()) : std::string_view(),
-               job.options.label_prefix);
+// A packed sink is written packed: the text syntaxes as the label, a comment with both sizes
+// and lines of bytes, C as the bytes' source, binary as they are; its SIZE is the packed
+// size, followed by UNPACKED_SIZE.
+void FinishExport(const ExportJob& job, OutputFile& output, const std::string& path,
+                  ExportSink& sink, const std::vector<CConstant>& constants, bool words,
+                  const File& read, std::string_view name, std::string_view source);
+
+// Makes the sink a packed one when packed is set (the compact boxes): the exporter then writes
+// binary bytes into it, whatever the syntax, and no text of its own.
+void PackSink(const ExportJob& job, ExportSink& sink, bool packed, std::string_view base,
+              std::string_view suffix);
+// Whether the exporter writes the lines of a text syntax into the sink.
+inline bool WritesText(const ExportJob& job, const ExportSink& sink) {
+  return job.text() && !sink.packed;
+}
+// The suffix of an output, with "_packed" for a packed one.
+inline std::string PackedSuffix(std::string_view suffix, bool packed) {
+  return std::string(suffix) + (packed ? "_packed" : "");
 }
 inline void OpenSink(const ExportJob& job, OutputFile& output, ExportSink& sink) {
   OpenSink(job.kind(), output, sink);

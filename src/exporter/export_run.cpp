@@ -7,6 +7,7 @@
 #include "exporter/property_export.h"
 #include "exporter/tile_palette_export.h"
 #include "exporter/tileset_export.h"
+#include "exporter/unpacker.h"
 
 namespace pixolan {
 
@@ -44,6 +45,11 @@ void ExportRun(const Options& options, const Workspace& ws, const Folder& folder
   if (options.export_properties) {
     for (std::size_t i = 0; i < maps; ++i) ExportMapProperties(job, i);
   }
+  // The packed outputs are of no use to a game without the routine that unpacks them.
+  const bool packed_tileset = options.compact_tileset && options.export_tileset && has_tileset;
+  const bool packed_maps =
+      options.compact_maps && (options.export_rows || options.export_columns) && maps > 0;
+  if (options.export_unpacker || packed_tileset || packed_maps) ExportUnpacker(job);
   readout.set_text(TextArea::kExport, kExportReadout);
   for (Control id : {Control::kOptimize, Control::kExport, Control::kBrowse}) controls.enable(id);
 }

@@ -152,8 +152,10 @@ std::uint64_t SpreadBytes(std::uint64_t v) {
 class MapExport {
  public:
   MapExport(const ExportJob& job, const Naming& naming, Order order, Appender& main,
-            std::optional<Appender>& attributes, const std::string& name, const std::string& path)
+            std::optional<Appender>& attributes, const std::string& name, const std::string& path,
+            bool text)
       : job_(job),
+        text_(text),
         name_(name),
         naming_(naming),
         order_(order),
@@ -168,7 +170,7 @@ class MapExport {
   std::uint64_t cells_written() const { return cells_written_; }
 
   void run(const MapCells& map, bool set_range) {
-    const bool text = job_.text();
+    const bool text = text_;
     const bool eight_bit = job_.options.map_8bit;
     const std::uint64_t w = map.width, h = map.height;
     width_ = w;
@@ -414,6 +416,7 @@ class MapExport {
   }
 
   const ExportJob& job_;
+  bool text_;  // the lines of a text syntax, or binary bytes (also for a packed output)
   const std::string& name_;
   const Naming& naming_;
   Order order_;
@@ -431,7 +434,10 @@ class MapExport {
 void ExportMap(const ExportJob& job, std::size_t i, const Naming& naming, Order order) {
   const std::string& name = job.ws.map_names[i];
   const std::string base = BaseName(name);
-  const std::string path = job.output_path(base, naming.suffix);
+  const bool packed = job.options.compact_maps;
+  const std::string suffix = PackedSuffix(naming.suffix, packed);
+  const std::string attribute_suffix = PackedSuffix(naming.attribute_suffix, packed);
+  const std::string path = job.output_path(base, suffix);
   std::optional<OpenedExport> opened =
       BeginExport(job, name, job.ws.map_files[i], path, Announcement(naming, path));
   if (!opened) return;
@@ -439,29 +445,31 @@ void ExportMap(const ExportJob& job, std::size_t i, const Naming& naming, Order 
   std::optional<OutputFile> attribute_file;
   ExportSink attribute_sink;
   std::optional<Appender>& attributes = attribute_sink.out;  // none without the attribute file
-  const std::string attribute_path = job.output_path(base, naming.attribute_suffix);
+  const std::string attribute_path = job.output_path(base, attribute_suffix);
   if (job.options.separate_attributes) {
     attribute_file = job.outputs.create(attribute_path, job.ws.map_files[i]);
     if (attribute_file) {
+      PackSink(job, attribute_sink, packed, base, attribute_suffix);
       OpenSink(job, *attribute_file, attribute_sink);
-      if (job.text()) {
+      if (WritesText(job, attribute_sink)) {
         attributes->write_text(
-            LabelLine(job.kind(), base, naming.attribute_suffix, job.options.label_prefix));
+            LabelLine(job.kind(), base, attribute_suffix, job.options.label_prefix));
       }
     }
   }
   ExportSink sink;
+  PackSink(job, sink, packed, base, suffix);
   OpenSink(job, opened->output, sink);
   Appender& main = *sink.out;
-  if (job.text())
-    main.write_text(LabelLine(job.kind(), base, naming.suffix, job.options.label_prefix));
+  const bool text = WritesText(job, sink);
+  if (text) main.write_text(LabelLine(job.kind(), base, suffix, job.options.label_prefix));
 
   File& source = opened->source;
   const std::uint64_t size = source.size();
   // The +$80 box and the offset add up, modulo 256 (the command line takes only one of them).
   const auto offset = static_cast<std::uint8_t>((job.options.add_80_to_tile_numbers ? 0x80 : 0) +
                                                 job.options.tile_offset);
-  MapExport exporter(job, naming, order, main, attributes, name, opened->path);
+  MapExport exporter(job, naming, order, main, attributes, name, opened->path, text);
   // The rows and the columns of a map are the same cells: read once, kept for the second pass.
   std::size_t part = 0;
   const auto cells = [&](auto read) -> std::shared_ptr<const MapCells> {

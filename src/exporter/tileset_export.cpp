@@ -32,7 +32,7 @@ PlaneBytes ToPlanes(const std::uint8_t* pixels) {
 namespace {
 
 void ExportTileData(File& source, const Record& record, Appender& out, const ExportJob& job,
-                    const std::string& path, std::vector<CConstant>& constants) {
+                    const std::string& path, bool text, std::vector<CConstant>& constants) {
   const TileDataHead head = ReadTileDataHead(source, record);
   const std::uint64_t w = head.width, h = head.height;
   // The tiles exported: a range of the record's, or all of them.
@@ -46,7 +46,7 @@ void ExportTileData(File& source, const Record& record, Appender& out, const Exp
   job.readout.set_text(TextArea::kExport,
                        Format("exporting tileset: %s\r\n%d %dx%d tiles", path.c_str(),
                               static_cast<int>(n), static_cast<int>(w), static_cast<int>(h)));
-  if (job.text()) {
+  if (text) {
     out.write_text(
         Format("; size: %s\r\n\r\n; %d %dx%d tiles\r\n\r\n\t;  "
                "ly0,hy0,ly1,hy1,ly2,hy2,ly3,hy3,ly4,hy4,ly5,hy5,ly6,hy6,ly7,hy7   # (x,y)\r\n",
@@ -70,7 +70,7 @@ void ExportTileData(File& source, const Record& record, Appender& out, const Exp
     for (std::uint64_t bx = 0; bx < w / 8; ++bx) {
       for (std::uint64_t y = 0; y < h; ++y) {
         const PlaneBytes planes = ToPlanes(pixels.data() + (t * h + y) * w + bx * 8);
-        if (job.text()) {
+        if (text) {
           slots[2 * row_counter] = planes.low;
           slots[2 * row_counter + 1] = planes.high;
           if (++row_counter == 8) {
@@ -101,20 +101,23 @@ void ExportTileData(File& source, const Record& record, Appender& out, const Exp
 }  // namespace
 
 void ExportTileset(const ExportJob& job) {
-  const std::string path = job.output_path(BaseName(job.ws.tileset_name), "_tileset");
+  const bool packed = job.options.compact_tileset;
+  const std::string suffix = PackedSuffix("_tileset", packed);
+  const std::string path = job.output_path(BaseName(job.ws.tileset_name), suffix);
   std::optional<OpenedExport> opened =
       BeginExport(job, job.ws.tileset_name, job.ws.tileset_file, path,
                   Format("exporting tileset: %s", path.c_str()));
   if (!opened) return;
   ExportSink sink;
+  PackSink(job, sink, packed, opened->base, suffix);
   OpenSink(job, opened->output, sink);
   Appender& out = *sink.out;
-  if (job.text())
-    out.write_text(LabelLine(job.kind(), opened->base, "_tileset", job.options.label_prefix));
+  const bool text = WritesText(job, sink);
+  if (text) out.write_text(LabelLine(job.kind(), opened->base, suffix, job.options.label_prefix));
   std::vector<CConstant> constants;
   // Every tile data record, one after the other.
   for (const Record& record : ReadTilesetRecords(opened->source).tile_data) {
-    ExportTileData(opened->source, record, out, job, path, constants);
+    ExportTileData(opened->source, record, out, job, path, text, constants);
   }
   FinishExport(job, opened->output, opened->path, sink, constants, false, opened->source,
                job.ws.tileset_name, job.ws.tileset_file);

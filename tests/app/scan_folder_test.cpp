@@ -39,11 +39,13 @@ const std::set<Control> kTilesetEnabled = {Control::kBrowse,
                                            Control::kSamePaletteRedundancy,
                                            Control::kWriteRelocationList,
                                            Control::kExportPalette,
-                                           Control::kExportTileset};
+                                           Control::kExportTileset,
+                                           Control::kCompactTileset};
 const std::set<Control> kMapsEnabled = {
     Control::kRemoveUnusedTiles, Control::kCopyPaletteProperties,
     Control::kMap8bit,           Control::kMap16bit,
-    Control::kExportRows,        Control::kExportColumns};
+    Control::kExportRows,        Control::kExportColumns,
+    Control::kCompactMaps};
 
 std::set<Control> Union(std::initializer_list<std::set<Control>> sets) {
   std::set<Control> out;
@@ -270,8 +272,10 @@ TEST_F(ScanFolderTest, SeveralTilesetsGoToTheBatchExport) {
             "more than one gbr file (tileset) found - we just need one");
   EXPECT_EQ(ws->tileset_name, "");
   EXPECT_TRUE(controls.options().export_rows);  // kept; the batch finds no maps to export
-  // The one box that concerns several tilesets: ticked, Optimize merges them.
-  EXPECT_EQ(Enabled(), Union({kAlwaysEnabled, {Control::kBrowse, Control::kMergeTilesets}}));
+  // The boxes that concern several tilesets: ticked, Optimize merges them, and the batch
+  // packs each tileset.
+  EXPECT_EQ(Enabled(), Union({kAlwaysEnabled, {Control::kBrowse, Control::kMergeTilesets,
+                                               Control::kCompactTileset}}));
 }
 
 #if !defined(_WIN32)  // Windows allows no control character in a file name
