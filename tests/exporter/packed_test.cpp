@@ -9,8 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "app/scan_folder.h"
+#include "exporter/export_run.h"
 #include "exporter/unpacker.h"
+#include "support/fake_prompts.h"
 #include "support/object_builder.h"
+#include "support/recording_readout.h"
 
 namespace pixolan {
 namespace {
@@ -86,6 +90,99 @@ TEST(Packed, UnpacksToWhatWasPacked) {
     EXPECT_LE(packed.size(), c.in.size() + c.in.size() / kLongestLiteral + 2) << c.what;
   }
   EXPECT_LT(Pack(tiles).size(), tiles.size() / 4);
+}
+
+// The bytes of the "\tdb $xx,..." lines of a text output, in order.
+Bytes TextBytes(const fixture::Bytes& text) {
+  Bytes out;
+  const std::string s(text.begin(), text.end());
+  for (std::size_t at = s.find("\tdb "); at != std::string::npos; at = s.find("\tdb ", at + 1)) {
+    const std::size_t end = s.find('\r', at);
+    for (std::size_t d = s.find('$', at); d < end; d = s.find('$', d + 1)) {
+      out.push_back(static_cast<std::uint8_t>(std::stoi(s.substr(d + 1, 2), nullptr, 16)));
+    }
+  }
+  return out;
+}
+
+// A folder whose tiles and maps have long stretches of one byte and stretches of noise: 300
+// tiles, an old and a new map, each over 64 KiB of cells in some layouts.
+void WriteFolder(const fixture::TempFolder& dir) {
+  std::mt19937 random(5);
+  fixture::Tileset t;
+  t.pixels.assign(300 * 64, 0);
+  for (std::size_t i = 0; i < t.pixels.size(); ++i) {
+    if ((i / 640) % 3 == 1) t.pixels[i] = static_cast<std::uint8_t>(random() % 4);
+    if ((i / 640) % 3 == 2) t.pixels[i] = 3;
+  }
+  fixture::MakeTileset(t).write(dir / "tiles.gbr");
+  fixture::OldMap old;
+  old.width = 260;
+  old.height = 130;
+  for (int i = 0; i < old.width * old.height; ++i) {
+    const auto tile = static_cast<std::uint16_t>(i % 700 < 400 ? 3 : random() % 300);
+    old.cells.push_back({tile,
+                         static_cast<std::uint16_t>(random() % 8),
+                         static_cast<std::uint16_t>(i / 100 % 2),
+                         0,
+                         0,
+                         {}});
+  }
+  fixture::MakeOldMap(old).write(dir / "old.gbm");
+  fixture::NewMap fresh;
+  fresh.width = 32;
+  fresh.height = 18;
+  for (std::uint32_t i = 0; i < fresh.width * fresh.height; ++i) {
+    fresh.cells.push_back(
+        {static_cast<std::uint16_t>(i < 200 ? 0 : i % 290), i % 5 == 0, false, 0});
+  }
+  fixture::MakeNewMap(fresh).write(dir / "new.gbm");
+}
+
+// Every packed output, binary and text, unpacks to the plain output of the same boxes: the
+// tileset, and the maps in rows and columns, 8- and 16-bit, with the attributes apart.
+TEST(PackedExports, UnpackToThePlainOutputs) {
+  fixture::TempFolder dir;
+  WriteFolder(dir);
+  auto ws = std::make_unique<Workspace>();
+  Controls controls = Controls::AtStart();
+  fixture::RecordingReadout readout;
+  fixture::FakePrompts prompts;
+  ASSERT_EQ(ScanFolder(dir.path().string(), *ws, controls, readout, prompts, {}).outcome,
+            ScanOutcome::kValidMaps);
+  EXPECT_TRUE(controls.enabled(Control::kCompactTileset));
+  EXPECT_TRUE(controls.enabled(Control::kCompactMaps));
+  const auto run = [&](bool eight_bit, bool packed, bool text) {
+    Options options;
+    options.export_tileset = options.export_rows = options.export_columns = true;
+    options.separate_attributes = true;
+    options.map_8bit = eight_bit;
+    options.map_16bit = !eight_bit;
+    options.compact_tileset = options.compact_maps = packed;
+    options.isas_format = text;
+    options.binary_format = !text;
+    options.text_syntax = TextSyntax::kRgbds;
+    Controls copy = controls;
+    ExportRun(options, *ws, dir.folder(), readout, prompts, copy);
+  };
+  for (const bool eight_bit : {true, false}) {
+    run(eight_bit, false, false);
+    run(eight_bit, true, false);
+    run(eight_bit, true, true);
+    for (const char* output : {"tiles_tileset", "old_x", "old_y", "old_attributes_x",
+                               "old_attributes_y", "new_x", "new_y", "new_attributes_y"}) {
+      const std::string name = std::string("exported/") + output;
+      const Bytes plain = dir.read(name + ".bin");
+      const Bytes packed = dir.read(name + "_packed.bin");
+      EXPECT_EQ(Unpack(packed), plain) << output << eight_bit;
+      EXPECT_EQ(TextBytes(dir.read(name + "_packed.asm")), packed) << output << eight_bit;
+    }
+  }
+  EXPECT_LT(dir.read("exported/tiles_tileset_packed.bin").size(),
+            dir.read("exported/tiles_tileset.bin").size() / 2);
+  EXPECT_TRUE(dir.exists("exported/pixolan_unpack.asm"));
+  EXPECT_TRUE(dir.exists("exported/pixolan_unpack.s"));  // the binary outputs' unpacker
+  EXPECT_TRUE(prompts.messages.empty());
 }
 
 // The RGBDS text is translated from the sdcc assembler's, which the device runs; Debian has no

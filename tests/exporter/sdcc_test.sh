@@ -96,3 +96,36 @@ sdcc -msm83 -I "$work/names" -c "$work/all.c" -o "$work/all.rel" ||
 sdcc -msm83 --no-std-crt0 --code-loc 0x200 "$work/all.rel" exported/*.rel -o "$work/all.ihx" ||
   { echo "FAIL: the outputs of awkward names do not link"; exit 1; }
 echo "the C outputs of awkward names compile and link"
+
+# The packed outputs in C and the unpacker compile, and a program that unpacks them links; the
+# unpacker of sdcc's assembler assembles.
+mkdir "$work/packed"
+cp "$example/tiles.gbr" "$example/level.gbm" "$work/packed/"
+"$pixolan" -q export --export-tileset --export-rows --map-8bit --separate-attributes \
+  --compact-tileset --compact-maps --syntax c "$work/packed"
+cd "$work/packed/exported"
+for source in *.c; do
+  sdcc -msm83 -c "$source" || { echo "FAIL: sdcc on the packed $source"; exit 1; }
+done
+cat > "$work/unpack.c" <<'C'
+#include "exported/pixolan_unpack.h"
+#include "exported/tiles_tileset_packed.h"
+#include "exported/level_x_packed.h"
+unsigned char room[TILES_TILESET_PACKED_UNPACKED_SIZE];
+unsigned int unpacked(void) {
+  unsigned char *end = pixolan_unpack(room, tiles_tileset_packed);
+  end = pixolan_unpack(room, level_x_packed);
+  return (unsigned int)(end - room) + LEVEL_X_PACKED_SIZE;
+}
+void main(void) { volatile unsigned int n = unpacked(); (void)n; }
+C
+cd "$work/packed"
+sdcc -msm83 -I "$work/packed" -c "$work/unpack.c" -o "$work/unpack.rel"
+sdcc -msm83 --no-std-crt0 --code-loc 0x200 --data-loc 0xc000 "$work/unpack.rel" exported/*.rel \
+  -o "$work/unpack.ihx" || { echo "FAIL: the program that unpacks does not link"; exit 1; }
+"$pixolan" -q export --export-unpacker "$work/packed"
+sdasgb -o "$work/unpack_s.rel" exported/pixolan_unpack.s ||
+  { echo "FAIL: sdasgb on pixolan_unpack.s"; exit 1; }
+grep -q "^S pixolan_unpack Def" "$work/unpack_s.rel" ||
+  { echo "FAIL: pixolan_unpack.s defines no pixolan_unpack"; exit 1; }
+echo "the packed C outputs and the unpackers compile"
