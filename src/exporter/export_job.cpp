@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "app/output_paths.h"
+#include "app/packed.h"
 #include "app/text_line.h"
-#include "exporter/packed.h"
 #include "platform/text.h"
 
 namespace pixolan {
@@ -40,14 +40,14 @@ std::optional<OpenedExport> BeginExport(const ExportJob& job, std::string_view n
 void PackSink(const ExportJob& job, ExportSink& sink, bool packed, std::string_view base,
               std::string_view suffix) {
   sink.packed = packed;
-  if (packed && job.text()) sink.label = LabelLine(job.kind(), base, suffix, job.options.label_prefix);
+  if (packed && job.text())
+    sink.label = LabelLine(job.kind(), base, suffix, job.options.label_prefix);
 }
 
 namespace {
 
 // The packed bytes of a text syntax: a comment with both sizes, then lines of 16 bytes.
-void WritePackedText(Appender& out, const std::vector<std::uint8_t>& packed,
-                     std::size_t unpacked) {
+void WritePackedText(Appender& out, const std::vector<std::uint8_t>& packed, std::size_t unpacked) {
   out.write_text(Format("; packed: %s bytes, unpacked: %s (docs/packed.md)\r\n\r\n",
                         FormatHexWord(packed.size()).c_str(), FormatHexWord(unpacked).c_str()));
   TextLine line;
@@ -73,8 +73,8 @@ void FinishExport(const ExportJob& job, OutputFile& output, const std::string& p
   }
   const std::string_view trailer = job.text() ? TextTrailer(job.kind()) : std::string_view();
   if (!sink.packed) {
-    FinishExport(job.kind(), job.options.c_bank, job.outputs, output, path, sink, constants,
-                 words, source, trailer, job.options.label_prefix);
+    FinishExport(job.kind(), job.options.c_bank, job.outputs, output, path, sink, constants, words,
+                 source, trailer, job.options.label_prefix);
     return;
   }
   sink.out->flush();

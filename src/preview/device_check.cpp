@@ -167,10 +167,11 @@ void SayNotDrawn(const CheckSetting& at, const RenderFailure& not_drawn) {
 std::optional<MapOnDevice> ColourRom(const CheckSetting& at, std::size_t i) {
   const std::string& name = at.ws.map_names[i];
   const std::string map_base = MakeLabelName(BaseName(name));
+  const std::string packed = at.target.packed_maps ? "_packed" : "";
   const std::optional<std::vector<std::uint8_t>> cells =
-      ReadWhole(at.work, JoinPath(kExportedFolder, map_base + "_x.bin"));
+      ReadWhole(at.work, JoinPath(kExportedFolder, map_base + "_x" + packed + ".bin"));
   const std::optional<std::vector<std::uint8_t>> attributes =
-      ReadWhole(at.work, JoinPath(kExportedFolder, map_base + "_attributes_x.bin"));
+      ReadWhole(at.work, JoinPath(kExportedFolder, map_base + "_attributes_x" + packed + ".bin"));
   // The map as it is, drawn from the working folder: the exports may have cut its tiles.
   RenderFailure not_drawn;
   std::optional<ColourPicture> render =
@@ -184,9 +185,29 @@ std::optional<MapOnDevice> ColourRom(const CheckSetting& at, std::size_t i) {
     return std::nullopt;
   }
   const std::uint32_t w = render->width / 8, h = render->height / 8;
+  DeviceScreen screen;
+  if (at.target.packed_maps) {
+    const bool straight = w == 32 && h <= 32;
+    if (!straight && std::uint64_t{w} * h > kPackedMapCells) {
+      at.prompts.message_box(
+          kDeviceCheck,
+          Format("%s: its packed map of %ux%u cells is larger than the %u cells the check unpacks "
+                 "into the device's RAM; it is not checked",
+                 name.c_str(), w, h, static_cast<unsigned>(kPackedMapCells)));
+      return std::nullopt;
+    }
+    screen = DeviceScreen{{}, *at.palettes, {}, {}};
+    screen.packed_map = DeviceScreen::PackedMap{*cells, *attributes, w, h};
+  } else {
+    screen = ScreenOf({}, *at.palettes, *cells, *attributes, w, h);
+  }
+  if (at.target.packed_tiles) {
+    screen.packed_tiles = *at.tiles;
+  } else {
+    screen.tiles = *at.tiles;
+  }
   MapOnDevice map;
-  map.rom =
-      BuildRom(ScreenOf(*at.tiles, *at.palettes, *cells, *attributes, w, h), at.work, map.failure);
+  map.rom = BuildRom(screen, at.work, map.failure);
   map.first_difference = [render = std::move(*render), w, h](const ColourPicture& shown) {
     return FirstDifference(shown, render, std::min(w, kScreenCells) * 8,
                            std::min(h, kScreenRows) * 8);
@@ -281,8 +302,10 @@ DeviceReport RunDeviceCheck(const Workspace& ws, const Folder& folder,
   const std::optional<Folder> work = ExportIntoScratch(ws, folder, *scratch, export_into, prompts);
   if (!work) return report;
   const std::string base = MakeLabelName(BaseName(ws.tileset_name));
-  const std::optional<std::vector<std::uint8_t>> tiles =
-      ReadWhole(*work, JoinPath(kExportedFolder, base + "_tileset.bin"));
+  const bool packed_tiles = target.model == DeviceModel::kColor && target.packed_tiles;
+  const std::optional<std::vector<std::uint8_t>> tiles = ReadWhole(
+      *work,
+      JoinPath(kExportedFolder, base + (packed_tiles ? "_tileset_packed.bin" : "_tileset.bin")));
   const std::optional<std::vector<std::uint8_t>> palettes =
       ReadWhole(*work, JoinPath(kExportedFolder, base + "_palette.bin"));
   outputs.make_folder(kPreviewFolder);

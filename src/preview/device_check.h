@@ -32,9 +32,13 @@ using DeviceExport = std::function<std::optional<Folder>(const Folder& scratch)>
 
 // The device a check runs on: the Game Boy Color, or the original Game Boy for maps converted
 // to its format, the maps' tile numbers as the +$80 box wrote them.
+// On the Game Boy Color the exports may be packed (the compact boxes): the ROM then unpacks
+// them with our unpacker, the maps from their 8-bit exports with the attributes apart.
 struct DeviceTarget {
   DeviceModel model = DeviceModel::kColor;
   bool add_80_to_tile_numbers = false;
+  bool packed_tiles = false;
+  bool packed_maps = false;
 };
 
 // The device check: builds a Game Boy Color ROM of our own around each map's exports, runs it

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <utility>
 
+#include "app/packed.h"
+#include "app/unpacker_source.h"
 #include "platform/process.h"
 #include "platform/text.h"
 
@@ -15,9 +17,15 @@ namespace {
 // The ROM: wait for the blank after the last line, turn the screen off, copy tiles 0-255 to
 // VRAM bank 0 and 256-511 to bank 1, the attribute map to bank 1's $9800 and the tile map to
 // bank 0's, the palettes through BCPS/BCPD (auto-increment), turn the screen on with the
-// background (tiles at $8000, map at $9800) and halt for good. The data follows at fixed
-// places of bank 0.
+// background (tiles at $8000, map at $9800) and halt for good. The data follows the code.
+// Packed tiles are unpacked into RAM ($C000) first; a packed map straight into the background
+// map, or into RAM ($C000 the tile numbers, $D000 the attributes) and its top-left window from
+// there, ROWS rows of COLS cells, WIDTH cells a row.
 constexpr const char* kRomSource = R"(
+	@GLOBL@
+	PACKED_TILES = @PACKED_TILES@
+	PACKED_MAP = @PACKED_MAP@
+	STRAIGHT = @STRAIGHT@
 	.area	ROM (ABS)
 	.org	0x100
 	nop
@@ -33,8 +41,23 @@ wait:
 	xor	a
 	ldh	(0x40), a
 	ldh	(0x4f), a
+	.if	PACKED_TILES
+	ld	hl, #tiles
+	ld	de, #0xc000
+	call	pixolan_unpack
 	ld	hl, #0x8000
-	ld	de, #tiles0
+	ld	de, #0xc000
+	ld	bc, #@TILES0_SIZE@
+	call	copy
+	ld	a, #1
+	ldh	(0x4f), a
+	ld	hl, #0x8000
+	ld	de, #0xd000
+	ld	bc, #@TILES1_SIZE@
+	call	copy
+	.else
+	ld	hl, #0x8000
+	ld	de, #tiles
 	ld	bc, #@TILES0_SIZE@
 	call	copy
 	ld	a, #1
@@ -43,6 +66,38 @@ wait:
 	ld	de, #tiles1
 	ld	bc, #@TILES1_SIZE@
 	call	copy
+	.endif
+	.if	PACKED_MAP
+	xor	a
+	ldh	(0x4f), a
+	call	clear
+	ld	a, #1
+	ldh	(0x4f), a
+	call	clear
+	.if	STRAIGHT
+	ld	hl, #attrs
+	ld	de, #0x9800
+	call	pixolan_unpack
+	xor	a
+	ldh	(0x4f), a
+	ld	hl, #tilemap
+	ld	de, #0x9800
+	call	pixolan_unpack
+	.else
+	ld	hl, #tilemap
+	ld	de, #0xc000
+	call	pixolan_unpack
+	ld	hl, #attrs
+	ld	de, #0xd000
+	call	pixolan_unpack
+	ld	de, #0xd000
+	call	window
+	xor	a
+	ldh	(0x4f), a
+	ld	de, #0xc000
+	call	window
+	.endif
+	.else
 	ld	hl, #0x9800
 	ld	de, #attrs
 	ld	bc, #1024
@@ -53,6 +108,7 @@ wait:
 	ld	de, #tilemap
 	ld	bc, #1024
 	call	copy
+	.endif
 	ld	a, #0x80
 	ldh	(0x68), a
 	ld	hl, #palettes
@@ -77,21 +133,58 @@ copy:
 	inc	de
 	dec	bc
 	jr	copy
+clear:
+	ld	hl, #0x9800
+	ld	bc, #1024
+1$:
+	xor	a
+	ld	(hl+), a
+	dec	bc
+	ld	a, b
+	or	c
+	jr	nz, 1$
+	ret
+window:
+	ld	hl, #0x9800
+	ld	b, #@ROWS@
+1$:
+	push	de
+	push	hl
+	ld	c, #@COLS@
+2$:
+	ld	a, (de)
+	ld	(hl+), a
+	inc	de
+	dec	c
+	jr	nz, 2$
+	pop	hl
+	ld	a, l
+	add	a, #32
+	ld	l, a
+	ld	a, h
+	adc	a, #0
+	ld	h, a
+	pop	de
+	ld	a, e
+	add	a, #@WIDTH_LOW@
+	ld	e, a
+	ld	a, d
+	adc	a, #@WIDTH_HIGH@
+	ld	d, a
+	dec	b
+	jr	nz, 1$
+	ret
 	.org	0x1000
-tiles0:
-	.incbin	"@TILES0@"
-	.org	0x2000
+tiles:
+	.incbin	"tiles0.bin"
 tiles1:
-	.incbin	"@TILES1@"
-	.org	0x3000
+	.incbin	"tiles1.bin"
 attrs:
-	.incbin	"@ATTRIBUTES@"
-	.org	0x3400
+	.incbin	"attributes.bin"
 tilemap:
-	.incbin	"@TILEMAP@"
-	.org	0x3800
+	.incbin	"tilemap.bin"
 palettes:
-	.incbin	"@PALETTES@"
+	.incbin	"palettes.bin"
 )";
 
 // The ROM for the original Game Boy: the same wait and copies with one bank of tiles and no
@@ -155,6 +248,10 @@ bool WriteWhole(const Folder& work, const std::string& name,
   return out->commit();
 }
 
+bool WriteText(const Folder& work, const std::string& name, const std::string& text) {
+  return WriteWhole(work, name, std::vector<std::uint8_t>(text.begin(), text.end()));
+}
+
 // The bytes from `from`, at least one (an empty .incbin fails) and at most n.
 std::vector<std::uint8_t> Piece(const std::vector<std::uint8_t>& bytes, std::size_t from,
                                 std::size_t n) {
@@ -203,21 +300,30 @@ void WriteCartridgeHeader(std::vector<std::uint8_t>& rom, DeviceModel model) {
 
 namespace {
 
-// Fills the marks of source, writes it into work and assembles, links and makes it a ROM with
-// Debian's sdcc tools there, its header written for model.
+// Fills the marks of source (each wherever it stands), writes it into work and assembles, links
+// and makes it a ROM with Debian's sdcc tools there, its header written for model. With
+// unpacker, unpack.s of work is assembled and linked too, its code at $0F00, before the data.
 std::optional<std::vector<std::uint8_t>> AssembleRom(
     std::string source, const std::vector<std::pair<std::string, std::string>>& fill,
-    DeviceModel model, const Folder& work, std::string& failure) {
-  for (const auto& [mark, text] : fill) source.replace(source.find(mark), mark.size(), text);
-  if (!WriteWhole(work, "rom.s", std::vector<std::uint8_t>(source.begin(), source.end()))) {
+    DeviceModel model, const Folder& work, std::string& failure, bool unpacker = false) {
+  for (const auto& [mark, text] : fill) {
+    for (std::size_t at = source.find(mark); at != std::string::npos;
+         at = source.find(mark, at + text.size())) {
+      source.replace(at, mark.size(), text);
+    }
+  }
+  if (!WriteText(work, "rom.s", source)) {
     failure = "the ROM's source could not be written";
     return std::nullopt;
   }
-  const std::vector<std::vector<std::string>> steps = {
-      {"sdasgb", "-o", "rom.rel", "rom.s"},
-      {"sdldgb", "-i", "rom.ihx", "rom.rel"},
-      {"makebin", "-s", "32768", "rom.ihx", "rom.gb"},
-  };
+  std::vector<std::vector<std::string>> steps = {{"sdasgb", "-o", "rom.rel", "rom.s"}};
+  if (unpacker) {
+    steps.push_back({"sdasgb", "-o", "unpack.rel", "unpack.s"});
+    steps.push_back({"sdldgb", "-i", "-b", "_CODE=0x0f00", "rom.ihx", "rom.rel", "unpack.rel"});
+  } else {
+    steps.push_back({"sdldgb", "-i", "rom.ihx", "rom.rel"});
+  }
+  steps.push_back({"makebin", "-s", "32768", "rom.ihx", "rom.gb"});
   for (const std::vector<std::string>& step : steps) {
     const std::optional<std::string> tool = FindProgram(step.front(), ProgramSearch::kPathOnly);
     const std::optional<int> status =
@@ -242,28 +348,48 @@ std::optional<std::vector<std::uint8_t>> AssembleRom(
 
 std::optional<std::vector<std::uint8_t>> BuildRom(const DeviceScreen& screen, const Folder& work,
                                                   std::string& failure) {
-  const std::vector<std::uint8_t> tiles0 = Piece(screen.tiles, 0, 4096);
-  const std::vector<std::uint8_t> tiles1 = Piece(screen.tiles, 4096, 4096);
+  // Tiles: packed whole (tiles1.bin is then a byte of filler), or the two banks' plain bytes.
+  const bool packed_tiles = screen.packed_tiles.has_value();
+  const std::uint64_t tile_bytes =
+      packed_tiles ? UnpackedSize(*screen.packed_tiles) : screen.tiles.size();
+  const std::vector<std::uint8_t> tiles0 =
+      packed_tiles ? *screen.packed_tiles : Piece(screen.tiles, 0, 4096);
+  const std::vector<std::uint8_t> tiles1 =
+      packed_tiles ? std::vector<std::uint8_t>(1, 0) : Piece(screen.tiles, 4096, 4096);
+  const std::uint64_t size0 = std::min<std::uint64_t>(tile_bytes, 4096);
+  const std::uint64_t size1 = std::min<std::uint64_t>(tile_bytes - size0, 4096);
   std::vector<std::uint8_t> palettes = Piece(screen.palettes, 0, 64);
   palettes.resize(64, 0);
+  const DeviceScreen::PackedMap* map = screen.packed_map ? &*screen.packed_map : nullptr;
+  const bool straight = map != nullptr && map->width == 32 && map->height <= 32;
   if (!WriteWhole(work, "tiles0.bin", tiles0) || !WriteWhole(work, "tiles1.bin", tiles1) ||
-      !WriteWhole(work, "attributes.bin", screen.attributes) ||
-      !WriteWhole(work, "tilemap.bin", screen.tile_map) ||
+      !WriteWhole(work, "attributes.bin", map ? map->attributes : screen.attributes) ||
+      !WriteWhole(work, "tilemap.bin", map ? map->tiles : screen.tile_map) ||
       !WriteWhole(work, "palettes.bin", palettes)) {
     failure = "the ROM's data could not be written";
     return std::nullopt;
   }
-  // Names within the scratch folder, where the tools run: its path may hold a quote or
-  // anything else that a string of the assembler cannot.
+  const std::uint32_t width = map ? map->width : 0;
+  const auto number = [](std::uint64_t n) { return std::to_string(n); };
+  // Our unpacker as the export writes it, linked beside the ROM's code (the data start at
+  // $1000).
+  if ((packed_tiles || map) &&
+      !WriteText(work, "unpack.s", UnpackerSource(TextSyntax::kIsas, "pixolan_unpack"))) {
+    failure = "the ROM's source could not be written";
+    return std::nullopt;
+  }
   return AssembleRom(kRomSource,
-                     {{"@TILES0_SIZE@", std::to_string(tiles0.size())},
-                      {"@TILES1_SIZE@", std::to_string(tiles1.size())},
-                      {"@TILES0@", "tiles0.bin"},
-                      {"@TILES1@", "tiles1.bin"},
-                      {"@ATTRIBUTES@", "attributes.bin"},
-                      {"@TILEMAP@", "tilemap.bin"},
-                      {"@PALETTES@", "palettes.bin"}},
-                     DeviceModel::kColor, work, failure);
+                     {{"@GLOBL@", packed_tiles || map ? ".globl\tpixolan_unpack" : ""},
+                      {"@PACKED_TILES@", packed_tiles ? "1" : "0"},
+                      {"@PACKED_MAP@", map ? "1" : "0"},
+                      {"@STRAIGHT@", straight ? "1" : "0"},
+                      {"@TILES0_SIZE@", number(size0)},
+                      {"@TILES1_SIZE@", number(size1)},
+                      {"@ROWS@", number(map ? std::min<std::uint32_t>(map->height, 32) : 1)},
+                      {"@COLS@", number(map ? std::min<std::uint32_t>(width, 32) : 1)},
+                      {"@WIDTH_LOW@", number(width & 0xff)},
+                      {"@WIDTH_HIGH@", number(width >> 8 & 0xff)}},
+                     DeviceModel::kColor, work, failure, packed_tiles || map);
 }
 
 std::optional<std::vector<std::uint8_t>> BuildRom(const OriginalScreen& screen, const Folder& work,

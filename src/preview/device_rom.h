@@ -16,7 +16,23 @@ struct DeviceScreen {
   std::vector<std::uint8_t> palettes;    // 15-bit colours, low byte first, at most 64 bytes
   std::vector<std::uint8_t> tile_map;    // 32 x 32 tile numbers (low 8 bits)
   std::vector<std::uint8_t> attributes;  // 32 x 32 attribute bytes
+  // The packed exports (the compact boxes), which the ROM unpacks with our unpacker in place of
+  // the plain forms above: the tiles into RAM and from there into both banks of video memory.
+  std::optional<std::vector<std::uint8_t>> packed_tiles;
+  // A map's tile numbers (8-bit) and attributes, each packed: unpacked straight into video
+  // memory when the map is 32 cells wide and at most 32 high, else into RAM (at most 4096
+  // cells) and from there its top-left 32 x 32 cells into the background map.
+  struct PackedMap {
+    std::vector<std::uint8_t> tiles;
+    std::vector<std::uint8_t> attributes;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+  };
+  std::optional<PackedMap> packed_map;
 };
+
+// The most cells a packed map of the device check may have when it unpacks into RAM.
+inline constexpr std::uint64_t kPackedMapCells = 4096;
 
 // What a ROM for the original Game Boy shows: the 8-bit exports as they stand.
 struct OriginalScreen {

@@ -71,8 +71,10 @@ std::optional<ColourPicture> RunOnDevice(const std::vector<std::uint8_t>& rom, D
     std::vector<color_t> buffer(std::size_t{width} * height);
     core->setVideoBuffer(core, buffer.data(), width);
     core->reset(core);
-    // The first frames show the screen before the ROM has turned it on: ten are safe.
-    for (int frame = 0; frame < 10; ++frame) core->runFrame(core);
+    // The first frames show the screen before the ROM has turned it on. Unpacking 512 tiles and
+    // a map into RAM and copying them out takes the ROM some 15 frames of 70224 cycles: 40
+    // are safe.
+    for (int frame = 0; frame < 40; ++frame) core->runFrame(core);
     constexpr std::uint32_t kWidth = 160, kHeight = 144;
     if (width >= kWidth && height >= kHeight) {
       screen = ColourPicture{kWidth, kHeight, std::vector<std::uint8_t>(kWidth * kHeight * 3)};

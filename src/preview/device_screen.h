@@ -17,7 +17,7 @@ enum class DeviceModel {
 // Whether this build can run a ROM (it was built with Debian's libmgba-dev).
 bool CanRunRoms();
 
-// Runs the ROM headless in the mGBA emulation library for ten frames (the model forced to CGB,
+// Runs the ROM headless in the mGBA emulation library for 40 frames (the model forced to CGB,
 // no colour correction, or to DMG, the original Game Boy) and returns its screen, 160 x 144;
 // nothing when the library is not built in or refuses the ROM.
 std::optional<ColourPicture> RunOnDevice(const std::vector<std::uint8_t>& rom,

@@ -217,9 +217,13 @@ std::optional<DeviceReport> Session::check_on_device() {
   // device: the maps converted as Optimize converts them with the boxes as they stand, then
   // their 8-bit exports with the +$80 box's numbers.
   DeviceTarget target;
-  if (controls_.enabled(Control::kConvertToGameboyFormat) &&
-      controls_.checked(Control::kConvertToGameboyFormat)) {
+  const auto ticked = [this](Control id) { return controls_.enabled(id) && controls_.checked(id); };
+  if (ticked(Control::kConvertToGameboyFormat)) {
     target = {DeviceModel::kOriginal, controls_.checked(Control::kAdd80ToTileNumbers)};
+  } else {
+    // With the compact boxes the ROM is made of the packed exports, unpacked on the device.
+    target.packed_tiles = ticked(Control::kCompactTileset);
+    target.packed_maps = ticked(Control::kCompactMaps);
   }
   // The exports the ROM is made of: binary tileset, palette and 16-bit rows with the
   // attributes apart, at the default scales, whatever the boxes say; larger tiles are cut to
@@ -259,7 +263,13 @@ std::optional<DeviceReport> Session::check_on_device() {
       return optimize_then_export(
           scratch, [this](Controls& c) { c = controls_; }, options);
     }
-    options.export_palette = options.map_16bit = options.separate_attributes = true;
+    options.export_palette = options.separate_attributes = true;
+    options.compact_tileset = target.packed_tiles;
+    options.compact_maps = target.packed_maps;
+    // Packed maps as the device takes them into video memory: a byte a cell each, the tile
+    // numbers and the attributes.
+    options.map_16bit = !target.packed_maps;
+    options.map_8bit = target.packed_maps;
     if (workspace_->tile_width == 8 && workspace_->tile_height == 8) {
       Controls controls = controls_;
       Prompts& prompts = scratch_prompts;

@@ -1,6 +1,6 @@
 // The packed form of the compact exports, and the unpackers a game takes it apart with.
 
-#include "exporter/packed.h"
+#include "app/packed.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/scan_folder.h"
+#include "app/unpacker_source.h"
 #include "exporter/export_run.h"
 #include "exporter/unpacker.h"
 #include "support/fake_prompts.h"

@@ -134,6 +134,45 @@ TEST(DeviceCheck, LargerTilesShowOnceConvertedTo8x8) {
   }
 }
 
+// The packed exports, unpacked on the device by our unpacker: 300 tiles into RAM and both banks,
+// the maps of both generations into RAM and their windows from there, and a map 32 cells wide
+// straight into video memory.
+TEST(DeviceCheck, TheDeviceShowsThePackedExports) {
+  fixture::TempFolder dir;
+  WriteFolder(dir, 8, 300);
+  fixture::NewMap wide;
+  wide.width = 32;
+  wide.height = 18;
+  for (std::uint32_t i = 0; i < wide.width * wide.height; ++i) {
+    wide.cells.push_back(
+        {static_cast<std::uint16_t>(i < 100 ? 5 : (i * 11) % 300), i % 3 == 0, i % 7 == 0, 0});
+  }
+  fixture::MakeNewMap(wide).write(dir / "wide.gbm");
+  // Runs through RAM too: a map that goes there, with long stretches of one tile and palette.
+  fixture::OldMap runs;
+  runs.width = 24;
+  runs.height = 40;
+  for (int i = 0; i < runs.width * runs.height; ++i) {
+    runs.cells.push_back({static_cast<std::uint16_t>(i % 50 < 30 ? 280 : i % 300),
+                          static_cast<std::uint16_t>(i / 100 % 3),
+                          0,
+                          0,
+                          0,
+                          {}});
+  }
+  fixture::MakeOldMap(runs).write(dir / "runs.gbm");
+  fixture::RecordingReadout readout;
+  fixture::FakePrompts prompts;
+  Session session(readout, prompts);
+  session.controls().tick(Control::kCompactTileset);
+  session.controls().tick(Control::kCompactMaps);
+  ASSERT_EQ(session.scan(dir.path().string()), ScanOutcome::kValidMaps);
+  const std::optional<DeviceReport> report = session.check_on_device();
+  ASSERT_TRUE(report);
+  EXPECT_TRUE(prompts.messages.empty()) << prompts.messages.front().second;
+  EXPECT_EQ(report->same, (std::vector<std::string>{"new.gbm", "old.gbm", "runs.gbm", "wide.gbm"}));
+}
+
 // The original Game Boy cannot flip background tiles: converted, the maps' 8-bit exports show
 // each map as drawn, by colour index, in either tile addressing mode.
 TEST(DeviceCheck, TheOriginalGameBoyShowsTheConvertedMaps) {

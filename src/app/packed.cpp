@@ -1,4 +1,4 @@
-#include "exporter/packed.h"
+#include "app/packed.h"
 
 #include <algorithm>
 
@@ -47,6 +47,18 @@ std::vector<std::uint8_t> Pack(std::span<const std::uint8_t> bytes) {
   PutLiteral(out, bytes, literal, bytes.size());
   out.push_back(kPackedEnd);
   return out;
+}
+
+std::uint64_t UnpackedSize(std::span<const std::uint8_t> packed) {
+  std::uint64_t size = 0;
+  for (std::size_t at = 0; at < packed.size() && packed[at] != kPackedEnd;) {
+    const std::uint8_t control = packed[at];
+    const std::size_t length = control < 0x80 ? 1u + control : 2u;
+    if (at + length > packed.size()) break;
+    size += control < 0x80 ? control : control - 0x80 + kShortestRun;
+    at += length;
+  }
+  return size;
 }
 
 }  // namespace pixolan

@@ -18,4 +18,7 @@ inline constexpr std::size_t kLongestRun = 130;
 // rest as literals. Never more than bytes.size() / 127 + 2 bytes larger than bytes.
 std::vector<std::uint8_t> Pack(std::span<const std::uint8_t> bytes);
 
+// How many bytes the packed data unpacks to, up to its end byte or its last whole block.
+std::uint64_t UnpackedSize(std::span<const std::uint8_t> packed);
+
 }  // namespace pixolan

@@ -1,0 +1,133 @@
+#include "app/unpacker_source.h"
+
+namespace pixolan {
+
+namespace {
+
+// sdcc's assembler. A run of n bytes costs 20 cycles and 28 a byte; a literal 20 and 40 a byte
+// (cycles of the 4 MiHz clock).
+constexpr const char* kSdasText = R"(; @NAME@: unpacks the packed form of a pixolan export.
+; HL: the packed data; DE: where it goes (RAM, or video memory while the LCD cannot read it).
+; Returns DE at the end of what was written, HL past the packed data's end byte. Uses A, C.
+	.module	@NAME@
+	.globl	@NAME@
+	.area	_CODE
+@NAME@::
+	ld	a, (hl+)
+	or	a
+	ret	z
+	bit	7, a
+	jr	nz, 2$
+	ld	c, a
+1$:
+	ld	a, (hl+)
+	ld	(de), a
+	inc	de
+	dec	c
+	jr	nz, 1$
+	jr	@NAME@
+2$:
+	and	a, #0x7f
+	add	a, #3
+	ld	c, a
+	ld	a, (hl+)
+3$:
+	ld	(de), a
+	inc	de
+	dec	c
+	jr	nz, 3$
+	jr	@NAME@
+)";
+
+// RGBDS, translated line for line from the text above.
+constexpr const char* kRgbdsText = R"(; @NAME@: unpacks the packed form of a pixolan export.
+; HL: the packed data; DE: where it goes (RAM, or video memory while the LCD cannot read it).
+; Returns DE at the end of what was written, HL past the packed data's end byte. Uses A, C.
+SECTION "@NAME@", ROM0
+@NAME@::
+	ld a, [hl+]
+	or a
+	ret z
+	bit 7, a
+	jr nz, .run
+	ld c, a
+.literal:
+	ld a, [hl+]
+	ld [de], a
+	inc de
+	dec c
+	jr nz, .literal
+	jr @NAME@
+.run:
+	and a, $7F
+	add a, 3
+	ld c, a
+	ld a, [hl+]
+.repeat:
+	ld [de], a
+	inc de
+	dec c
+	jr nz, .repeat
+	jr @NAME@
+)";
+
+constexpr const char* kCText =
+    R"(/* @NAME@: unpacks the packed form of a pixolan export into destination (RAM, or video
+   memory while the LCD cannot read it) and returns the end of what it wrote. */
+#include "pixolan_unpack.h"
+
+unsigned char *@NAME@(unsigned char *destination, const unsigned char *packed) {
+  for (;;) {
+    unsigned char control = *packed++;
+    if (control == 0) return destination;
+    if (control & 0x80) {
+      unsigned char n = (unsigned char)((control & 0x7f) + 3);
+      unsigned char value = *packed++;
+      do {
+        *destination++ = value;
+      } while (--n);
+    } else {
+      do {
+        *destination++ = *packed++;
+      } while (--control);
+    }
+  }
+}
+)";
+
+constexpr const char* kCHeader = R"(/* The unpacker of pixolan's packed exports. */
+#ifndef @GUARD@
+#define @GUARD@
+
+unsigned char *@NAME@(unsigned char *destination, const unsigned char *packed);
+
+#endif
+)";
+
+std::string Filled(std::string text, std::string_view mark, std::string_view value) {
+  for (std::size_t at = text.find(mark); at != std::string::npos;
+       at = text.find(mark, at + value.size())) {
+    text.replace(at, mark.size(), value);
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string UnpackerSource(TextSyntax syntax, std::string_view name) {
+  const char* text = syntax == TextSyntax::kRgbds ? kRgbdsText
+                     : syntax == TextSyntax::kC   ? kCText
+                                                  : kSdasText;
+  return Filled(text, "@NAME@", name);
+}
+
+std::string UnpackerHeader(std::string_view name) {
+  std::string guard(name);
+  for (char& c : guard) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  guard += "_H";
+  return Filled(Filled(kCHeader, "@GUARD@", guard), "@NAME@", name);
+}
+
+}  // namespace pixolan
