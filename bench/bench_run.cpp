@@ -31,9 +31,13 @@
 #include <string>
 #include <vector>
 
+#include "app/packed.h"
 #include "exporter/map_export.h"
 #include "platform/png_encoder.h"
+#include "platform/scratch_folder.h"
 #include "platform/text.h"
+#include "preview/device_rom.h"
+#include "preview/device_screen.h"
 #include "samples/wave_sample.h"
 #include "support/fake_prompts.h"
 #include "support/object_builder.h"
@@ -433,6 +437,84 @@ void MakePicture(const fs::path& path, std::size_t side, bool distinct) {
   if (png) fixture::WriteBytes(path, *png);
 }
 
+// The unpacker's speed on the emulated Game Boy Color: a ROM unpacks 4096 bytes of runs (zeros),
+// 4096 of literals (noise) and 4096 of one pair repeated into RAM, the timer counting at the clock
+// / 1024 (4096 Hz), and leaves each count in high RAM. Cycles of the 4 MiHz clock a byte, to 1024 /
+// 4096 of one.
+constexpr const char* kUnpackTiming = R"(
+	.globl	pixolan_unpack
+	.area	ROM (ABS)
+	.org	0x100
+	nop
+	jp	start
+	.org	0x150
+start:
+	di
+	ld	sp, #0xfffe
+	xor	a
+	ldh	(0x06), a
+	ldh	(0x05), a
+	ld	a, #0x04
+	ldh	(0x07), a
+	ld	hl, #runs
+	ld	de, #0xc000
+	call	pixolan_unpack
+	ldh	a, (0x05)
+	ldh	(0x80), a
+	xor	a
+	ldh	(0x05), a
+	ld	hl, #literals
+	ld	de, #0xc000
+	call	pixolan_unpack
+	ldh	a, (0x05)
+	ldh	(0x81), a
+	xor	a
+	ldh	(0x05), a
+	ld	hl, #pairs
+	ld	de, #0xc000
+	call	pixolan_unpack
+	ldh	a, (0x05)
+	ldh	(0x82), a
+forever:
+	halt
+	nop
+	jr	forever
+	.org	0x1000
+runs:
+	.incbin	"runs.bin"
+literals:
+	.incbin	"literals.bin"
+pairs:
+	.incbin	"pairs.bin"
+)";
+
+int UnpackCycles() {
+  std::optional<pixolan::ScratchFolder> scratch = pixolan::ScratchFolder::Create();
+  if (!scratch) return 1;
+  std::mt19937 random(4096);
+  Bytes noise(4096);
+  for (auto& b : noise) b = static_cast<std::uint8_t>(random());
+  const fs::path work = scratch->folder().path();
+  fixture::WriteBytes(work / "runs.bin", pixolan::Pack(Bytes(4096, 0)));
+  fixture::WriteBytes(work / "literals.bin", pixolan::Pack(noise));
+  Bytes pairs;
+  for (int i = 0; i < 2048; ++i) pairs.insert(pairs.end(), {0x3c, 0x7e});
+  fixture::WriteBytes(work / "pairs.bin", pixolan::Pack(pairs));
+  std::string failure;
+  const std::optional<std::vector<std::uint8_t>> rom = pixolan::AssembleRom(
+      kUnpackTiming, {}, pixolan::DeviceModel::kColor, scratch->folder(), failure, true);
+  std::vector<std::uint8_t> high;
+  if (!rom || !pixolan::RunOnDevice(*rom, pixolan::DeviceModel::kColor, &high) || high.size() < 3) {
+    std::fprintf(stderr, "the timing ROM did not run: %s\n", failure.c_str());
+    return 1;
+  }
+  std::printf(
+      "unpacker on the emulated Game Boy Color, cycles a byte: %.2f of byte runs, %.2f "
+      "of literals, %.2f of pair runs (4096 bytes each, the timer at the clock / 1024)\n",
+      high[0] * 1024.0 / 4096.0, high[1] * 1024.0 / 4096.0, high[2] * 1024.0 / 4096.0);
+  return 0;
+}
+
 int MakeInputs(int argc, char** argv) {
   const std::string what = argv[2];
   const fs::path dir = argv[3];
@@ -812,6 +894,7 @@ int main(int argc, char** argv) {
   if (argc >= 4 && std::strcmp(argv[1], "--make") == 0) return MakeInputs(argc, argv);
   if (argc >= 6 && std::strcmp(argv[1], "--convert-wave") == 0) return ConvertWave(argv);
   if (argc >= 5 && std::strcmp(argv[1], "--export-map") == 0) return ExportMapOnly(argv);
+  if (argc >= 2 && std::strcmp(argv[1], "--unpack-cycles") == 0) return UnpackCycles();
   if (argc < 2) {
     std::fprintf(stderr, "usage: bench_run PIXOLAN [--quick]\n");
     return 2;
@@ -828,6 +911,7 @@ int main(int argc, char** argv) {
     bench.Fitterizer();
     bench.Import();
     bench.Maps();
+    UnpackCycles();
   }
   bench.Window((fs::path(argv[1]).parent_path() / "pixolan-gui").string());
   std::printf("\n");

@@ -4,11 +4,11 @@ namespace pixolan {
 
 namespace {
 
-// sdcc's assembler. A run of n bytes costs 20 cycles and 28 a byte; a literal 20 and 40 a byte
-// (cycles of the 4 MiHz clock).
+// sdcc's assembler. bench/run measures it on the emulated device: 33.5 cycles of the 4 MiHz
+// clock a byte of byte runs, 29.0 of pair runs, 40.5 of literals.
 constexpr const char* kSdasText = R"(; @NAME@: unpacks the packed form of a pixolan export.
 ; HL: the packed data; DE: where it goes (RAM, or video memory while the LCD cannot read it).
-; Returns DE at the end of what was written, HL past the packed data's end byte. Uses A, C.
+; Returns DE at the end of what was written, HL past the packed data's end byte. Uses A, B, C.
 	.module	@NAME@
 	.globl	@NAME@
 	.area	_CODE
@@ -27,7 +27,9 @@ constexpr const char* kSdasText = R"(; @NAME@: unpacks the packed form of a pixo
 	jr	nz, 1$
 	jr	@NAME@
 2$:
-	and	a, #0x7f
+	bit	6, a
+	jr	nz, 4$
+	and	a, #0x3f
 	add	a, #3
 	ld	c, a
 	ld	a, (hl+)
@@ -37,12 +39,32 @@ constexpr const char* kSdasText = R"(; @NAME@: unpacks the packed form of a pixo
 	dec	c
 	jr	nz, 3$
 	jr	@NAME@
+4$:
+	and	a, #0x3f
+	add	a, #2
+	ld	c, a
+	ld	a, (hl+)
+	ld	b, a
+	ld	a, (hl+)
+	push	hl
+	ld	l, a
+5$:
+	ld	a, b
+	ld	(de), a
+	inc	de
+	ld	a, l
+	ld	(de), a
+	inc	de
+	dec	c
+	jr	nz, 5$
+	pop	hl
+	jr	@NAME@
 )";
 
 // RGBDS, translated line for line from the text above.
 constexpr const char* kRgbdsText = R"(; @NAME@: unpacks the packed form of a pixolan export.
 ; HL: the packed data; DE: where it goes (RAM, or video memory while the LCD cannot read it).
-; Returns DE at the end of what was written, HL past the packed data's end byte. Uses A, C.
+; Returns DE at the end of what was written, HL past the packed data's end byte. Uses A, B, C.
 SECTION "@NAME@", ROM0
 @NAME@::
 	ld a, [hl+]
@@ -59,7 +81,9 @@ SECTION "@NAME@", ROM0
 	jr nz, .literal
 	jr @NAME@
 .run:
-	and a, $7F
+	bit 6, a
+	jr nz, .pairs
+	and a, $3F
 	add a, 3
 	ld c, a
 	ld a, [hl+]
@@ -68,6 +92,26 @@ SECTION "@NAME@", ROM0
 	inc de
 	dec c
 	jr nz, .repeat
+	jr @NAME@
+.pairs:
+	and a, $3F
+	add a, 2
+	ld c, a
+	ld a, [hl+]
+	ld b, a
+	ld a, [hl+]
+	push hl
+	ld l, a
+.pair:
+	ld a, b
+	ld [de], a
+	inc de
+	ld a, l
+	ld [de], a
+	inc de
+	dec c
+	jr nz, .pair
+	pop hl
 	jr @NAME@
 )";
 
@@ -81,11 +125,21 @@ unsigned char *@NAME@(unsigned char *destination, const unsigned char *packed) {
     unsigned char control = *packed++;
     if (control == 0) return destination;
     if (control & 0x80) {
-      unsigned char n = (unsigned char)((control & 0x7f) + 3);
-      unsigned char value = *packed++;
-      do {
-        *destination++ = value;
-      } while (--n);
+      unsigned char n = (unsigned char)(control & 0x3f);
+      unsigned char first = *packed++;
+      if (control & 0x40) {
+        unsigned char second = *packed++;
+        n += 2;
+        do {
+          *destination++ = first;
+          *destination++ = second;
+        } while (--n);
+      } else {
+        n += 3;
+        do {
+          *destination++ = first;
+        } while (--n);
+      }
     } else {
       do {
         *destination++ = *packed++;

@@ -298,21 +298,18 @@ void WriteCartridgeHeader(std::vector<std::uint8_t>& rom, DeviceModel model) {
   rom[0x14f] = static_cast<std::uint8_t>(global);
 }
 
-namespace {
-
-// Fills the marks of source (each wherever it stands), writes it into work and assembles, links
-// and makes it a ROM with Debian's sdcc tools there, its header written for model. With
-// unpacker, unpack.s of work is assembled and linked too, its code at $0F00, before the data.
 std::optional<std::vector<std::uint8_t>> AssembleRom(
     std::string source, const std::vector<std::pair<std::string, std::string>>& fill,
-    DeviceModel model, const Folder& work, std::string& failure, bool unpacker = false) {
+    DeviceModel model, const Folder& work, std::string& failure, bool unpacker) {
   for (const auto& [mark, text] : fill) {
     for (std::size_t at = source.find(mark); at != std::string::npos;
          at = source.find(mark, at + text.size())) {
       source.replace(at, mark.size(), text);
     }
   }
-  if (!WriteText(work, "rom.s", source)) {
+  if (!WriteText(work, "rom.s", source) ||
+      (unpacker &&
+       !WriteText(work, "unpack.s", UnpackerSource(TextSyntax::kIsas, "pixolan_unpack")))) {
     failure = "the ROM's source could not be written";
     return std::nullopt;
   }
@@ -344,8 +341,6 @@ std::optional<std::vector<std::uint8_t>> AssembleRom(
   return rom;
 }
 
-}  // namespace
-
 std::optional<std::vector<std::uint8_t>> BuildRom(const DeviceScreen& screen, const Folder& work,
                                                   std::string& failure) {
   // Tiles: packed whole (tiles1.bin is then a byte of filler), or the two banks' plain bytes.
@@ -371,13 +366,7 @@ std::optional<std::vector<std::uint8_t>> BuildRom(const DeviceScreen& screen, co
   }
   const std::uint32_t width = map ? map->width : 0;
   const auto number = [](std::uint64_t n) { return std::to_string(n); };
-  // Our unpacker as the export writes it, linked beside the ROM's code (the data start at
-  // $1000).
-  if ((packed_tiles || map) &&
-      !WriteText(work, "unpack.s", UnpackerSource(TextSyntax::kIsas, "pixolan_unpack"))) {
-    failure = "the ROM's source could not be written";
-    return std::nullopt;
-  }
+  // Our unpacker as the export writes it, linked beside the ROM's code.
   return AssembleRom(kRomSource,
                      {{"@GLOBL@", packed_tiles || map ? ".globl\tpixolan_unpack" : ""},
                       {"@PACKED_TILES@", packed_tiles ? "1" : "0"},

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/folder.h"
@@ -55,6 +56,15 @@ std::optional<std::vector<std::uint8_t>> BuildRom(const DeviceScreen& screen, co
 // background palette register in identity order, so that each shade is the colour index.
 std::optional<std::vector<std::uint8_t>> BuildRom(const OriginalScreen& screen, const Folder& work,
                                                   std::string& failure);
+
+// Fills the marks of source (each wherever it stands), writes it into work as rom.s, and
+// assembles, links and makes it a 32 KiB ROM there with Debian's sdcc tools, its header written
+// for model; the files it includes must be in work. With unpacker, our unpacker is linked
+// beside it (its code at $0F00: a ROM's data start at $1000). Nothing when a step fails;
+// failure then says which.
+std::optional<std::vector<std::uint8_t>> AssembleRom(
+    std::string source, const std::vector<std::pair<std::string, std::string>>& fill,
+    DeviceModel model, const Folder& work, std::string& failure, bool unpacker = false);
 
 // The cartridge header of a ROM image: the entry jump kept, a title, Game Boy Color only (or
 // for the original Game Boy), no mapper, 32 KiB, and both checksums.

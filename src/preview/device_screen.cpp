@@ -52,7 +52,8 @@ std::optional<Mgba> LoadMgba() {
 
 bool CanRunRoms() { return LoadMgba().has_value(); }
 
-std::optional<ColourPicture> RunOnDevice(const std::vector<std::uint8_t>& rom, DeviceModel model) {
+std::optional<ColourPicture> RunOnDevice(const std::vector<std::uint8_t>& rom, DeviceModel model,
+                                         std::vector<std::uint8_t>* high_ram) {
   const std::optional<Mgba> mgba = LoadMgba();
   if (!mgba) return std::nullopt;
   mCore* core = mgba->create_core();
@@ -75,6 +76,12 @@ std::optional<ColourPicture> RunOnDevice(const std::vector<std::uint8_t>& rom, D
     // a map into RAM and copying them out takes the ROM some 15 frames of 70224 cycles: 40
     // are safe.
     for (int frame = 0; frame < 40; ++frame) core->runFrame(core);
+    if (high_ram != nullptr) {
+      high_ram->clear();
+      for (std::uint32_t a = 0xff80; a < 0xffff; ++a) {
+        high_ram->push_back(static_cast<std::uint8_t>(core->busRead8(core, a)));
+      }
+    }
     constexpr std::uint32_t kWidth = 160, kHeight = 144;
     if (width >= kWidth && height >= kHeight) {
       screen = ColourPicture{kWidth, kHeight, std::vector<std::uint8_t>(kWidth * kHeight * 3)};
@@ -99,7 +106,8 @@ std::optional<ColourPicture> RunOnDevice(const std::vector<std::uint8_t>& rom, D
 
 bool CanRunRoms() { return false; }
 
-std::optional<ColourPicture> RunOnDevice(const std::vector<std::uint8_t>&, DeviceModel) {
+std::optional<ColourPicture> RunOnDevice(const std::vector<std::uint8_t>&, DeviceModel,
+                                         std::vector<std::uint8_t>*) {
   return std::nullopt;
 }
 

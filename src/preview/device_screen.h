@@ -20,8 +20,11 @@ bool CanRunRoms();
 // Runs the ROM headless in the mGBA emulation library for 40 frames (the model forced to CGB,
 // no colour correction, or to DMG, the original Game Boy) and returns its screen, 160 x 144;
 // nothing when the library is not built in or refuses the ROM.
+// high_ram, when given, receives the bytes of $FF80-$FFFE as the ROM left them (where a
+// measuring ROM leaves its counts).
 std::optional<ColourPicture> RunOnDevice(const std::vector<std::uint8_t>& rom,
-                                         DeviceModel model = DeviceModel::kColor);
+                                         DeviceModel model = DeviceModel::kColor,
+                                         std::vector<std::uint8_t>* high_ram = nullptr);
 
 // The colour index a shade of the original Game Boy's screen shows, with the background
 // palette register in identity order: white 0 to black 3.

@@ -13,6 +13,7 @@
 #include "app/unpacker_source.h"
 #include "exporter/export_run.h"
 #include "exporter/unpacker.h"
+#include "fitterizer/survey_folder.h"
 #include "support/fake_prompts.h"
 #include "support/object_builder.h"
 #include "support/recording_readout.h"
@@ -23,8 +24,9 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 // Unpacks as docs/packed.md describes the format, written from it and not from the packer: a
-// control byte 1-127 copies that many bytes, 128-255 repeats the next byte control - 125 times,
-// 0 ends. Nothing when the data ends before its end byte.
+// control byte 1-127 copies that many bytes, 128-191 repeats the next byte control - 125 times,
+// 192-255 the next two bytes control - 190 times, 0 ends. Nothing when the data ends before its
+// end byte.
 std::optional<Bytes> Unpack(const Bytes& packed) {
   Bytes out;
   std::size_t at = 0;
@@ -39,9 +41,16 @@ std::optional<Bytes> Unpack(const Bytes& packed) {
       out.insert(out.end(), packed.begin() + static_cast<std::ptrdiff_t>(at),
                  packed.begin() + static_cast<std::ptrdiff_t>(at + control));
       at += control;
-    } else {
+    } else if (control < 192) {
       if (at >= packed.size()) return std::nullopt;
       out.insert(out.end(), static_cast<std::size_t>(control - 125), packed[at++]);
+    } else {
+      if (at + 2 > packed.size()) return std::nullopt;
+      for (int n = 0; n < control - 190; ++n) {
+        out.push_back(packed[at]);
+        out.push_back(packed[at + 1]);
+      }
+      at += 2;
     }
   }
   return std::nullopt;
@@ -53,13 +62,23 @@ TEST(Packed, IsTheDocumentedBlocks) {
   } kCases[] = {
       {{}, {0}},
       {{7}, {1, 7, 0}},
-      {{1, 2, 2}, {3, 1, 2, 2, 0}},            // a run of 2 is cheaper as a literal
-      {{1, 2, 2, 2, 2}, {1, 1, 0x81, 2, 0}},   // 4 equal bytes: a run
-      {Bytes(130, 9), {0xff, 9, 0}},           // the longest run
-      {Bytes(131, 9), {0xff, 9, 1, 9, 0}},     // and one over
-      {Bytes(133, 9), {0xff, 9, 0x80, 9, 0}},  // and three over
+      {{1, 2, 2}, {3, 1, 2, 2, 0}},              // a run of 2 is cheaper as a literal
+      {{1, 2, 2, 2, 2}, {1, 1, 0x81, 2, 0}},     // 4 equal bytes: a byte run
+      {Bytes(66, 9), {0xbf, 9, 0}},              // the longest byte run
+      {Bytes(67, 9), {0xbf, 9, 1, 9, 0}},        // and one over
+      {Bytes(69, 9), {0xbf, 9, 0x80, 9, 0}},     // and three over
+      {{5, 6, 5, 6, 5, 6}, {0xc1, 5, 6, 0}},     // 3 equal pairs: a pair run
+      {{5, 6, 5, 6, 7}, {5, 5, 6, 5, 6, 7, 0}},  // 2 pay nothing
+      {{5, 6, 5, 6, 5, 6, 5}, {0xc1, 5, 6, 1, 5, 0}},
   };
-  for (const auto& c : kCases) EXPECT_EQ(Pack(c.in), c.packed) << c.in.size();
+  for (const auto& c : kCases) {
+    EXPECT_EQ(Pack(c.in), c.packed) << c.in.size();
+    EXPECT_EQ(UnpackedSize(c.packed), c.in.size());
+  }
+  // 130 bytes of one pair at most, then the rest.
+  Bytes pairs;
+  for (int i = 0; i < 70; ++i) pairs.insert(pairs.end(), {1, 2});
+  EXPECT_EQ(Pack(pairs), (Bytes{0xff, 1, 2, 0xc3, 1, 2, 0}));
 }
 
 TEST(Packed, UnpacksToWhatWasPacked) {
@@ -84,6 +103,14 @@ TEST(Packed, UnpacksToWhatWasPacked) {
       {"noise across 64 KiB", noise(70000)},
       {"tiles", tiles},
       {"map", map},
+      {"pairs across 64 KiB",
+       [] {
+         Bytes b;
+         for (int i = 0; i < 40000; ++i) {
+           b.insert(b.end(), {0x08, static_cast<std::uint8_t>(i / 50)});
+         }
+         return b;
+       }()},
   };
   for (const auto& c : kCases) {
     const Bytes packed = Pack(c.in);
@@ -170,8 +197,9 @@ TEST(PackedExports, UnpackToThePlainOutputs) {
     run(eight_bit, false, false);
     run(eight_bit, true, false);
     run(eight_bit, true, true);
-    for (const char* output : {"tiles_tileset", "old_x", "old_y", "old_attributes_x",
-                               "old_attributes_y", "new_x", "new_y", "new_attributes_y"}) {
+    for (const char* output :
+         {"tiles_tileset", "old_x", "old_y", "old_attributes_x", "old_attributes_y", "new_x",
+          "new_y", "new_attributes_x", "new_attributes_y"}) {
       const std::string name = std::string("exported/") + output;
       const Bytes plain = dir.read(name + ".bin");
       const Bytes packed = dir.read(name + "_packed.bin");
@@ -182,6 +210,23 @@ TEST(PackedExports, UnpackToThePlainOutputs) {
   EXPECT_LT(dir.read("exported/tiles_tileset_packed.bin").size(),
             dir.read("exported/tiles_tileset.bin").size() / 2);
   EXPECT_TRUE(dir.exists("exported/pixolan_unpack.asm"));
+
+  // The Fitterizer measures a packed text output as the bytes it packs to, as it measures the
+  // binary one.
+  FitterizerTable table;
+  SurveyReport report;
+  const std::optional<Folder> exported = dir.folder().enter("exported");
+  ASSERT_TRUE(exported);
+  SurveyFolder(*exported, "", table, readout, report);
+  int measured = 0;
+  for (const auto& entry : table.entries) {
+    const std::string path = entry.path;
+    if (path.size() < 11 || path.substr(path.size() - 11) != "_packed.asm") continue;
+    const std::string binary = path.substr(0, path.size() - 4) + ".bin";
+    EXPECT_EQ(entry.size, dir.read("exported/" + binary).size()) << path;
+    ++measured;
+  }
+  EXPECT_EQ(measured, 9);                                // the tileset and 2 x 4 map outputs
   EXPECT_TRUE(dir.exists("exported/pixolan_unpack.s"));  // the binary outputs' unpacker
   EXPECT_TRUE(prompts.messages.empty());
 }

@@ -140,6 +140,24 @@ TEST(DeviceCheck, LargerTilesShowOnceConvertedTo8x8) {
 TEST(DeviceCheck, TheDeviceShowsThePackedExports) {
   fixture::TempFolder dir;
   WriteFolder(dir, 8, 300);
+  // Tiles that pack in every way: a third of them one row repeated (runs of a pair of planes),
+  // a third blank (byte runs), a third noise (literals).
+  std::mt19937 random(300);
+  fixture::Tileset t;
+  for (int tile = 0; tile < 300; ++tile) {
+    std::uint8_t row[8];
+    for (auto& p : row) p = static_cast<std::uint8_t>(random() % 4);
+    for (int i = 0; i < 64; ++i) {
+      t.pixels.push_back(tile % 3 == 0   ? row[i % 8]
+                         : tile % 3 == 1 ? std::uint8_t{0}
+                                         : static_cast<std::uint8_t>(random() % 4));
+    }
+    t.tile_palettes = std::vector<std::uint32_t>(300, 1);
+  }
+  // The three palettes the maps' cells name.
+  t.palettes.push_back({{{200, 30, 40}, {20, 200, 30}, {30, 40, 200}, {250, 250, 250}}});
+  t.palettes.push_back({{{90, 30, 140}, {120, 100, 30}, {230, 140, 20}, {50, 50, 50}}});
+  fixture::MakeTileset(t).write(dir / "tiles.gbr");
   fixture::NewMap wide;
   wide.width = 32;
   wide.height = 18;
