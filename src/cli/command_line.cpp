@@ -376,7 +376,9 @@ void AddPreviewOptions(CLI::App& command, Request& request) {
                    "Debian's sdcc, run in libmgba) and say whether its screen equals the "
                    "preview: preview/MAP_device.png. With --convert-to-gameboy-format, on the "
                    "original Game Boy: the maps converted and exported 8-bit (with "
-                   "--add-80-to-tile-numbers as it is given), compared by colour index.");
+                   "--add-80-to-tile-numbers as it is given), compared by colour index. With "
+                   "--compact-tileset and --compact-maps, the ROM unpacks the packed exports "
+                   "with pixolan_unpack.");
 }
 
 // Whether the request ticks the box id.
