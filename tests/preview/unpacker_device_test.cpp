@@ -1,0 +1,113 @@
+// The C unpacker, as the export writes it and compiled by Debian's sdcc, unpacks on the
+// emulated Game Boy Color what the packer packed: byte runs, pair runs and literals, each at
+// their longest and beyond. (The device check proves the assembly one with the packed exports.)
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/packed.h"
+#include "app/unpacker_source.h"
+#include "platform/process.h"
+#include "platform/scratch_folder.h"
+#include "preview/device_rom.h"
+#include "preview/device_screen.h"
+#include "support/object_builder.h"
+
+namespace pixolan {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A start of our own in place of GBDK's: the header's jump, the stack in high RAM, main, and a
+// halt for good.
+constexpr const char* kStart = R"(
+	.module	start
+	.globl	_main
+	.area	_HEADER (ABS)
+	.org	0x100
+	nop
+	jp	start
+	.org	0x150
+start:
+	di
+	ld	sp, #0xfffe
+	call	_main
+1$:
+	halt
+	nop
+	jr	1$
+)";
+
+std::string CArray(const char* name, const Bytes& bytes) {
+  std::string text = std::string("const unsigned char ") + name + "[] = {";
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    text += (i % 16 == 0 ? "\n  " : " ") + std::to_string(bytes[i]) + ",";
+  }
+  return text + "\n};\n";
+}
+
+// main unpacks the packed bytes into RAM and leaves 0x42 at $FF80 when every byte and the end
+// it returns are as they should be, 0x13 when not.
+std::string MainSource(const Bytes& packed, const Bytes& expected) {
+  return "#include \"pixolan_unpack.h\"\n" + CArray("packed", packed) +
+         CArray("expected", expected) + "unsigned char room[" + std::to_string(expected.size()) +
+         "];\n"
+         "void main(void) {\n"
+         "  unsigned char *end = pixolan_unpack(room, packed);\n"
+         "  unsigned char ok = end == room + sizeof room;\n"
+         "  unsigned int i;\n"
+         "  for (i = 0; i < sizeof room; ++i) {\n"
+         "    if (room[i] != expected[i]) ok = 0;\n"
+         "  }\n"
+         "  *(volatile unsigned char *)0xff80 = ok ? 0x42 : 0x13;\n"
+         "}\n";
+}
+
+bool RunTool(const Folder& work, const std::string& tool, const std::vector<std::string>& args) {
+  const std::optional<std::string> path = FindProgram(tool, ProgramSearch::kPathOnly);
+  return path && RunProgram(*path, args, false, work.path()) == 0;
+}
+
+TEST(UnpackerOnTheDevice, TheCUnpackerUnpacksWhatWasPacked) {
+  if (!CanRunRoms() || MissingRomTool() || !FindProgram("sdcc", ProgramSearch::kPathOnly)) {
+    GTEST_SKIP() << "needs Debian's sdcc and libmgba";
+  }
+  std::mt19937 random(1);
+  Bytes data(200, 7);  // byte runs, one over the longest
+  for (int i = 0; i < 70; ++i) data.insert(data.end(), {0x3c, 0x7e});                 // pair runs
+  for (int i = 0; i < 300; ++i) data.push_back(static_cast<std::uint8_t>(random()));  // literals
+  data.insert(data.end(), {1, 1, 2, 3, 3, 3});
+  const Bytes packed = Pack(data);
+
+  std::optional<ScratchFolder> scratch = ScratchFolder::Create();
+  ASSERT_TRUE(scratch);
+  const Folder& work = scratch->folder();
+  const std::filesystem::path at = work.path();
+  const auto write = [&](const char* name, const std::string& text) {
+    fixture::WriteBytes(at / name, Bytes(text.begin(), text.end()));
+  };
+  write("pixolan_unpack.c", UnpackerSource(TextSyntax::kC, "pixolan_unpack"));
+  write("pixolan_unpack.h", UnpackerHeader("pixolan_unpack"));
+  write("main.c", MainSource(packed, data));
+  write("start.s", kStart);
+  ASSERT_TRUE(RunTool(work, "sdasgb", {"-o", "start.rel", "start.s"}));
+  ASSERT_TRUE(RunTool(work, "sdcc", {"-msm83", "-c", "pixolan_unpack.c"}));
+  ASSERT_TRUE(RunTool(work, "sdcc", {"-msm83", "-c", "main.c"}));
+  ASSERT_TRUE(RunTool(work, "sdcc",
+                  {"-msm83", "--no-std-crt0", "--code-loc", "0x200", "--data-loc", "0xc000",
+                   "start.rel", "main.rel", "pixolan_unpack.rel", "-o", "rom.ihx"}));
+  ASSERT_TRUE(RunTool(work, "makebin", {"-s", "32768", "rom.ihx", "rom.gb"}));
+  Bytes rom = fixture::ReadBytes(at / "rom.gb");
+  WriteCartridgeHeader(rom);
+  std::vector<std::uint8_t> high;
+  ASSERT_TRUE(RunOnDevice(rom, DeviceModel::kColor, &high));
+  ASSERT_FALSE(high.empty());
+  EXPECT_EQ(high[0], 0x42);
+}
+
+}  // namespace
+}  // namespace pixolan
