@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <array>
+#include <cctype>
 #include <optional>
 
 #include "app/control.h"
@@ -739,13 +740,15 @@ namespace {
 // The commands, their flags and their help, filling request as they are parsed.
 void DescribeCommands(CLI::App& app, Request& request) {
   app.allow_windows_style_options(false);  // -x and --name everywhere: /data is no option
-  app.set_version_flag("--version", VersionLine());
+  // -V as the assembler toolchain's programs have it.
+  app.set_version_flag("-V,--version", VersionLine());
   app.set_help_all_flag("--help-all", "Print the help of every command, with all their flags.");
   app.require_subcommand(1);
-  app.footer(
+  const std::string footer =
       "A run behaves as the window does when the same folder is chosen, the same boxes ticked "
       "and the button pressed. Exit status: 0 done, 1 done but a message was shown or the "
-      "button was not available, 2 usage error.");
+      "button was not available, 2 usage error.";
+  app.footer(footer);
   app.add_flag("-q,--quiet", request.quiet, "Print nothing but errors.");
   app.add_flag("-v,--verbose", request.verbose,
                "Print every status text as it is set, in order, one block per change.");
@@ -810,6 +813,16 @@ void DescribeCommands(CLI::App& app, Request& request) {
                      "Open the window (the program pixolan-gui); FOLDER, if given, is scanned "
                      "once it shows. --screenshot FILE.png draws it and exits. See pixolan gui "
                      "--help.");
+  // The program's own flags work before or after the command: each command's help lists them.
+  const std::string general =
+      "General flags, before or after the command:\n"
+      "  -q,--quiet                  Print nothing but errors.\n"
+      "  -v,--verbose                Print every status text as it is set, in order, one block "
+      "per change.\n"
+      "  -V,--version                Display program version information and exit.\n\n";
+  for (CLI::App* command : app.get_subcommands({})) {
+    if (command->get_name() != "gui") command->footer(general + footer);
+  }
 }
 
 // The window's arguments are its own: everything after "gui" goes to it untouched. Nothing
@@ -829,6 +842,48 @@ std::optional<int> RunGuiCommand(const std::vector<std::string>& args, std::ostr
   return std::nullopt;
 }
 
+// The first flag of args that neither the command args[0] nor the program knows, as a message
+// that names it alone, and the commands that do have it: CLI11 would take the flag's value for
+// the folder and list both as "not expected". Nothing when every flag is known.
+std::optional<std::string> UnknownFlag(const CLI::App& app, const std::vector<std::string>& args) {
+  if (args.empty()) return std::nullopt;
+  const CLI::App* command = nullptr;
+  for (const CLI::App* c : app.get_subcommands({})) {
+    if (c->get_name() == args[0]) command = c;
+  }
+  if (command == nullptr) return std::nullopt;
+  const auto known = [&](const std::string& name) -> const CLI::Option* {
+    const CLI::Option* option = command->get_option_no_throw(name);
+    return option != nullptr ? option : app.get_option_no_throw(name);
+  };
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--") break;  // what follows is no flag
+    const bool long_flag = arg.size() > 2 && arg.compare(0, 2, "--") == 0;
+    const bool short_flag =
+        arg.size() == 2 && arg[0] == '-' && std::isalpha(static_cast<unsigned char>(arg[1])) != 0;
+    if (!long_flag && !short_flag) continue;
+    const std::string name = arg.substr(0, arg.find('='));
+    if (const CLI::Option* option = known(name)) {
+      // Its value (a number may start with '-') is no flag.
+      if (option->get_type_size() != 0 && arg.find('=') == std::string::npos) ++i;
+      continue;
+    }
+    std::vector<std::string> owners;
+    for (const CLI::App* other : app.get_subcommands({})) {
+      if (other != command && other->get_option_no_throw(name) != nullptr) {
+        owners.push_back(other->get_name());
+      }
+    }
+    std::string text = args[0] + ": " + name + " is no flag of this command";
+    for (std::size_t k = 0; k < owners.size(); ++k) {
+      text += (k == 0 ? " (a flag of " : k + 1 == owners.size() ? " and " : ", ") + owners[k];
+    }
+    return owners.empty() ? text : text + ")";
+  }
+  return std::nullopt;
+}
+
 // Parses args: nothing when a command is to run, else the status (help, version, usage error).
 std::optional<int> Parse(CLI::App& app, const std::vector<std::string>& args, std::ostream& out,
                          std::ostream& err) {
@@ -840,6 +895,10 @@ std::optional<int> Parse(CLI::App& app, const std::vector<std::string>& args, st
       err << "pixolan: unknown command '" << args[0] << "'\nRun 'pixolan --help' for usage.\n";
       return kExitUsage;
     }
+  }
+  if (const std::optional<std::string> unknown = UnknownFlag(app, args)) {
+    err << "pixolan: " << *unknown << "\nRun 'pixolan " << args[0] << " --help' for usage.\n";
+    return kExitUsage;
   }
   std::vector<std::string> reversed(args.rbegin(), args.rend());
   try {

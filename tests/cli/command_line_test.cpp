@@ -118,7 +118,15 @@ TEST(CommandLine, RefusesUsageErrors) {
       {{}, "pixolan: A subcommand is required" + help},
       {{"scan"}, "pixolan: FOLDER is required" + help},
       {{"scan", "--no-such-flag", folder},
-       "pixolan: The following argument was not expected: --no-such-flag" + help},
+       "pixolan: scan: --no-such-flag is no flag of this command\nRun 'pixolan scan --help' "
+       "for usage.\n"},
+      // The flag alone is named, not its value taken for the folder.
+      {{"optimize", "--syntax", "c", folder},
+       "pixolan: optimize: --syntax is no flag of this command (a flag of scan and export)\nRun "
+       "'pixolan optimize --help' for usage.\n"},
+      {{"fitterize", "--dmg=1", folder},
+       "pixolan: fitterize: --dmg is no flag of this command (a flag of import)\nRun 'pixolan "
+       "fitterize --help' for usage.\n"},
       {{"scan", "--map-8bit", "--map-16bit", folder},
        "pixolan: --map-8bit and --map-16bit exclude each other\n"},
       {{"scan", "--isas-format", "--binary-format", folder},
@@ -185,8 +193,19 @@ TEST(CommandLine, ShowsHelpAndVersion) {
                            "--wav", "--batch-tilesets"}) {
     EXPECT_NE(scan_help.out.find(flag), std::string::npos) << flag;
   }
-  EXPECT_EQ(Pixolan({"--version"}).out,
-            std::string("pixolan ") + PIXOLAN_VERSION + " (" + std::string(kWindowTitle) + ")\n");
+  const std::string version =
+      std::string("pixolan ") + PIXOLAN_VERSION + " (" + std::string(kWindowTitle) + ")\n";
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"--version"}, {"-V"}, {"export", "-V"}}) {
+    EXPECT_EQ(Pixolan(args).out, version) << args.back();
+  }
+  // The program's own flags in every command's help.
+  for (const char* command : {"scan", "optimize", "export", "preview", "import", "fitterize"}) {
+    const std::string command_help = Pixolan({command, "--help"}).out;
+    for (const char* flag : {"-q,--quiet", "-v,--verbose", "-V,--version"}) {
+      EXPECT_NE(command_help.find(flag), std::string::npos) << command << " " << flag;
+    }
+  }
 }
 
 // The help of every command, as its golden file in tests/cli/golden holds it: a flag's text
