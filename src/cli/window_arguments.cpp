@@ -15,8 +15,8 @@ std::variant<WindowArguments, int> ParseWindowArguments(const std::vector<std::s
                "pixolan-gui");
   // Options are -x and --name on every system: a folder such as /data is never one.
   app.allow_windows_style_options(false);
-  app.set_version_flag("--version", std::string("pixolan-gui ") + PIXOLAN_VERSION + " (" +
-                                        std::string(kWindowTitle) + ")");
+  app.set_version_flag("-V,--version", std::string("pixolan-gui ") + PIXOLAN_VERSION + " (" +
+                                           std::string(kWindowTitle) + ")");
   WindowArguments parsed;
   app.add_option("FOLDER", parsed.folder, "The folder to scan once the window shows.");
   CLI::Option* screenshot =
