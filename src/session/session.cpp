@@ -226,8 +226,9 @@ std::optional<DeviceReport> Session::check_on_device() {
     target.packed_maps = ticked(Control::kCompactMaps);
   }
   // The exports the ROM is made of: binary tileset, palette and 16-bit rows with the
-  // attributes apart, at the default scales, whatever the boxes say; larger tiles are cut to
-  // 8x8 first by the optimizer, with no other option, in the scratch folder.
+  // attributes apart (packed, 8-bit rows: a byte a cell of each, as video memory takes them),
+  // at the default scales, whatever the other boxes say; larger tiles are cut to 8x8 first by
+  // the optimizer, with no other option, in the scratch folder.
   // Their texts concern the scratch folder, no folder of the user's: shown nowhere.
   SilentReadout unseen;
   ScratchPrompts scratch_prompts(prompts_);
