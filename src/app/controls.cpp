@@ -133,16 +133,18 @@ void Controls::apply_rule(Control id) {
       // which Optimize can then treat with every box of its own. Off, the boxes go; the button
       // stays as the batch export left it, and says why it has nothing to optimize.
       if (o.merge_tilesets) {
-        enable({Control::kOptimize, Control::kOptimizationGroup, Control::kSamePaletteRedundancy,
-                Control::kRemoveUnusedTiles, Control::kWriteRelocationList, Control::kConvertTo8x8,
+        enable({Control::kOptimize, Control::kOptimizationGroup, Control::kOptimizationText,
+                Control::kSamePaletteRedundancy, Control::kRemoveUnusedTiles,
+                Control::kWriteRelocationList, Control::kConvertTo8x8,
                 Control::kConvertToGameboyFormat});
         apply_rule(Control::kSamePaletteRedundancy);
         apply_rule(Control::kConvertToGameboyFormat);
       } else {
-        disable({Control::kSamePaletteRedundancy, Control::kRemoveUnusedTiles,
+        // Disabled, each keeps its value for when the merge is ticked again.
+        disable({Control::kSamePaletteRedundancy, Control::kDifferentPaletteRedundancy,
+                 Control::kHflipRedundancy, Control::kVflipRedundancy, Control::kRemoveUnusedTiles,
                  Control::kWriteRelocationList, Control::kConvertTo8x8,
                  Control::kConvertToGameboyFormat});
-        apply_rule(Control::kSamePaletteRedundancy);
       }
       break;
     case Control::kMap8bit:

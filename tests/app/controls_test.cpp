@@ -87,6 +87,31 @@ TEST(Controls, SamePaletteOffClearsItsDependentsAndDisablesThem) {
   EXPECT_FALSE(c.checked(Control::kHflipRedundancy));
 }
 
+// In a folder of several tilesets, the merge turns Optimize and its boxes on; off, the boxes
+// go, and the button stays as it was.
+TEST(Controls, MergeTilesetsGatesTheOptimizationBoxes) {
+  Controls c = Controls::AtStart();
+  c.click(Control::kMergeTilesets);
+  for (Control id :
+       {Control::kOptimize, Control::kSamePaletteRedundancy, Control::kRemoveUnusedTiles,
+        Control::kConvertTo8x8, Control::kConvertToGameboyFormat}) {
+    EXPECT_TRUE(c.enabled(id)) << static_cast<int>(id);
+  }
+  EXPECT_FALSE(c.enabled(Control::kHflipRedundancy));  // same palette is off
+  c.click(Control::kSamePaletteRedundancy);
+  c.click(Control::kHflipRedundancy);
+  c.click(Control::kMergeTilesets);
+  EXPECT_TRUE(c.enabled(Control::kOptimize));
+  for (Control id : {Control::kSamePaletteRedundancy, Control::kHflipRedundancy,
+                     Control::kRemoveUnusedTiles, Control::kConvertToGameboyFormat}) {
+    EXPECT_FALSE(c.enabled(id)) << static_cast<int>(id);
+  }
+  // Ticked again, the boxes come back as they were.
+  c.click(Control::kMergeTilesets);
+  EXPECT_TRUE(c.enabled(Control::kHflipRedundancy));
+  EXPECT_TRUE(c.checked(Control::kHflipRedundancy));
+}
+
 TEST(Controls, RowsAndColumnsGateTheOffsetAndAttributeBoxes) {
   Controls c = Controls::AtStart();
   c.click(Control::kExportRows);
