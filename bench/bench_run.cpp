@@ -441,17 +441,9 @@ void MakePicture(const fs::path& path, std::size_t side, bool distinct) {
 // 4096 of literals (noise) and 4096 of one pair repeated into RAM, the timer counting at the clock
 // / 1024 (4096 Hz), and leaves each count in high RAM. Cycles of the 4 MiHz clock a byte, to 1024 /
 // 4096 of one.
+// The timing ROM's code (A is 0 after the entry: the timer's modulo and count start at 0) and
+// data.
 constexpr const char* kUnpackTiming = R"(
-	.globl	pixolan_unpack
-	.area	ROM (ABS)
-	.org	0x100
-	nop
-	jp	start
-	.org	0x150
-start:
-	di
-	ld	sp, #0xfffe
-	xor	a
 	ldh	(0x06), a
 	ldh	(0x05), a
 	ld	a, #0x04
@@ -475,11 +467,9 @@ start:
 	call	pixolan_unpack
 	ldh	a, (0x05)
 	ldh	(0x82), a
-forever:
-	halt
-	nop
-	jr	forever
-	.org	0x1000
+)";
+
+constexpr const char* kUnpackTimingData = R"(
 runs:
 	.incbin	"runs.bin"
 literals:
@@ -501,8 +491,9 @@ int UnpackCycles() {
   for (int i = 0; i < 2048; ++i) pairs.insert(pairs.end(), {0x3c, 0x7e});
   fixture::WriteBytes(work / "pairs.bin", pixolan::Pack(pairs));
   std::string failure;
-  const std::optional<std::vector<std::uint8_t>> rom = pixolan::AssembleRom(
-      kUnpackTiming, {}, pixolan::DeviceModel::kColor, scratch->folder(), failure, true);
+  const std::optional<std::vector<std::uint8_t>> rom =
+      pixolan::AssembleRom({kUnpackTiming, "", kUnpackTimingData}, {}, pixolan::DeviceModel::kColor,
+                           scratch->folder(), failure, true);
   std::vector<std::uint8_t> high;
   if (!rom || !pixolan::RunOnDevice(*rom, pixolan::DeviceModel::kColor, &high) || high.size() < 3) {
     std::fprintf(stderr, "the timing ROM did not run: %s\n", failure.c_str());

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/text.h"
+
 namespace pixolan {
 
 namespace {
@@ -46,8 +48,7 @@ std::string CSource(std::string_view symbol, std::string_view header,
 
 std::string CHeader(std::string_view symbol, const std::vector<CConstant>& constants,
                     std::uint64_t elements, bool words, int bank) {
-  std::string guard(symbol);
-  for (char& c : guard) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  const std::string guard = UpperCase(symbol);
   std::string text = "#ifndef " + guard + "_H\r\n#define " + guard + "_H\r\n\r\n";
   for (const CConstant& c : constants) {
     text += "#define " + guard + "_" + c.what + " " + std::to_string(c.value) + "\r\n";

@@ -1,5 +1,7 @@
 #include "app/unpacker_source.h"
 
+#include "platform/text.h"
+
 namespace pixolan {
 
 namespace {
@@ -158,14 +160,6 @@ unsigned char *@NAME@(unsigned char *destination, const unsigned char *packed);
 #endif
 )";
 
-std::string Filled(std::string text, std::string_view mark, std::string_view value) {
-  for (std::size_t at = text.find(mark); at != std::string::npos;
-       at = text.find(mark, at + value.size())) {
-    text.replace(at, mark.size(), value);
-  }
-  return text;
-}
-
 }  // namespace
 
 std::string UnpackerSource(TextSyntax syntax, std::string_view name) {
@@ -176,11 +170,7 @@ std::string UnpackerSource(TextSyntax syntax, std::string_view name) {
 }
 
 std::string UnpackerHeader(std::string_view name) {
-  std::string guard(name);
-  for (char& c : guard) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  guard += "_H";
+  const std::string guard = UpperCase(name) + "_H";
   return Filled(Filled(kCHeader, "@GUARD@", guard), "@NAME@", name);
 }
 

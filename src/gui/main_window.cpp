@@ -424,16 +424,14 @@ void MainWindow::import_pictures() {
   if (!folder) return;
   const QStringList chosen = choose_pictures_(ToQt(folder->path()));
   if (chosen.isEmpty()) return;
-  ImportRequest request;
-  for (const QString& path : chosen) request.pictures.push_back(FromQt(path));
-  request.folder = folder->path();
-  // The window's redundancy boxes say whether mirror images are one tile.
-  const Options& options = session_->controls().options();
-  request.options.hflip_redundancy = options.hflip_redundancy;
-  request.options.vflip_redundancy = options.vflip_redundancy;
+  std::vector<std::string> pictures;
+  for (const QString& path : chosen) pictures.push_back(FromQt(path));
+  const std::string path = folder->path();
   ImportReport report;
-  run([this, &request, &report] { report = session_->import_pictures(request); });
-  if (report.written) scan(ToQt(request.folder));
+  run([this, &pictures, &report] {
+    report = session_->import_into_working_folder(std::move(pictures));
+  });
+  if (report.written) scan(ToQt(path));
 }
 
 void MainWindow::contextMenuEvent(QContextMenuEvent* event) {

@@ -94,7 +94,8 @@ bool LoadPart(const Folder& folder, const FolderEntry& entry, std::vector<bool>&
   Part part;
   part.tileset = {LowerCase(entry.name), entry.name};
   std::string reason;
-  if (!folder.open_for_reading(entry.name, &reason)) {
+  std::optional<File> file = folder.open_for_reading(entry.name, &reason);
+  if (!file) {
     prompts.message_box(kCouldNotOpen,
                         WithReason(part.tileset.name, reason) + "; the tilesets are not merged");
     return false;
@@ -140,7 +141,7 @@ bool LoadPart(const Folder& folder, const FolderEntry& entry, std::vector<bool>&
   merge.pixels.insert(merge.pixels.end(), ws->pixels.begin(), ws->pixels.begin() + tile_bytes);
   part.tile_palettes.assign(ws->tile_palettes.begin(), ws->tile_palettes.begin() + part.count);
   merge.tiles += part.count;
-  if (std::optional<File> file = folder.open_for_reading(entry.name)) ReadColours(*file, part);
+  ReadColours(*file, part);
 
   for (std::size_t m = 0; m < maps.size(); ++m) {
     if (taken[m] || HoldsControlCharacter(maps[m].name)) continue;

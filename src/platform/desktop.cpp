@@ -1,14 +1,13 @@
 #include "platform/desktop.h"
 
-#include "platform/file.h"
-
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <algorithm>
 #include <optional>
 #include <sstream>
 #include <string_view>
 
+#include "platform/file.h"
 #include "platform/native_path.h"
 
 #if defined(_WIN32)
@@ -49,8 +48,8 @@ std::string XdgDesktop(const std::string& home) {
   if (config.empty()) config = home + "/.config";
   std::optional<File> file = File::OpenForReading(config + "/user-dirs.dirs");
   if (!file) return {};
-  std::string text(static_cast<std::size_t>(std::min<std::uint64_t>(file->size(), kMaxUserDirsSize)),
-                   '\0');
+  std::string text(
+      static_cast<std::size_t>(std::min<std::uint64_t>(file->size(), kMaxUserDirsSize)), '\0');
   text.resize(file->read_at(0, text.data(), text.size()));
   std::istringstream in(text);
   std::string line;

@@ -16,8 +16,7 @@ class IoBuffer {
  public:
   // size bytes, all zero. They come from calloc, which takes the zeros of memory fresh from the
   // system as they are instead of writing them once more: a map's buffers are megabytes.
-  explicit IoBuffer(std::size_t size)
-      : memory_(std::calloc(size + kLine, 1)), size_(size) {
+  explicit IoBuffer(std::size_t size) : memory_(std::calloc(size + kLine, 1)), size_(size) {
     if (memory_ == nullptr) throw std::bad_alloc();
   }
 

@@ -5,6 +5,8 @@
 #include <shlwapi.h>
 #include <wincodec.h>
 #include <windows.h>
+
+#include "platform/com_interface.h"
 #else
 #include <png.h>
 #endif
@@ -23,24 +25,6 @@ std::string TooLarge(std::uint32_t width, std::uint32_t height) {
 }
 
 #if defined(_WIN32)
-
-// Releases a COM interface at the end of its scope.
-template <typename T>
-class Com {
- public:
-  Com() = default;
-  Com(const Com&) = delete;
-  Com& operator=(const Com&) = delete;
-  ~Com() {
-    if (p_ != nullptr) p_->Release();
-  }
-  T** out() { return &p_; }
-  T* operator->() const { return p_; }
-  T* get() const { return p_; }
-
- private:
-  T* p_ = nullptr;
-};
 
 std::optional<DecodedPng> DecodeWithWic(std::span<const std::uint8_t> bytes, std::string& reason) {
   Com<IWICImagingFactory> factory;

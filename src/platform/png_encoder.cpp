@@ -6,6 +6,8 @@
 #include <objbase.h>
 #include <wincodec.h>
 #include <windows.h>
+
+#include "platform/com_interface.h"
 #else
 #include <png.h>
 
@@ -16,34 +18,17 @@ namespace pixolan {
 
 namespace {
 
-// PNG's largest side.
-constexpr std::uint32_t kMaxSide = 0x7fffffff;
+// Whether PNG holds a picture of this size and palette: sides of 1 to 2^31 - 1, 256 colours at
+// the most.
+bool Writable(std::uint32_t width, std::uint32_t height, std::span<const PngColour> palette) {
+  constexpr std::uint32_t kMaxSide = 0x7fffffff;
+  return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide &&
+         palette.size() <= 256;
+}
 
 }  // namespace
 
 #if defined(_WIN32)
-
-namespace {
-
-// Releases a COM interface at the end of its scope.
-template <typename T>
-class Com {
- public:
-  Com() = default;
-  Com(const Com&) = delete;
-  Com& operator=(const Com&) = delete;
-  ~Com() {
-    if (p_ != nullptr) p_->Release();
-  }
-  T** out() { return &p_; }
-  T* operator->() const { return p_; }
-  T* get() const { return p_; }
-
- private:
-  T* p_ = nullptr;
-};
-
-}  // namespace
 
 struct PngWriter::State {
   std::uint32_t width = 0, height = 0, rows = 0;
@@ -112,9 +97,7 @@ bool DrainStream(PngWriter::State& s) {
 
 std::unique_ptr<PngWriter> PngWriter::Start(std::uint32_t width, std::uint32_t height,
                                             std::span<const PngColour> palette, Sink sink) {
-  if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide || palette.size() > 256) {
-    return nullptr;
-  }
+  if (!Writable(width, height, palette)) return nullptr;
   auto state = std::make_unique<State>();
   state->width = width;
   state->height = height;
@@ -205,9 +188,7 @@ constexpr int kCompressionLevel = 1;
 
 std::unique_ptr<PngWriter> PngWriter::Start(std::uint32_t width, std::uint32_t height,
                                             std::span<const PngColour> palette, Sink sink) {
-  if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide || palette.size() > 256) {
-    return nullptr;
-  }
+  if (!Writable(width, height, palette)) return nullptr;
   auto state = std::make_unique<State>();
   state->width = width;
   state->height = height;

@@ -19,6 +19,11 @@ std::string Format(const char* format, ...) PIXOLAN_PRINTF(1, 2);
 // Letters A to Z turned to a to z; every other byte kept, as the file names of the tools are
 // 8-bit text of no known code page.
 std::string LowerCase(std::string_view text);
+// Letters a to z turned to A to Z, the rest kept: C's include guards and constants.
+std::string UpperCase(std::string_view text);
+
+// text with every mark in it replaced by value (the marks of a template), left to right.
+std::string Filled(std::string text, std::string_view mark, std::string_view value);
 
 // Whether text holds a control character (below 32, or 127). Such a name cannot be a label or
 // a line of text: a line break in it would start a line of its own in a source file.

@@ -14,18 +14,10 @@ namespace pixolan {
 
 namespace {
 
-// The ROM: wait for the blank after the last line, turn the screen off, copy tiles 0-255 to
-// VRAM bank 0 and 256-511 to bank 1, the attribute map to bank 1's $9800 and the tile map to
-// bank 0's, the palettes through BCPS/BCPD (auto-increment), turn the screen on with the
-// background (tiles at $8000, map at $9800) and halt for good. The data follows the code.
-// Packed tiles are unpacked into RAM ($C000) first; a packed map straight into the background
-// map, or into RAM ($C000 the tile numbers, $D000 the attributes) and its top-left window from
-// there, ROWS rows of COLS cells, WIDTH cells a row.
-constexpr const char* kRomSource = R"(
-	@GLOBL@
-	PACKED_TILES = @PACKED_TILES@
-	PACKED_MAP = @PACKED_MAP@
-	STRAIGHT = @STRAIGHT@
+// What every ROM of ours starts with: the entry at $100 jumps over the header to start, which
+// takes the interrupts off, puts the stack at the top of high RAM, waits for the blank after
+// the last line and turns the screen off (video memory is then free to write).
+constexpr const char* kEntry = R"(
 	.area	ROM (ABS)
 	.org	0x100
 	nop
@@ -40,6 +32,35 @@ wait:
 	jr	c, wait
 	xor	a
 	ldh	(0x40), a
+)";
+
+// What the code falls into when it is done, a halt for good, and copy: BC bytes from DE to HL.
+constexpr const char* kEnd = R"(
+forever:
+	halt
+	nop
+	jr	forever
+copy:
+	ld	a, b
+	or	c
+	ret	z
+	ld	a, (de)
+	ld	(hl+), a
+	inc	de
+	dec	bc
+	jr	copy
+)";
+
+// The ROM for the Game Boy Color: copy tiles 0-255 to VRAM bank 0 and 256-511 to bank 1, the
+// attribute map to bank 1's $9800 and the tile map to bank 0's, the palettes through BCPS/BCPD
+// (auto-increment), turn the screen on with the background (tiles at $8000, map at $9800).
+// Packed tiles are unpacked into RAM ($C000) first; a packed map straight into the background
+// map, or into RAM ($C000 the tile numbers, $D000 the attributes) and its top-left window from
+// there, ROWS rows of COLS cells, WIDTH cells a row.
+constexpr const char* kColourCode = R"(
+	PACKED_TILES = @PACKED_TILES@
+	PACKED_MAP = @PACKED_MAP@
+	STRAIGHT = @STRAIGHT@
 	ldh	(0x4f), a
 	.if	PACKED_TILES
 	ld	hl, #tiles
@@ -120,19 +141,11 @@ palette:
 	jr	nz, palette
 	ld	a, #0x91
 	ldh	(0x40), a
-forever:
-	halt
-	nop
-	jr	forever
-copy:
-	ld	a, b
-	or	c
-	ret	z
-	ld	a, (de)
-	ld	(hl+), a
-	inc	de
-	dec	bc
-	jr	copy
+)";
+
+// The routines of the colour ROM's packed map: clear zeroes the background map of the bank
+// selected; window copies the map's top-left window from DE.
+constexpr const char* kColourRoutines = R"(
 clear:
 	ld	hl, #0x9800
 	ld	bc, #1024
@@ -174,7 +187,9 @@ window:
 	dec	b
 	jr	nz, 1$
 	ret
-	.org	0x1000
+)";
+
+constexpr const char* kColourData = R"(
 tiles:
 	.incbin	"tiles0.bin"
 tiles1:
@@ -187,24 +202,10 @@ palettes:
 	.incbin	"palettes.bin"
 )";
 
-// The ROM for the original Game Boy: the same wait and copies with one bank of tiles and no
-// attributes or colour palettes; the background palette register maps colour index i to shade
-// i, and the LCD reads the tiles where the ROM put them.
-constexpr const char* kOriginalRomSource = R"(
-	.area	ROM (ABS)
-	.org	0x100
-	nop
-	jp	start
-	.org	0x150
-start:
-	di
-	ld	sp, #0xfffe
-wait:
-	ldh	a, (0x44)
-	cp	#144
-	jr	c, wait
-	xor	a
-	ldh	(0x40), a
+// The ROM for the original Game Boy: the same copies with one bank of tiles and no attributes
+// or colour palettes; the background palette register maps colour index i to shade i, and the
+// LCD reads the tiles where the ROM put them.
+constexpr const char* kOriginalCode = R"(
 	ld	hl, #@TILE_ADDRESS@
 	ld	de, #tiles
 	ld	bc, #@TILES_SIZE@
@@ -217,25 +218,13 @@ wait:
 	ldh	(0x47), a
 	ld	a, #@LCDC@
 	ldh	(0x40), a
-forever:
-	halt
-	nop
-	jr	forever
-copy:
-	ld	a, b
-	or	c
-	ret	z
-	ld	a, (de)
-	ld	(hl+), a
-	inc	de
-	dec	bc
-	jr	copy
-	.org	0x1000
+)";
+
+constexpr const char* kOriginalData = R"(
 tiles:
-	.incbin	"@TILES@"
-	.org	0x3400
+	.incbin	"tiles.bin"
 tilemap:
-	.incbin	"@TILEMAP@"
+	.incbin	"tilemap.bin"
 )";
 
 constexpr std::array<const char*, 3> kTools = {"sdasgb", "sdldgb", "makebin"};
@@ -299,14 +288,11 @@ void WriteCartridgeHeader(std::vector<std::uint8_t>& rom, DeviceModel model) {
 }
 
 std::optional<std::vector<std::uint8_t>> AssembleRom(
-    std::string source, const std::vector<std::pair<std::string, std::string>>& fill,
+    const RomSource& parts, const std::vector<std::pair<std::string, std::string>>& fill,
     DeviceModel model, const Folder& work, std::string& failure, bool unpacker) {
-  for (const auto& [mark, text] : fill) {
-    for (std::size_t at = source.find(mark); at != std::string::npos;
-         at = source.find(mark, at + text.size())) {
-      source.replace(at, mark.size(), text);
-    }
-  }
+  std::string source = (unpacker ? "\t.globl\tpixolan_unpack\n" : "") + std::string(kEntry) +
+                       parts.code + kEnd + parts.routines + "\t.org\t0x1000\n" + parts.data;
+  for (const auto& [mark, text] : fill) source = Filled(std::move(source), mark, text);
   if (!WriteText(work, "rom.s", source) ||
       (unpacker &&
        !WriteText(work, "unpack.s", UnpackerSource(TextSyntax::kIsas, "pixolan_unpack")))) {
@@ -366,10 +352,8 @@ std::optional<std::vector<std::uint8_t>> BuildRom(const DeviceScreen& screen, co
   }
   const std::uint32_t width = map ? map->width : 0;
   const auto number = [](std::uint64_t n) { return std::to_string(n); };
-  // Our unpacker as the export writes it, linked beside the ROM's code.
-  return AssembleRom(kRomSource,
-                     {{"@GLOBL@", packed_tiles || map ? ".globl\tpixolan_unpack" : ""},
-                      {"@PACKED_TILES@", packed_tiles ? "1" : "0"},
+  return AssembleRom({kColourCode, kColourRoutines, kColourData},
+                     {{"@PACKED_TILES@", packed_tiles ? "1" : "0"},
                       {"@PACKED_MAP@", map ? "1" : "0"},
                       {"@STRAIGHT@", straight ? "1" : "0"},
                       {"@TILES0_SIZE@", number(size0)},
@@ -390,12 +374,10 @@ std::optional<std::vector<std::uint8_t>> BuildRom(const OriginalScreen& screen, 
   }
   // LCD on, background on, the map at $9800; tiles at $8000 (bit 4) or read signed from
   // $9000 down to $8800.
-  return AssembleRom(kOriginalRomSource,
+  return AssembleRom({kOriginalCode, "", kOriginalData},
                      {{"@TILE_ADDRESS@", screen.signed_numbers ? "0x8800" : "0x8000"},
                       {"@TILES_SIZE@", std::to_string(tiles.size())},
-                      {"@LCDC@", screen.signed_numbers ? "0x81" : "0x91"},
-                      {"@TILES@", "tiles.bin"},
-                      {"@TILEMAP@", "tilemap.bin"}},
+                      {"@LCDC@", screen.signed_numbers ? "0x81" : "0x91"}},
                      DeviceModel::kOriginal, work, failure);
 }
 

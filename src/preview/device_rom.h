@@ -57,13 +57,26 @@ std::optional<std::vector<std::uint8_t>> BuildRom(const DeviceScreen& screen, co
 std::optional<std::vector<std::uint8_t>> BuildRom(const OriginalScreen& screen, const Folder& work,
                                                   std::string& failure);
 
-// Fills the marks of source (each wherever it stands), writes it into work as rom.s, and
+// The assembly source of a ROM of ours (sdasgb), in the parts that are its own. Every ROM starts
+// alike: the entry jumps over the header to code that takes the interrupts off, puts the stack
+// in high RAM, waits for the blank after the last line and turns the screen off. Then comes
+// code, which falls into a halt for good when done and may call copy (BC bytes from DE to HL)
+// and its own routines; the data start at $1000. The data name their files in the work folder
+// by plain names: the tools run there, and its path may hold a quote or anything else that a
+// string of the assembler cannot.
+struct RomSource {
+  std::string code;
+  std::string routines;
+  std::string data;
+};
+
+// Fills the marks of the source (each wherever it stands), writes it into work as rom.s, and
 // assembles, links and makes it a 32 KiB ROM there with Debian's sdcc tools, its header written
 // for model; the files it includes must be in work. With unpacker, our unpacker is linked
-// beside it (its code at $0F00: a ROM's data start at $1000). Nothing when a step fails;
-// failure then says which.
+// beside it (its code at $0F00, before the data) for the code to call as pixolan_unpack.
+// Nothing when a step fails; failure then says which.
 std::optional<std::vector<std::uint8_t>> AssembleRom(
-    std::string source, const std::vector<std::pair<std::string, std::string>>& fill,
+    const RomSource& source, const std::vector<std::pair<std::string, std::string>>& fill,
     DeviceModel model, const Folder& work, std::string& failure, bool unpacker = false);
 
 // The cartridge header of a ROM image: the entry jump kept, a title, Game Boy Color only (or

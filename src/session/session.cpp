@@ -151,11 +151,10 @@ std::optional<OptimizationReport> Session::optimize() {
   RunOutputs outputs(into, prompts_);
   OptimizationReport report;
   if (merge) {
-    // The merged tileset is optimized with a copy of the boxes: the folder's own state, of
-    // several tilesets, stays as its scan left it.
-    Controls controls = controls_;
+    // The boxes' options alone: the folder's own state, of several tilesets, stays as its scan
+    // left it.
     MergeReport merged =
-        RunMergedOptimization(controls.options(), *working_folder_, readout_, prompts_, outputs);
+        RunMergedOptimization(controls_.options(), *working_folder_, readout_, prompts_, outputs);
     read_ = std::move(merged.read);
     report = std::move(merged.optimization);
   } else {
@@ -186,6 +185,16 @@ bool Session::export_run() {
 
 ImportReport Session::import_pictures(const ImportRequest& request) {
   return RunImport(request, readout_, prompts_);
+}
+
+ImportReport Session::import_into_working_folder(std::vector<std::string> pictures) {
+  if (!working_folder_) return {};
+  ImportRequest request;
+  request.pictures = std::move(pictures);
+  request.folder = working_folder_->path();
+  request.options.hflip_redundancy = controls_.options().hflip_redundancy;
+  request.options.vflip_redundancy = controls_.options().vflip_redundancy;
+  return import_pictures(request);
 }
 
 std::optional<PreviewReport> Session::preview(bool optimized, std::uint32_t scale) {

@@ -71,6 +71,9 @@ class Session {
   // The command line's import: pictures made into a tileset and maps in a folder, which the
   // scan after it finds.
   ImportReport import_pictures(const ImportRequest& request);
+  // The window's import: the pictures into the working folder, mirror images one tile as the
+  // redundancy boxes say. Nothing is imported without a working folder.
+  ImportReport import_into_working_folder(std::vector<std::string> pictures);
   // The device check of the scanned folder's maps (8x8 tiles); nothing when no valid tileset
   // was found.
   std::optional<DeviceReport> check_on_device();

@@ -446,16 +446,10 @@ void MainWindow::import_pictures() {
   if (!folder) return;
   const std::vector<std::string> chosen = choose_pictures_(folder->path());
   if (chosen.empty()) return;
-  ImportRequest request;
-  request.pictures = chosen;
-  request.folder = folder->path();
-  // The window's redundancy boxes say whether mirror images are one tile.
-  const Options& options = session_->controls().options();
-  request.options.hflip_redundancy = options.hflip_redundancy;
-  request.options.vflip_redundancy = options.vflip_redundancy;
+  const std::string path = folder->path();
   ImportReport report;
-  run([this, &request, &report] { report = session_->import_pictures(request); });
-  if (report.written) scan(request.folder);
+  run([this, &chosen, &report] { report = session_->import_into_working_folder(chosen); });
+  if (report.written) scan(path);
 }
 
 std::vector<std::string> MainWindow::ChoosePictures(HWND owner, const std::string& start) {

@@ -71,11 +71,16 @@ struct Checked {
   std::vector<std::pair<std::string, std::string>> messages;
 };
 
-Checked CheckOnDevice(const std::string& folder) {
+// The device check of the folder, the boxes of before ticked before its scan and those of after
+// once it has run (the scan clears the export boxes).
+Checked CheckOnDevice(const std::string& folder, std::initializer_list<Control> before = {},
+                      std::initializer_list<Control> after = {}) {
   fixture::RecordingReadout readout;
   fixture::FakePrompts prompts;
   Session session(readout, prompts);
+  for (const Control id : before) session.controls().tick(id);
   EXPECT_EQ(session.scan(folder), ScanOutcome::kValidMaps);
+  for (const Control id : after) session.controls().tick(id);
   Checked checked{session.check_on_device(), {}};
   checked.messages = prompts.messages;
   return checked;
@@ -179,16 +184,12 @@ TEST(DeviceCheck, TheDeviceShowsThePackedExports) {
                           {}});
   }
   fixture::MakeOldMap(runs).write(dir / "runs.gbm");
-  fixture::RecordingReadout readout;
-  fixture::FakePrompts prompts;
-  Session session(readout, prompts);
-  session.controls().tick(Control::kCompactTileset);
-  session.controls().tick(Control::kCompactMaps);
-  ASSERT_EQ(session.scan(dir.path().string()), ScanOutcome::kValidMaps);
-  const std::optional<DeviceReport> report = session.check_on_device();
-  ASSERT_TRUE(report);
-  EXPECT_TRUE(prompts.messages.empty()) << prompts.messages.front().second;
-  EXPECT_EQ(report->same, (std::vector<std::string>{"new.gbm", "old.gbm", "runs.gbm", "wide.gbm"}));
+  const Checked checked =
+      CheckOnDevice(dir.path().string(), {Control::kCompactTileset, Control::kCompactMaps});
+  ASSERT_TRUE(checked.report);
+  EXPECT_TRUE(checked.messages.empty()) << checked.messages.front().second;
+  EXPECT_EQ(checked.report->same,
+            (std::vector<std::string>{"new.gbm", "old.gbm", "runs.gbm", "wide.gbm"}));
 }
 
 // The original Game Boy cannot flip background tiles: converted, the maps' 8-bit exports show
@@ -197,16 +198,13 @@ TEST(DeviceCheck, TheOriginalGameBoyShowsTheConvertedMaps) {
   fixture::TempFolder dir;
   WriteFolder(dir, 8, 100);  // 100 tiles, 75 of them used flipped: numbers past 127 on screen
   for (const bool add_80 : {false, true}) {
-    fixture::RecordingReadout readout;
-    fixture::FakePrompts prompts;
-    Session session(readout, prompts);
-    session.controls().tick(Control::kConvertToGameboyFormat);
-    ASSERT_EQ(session.scan(dir.path().string()), ScanOutcome::kValidMaps);
-    if (add_80) session.controls().tick(Control::kAdd80ToTileNumbers);
-    const std::optional<DeviceReport> report = session.check_on_device();
-    ASSERT_TRUE(report);
-    EXPECT_TRUE(prompts.messages.empty()) << prompts.messages.front().second;
-    EXPECT_EQ(report->same, (std::vector<std::string>{"new.gbm", "old.gbm"})) << add_80;
+    const Checked checked =
+        add_80 ? CheckOnDevice(dir.path().string(), {Control::kConvertToGameboyFormat},
+                               {Control::kAdd80ToTileNumbers})
+               : CheckOnDevice(dir.path().string(), {Control::kConvertToGameboyFormat});
+    ASSERT_TRUE(checked.report);
+    EXPECT_TRUE(checked.messages.empty()) << checked.messages.front().second;
+    EXPECT_EQ(checked.report->same, (std::vector<std::string>{"new.gbm", "old.gbm"})) << add_80;
   }
   EXPECT_FALSE(dir.exists("optimized"));  // converted in the scratch folder only
 }
