@@ -413,6 +413,10 @@ bool FlagsAgree(const Request& request, std::ostream& err) {
            "(--add-80-to-tile-numbers is --tile-offset 128)\n";
     return false;
   }
+  if (request.depfile && request.depfile->empty()) {
+    err << "pixolan: --depfile: give the name of the file to write\n";
+    return false;
+  }
   if (request.c_bank == 0) {
     // Bank 0 is the fixed bank: data there needs no pragma, and the pragma would not put it
     // there but in RAM.
@@ -443,7 +447,7 @@ std::optional<int> SetOutputFolder(const Request& request, Session& session, std
     return kExitUsage;
   }
   const std::string path = AbsolutePath(dir);
-  if (SameFolder(path, AbsolutePath(request.folder))) {
+  if (SamePath(path, AbsolutePath(request.folder))) {
     err << "pixolan: -o " << Escaped(dir)
         << ": that is FOLDER itself, whose next scan would take the outputs for inputs\n";
     return kExitUsage;
@@ -573,6 +577,62 @@ std::string MakePath(const std::string& folder, const std::string& path) {
   return escaped;
 }
 
+// Whether the file at path (absolute) is one the run read or may read: what it read, and every
+// file of the working folder its scan looks at (tilesets, maps and waves, valid or not).
+bool IsInputOfTheRun(const std::string& path, const Session& session) {
+  const std::optional<Folder>& folder = session.working_folder();
+  if (!folder) return false;
+  std::vector<std::string> inputs = session.read();
+  for (const char* pattern : {"*.gbr", "*.gbm", "*.wav"}) {
+    for (const FolderEntry& entry : folder->list(pattern)) inputs.push_back(entry.name);
+  }
+  return std::any_of(inputs.begin(), inputs.end(), [&](const std::string& input) {
+    return SamePath(path, folder->resolve(input));
+  });
+}
+
+// Whether the file at path (absolute) is an output the run put in place, or the outputs list
+// beside them.
+bool IsOutputOfTheRun(const std::string& path, const Request& request, const Session& session) {
+  const std::optional<Folder>& folder = session.working_folder();
+  for (const std::string& output : session.written()) {
+    // With -o the outputs are named as DIR was written, from the current folder.
+    const std::string at =
+        request.output ? AbsolutePath(output) : (folder ? folder->resolve(output) : output);
+    if (SamePath(path, at)) return true;
+  }
+  const std::optional<std::string>& outputs = session.last_outputs();
+  if (!outputs) return false;
+  const std::string_view name = PathName(path);
+  return name.starts_with(".pixolan-") && name.ends_with(".list") &&
+         SamePath(path.substr(0, path.size() - name.size()), *outputs);
+}
+
+// The new dependency file, checked as every output is: never through a link, never over
+// anything but a plain file, and never over a file the run read or wrote, which the rule
+// would destroy. Nothing, with reason, when it cannot be written.
+std::optional<OutputFile> CreateDepfile(const Request& request, const Session& session,
+                                        std::string& reason) {
+  const std::string path = AbsolutePath(*request.depfile);
+  const std::string_view name = PathName(path);
+  std::string in = path.substr(0, path.size() - name.size());
+  const std::optional<Folder> folder = Folder::Open(in);
+  while (in.size() > 1 && (in.back() == '/' || in.back() == kPathSeparator)) in.pop_back();
+  if (!folder || name.empty() || WhyNoOutputFolder(in)) {
+    reason = "a link or no folder on the way to it";
+    return std::nullopt;
+  }
+  if (IsInputOfTheRun(path, session)) {
+    reason = "it is an input of this run";
+    return std::nullopt;
+  }
+  if (IsOutputOfTheRun(path, request, session)) {
+    reason = "it is an output of this run";
+    return std::nullopt;
+  }
+  return folder->create_output(name, &reason);
+}
+
 // The dependency file of the run: every output a target that depends on every file read, and
 // with phony targets an empty rule for each file read. Written as every output is.
 bool WriteDepfile(const Request& request, const Session& session, std::ostream& err) {
@@ -594,13 +654,12 @@ bool WriteDepfile(const Request& request, const Session& session, std::ostream& 
     }
   }
   std::string reason;
-  std::optional<OutputFile> out = OutputFile::Create(*request.depfile, nullptr, &reason);
+  std::optional<OutputFile> out = CreateDepfile(request, session, reason);
   // Written anew by every run, even when its rule is the same: it is the stamp that a
   // Makefile's rule for the run makes, and make reruns a rule whose target stays older.
-  if (out && out->file().write_at(0, text.data(), text.size()) == text.size() &&
-      out->commit(OutputFile::Unchanged::kReplace)) {
-    return true;
-  }
+  // A short write fails the commit, which then holds the system's reason.
+  if (out) out->file().write_at(0, text.data(), text.size());
+  if (out && out->commit(OutputFile::Unchanged::kReplace)) return true;
   err << "pixolan: could not write: " << Escaped(*request.depfile) << ": "
       << (out ? out->failure() : reason) << '\n';
   return false;

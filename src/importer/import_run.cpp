@@ -94,25 +94,29 @@ std::vector<Made> MakeFiles(const ImportedTiles& tiles, const std::string& tiles
   return files;
 }
 
-// Writes the files into the folder: every one complete under its temporary name before any is
-// put in place, so that a failure leaves the folder as it was.
+// Writes the files into the folder: every one complete under its temporary name, every write
+// checked, before they are put in place together, so that a failure (a full disk, a size
+// limit) leaves the folder as it was, and the box says so.
 bool WriteFiles(const Folder& folder, const std::vector<Made>& files, Prompts& prompts) {
+  constexpr std::string_view kNothingWritten = "; nothing of the import is written";
   std::vector<OutputFile> outputs;
   for (const Made& f : files) {
     std::string reason;
     std::optional<OutputFile> out = folder.create_output(f.name, &reason);
     if (!out) {
-      prompts.message_box(kCouldNotOpen, WithReason(Escaped(f.name), reason));
+      prompts.message_box(kCouldNotOpen,
+                          WithReason(Escaped(f.name), reason) + std::string(kNothingWritten));
       return false;
     }
     out->file().write_at(0, f.bytes.data(), f.bytes.size());
     outputs.push_back(std::move(*out));
   }
-  for (std::size_t i = 0; i < outputs.size(); ++i) {
-    if (!outputs[i].commit()) {
-      prompts.message_box(kCouldNotWrite, WithReason(Escaped(files[i].name), outputs[i].failure()));
-      return false;
-    }
+  std::size_t failed = 0;
+  if (!OutputFile::CommitTogether(outputs, failed)) {
+    prompts.message_box(kCouldNotWrite,
+                        WithReason(Escaped(files[failed].name), outputs[failed].failure()) +
+                            std::string(kNothingWritten));
+    return false;
   }
   return true;
 }
@@ -266,14 +270,26 @@ ImportReport RunImport(const ImportRequest& request, Readout& readout, Prompts& 
   std::vector<std::string> maps;
   for (const std::string& path : request.pictures) maps.push_back(PictureBase(path) + ".gbm");
   const std::vector<Made> files = MakeFiles(*tiles, tileset, maps);
+  // Held from the checks of what stands in the folder to the last file put in place, so that
+  // of two imports at once the second sees what the first wrote.
+  std::string reason;
+  const std::optional<FolderLock> lock = FolderLock::Take(
+      folder->path(),
+      [&] {
+        readout.waiting(TextArea::kFile,
+                        Format("waiting for another run that writes %s", folder->path().c_str()));
+      },
+      &reason);
+  if (!lock) {
+    prompts.message_box(kCouldNotImport, WithReason(Escaped(folder->path()),
+                                                    "its lock could not be taken: " + reason +
+                                                        "; nothing is written"));
+    return report;
+  }
   if (!NamesFree(*folder, files, request.force, prompts)) return report;
   readout.set_text(TextArea::kFile, "drawing the maps back...");
   if (!DrawsAsThePictures(files, pictures, prompts)) return report;
 
-  const std::optional<FolderLock> lock = FolderLock::Take(folder->path(), [&] {
-    readout.waiting(TextArea::kFile,
-                    Format("waiting for another run that writes %s", folder->path().c_str()));
-  });
   readout.set_text(TextArea::kFile, Format("writing %s and %s maps", tileset.c_str(),
                                            std::to_string(maps.size()).c_str()));
   if (!WriteFiles(*folder, files, prompts)) return report;

@@ -46,7 +46,8 @@ std::string JoinPath(std::string_view folder, std::string_view name) {
 }
 
 std::string_view PathName(std::string_view path) {
-  const std::size_t slash = path.find_last_of("/\\");
+  // On Linux a backslash is a character of a name like any other: `back\slash.gbm` is one name.
+  const std::size_t slash = path.find_last_of(kPathSeparator == '/' ? "/" : "/\\");
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
@@ -90,7 +91,7 @@ std::optional<std::string> WhyNoOutputFolder(const std::string& path) {
   return std::nullopt;
 }
 
-bool SameFolder(const std::string& a, const std::string& b) {
+bool SamePath(const std::string& a, const std::string& b) {
   std::error_code ec;
   const bool same = fs::equivalent(NativePath(a), NativePath(b), ec);
   if (!ec) return same;
@@ -202,10 +203,13 @@ bool Folder::remove_output(std::string_view name) const {
 
 namespace {
 
-// Whether name is a temporary output's: "." NAME "." digits "-" digits ".tmp".
-bool IsTemporaryOutputName(std::string_view name) {
+// The NAME of a temporary output's name, "." NAME "." digits "-" digits ".tmp"; nothing for
+// any other name.
+std::optional<std::string_view> TemporaryOutputOf(std::string_view name) {
   constexpr std::string_view kEnd = ".tmp";
-  if (name.size() < 1 + kEnd.size() || name.front() != '.' || !name.ends_with(kEnd)) return false;
+  if (name.size() < 1 + kEnd.size() || name.front() != '.' || !name.ends_with(kEnd)) {
+    return std::nullopt;
+  }
   std::string_view rest = name.substr(1, name.size() - 1 - kEnd.size());
   const auto digits_at_end = [&rest] {
     std::size_t n = 0;
@@ -214,26 +218,32 @@ bool IsTemporaryOutputName(std::string_view name) {
     rest.remove_suffix(n);
     return n > 0;
   };
-  if (!digits_at_end() || !rest.ends_with('-')) return false;
+  if (!digits_at_end() || !rest.ends_with('-')) return std::nullopt;
   rest.remove_suffix(1);
-  if (!digits_at_end() || !rest.ends_with('.')) return false;
-  return rest.size() > 1;
+  if (!digits_at_end() || !rest.ends_with('.')) return std::nullopt;
+  rest.remove_suffix(1);
+  if (rest.empty()) return std::nullopt;
+  return rest;
 }
 
 }  // namespace
 
-void Folder::remove_stale_temporaries() const {
+std::vector<std::string> Folder::remove_stale_temporaries(
+    const std::vector<std::string>& ours) const {
+  std::vector<std::string> removed;
   std::error_code ec;
   fs::directory_iterator it(NativePath(path_), ec);
-  if (ec) return;
+  if (ec) return removed;
   for (const fs::directory_iterator end; it != end; it.increment(ec)) {
     if (ec) break;
-    const std::string name = Utf8Path(it->path().filename());
-    if (!IsTemporaryOutputName(name)) continue;
+    std::string name = Utf8Path(it->path().filename());
+    const std::optional<std::string_view> of = TemporaryOutputOf(name);
+    if (!of || std::find(ours.begin(), ours.end(), *of) == ours.end()) continue;
     std::error_code type_ec;
     if (TypeAt(it->path(), type_ec) != fs::file_type::regular) continue;
-    fs::remove(it->path(), type_ec);
+    if (fs::remove(it->path(), type_ec) && !type_ec) removed.push_back(std::move(name));
   }
+  return removed;
 }
 
 bool Folder::create_folder(std::string_view name) const {

@@ -21,7 +21,7 @@ inline constexpr char kPathSeparator = '/';
 
 // "folder" + separator + "name"; either side may be empty.
 std::string JoinPath(std::string_view folder, std::string_view name);
-// The name after a path's last separator ('/' or the platform's own); the whole path when it
+// The name after a path's last separator ('/', and on Windows '\\' too); the whole path when it
 // has none.
 std::string_view PathName(std::string_view path);
 
@@ -54,8 +54,8 @@ struct OutputsElsewhere {
 // be missing (it is made), but not a link (outputs never go through one) or a file, and the
 // folder it lies in must exist.
 std::optional<std::string> WhyNoOutputFolder(const std::string& path);
-// Whether the two absolute paths name one folder (also through links).
-bool SameFolder(const std::string& a, const std::string& b);
+// Whether the two absolute paths name one file or folder (also through links).
+bool SamePath(const std::string& a, const std::string& b);
 
 // A folder of the file system, held by its absolute path. Every name handed to it is resolved
 // against that path, so the runs never change the process's current folder and several folders
@@ -89,9 +89,11 @@ class Folder {
   // (a link, a folder) and nothing through a link. True when no file stands there afterwards.
   bool remove_output(std::string_view name) const;
   // Removes the temporary outputs (".NAME.PID-N.tmp") that runs killed before they finished
-  // left in this folder. Only while the folder's lock is held: then no run is writing one,
-  // whatever process id it names (ids are used again).
-  void remove_stale_temporaries() const;
+  // left in this folder, of the NAMEs in ours alone (the outputs this program writes here): a
+  // file of that form of anyone else's stays. Only while the folder's lock is held: then no run
+  // is writing one, whatever process id it names (ids are used again). Returns the names of
+  // the files removed.
+  std::vector<std::string> remove_stale_temporaries(const std::vector<std::string>& ours) const;
   // Creates a subfolder; true also when it exists already as a plain folder. False when name
   // is a link (to a folder or not) or a file: nothing is ever written through it.
   bool create_folder(std::string_view name) const;

@@ -12,10 +12,12 @@ namespace pixolan {
 class FolderLock {
  public:
   // Takes the lock of the folder at path, waiting while another run holds it; waiting() is
-  // called once before the wait. Nothing when the folder cannot be opened (it is missing, or a
-  // link: the run's outputs refuse it anyway).
+  // called once before the wait. The lock is the folder's that path resolves to, through a
+  // link too: every path to one folder shares one lock. Nothing when it cannot be taken (the
+  // folder is missing, the system refuses the lock); reason, when given, receives why.
   static std::optional<FolderLock> Take(const std::string& path,
-                                        const std::function<void()>& waiting);
+                                        const std::function<void()>& waiting,
+                                        std::string* reason = nullptr);
 
   FolderLock(FolderLock&& other) noexcept;
   FolderLock& operator=(FolderLock&& other) noexcept;

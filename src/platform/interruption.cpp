@@ -11,8 +11,11 @@
 #include "platform/native_path.h"
 
 #if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
@@ -52,9 +55,29 @@ void Forget(Record& record, const std::string& path) {
   std::erase_if(record.paths, [&path](const auto& entry) { return entry.first == path; });
 }
 
+// Points standard output and standard error at the null device. Once a signal is taken, a run
+// that goes on until the process ends may find its scratch folder gone under it: what it would
+// say then ("could not open: ...") is no fault of its inputs, so nothing more is said at all.
+void SilenceOutput() {
+#if defined(_WIN32)
+  const int null = _open("NUL", _O_WRONLY);
+  if (null < 0) return;
+  _dup2(null, 1);
+  _dup2(null, 2);
+  _close(null);
+#else
+  const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (null < 0) return;
+  ::dup2(null, 1);
+  ::dup2(null, 2);
+  ::close(null);
+#endif
+}
+
 // Removes what is unfinished and ends the process. The record stays held to the end, so that
 // no run makes anything more in the meantime: a run that tries waits until the process is gone.
 [[noreturn]] void EndInterrupted(int status) {
+  SilenceOutput();
   Record& record = TheRecord();
   record.mutex.lock();
   for (const auto& [path, kind] : record.paths) Remove(path, kind);
@@ -89,6 +112,18 @@ bool FinishUnfinished(const std::string& path, const std::function<bool()>& fini
   return finished;
 }
 
+void HoldUnfinished(const std::function<void()>& work) {
+  Record& record = TheRecord();
+  const std::lock_guard<std::mutex> hold(record.mutex);
+  work();
+}
+
+void ForgetUnfinished(const std::string& path) {
+  Record& record = TheRecord();
+  const std::lock_guard<std::mutex> hold(record.mutex);
+  Forget(record, path);
+}
+
 #if defined(_WIN32)
 
 namespace {
@@ -114,6 +149,9 @@ void EndCleanlyOnInterruption() { SetConsoleCtrlHandler(OnConsoleEvent, TRUE); }
 #else
 
 void EndCleanlyOnInterruption() {
+  // A write past the file size limit (ulimit -f) fails with EFBIG as any failed write does, and
+  // the run reports it and cleans up, rather than the process being killed by SIGXFSZ.
+  ::signal(SIGXFSZ, SIG_IGN);
   // The signals are blocked in every thread and taken by one of our own, which can then do what
   // no signal handler may (take a lock, remove a folder).
   sigset_t signals;

@@ -20,6 +20,12 @@ void RemoveUnfinished(const std::string& path);
 // path: a signal finds the output either unfinished or in place, never half moved.
 bool FinishUnfinished(const std::string& path, const std::function<bool()>& finish);
 
+// Runs work with the record held: no signal's removal comes between its steps, so that outputs
+// put in place together are found all in place or none.
+void HoldUnfinished(const std::function<void()>& work);
+// Forgets the path, which is in place now or gone, without removing anything.
+void ForgetUnfinished(const std::string& path);
+
 // From now on SIGINT, SIGTERM and SIGHUP (on Windows: Ctrl+C, Ctrl+Break and the console's
 // closing) remove every unfinished path and end the process with 128 + the signal's number, as
 // shells report a program that a signal ended. Called first in main, before any thread starts.

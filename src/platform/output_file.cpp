@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -34,8 +35,8 @@ long ProcessId() {
 #endif
 }
 
-// Replaces whatever file stands at to by from, in one step where the system can.
-bool RenameOver(const std::string& from, const std::string& to) {
+// Moves the file at from to the name to, replacing a file that stands there.
+bool Rename(const std::string& from, const std::string& to) {
 #if defined(_WIN32)
   if (MoveFileExW(WideText(from).c_str(), WideText(to).c_str(), MOVEFILE_REPLACE_EXISTING) != 0) {
     return true;
@@ -43,6 +44,12 @@ bool RenameOver(const std::string& from, const std::string& to) {
   errno = GetLastError() == ERROR_ACCESS_DENIED ? EACCES : EIO;
   return false;
 #else
+  return std::rename(from.c_str(), to.c_str()) == 0;
+#endif
+}
+
+// Replaces whatever file stands at to by from, in one step where the system can.
+bool RenameOver(const std::string& from, const std::string& to) {
 #if defined(__linux__) && defined(RENAME_EXCHANGE)
   // An earlier output is swapped with the new one and then removed under the temporary name.
   // A rename over it would have ext4 write the whole new file out before the rename returns (its
@@ -57,8 +64,29 @@ bool RenameOver(const std::string& from, const std::string& to) {
     return true;
   }
 #endif
-  return std::rename(from.c_str(), to.c_str()) == 0;
+  return Rename(from, to);
+}
+
+// Swaps the regular files at a and b: afterwards each stands under the other's name. In one
+// step where the system can; else in three renames through a middle name, undone when one of
+// them fails.
+bool Exchange(const std::string& a, const std::string& b) {
+#if defined(__linux__) && defined(RENAME_EXCHANGE)
+  if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
 #endif
+  const std::string middle = a + "~";
+  if (!Rename(b, middle)) return false;
+  if (!Rename(a, b)) {
+    Rename(middle, b);
+    return false;
+  }
+  if (!Rename(middle, a)) {
+    Rename(b, a);
+    Rename(middle, b);
+    return false;
+  }
+  return true;
 }
 
 // Whether the regular file at a holds the bytes of the file at b: both read whole, a block at a
@@ -152,6 +180,65 @@ bool OutputFile::commit(Unchanged unchanged) {
     return false;
   }
   temp_path_.clear();
+  return true;
+}
+
+}  // namespace pixolan
+
+namespace pixolan {
+
+bool OutputFile::CommitTogether(std::vector<OutputFile>& outputs, std::size_t& failed) {
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    if (const int error = outputs[i].file_.close(); error != 0) {
+      outputs[i].failure_ = SystemReason(error);
+      failed = i;
+      return false;  // the outputs take their temporary files with them
+    }
+  }
+  // How each one went in: kept as it stood (the same bytes), new under its name, or swapped
+  // with the earlier file, which then stands under the temporary name until all are in.
+  enum class Put { kKept, kNew, kSwapped };
+  std::vector<Put> put(outputs.size(), Put::kKept);
+  bool all_in = true;
+  HoldUnfinished([&] {
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+      OutputFile& o = outputs[i];
+      if (SameBytes(o.final_path_, o.temp_path_)) continue;
+      errno = 0;
+      std::error_code ec;
+      const auto type = std::filesystem::symlink_status(NativePath(o.final_path_), ec).type();
+      bool done = false;
+      if (type == std::filesystem::file_type::regular) {
+        done = Exchange(o.temp_path_, o.final_path_);
+        put[i] = Put::kSwapped;
+      } else if (type == std::filesystem::file_type::not_found) {
+        done = Rename(o.temp_path_, o.final_path_);
+        put[i] = Put::kNew;
+      } else {
+        errno = EEXIST;  // something that is no file came to stand at the name meanwhile
+      }
+      if (done) continue;
+      o.failure_ = SystemReason(errno != 0 ? errno : EIO);
+      failed = i;
+      for (std::size_t j = i; j-- > 0;) {
+        OutputFile& back = outputs[j];
+        if (put[j] == Put::kSwapped) Exchange(back.temp_path_, back.final_path_);
+        if (put[j] == Put::kNew) Rename(back.final_path_, back.temp_path_);
+      }
+      all_in = false;
+      return;
+    }
+  });
+  if (!all_in) return false;
+  for (OutputFile& o : outputs) {
+    std::error_code ec;
+    if (std::filesystem::exists(NativePath(o.temp_path_), ec)) {
+      RemoveUnfinished(o.temp_path_);  // the earlier file, or the same bytes
+    } else {
+      ForgetUnfinished(o.temp_path_);
+    }
+    o.temp_path_.clear();
+  }
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/file.h"
 #include "platform/write_faults.h"
@@ -39,6 +40,14 @@ class OutputFile {
   // holds the system's reason.
   bool commit(Unchanged unchanged = Unchanged::kKeep);
   const std::string& failure() const { return failure_; }
+
+  // Puts several outputs in place together: each is closed and checked first, and only when
+  // every one was written whole are they renamed over their final names (those whose bytes
+  // would not change kept as they stand), with no signal's clean-up between the renames; a
+  // rename that fails puts the ones before it back as they were. False when any failed: then
+  // no final name has changed, failed is the index of the output that failed and its
+  // failure() the system's reason, and every temporary file is gone with the outputs.
+  static bool CommitTogether(std::vector<OutputFile>& outputs, std::size_t& failed);
 
  private:
   OutputFile(File file, std::string temp_path, std::string final_path)

@@ -47,6 +47,43 @@ class ScratchPrompts : public Prompts {
   Prompts& prompts_;
 };
 
+// The most of an outputs list that is read: a line an output, some thousands of them.
+constexpr std::size_t kMaxListSize = 4 << 20;
+
+// The names an outputs list holds, one a line: the files of the output folder it lies in.
+std::vector<std::string> ReadOutputsList(const Folder& folder, const std::string& list) {
+  std::vector<std::string> names;
+  std::optional<File> file = folder.open_for_reading(list);
+  if (!file) return names;
+  std::string text(static_cast<std::size_t>(std::min<std::uint64_t>(file->size(), kMaxListSize)),
+                   '\0');
+  text.resize(file->read_at(0, text.data(), text.size()));
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    if (end > at) names.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return names;
+}
+
+// The outputs list of the run named run, in the output folder named folder_name. Hidden and
+// of no input's extension, so that no scan takes it for one.
+std::string OutputsList(std::string_view folder_name, std::string_view run) {
+  return JoinPath(folder_name, ".pixolan-" + std::string(run) + ".list");
+}
+
+// What the runs of this program write into the output folder outputs: the outputs its lists
+// name (an output folder of -o may hold the lists of several runs) and the lists themselves.
+std::vector<std::string> OurOutputs(const Folder& outputs) {
+  std::vector<std::string> ours;
+  for (const FolderEntry& list : outputs.list(".pixolan-*.list")) {
+    if (list.is_folder || list.is_link) continue;
+    ours.push_back(list.name);
+    for (std::string& name : ReadOutputsList(outputs, list.name)) ours.push_back(std::move(name));
+  }
+  return ours;
+}
+
 }  // namespace
 
 Session::Session(Readout& readout, Prompts& prompts)
@@ -61,14 +98,27 @@ Session::Session(Readout& readout, Prompts& prompts)
 
 std::optional<FolderLock> Session::lock_outputs(const Folder& folder, std::string_view sub,
                                                 TextArea area) {
-  folder.create_folder(sub);
+  // A folder that cannot be made a plain folder (a link, a file) takes no outputs, and each of
+  // them says so: it is neither locked nor swept.
+  if (!folder.create_folder(sub)) return std::nullopt;
   const std::string path = folder.resolve(sub);
-  std::optional<FolderLock> lock = FolderLock::Take(path, [&] {
-    readout_.waiting(area, Format("waiting for another run that writes %s", path.c_str()));
-  });
-  if (lock) {
-    if (const std::optional<Folder> outputs = folder.enter(sub)) {
-      outputs->remove_stale_temporaries();
+  std::string reason;
+  std::optional<FolderLock> lock = FolderLock::Take(
+      path,
+      [&] {
+        readout_.waiting(area, Format("waiting for another run that writes %s", path.c_str()));
+      },
+      &reason);
+  if (!lock) {
+    // The run goes on, each output with its own checks, but not as if it held the folder.
+    prompts_.message_box(kCouldNotOpen,
+                         WithReason(Escaped(path), "its lock could not be taken: " + reason));
+    return lock;
+  }
+  if (const std::optional<Folder> outputs = folder.enter(sub)) {
+    for (const std::string& removed : outputs->remove_stale_temporaries(OurOutputs(*outputs))) {
+      readout_.set_text(area, Format("removed %s: a temporary output a killed run left",
+                                     Escaped(JoinPath(sub, removed)).c_str()));
     }
   }
   return lock;
@@ -300,25 +350,6 @@ std::optional<DeviceReport> Session::check_on_device() {
 
 namespace {
 
-// The most of an outputs list that is read: a line an output, some thousands of them.
-constexpr std::size_t kMaxListSize = 4 << 20;
-
-// The names an outputs list holds, one a line: the files of the output folder it lies in.
-std::vector<std::string> ReadOutputsList(const Folder& folder, const std::string& list) {
-  std::vector<std::string> names;
-  std::optional<File> file = folder.open_for_reading(list);
-  if (!file) return names;
-  std::string text(static_cast<std::size_t>(std::min<std::uint64_t>(file->size(), kMaxListSize)),
-                   '\0');
-  text.resize(file->read_at(0, text.data(), text.size()));
-  for (std::size_t at = 0; at < text.size();) {
-    const std::size_t end = std::min(text.find('\n', at), text.size());
-    if (end > at) names.push_back(text.substr(at, end - at));
-    at = end + 1;
-  }
-  return names;
-}
-
 // Whether name is a plain name of a file in the output folder, no folder and no ".." in it:
 // only such a name of a list is ever removed.
 bool PlainOutputName(std::string_view name) {
@@ -332,9 +363,9 @@ void Session::settle_outputs(const Folder& outputs, std::string_view run,
                              std::string_view folder_name) {
   pruned_.clear();
   if (!written_.empty()) last_outputs_ = outputs.resolve(folder_name);
-  // Hidden and of no input's extension, so that no scan takes it for one. It names the files
-  // by their names in the folder, so that it holds however the folder is written (-o).
-  const std::string list = JoinPath(folder_name, ".pixolan-" + std::string(run) + ".list");
+  // It names the files by their names in the folder, so that it holds however the folder is
+  // written (-o).
+  const std::string list = OutputsList(folder_name, run);
   std::vector<std::string> listed;
   for (const std::string& path : written_) listed.emplace_back(PathName(path));
   // What the earlier list named and this run did not write: removed with prune, else listed
@@ -356,10 +387,13 @@ void Session::settle_outputs(const Folder& outputs, std::string_view run,
   if (written_.empty()) return;
   std::string text;
   for (const std::string& name : listed) text += name + "\n";
-  if (std::optional<OutputFile> out = outputs.create_output(list)) {
-    out->file().write_at(0, text.data(), text.size());
-    out->commit();
-  }
+  std::string reason;
+  std::optional<OutputFile> out = outputs.create_output(list, &reason);
+  // A short write fails the commit, which then holds the system's reason.
+  if (out) out->file().write_at(0, text.data(), text.size());
+  if (out && out->commit()) return;
+  // A list that stays as it was misleads the next --prune: said as every output's failure.
+  prompts_.message_box(kCouldNotWrite, WithReason(Escaped(list), out ? out->failure() : reason));
 }
 
 std::optional<std::string> Session::optimized_folder() const {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # On a full disk every command ends with status 1 and a message, and the outputs of the run
-# before are left whole. Needs root for a small tmpfs; skipped (77) elsewhere.
+# before are left whole; an import with room for part of its files writes none of them. Needs root for a small tmpfs; skipped (77) elsewhere.
 set -u
 pixolan="$1"
 example="$2"
@@ -25,6 +25,15 @@ for c in "${commands[@]}"; do
   "$pixolan" -q $c "$disk/w" || { echo "with room, '$c' failed"; exit 1; }
 done
 before="$(cd "$disk/w" && find . -type f -exec md5sum {} + | sort)"
+# An earlier import, and room kept for a tileset but not for its map.
+picture() { python3 "$(dirname "$0")/picture.py" "$@"; }
+work="$(mktemp -d)"
+trap 'umount "$disk"; rmdir "$disk"; rm -rf "$work"' EXIT
+picture "$work/small.png" 8 8 1 1
+picture "$work/pic.png" 1024 1024 2 2
+"$pixolan" -q import --name pic "$work/small.png" "$disk/i" || { echo "with room, the import failed"; exit 1; }
+imported="$(cd "$disk/i" && find . -type f -exec md5sum {} + | sort)"
+dd if=/dev/zero of="$disk/spare" bs=4096 count=4 >/dev/null 2>&1
 
 dd if=/dev/zero of="$disk/fill" bs=4096 >/dev/null 2>&1
 failed=0
@@ -41,6 +50,19 @@ after="$(cd "$disk/w" && find . -type f -exec md5sum {} + | sort)"
 if [ "$before" != "$after" ]; then
   echo "the outputs of the run before changed:"
   diff <(echo "$before") <(echo "$after")
+  failed=1
+fi
+# With room for the new tileset alone: the import puts nothing in place, and the earlier
+# tileset and map stay together.
+rm -f "$disk/spare"
+err="$("$pixolan" -q import --force "$work/pic.png" "$disk/i" 2>&1)"
+status=$?
+if [ "$status" -ne 1 ] || ! grep -qE "^pixolan: could not write: pic.gb[rm]: .*; nothing of the import is written$" <<<"$err"; then
+  echo "on a nearly full disk, the import ended with $status and said: $err"
+  failed=1
+fi
+if [ "$imported" != "$(cd "$disk/i" && find . -type f -exec md5sum {} + | sort)" ]; then
+  echo "a failed import changed the folder: $(ls -la "$disk/i")"
   failed=1
 fi
 exit "$failed"

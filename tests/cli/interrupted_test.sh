@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs that are cut short or crowded: a signal leaves no temporary output and no scratch folder
 # and ends with 128 + its number; a run waits for another that holds its output folder and
-# removes what killed runs left there; a write the system refuses (a file size limit, as a full
-# disk) is reported and keeps the earlier output; the scratch folder takes any TMPDIR.
+# removes what killed runs left there of its outputs; a write the system refuses (a file size
+# limit, as a full disk) is reported and keeps the earlier output; a merge cut short says
+# nothing after the signal; the scratch folder takes any TMPDIR.
 set -u
 # Job control, so that a background run does not start with SIGINT ignored.
 set -m
@@ -76,16 +77,18 @@ if "$pixolan" -q preview --device "$work/w" 2>/dev/null; then
   [ -z "$(leftovers "$work/a\"b")" ] || fail "the device check left $(leftovers "$work/a\"b")"
 fi
 
-# 3. A run waits for the one that holds its output folder, then removes what killed runs left.
+# 3. A run waits for the one that holds its output folder, then removes what killed runs left
+# of the outputs its lists name, and nothing else of that form.
 rm -f "$work/w/long.wav"
-mkdir -p "$work/w/exported"
+"$pixolan" -q export --export-tileset --binary-format "$work/w" || fail "the first export failed"
 : >"$work/w/exported/.tiles_tileset.bin.4242-0.tmp"
+echo mine >"$work/w/exported/.notes.txt.4242-7.tmp"
 rm -f "$work/w/exported/tiles_tileset.bin"
 flock "$work/w/exported" sh -c ": >'$work/held'; sleep 2" &
 holder=$!
 for _ in $(seq 500); do [ -e "$work/held" ] && break; sleep 0.01; done
 [ -e "$work/held" ] || fail "the lock's holder never took it"
-"$pixolan" -q export --export-tileset --binary-format "$work/w" &
+"$pixolan" -v export --export-tileset --binary-format "$work/w" >"$work/said" 2>&1 &
 pid=$!
 sleep 0.6
 kill -0 "$pid" 2>/dev/null || fail "the export did not wait for the lock's holder"
@@ -93,7 +96,12 @@ kill -0 "$pid" 2>/dev/null || fail "the export did not wait for the lock's holde
 wait "$holder"
 wait "$pid" || fail "the export that waited ended with $?"
 [ -f "$work/w/exported/tiles_tileset.bin" ] || fail "the export that waited wrote nothing"
-[ -z "$(leftovers "$work/w/exported")" ] || fail "stale temporary outputs stayed: $(leftovers "$work/w/exported")"
+[ "$(leftovers "$work/w/exported")" = "$work/w/exported/.notes.txt.4242-7.tmp" ] ||
+  fail "the temporaries left are: $(leftovers "$work/w/exported")"
+[ "$(cat "$work/w/exported/.notes.txt.4242-7.tmp")" = mine ] || fail "a file not ours was changed"
+grep -q "removed exported/.tiles_tileset.bin.4242-0.tmp: a temporary output a killed run left" \
+  "$work/said" || fail "with -v the sweep said: $(cat "$work/said")"
+rm "$work/w/exported/.notes.txt.4242-7.tmp"
 
 # 3b. The same lock holds an output folder of -o: a run into it waits for the holder.
 mkdir -p "$work/out"
@@ -110,14 +118,46 @@ wait "$holder"
 wait "$pid" || fail "the export into -o's folder that waited ended with $?"
 [ -f "$work/out/tiles_tileset.bin" ] || fail "the export into -o's folder wrote nothing"
 
-# 4. A write the system refuses: the file size limit, its signal ignored, as a full disk fails.
+# 4. A write the system refuses: the file size limit, with SIGXFSZ as the shell leaves it, fails
+# as a full disk fails, and the run cleans up after it.
 wave "$work/w/long.wav"
 echo earlier >"$work/w/exported/long_sample.z80"
-err="$( (ulimit -f 64; trap '' XFSZ; "$pixolan" -q scan --wav --isas-format --no-resample "$work/w") 2>&1)"
+err="$( (ulimit -f 64; TMPDIR="$work/tmp" "$pixolan" -q scan --wav --isas-format --no-resample \
+  "$work/w") 2>&1)"
 status=$?
 [ "$status" -eq 1 ] || fail "past the size limit: status $status"
 grep -q "^pixolan: could not write: exported/long_sample.z80: File too large$" <<<"$err" ||
   fail "past the size limit it said: $err"
 [ "$(cat "$work/w/exported/long_sample.z80")" = earlier ] || fail "a cut sample was put in place"
-[ -z "$(leftovers "$work/w")" ] || fail "past the size limit it left $(leftovers "$work/w")"
+[ -z "$(leftovers "$work/w")$(leftovers "$work/tmp")" ] ||
+  fail "past the size limit it left $(leftovers "$work/w") $(leftovers "$work/tmp")"
+rm -f "$work/w/long.wav"
+
+# 5. A signal during Merge Tilesets, whose scratch folder goes with it: after the signal
+# nothing is said, no input error among it.
+mkdir -p "$work/m" "$work/a" "$work/b"
+picture="$(dirname "$0")/picture.py"
+python3 "$picture" "$work/a.png" 1024 1024 400 0 && python3 "$picture" "$work/b.png" 1024 1024 400 1 ||
+  fail "the pictures for the merge could not be made"
+"$pixolan" -q import "$work/a.png" "$work/a" && "$pixolan" -q import "$work/b.png" "$work/b" ||
+  fail "the pictures for the merge could not be imported"
+cp "$work"/a/* "$work"/b/* "$work/m"
+# Many maps, so that the merge lasts long enough to be cut short at several moments.
+for i in $(seq 40); do cp "$work/m/a.gbm" "$work/m/a$i.gbm"; cp "$work/m/b.gbm" "$work/m/b$i.gbm"; done
+merges=0
+for delay in 0.005 0.01 0.02 0.03 0.05 0.08; do
+  TMPDIR="$work/tmp" "$pixolan" -q optimize --merge-tilesets "$work/m" 2>"$work/merge.err" &
+  pid=$!
+  sleep "$delay"
+  kill -s TERM "$pid" 2>/dev/null
+  wait "$pid"
+  status=$?
+  [ "$status" -eq 143 ] && merges=$((merges + 1))
+  [ "$status" -eq 143 ] || [ "$status" -eq 0 ] || fail "a merge cut short ended with $status"
+  [ "$status" -eq 0 ] || [ ! -s "$work/merge.err" ] ||
+    fail "a merge cut short after ${delay}s said: $(cat "$work/merge.err")"
+  [ -z "$(leftovers "$work/m")$(leftovers "$work/tmp")" ] ||
+    fail "a merge cut short left $(leftovers "$work/m") $(leftovers "$work/tmp")"
+done
+[ "$merges" -gt 0 ] || fail "no merge was cut short: the test proves too little"
 echo "ok: $cut of 9 runs cut short"

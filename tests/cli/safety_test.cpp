@@ -181,5 +181,58 @@ TEST(Safety, OutputsThatCollideAreWrittenOnce) {
   EXPECT_EQ(dir.read("exported/my_map_x.bin"), (Bytes{1}));
 }
 
+// The dependency file is an output like every other: it never replaces a file the run read or
+// wrote, nor goes through a link or over a FIFO, and an empty name is a usage error.
+TEST(Safety, TheDepfileNeverReplacesAnInputAnOutputOrANonFile) {
+  TempFolder dir, elsewhere;
+  WriteFolder(dir.path());
+  elsewhere.write("target", {7});
+  const std::string folder = dir.path().string();
+  const auto export_with = [&](const std::string& depfile) {
+    return Pixolan({"export", "--export-rows", "--depfile", depfile, folder});
+  };
+  ASSERT_EQ(Pixolan({"export", "--export-rows", folder}).status, 1);  // the collision above
+  fs::create_symlink(elsewhere / "target", dir / "link.d");
+  ASSERT_EQ(::mkfifo((dir / "pipe.d").c_str(), 0600), 0);
+  struct Case {
+    std::string depfile;
+    const char* reason;
+  };
+  const std::string sep(1, kPathSeparator);
+  const Case kCases[] = {
+      {folder + "/A.gbm", "it is an input of this run"},
+      {folder + "/tiles.gbr", "it is an input of this run"},
+      {folder + "/beep.wav", "it is an input of this run"},  // the scan looks at it
+      {folder + "/exported/a_x.bin", "it is an output of this run"},
+      {folder + "/exported/.pixolan-export.list", "it is an output of this run"},
+      {folder + "/link.d", "not a regular file"},
+      {folder + "/pipe.d", "not a regular file"},
+      {elsewhere.path().string() + "/no/such/folder.d", "a link or no folder on the way to it"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.depfile);
+    const Snapshot own = Own(dir.path());
+    const Snapshot outputs = fixture::Snapshot(dir / "exported");
+    const Ran ran = export_with(c.depfile);
+    EXPECT_EQ(ran.status, 1);
+    EXPECT_NE(ran.err.find("pixolan: could not write: " + c.depfile + ": " + c.reason + "\n"),
+              std::string::npos)
+        << ran.err;
+    EXPECT_EQ(Own(dir.path()), own);
+    EXPECT_EQ(fixture::Snapshot(dir / "exported"), outputs);
+    EXPECT_FALSE(LeftTemporaryFiles(dir.path()));
+  }
+  EXPECT_TRUE(fs::is_symlink(dir / "link.d"));
+  EXPECT_EQ(elsewhere.read("target"), Bytes{7});
+  EXPECT_TRUE(fs::is_fifo(dir / "pipe.d"));
+
+  EXPECT_EQ(export_with("").status, 2);
+  // A depfile of its own is written, beside the folder's files or anywhere else.
+  const fs::path ok = elsewhere / "gfx.d";
+  export_with(ok.string());
+  ASSERT_TRUE(fs::is_regular_file(ok));
+  EXPECT_NE(fixture::ReadBytes(ok).size(), 0u);
+}
+
 }  // namespace
 }  // namespace pixolan

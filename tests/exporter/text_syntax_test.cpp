@@ -243,6 +243,34 @@ TEST(TextSyntax, OutputsWhoseLabelsWouldBeOneAreWrittenOnce) {
   }
 }
 
+#if !defined(_WIN32)
+// On Linux a backslash is a character of a name: the map `back\slash.gbm` is one name, cleaned
+// for its labels as any other character, never cut at the backslash as a Windows path would be.
+TEST(TextSyntax, ABackslashIsPartOfTheNameOnLinux) {
+  for (const TextSyntax syntax : {TextSyntax::kC, TextSyntax::kRgbds}) {
+    fixture::TempFolder dir;
+    WriteFolder(dir);
+    std::filesystem::remove(dir / "my map.gbm");
+    fixture::MakeOldMap(fixture::OldMapOfTiles({0}, "tiles.gbr")).write(dir / "back\\slash.gbm");
+    Export(dir, syntax);
+    if (syntax == TextSyntax::kC) {
+      const std::string source = Text(dir.read("exported/back\\slash_x.c"));
+      const std::string header = Text(dir.read("exported/back\\slash_x.h"));
+      EXPECT_NE(source.find("#include \"back\\slash_x.h\"\r\n"), std::string::npos) << source;
+      EXPECT_NE(source.find("const unsigned char back_slash_x[] = {"), std::string::npos) << source;
+      EXPECT_NE(header.find("#define BACK_SLASH_X_SIZE 2\r\n"), std::string::npos) << header;
+      EXPECT_NE(header.find("extern const unsigned char back_slash_x[2];"), std::string::npos)
+          << header;
+    } else {
+      const std::string text = Text(dir.read("exported/back\\slash_x.asm"));
+      EXPECT_NE(text.find("back_slash_x::\r\n"), std::string::npos) << text;
+      EXPECT_NE(text.find("DEF back_slash_x_SIZE EQU $0002\r\n"), std::string::npos) << text;
+      EXPECT_EQ(text.find(" slash_x"), std::string::npos) << text;
+    }
+  }
+}
+#endif
+
 TEST(SymbolName, MakesValidSymbolsOfAnyName) {
   EXPECT_EQ(SymbolName("my map", "_x"), "my_map_x");
   EXPECT_EQ(SymbolName("1st-level", "_tileset"), "x1st_level_tileset");

@@ -165,5 +165,52 @@ TEST(File, ReadsOnlyRegularFiles) {
 }
 #endif
 
+// Outputs put in place together: all of them, or, when a write, a close or a rename fails,
+// none, the earlier files as they were and no temporary file left.
+TEST(OutputFile, OutputsCommittedTogetherGoInAllOrNone) {
+  struct Case {
+    const char* what;
+    WriteFaults faults;
+    bool folder_at_second = false;  // something no file stands at the second's name
+    bool in = false;
+  };
+  const Case kCases[] = {
+      {"all written", {}, false, true},
+      {"the second write fails", {.fail_write = 2}, false, false},
+      {"the third close fails", {.fail_close = 3}, false, false},
+      {"the second rename fails, after the first", {}, true, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    TempFolder dir;
+    dir.write("a.bin", {1});  // an earlier output, swapped in and back
+    if (c.folder_at_second) fs::create_directory(dir / "b.bin");
+    Folder folder = dir.folder();
+    folder.inject_write_faults(std::make_shared<WriteFaults>(c.faults));
+    std::vector<OutputFile> outputs;
+    for (const std::string name : {"a.bin", "b.bin", "c.bin"}) {
+      // The folder came to stand there after the output was made, which would refuse it.
+      std::optional<OutputFile> out = c.folder_at_second && name == "b.bin"
+                                          ? OutputFile::Create(folder.resolve(name))
+                                          : folder.create_output(name);
+      ASSERT_TRUE(out);
+      Write(*out, {9, 9});
+      outputs.push_back(std::move(*out));
+    }
+    std::size_t failed = 99;
+    EXPECT_EQ(OutputFile::CommitTogether(outputs, failed), c.in);
+    outputs.clear();
+    if (c.in) {
+      EXPECT_EQ(Names(dir), (std::vector<std::string>{"a.bin", "b.bin", "c.bin"}));
+      EXPECT_EQ(dir.read("a.bin"), (Bytes{9, 9}));
+      continue;
+    }
+    EXPECT_EQ(failed, c.faults.fail_write != 0 ? 1u : c.faults.fail_close != 0 ? 2u : 1u);
+    EXPECT_EQ(dir.read("a.bin"), (Bytes{1}));
+    if (c.folder_at_second) fs::remove(dir / "b.bin");
+    EXPECT_EQ(Names(dir), (std::vector<std::string>{"a.bin"}));
+  }
+}
+
 }  // namespace
 }  // namespace pixolan

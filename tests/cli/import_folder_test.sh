@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# The import under a file size limit ends as a failed write and changes nothing of the folder;
+# two imports at once never both write, the second sees what the first wrote; a folder reached
+# through a link is locked as the folder it is.
+set -u
+set -m
+pixolan="$1"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+fail() { echo "$*"; exit 1; }
+sums() { (cd "$1" && find . -type f -exec md5sum {} + | sort); }
+leftovers() { find "$1" -name '.*.tmp' -o -name 'pixolan-*' -type d | sort; }
+
+picture() { python3 "$(dirname "$0")/picture.py" "$@"; }
+
+# 1. Past the file size limit, with SIGXFSZ as the shell leaves it: the large map cannot be
+# written (in the scratch folder, where the import draws it back, already), the run ends with 1,
+# leaves nothing behind and the earlier import stays. (A full disk, where the scratch folder
+# has room and the folder none, is full_disk_test.sh's.)
+mkdir "$work/tmp" "$work/f"
+picture "$work/small.png" 8 8 1 1
+picture "$work/pic.png" 512 512 2 2
+"$pixolan" -q import --name pic "$work/small.png" "$work/f" || fail "the first import failed"
+cp "$work/small.png" "$work/f/keep.png"
+before="$(sums "$work/f")"
+err="$( (ulimit -f 8; TMPDIR="$work/tmp" "$pixolan" -q import --force "$work/pic.png" "$work/f") 2>&1)"
+status=$?
+[ "$status" -eq 1 ] || fail "past the size limit the import ended with $status: $err"
+grep -q "^pixolan: could not write: pic.gbm: File too large; nothing of the import is written$" \
+  <<<"$err" || fail "past the size limit the import said: $err"
+[ "$(sums "$work/f")" = "$before" ] || fail "a failed import changed the folder"
+[ -z "$(leftovers "$work/f")$(leftovers "$work/tmp")" ] ||
+  fail "a failed import left $(leftovers "$work/f") $(leftovers "$work/tmp")"
+
+# 2. Two imports at once into one empty folder: one writes its tileset, the other is refused.
+picture "$work/a.png" 256 256 300 3
+picture "$work/b.png" 256 256 300 4
+for try in $(seq 10); do
+  rm -rf "$work/g" && mkdir "$work/g"
+  "$pixolan" -q import "$work/a.png" "$work/g" 2>"$work/a.err" &
+  first=$!
+  "$pixolan" -q import "$work/b.png" "$work/g" 2>"$work/b.err" &
+  second=$!
+  wait "$first"; a=$?
+  wait "$second"; b=$?
+  tilesets="$(cd "$work/g" && ls ./*.gbr | wc -l)"
+  [ "$tilesets" -eq 1 ] || fail "try $try: two imports at once left $tilesets tilesets"
+  [ $((a + b)) -eq 1 ] || fail "try $try: two imports at once ended with $a and $b: $(cat "$work"/?.err)"
+  grep -q "a second one would make a folder of several tilesets" "$work/a.err" "$work/b.err" ||
+    fail "try $try: the refused import said: $(cat "$work"/?.err)"
+done
+
+# 3. A folder reached through a link: the import waits for the holder of the folder's lock.
+mkdir "$work/real"
+ln -s "$work/real" "$work/linked"
+flock "$work/real" sh -c ": >'$work/held'; sleep 1.5" &
+holder=$!
+for _ in $(seq 500); do [ -e "$work/held" ] && break; sleep 0.01; done
+[ -e "$work/held" ] || fail "the lock's holder never took it"
+"$pixolan" -q import "$work/small.png" "$work/linked" &
+pid=$!
+sleep 0.6
+kill -0 "$pid" 2>/dev/null || fail "the import through a link did not wait for the lock's holder"
+[ ! -e "$work/real/small.gbr" ] || fail "the import wrote while another held the folder"
+wait "$holder"
+wait "$pid" || fail "the import that waited ended with $?"
+[ -f "$work/real/small.gbr" ] || fail "the import that waited wrote nothing"
+echo "ok"
