@@ -1,10 +1,15 @@
 // Builds a working folder from arbitrary bytes and presses every button on it: the scan with
 // its wave dialog and its batch of several tilesets, Optimize, Export, the previews, the
-// Fitterizer and the renderer, over every option. Nothing may crash, hang, read out of bounds or
-// write more than a fixed multiple of its inputs.
+// Fitterizer and the renderer, over every option; then imports the PNG pictures among its
+// files into a folder of their own and exports that. Nothing may crash, hang, read out of
+// bounds or do more work than a fixed multiple of its inputs: the target caps what it asks
+// (the resampling's growth, the palette search's branches) where the user could ask for more.
+// fuzz_readers.cpp takes each reader alone, many times faster.
 //
 // Layout of an input: 6 bytes of options, then entries of a kind byte, a name byte, a length
-// (u16, little-endian) and that many bytes of content, up to the end of the input.
+// (u16, little-endian) and that many bytes of content, up to the end of the input. A picture's
+// content is its first byte (odd: the file as it stands; even: a PNG built of the rest) and
+// then the file or the builder's bytes.
 
 #include <array>
 #include <cstdint>
@@ -13,8 +18,10 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "app/control.h"
+#include "png_builder.h"
 #include "render/map_picture.h"
 #include "session/session.h"
 
@@ -55,11 +62,14 @@ void PutLe(std::string& out, std::uint32_t v, int bytes) {
   for (int i = 0; i < bytes; ++i) out += static_cast<char>(v >> (8 * i) & 0xff);
 }
 
-// A wave header the converter accepts around content: its first bytes choose the format.
-std::string AcceptedWave(const std::uint8_t* data, std::size_t size) {
+// A wave header the converter accepts around content: its first bytes choose the format. Its
+// rate is at least half the rate it is resampled to: a wave of 1 Hz resampled to 48000 Hz is a
+// 48000-fold growth the user may ask for, but no work in proportion to the fuzz's bytes.
+std::string AcceptedWave(const std::uint8_t* data, std::size_t size, std::uint32_t least_rate) {
   const std::uint16_t channels = size > 0 ? static_cast<std::uint16_t>(1 + (data[0] & 1)) : 1;
   const std::uint16_t bits = size > 0 && (data[0] & 2) != 0 ? 16 : 8;
-  const std::uint32_t rate = size > 2 ? 1u + (data[1] | data[2] << 8) * 3u : 8192;
+  const std::uint32_t rate =
+      std::max(least_rate, size > 2 ? 1u + (data[1] | data[2] << 8) * 3u : 8192);
   const std::size_t skip = std::min<std::size_t>(size, 3);
   const auto length = static_cast<std::uint32_t>(size - skip);
   std::string w = "RIFF";
@@ -80,7 +90,7 @@ std::string AcceptedWave(const std::uint8_t* data, std::size_t size) {
 
 // Names a real folder might hold, colliding ones and ones in subfolders among them, and names
 // no run may take (control characters) beside them.
-const std::array<std::array<const char*, 4>, 7> kNames = {{
+const std::array<std::array<const char*, 4>, 8> kNames = {{
     {"tiles.gbr", "Tiles.GBR", "other.gbr", "my set.gbr"},
     {"map.gbm", "A.gbm", "a.gbm", "my map.gbm"},
     {"beep.wav", "B.WAV", "b.wav", "my beep.wav"},
@@ -88,7 +98,10 @@ const std::array<std::array<const char*, 4>, 7> kNames = {{
     {"code/a.z80", "t.z80", "code/deep/d.z80", "my_map.gbm"},
     {"raw.wav", "code/x.gbr", "Map.GBM", "z.z80"},
     {"x\n\tinclude \"evil.z80\"\ny.gbm", "esc\x1b[2J.wav", "t\tab.gbr", "code/del\x7f.bin"},
+    {"pic.png", "Title.PNG", "my sprites.png", "back\\slash.png"},
 }};
+constexpr std::size_t kWaveKind = 2;
+constexpr std::size_t kPictureKind = 7;
 
 constexpr std::array<const char*, 8> kScaleTexts = {"1", "0", "2.5", "16", "17", "-1", "x", "1e3"};
 constexpr std::array<std::uint32_t, 4> kRates = {8192, 0, 48000, 11025};
@@ -104,6 +117,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint32_t boxes = data[0] | data[1] << 8 | data[2] << 16;
   const std::uint32_t more = data[3] | data[4] << 8 | data[5] << 16;
 
+  ScriptedPrompts prompts;
+  prompts.batch = {(more & 1) != 0, (more & 2) != 0};
+  prompts.samples.accepted = (more & 4) != 0;
+  prompts.samples.resample = (more & 8) != 0;
+  prompts.samples.resample_rate = kRates[more >> 4 & 3];
+  const std::uint32_t least_rate = prompts.samples.resample ? prompts.samples.resample_rate / 2 : 0;
+
+  std::vector<std::string> pictures;
   std::size_t at = 6;
   while (at + 4 <= size) {
     const std::size_t kind = data[at] % kNames.size();
@@ -112,20 +133,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::min<std::size_t>(size - at - 4, data[at + 2] | data[at + 3] << 8);
     const std::uint8_t* content = data + at + 4;
     at += 4 + length;
-    if (kind == 2) {
-      const std::string wave = AcceptedWave(content, length);
+    if (kind == kWaveKind) {
+      const std::string wave = AcceptedWave(content, length, least_rate);
       Write(Dir() / name, reinterpret_cast<const std::uint8_t*>(wave.data()), wave.size());
+    } else if (kind == kPictureKind) {
+      if (length == 0) continue;
+      const std::vector<std::uint8_t> built =
+          (content[0] & 1) != 0 ? std::vector<std::uint8_t>(content + 1, content + length)
+                                : fuzz::BuiltPng(content + 1, length - 1);
+      Write(Dir() / name, built.data(), built.size());
+      pictures.push_back((Dir() / name).string());
     } else {
       Write(Dir() / name, content, length);
     }
   }
 
   SilentReadout readout;
-  ScriptedPrompts prompts;
-  prompts.batch = {(more & 1) != 0, (more & 2) != 0};
-  prompts.samples.accepted = (more & 4) != 0;
-  prompts.samples.resample = (more & 8) != 0;
-  prompts.samples.resample_rate = kRates[more >> 4 & 3];
   Session session(readout, prompts);
   Controls& controls = session.controls();
   for (std::size_t b = 0; b < CheckBoxes().size() && b < 24; ++b) {
@@ -153,5 +176,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if ((more & 0x8000) != 0) session.scan((Dir() / "optimized").string());
   if ((more & 0x10000) != 0) session.export_run();
   session.fitterize();
+
+  if (!pictures.empty()) {
+    ImportRequest import;
+    import.pictures = pictures;
+    import.folder = (Dir() / "imported").string();
+    import.options.hflip_redundancy = (boxes & 1) != 0;
+    import.options.vflip_redundancy = (boxes & 2) != 0;
+    import.options.dmg = (more & 0x200000) != 0;
+    // The exact search's bound, lowered so that no picture costs seconds: what it finds past
+    // the bound is not proven, which the import says.
+    import.options.limits.nodes = 20'000;
+    import.force = (more & 0x400000) != 0;
+    if (session.import_pictures(import).written && session.scan(import.folder) ==
+                                                       ScanOutcome::kValidMaps) {
+      session.export_run();
+    }
+  }
   return 0;
 }

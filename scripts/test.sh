@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds and runs every test, in the release build and in the sanitizer build, then the Windows
-# build's tests under wine, then a bounded run of the fuzz target over its seeds.
+# build's tests under wine, then a bounded run of each fuzz target over its seeds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs="$(nproc 2>/dev/null || echo 2)"
@@ -21,11 +21,11 @@ xvfb-run -a bash -c 'bash scripts/wine-prefix.sh || exit 1
   status=$?
   bash scripts/wine-prefix.sh stop
   exit $status' windows-tests "$jobs"
-echo "== fuzzing (30 s)"
+echo "== fuzzing (30 s each target)"
 mkdir -p build-fuzz
 if ! bash scripts/fuzz.sh 30 >build-fuzz/fuzz.log 2>&1; then
   tail -n 60 build-fuzz/fuzz.log
-  echo "fuzzing found a fault: see build-fuzz/fuzz.log and the crash- or timeout- file in build-fuzz/"
+  echo "fuzzing found a fault: see build-fuzz/fuzz.log and the crash-, leak-, oom- or timeout- file in build-fuzz/"
   exit 1
 fi
 grep -E "^Done [0-9]+ runs" build-fuzz/fuzz.log || true

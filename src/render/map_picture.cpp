@@ -67,6 +67,9 @@ std::optional<Tiles> ReadTiles(const Folder& folder, std::string_view name,
   if (records.tile_data.empty()) return not_drawable();
   const Record& tile_data = records.tile_data.front();
   const TileDataHead head = ReadTileDataHead(*file, tile_data);
+  // Tiles of no pixels are no tiles: a count of them would draw a picture of their frames
+  // alone, as large as the sides claim (some gigabytes), out of a file of a few bytes.
+  if (head.width == 0 || head.height == 0) return not_drawable();
   if (head.pixel_bytes() > file->size()) return not_drawable();
   std::optional<Tiles> tiles = Tiles{
       head.width, head.height, head.count, std::vector<std::uint8_t>(head.pixel_bytes()), {}, {}};

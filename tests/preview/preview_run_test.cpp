@@ -7,6 +7,7 @@
 
 #include "app/scan_folder.h"
 #include "preview/png_image.h"
+#include "render/map_picture.h"
 #include "support/fake_prompts.h"
 #include "support/object_builder.h"
 #include "support/recording_readout.h"
@@ -103,6 +104,20 @@ TEST_F(PreviewTest, DrawsTheTilesetAndEachMapInTheirColours) {
 
 // A tileset of two tile data records: the scan loads the last, the preview draws the first,
 // whose tiles the export writes first and a map's numbers name first.
+// Tiles of no pixels are no tiles: a head that claims thousands of them, 24976 pixels wide and
+// none high, would make the tileset's picture their frames alone, gigabytes of them.
+TEST(RenderTileset, TilesOfNoPixelsAreNoTilesThatCanBeDrawn) {
+  fixture::TempFolder dir;
+  fixture::Tileset t;
+  t.width = 24976;
+  t.height = 0;
+  t.count = 4000;
+  fixture::MakeTileset(t).write(dir / "tiles.gbr");
+  RenderFailure failure;
+  EXPECT_FALSE(RenderTileset(dir.folder(), "tiles.gbr", 16, &failure));
+  EXPECT_EQ(failure.text, "tiles.gbr: no tiles that can be drawn");
+}
+
 TEST_F(PreviewTest, EachReaderOfATilesetKeepsItsRuleForSeveralRecords) {
   WriteFolder();
   fixture::Tileset t;
