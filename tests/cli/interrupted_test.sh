@@ -145,7 +145,7 @@ cp "$work"/a/* "$work"/b/* "$work/m"
 # Many maps, so that the merge lasts long enough to be cut short at several moments.
 for i in $(seq 40); do cp "$work/m/a.gbm" "$work/m/a$i.gbm"; cp "$work/m/b.gbm" "$work/m/b$i.gbm"; done
 merges=0
-for delay in 0.005 0.01 0.02 0.03 0.05 0.08; do
+for delay in 0.005 0.01 0.015 0.02 0.03 0.04 0.05 0.065 0.08; do
   TMPDIR="$work/tmp" "$pixolan" -q optimize --merge-tilesets "$work/m" 2>"$work/merge.err" &
   pid=$!
   sleep "$delay"
