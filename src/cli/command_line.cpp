@@ -505,20 +505,64 @@ bool ApplyRequest(const Request& request, Controls& controls, std::ostream& err)
   return true;
 }
 
-// Says, when say is set, which ticked flags the scan left without effect, and why; whether any.
-bool SayWhatHasNoEffect(const Request& request, ScanOutcome outcome, Session& session,
-                        std::ostream& err, bool say) {
+// The warnings of one run: each a line on standard error, also under -q (which silences the
+// status lines only); --strict fails a run that printed any.
+class Warnings {
+ public:
+  explicit Warnings(std::ostream& err) : err_(err) {}
+  void say(std::string_view text) {
+    err_ << "pixolan: warning: " << Escaped(text) << '\n';
+    ++count_;
+  }
+  void no_effect(std::string_view flag, std::string_view why) {
+    say(std::string(flag) + " has no effect: " + std::string(why));
+  }
+  std::size_t count() const { return count_; }
+
+ private:
+  std::ostream& err_;
+  std::size_t count_ = 0;
+};
+
+// The ticked flags that the scan left without effect, and why.
+void SayWhatHasNoEffect(const Request& request, ScanOutcome outcome, Session& session,
+                        Warnings& warnings) {
   const Controls& controls = session.controls();
-  bool any = false;
   for (std::size_t i = 0; i < kFlagBoxes.size(); ++i) {
     const Control id = kFlagBoxes[i];
     if (!request.ticked[i] || (controls.enabled(id) && controls.checked(id))) continue;
-    any = true;
-    if (!say) continue;
-    err << "pixolan: " << FlagName(FindCheckBox(id)->name)
-        << " has no effect: " << NoEffectReason(id, outcome, controls, session.workspace()) << '\n';
+    warnings.no_effect(FlagName(FindCheckBox(id)->name),
+                       NoEffectReason(id, outcome, controls, session.workspace()));
   }
-  return any;
+}
+
+// The flags beyond the boxes, and the boxes the command does not use, that do nothing in this
+// run, as the boxes the scan turned off are said.
+void SayWhatTheRunDoesNotUse(const std::string& command, const Request& request,
+                             const Session& session, Warnings& warnings) {
+  const Options& o = session.controls().options();
+  const bool exports = command == "export" || command == "scan";
+  if (command == "export" && o.copy_palette_properties) {
+    warnings.no_effect("--copy-palette-properties",
+                       "it copies palettes into the maps that Optimize writes, and the export "
+                       "writes what the maps hold");
+  }
+  if (exports && request.label_prefix && o.binary_format) {
+    warnings.no_effect("--label-prefix", "the outputs are binary, with no labels");
+  }
+  const bool maps = (o.export_rows || o.export_columns) && session.workspace().map_count > 0;
+  if (exports && request.tile_offset && !maps) {
+    warnings.no_effect("--tile-offset", "no map is exported");
+  }
+  if (request.phony_targets && !request.depfile) {
+    warnings.no_effect("--phony-targets", "it needs --depfile");
+  }
+  if (command == "export" && o.compact_tileset && !o.export_tileset) {
+    warnings.no_effect("--compact-tileset", "it needs --export-tileset");
+  }
+  if (command == "export" && o.compact_maps && !o.export_rows && !o.export_columns) {
+    warnings.no_effect("--compact-maps", "it needs --export-rows or --export-columns");
+  }
 }
 
 // The preview, and the device check after it when asked: false when the button is not
@@ -703,20 +747,17 @@ int RunScanCommand(const std::string& command, const Request& request, std::ostr
   const bool no_folder = outcome == ScanOutcome::kInvalidDirectory;
   if (no_folder)
     err << "pixolan: " << Escaped(request.folder) << ": no folder of that name can be entered\n";
+  Warnings warnings(err);
+  SayWhatHasNoEffect(request, outcome, session, warnings);
+  SayWhatTheRunDoesNotUse(command, request, session, warnings);
   // Under --strict what the scan passed over fails the run and is said even under -q.
-  const bool no_effect =
-      SayWhatHasNoEffect(request, outcome, session, err, !request.quiet || request.strict);
   const bool not_valid = request.strict && SayWhatIsNotValid(session, outcome, err);
-  const bool strict_failure = request.strict && (no_effect || not_valid);
 
   const bool available = PressButton(command, request, session, readout, out, err);
   const bool depfile_written =
       !request.depfile || !available || WriteDepfile(request, session, err);
-  if (!request.quiet) {
-    for (const std::string& warning : session.warnings()) {
-      err << "pixolan: warning: " << Escaped(warning) << '\n';
-    }
-  }
+  for (const std::string& warning : session.warnings()) warnings.say(warning);
+  const bool strict_failure = request.strict && (warnings.count() > 0 || not_valid);
   for (const std::string& path : session.pruned()) {
     err << "pixolan: pruned " << Escaped(path) << ": no source of this run writes it any more\n";
   }

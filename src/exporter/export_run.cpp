@@ -11,6 +11,11 @@
 
 namespace pixolan {
 
+bool NothingToExport(const Options& o) {
+  return !o.export_palette && !o.export_tileset && !o.export_rows && !o.export_columns &&
+         !o.export_tile_palettes && !o.export_properties && !o.export_unpacker;
+}
+
 void ExportRun(const Options& options, const Workspace& ws, const Folder& folder, Readout& readout,
                Prompts& prompts, Controls& controls) {
   RunOutputs outputs(folder, prompts);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/controls.h"
@@ -11,6 +12,14 @@
 #include "platform/folder.h"
 
 namespace pixolan {
+
+// The message box of an Export that would write nothing, with the boxes that make it write.
+inline constexpr std::string_view kNothingToExport = "nothing to export";
+inline constexpr std::string_view kNothingToExportText =
+    "tick Export Tileset, Export Palette, Export Rows or Export Columns (or give their flags)";
+
+// Whether the options choose no output at all: no exporter, no table, no unpacker.
+bool NothingToExport(const Options& options);
 
 // The Export button: writes the selected outputs of the working tileset and of every valid map
 // into exported/, as ISAS text or raw binary. Reads its sources from the working folder again.

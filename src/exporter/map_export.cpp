@@ -56,6 +56,35 @@ struct Naming {
 constexpr Naming kRowsNaming{true, "_x", "_attributes_x"};
 constexpr Naming kColumnsNaming{false, "_y", "_attributes_y"};
 
+// The warning of a map whose 8-bit form without attributes loses some of its cells' meaning,
+// naming only what it loses; nothing when it loses nothing.
+std::optional<std::string> DroppedWarning(std::string_view map, const MapCells::Dropped& d) {
+  std::vector<std::string> lost;
+  const auto lose = [&lost](const char* what, std::uint64_t n) {
+    if (n == 0) return;
+    lost.push_back(Format("the %s of %llu", what, static_cast<unsigned long long>(n)));
+    if (lost.size() == 1) lost.back() += n == 1 ? " cell" : " cells";
+  };
+  lose("flips", d.flips);
+  lose("palettes", d.palettes);
+  lose("priority", d.priorities);
+  if (lost.empty() && d.wide_tiles == 0) return std::nullopt;
+  std::string text = std::string(map) + ": the 8-bit form";
+  if (!lost.empty()) {
+    text += " drops ";
+    for (std::size_t i = 0; i < lost.size(); ++i) {
+      text += i == 0 ? "" : i + 1 == lost.size() ? " and " : ", ";
+      text += lost[i];
+    }
+  }
+  if (d.wide_tiles > 0) {
+    text += lost.empty() ? " writes" : ", and writes";
+    text += Format(" tile numbers past 255 for %llu %s modulo 256",
+                   static_cast<unsigned long long>(d.wide_tiles), d.wide_tiles == 1 ? "cell" : "cells");
+  }
+  return text + " (--map-16bit keeps them)";
+}
+
 std::string Announcement(const Naming& naming, const std::string& path) {
   return Format(naming.rows ? "exporting map in rows: %s" : "exporting map in columns: %s",
                 path.c_str());
@@ -115,6 +144,10 @@ MapCells ReadMapCells(File& file, const CellRecord& record, std::uint64_t size, 
       }
       tiles[first + k] = TileByte(c, offset);
       if (range && (c.tile < range->first || c.tile > range->last)) ++map.outside_range;
+      map.dropped.flips += (c.hflip | c.vflip) != 0 ? 1 : 0;
+      map.dropped.palettes += c.palette != 0 ? 1 : 0;
+      map.dropped.priorities += c.priority != 0 ? 1 : 0;
+      map.dropped.wide_tiles += c.tile >= 256 ? 1 : 0;
       attributes[first + k] = AttributeByte(c);
     }
   }
@@ -481,12 +514,18 @@ void ExportMap(const ExportJob& job, std::size_t i, const Naming& naming, Order 
   const bool old_map = !records.empty() && records.front().generation == Generation::kGbo0;
   std::optional<ProgressCount> counted;
   if (!records.empty() && !old_map) counted.emplace(job.readout, records.back().count());
+  // Said once a map, when its cells are first read: the columns take the rows' cells again.
+  const bool warn = job.warnings != nullptr && (naming.rows || !job.options.export_rows);
+  MapCells::Dropped dropped;
   for (std::size_t r = old_map ? 0 : records.size() - std::min<std::size_t>(1, records.size());
        r < records.size(); ++r) {
     exporter.run(*cells([&] {
       MapCells read = ReadMapCells(source, records[r], size, offset, job.options.tile_range);
-      // Said once a map, when its cells are read (the columns take the rows' cells again).
-      if (read.outside_range > 0 && job.warnings != nullptr) {
+      dropped.flips += read.dropped.flips;
+      dropped.palettes += read.dropped.palettes;
+      dropped.priorities += read.dropped.priorities;
+      dropped.wide_tiles += read.dropped.wide_tiles;
+      if (read.outside_range > 0 && warn) {
         const Options::TileRange& range = *job.options.tile_range;
         job.warnings->push_back(
             Format("%s: %llu cells name tiles outside the exported range %u-%u", name.c_str(),
@@ -496,6 +535,11 @@ void ExportMap(const ExportJob& job, std::size_t i, const Naming& naming, Order 
       return read;
     }),
                  old_map);
+  }
+  if (warn && job.options.map_8bit && !job.options.separate_attributes) {
+    if (std::optional<std::string> lost = DroppedWarning(name, dropped)) {
+      job.warnings->push_back(std::move(*lost));
+    }
   }
   const std::uint64_t w = exporter.width(), h = exporter.height();
   // The sizes of what the outputs hold: every record's cells, none where a file could not back

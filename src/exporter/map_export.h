@@ -36,6 +36,14 @@ struct MapCells {
   std::uint64_t height = 0;
   std::uint64_t held = 0;           // how many of the cells the file holds whole
   std::uint64_t outside_range = 0;  // cells naming a tile the tileset export leaves out
+  // What an 8-bit map without its attributes loses: the cells whose attribute byte holds flips,
+  // a palette, the priority, and the cells whose tile number passes 255.
+  struct Dropped {
+    std::uint64_t flips = 0;
+    std::uint64_t palettes = 0;
+    std::uint64_t priorities = 0;
+    std::uint64_t wide_tiles = 0;
+  } dropped;
   // width x height bytes each, or none when the file cannot back the cells. They are not
   // zeroed first: the readers write every byte, and the zeros of megabytes cost a pass.
   std::unique_ptr<std::uint8_t[]> tiles;

@@ -41,6 +41,16 @@ void ExportTileData(File& source, const Record& record, Appender& out, const Exp
   const std::uint64_t to =
       range ? std::min<std::uint64_t>(std::uint64_t{range->last} + 1, head.count) : head.count;
   const std::uint64_t n = to - from;
+  if (range && job.warnings != nullptr && std::uint64_t{range->last} >= head.count) {
+    const unsigned first = range->first, last = range->last;
+    const auto count = static_cast<unsigned>(head.count);
+    job.warnings->push_back(
+        n == 0 ? Format("the range %u-%u holds no tile of %s, which has %u", first, last,
+                        job.ws.tileset_name.c_str(), count)
+               : Format("the range %u-%u ends past the last tile of %s, which has %u: tiles "
+                        "%u-%u are exported",
+                        first, last, job.ws.tileset_name.c_str(), count, first, count - 1));
+  }
   // The size of the 2bpp data, and how many 8x8 tiles of the device it holds.
   constants = {{"SIZE", n * h * w / 4}, {"COUNT", n * (w / 8) * (h / 8)}};
   job.readout.set_text(TextArea::kExport,

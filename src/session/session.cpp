@@ -220,16 +220,27 @@ std::optional<OptimizationReport> Session::optimize() {
 bool Session::export_run() {
   if (!controls_.enabled(Control::kExport) || !working_folder_) return false;
   if (no_tileset("Export")) return true;
+  warnings_.clear();
+  // Said, rather than an empty exported/ made in silence.
+  if (NothingToExport(controls_.options())) {
+    prompts_.message_box(kNothingToExport, kNothingToExportText);
+    return true;
+  }
   const Folder into = outputs_view(kExportedFolder);
   const std::string folder_name = into.outputs_name(kExportedFolder);
   const std::optional<FolderLock> lock = lock_outputs(into, folder_name, TextArea::kExport);
   RunOutputs outputs(into, prompts_);
   read_ = MapsAndTileset(*workspace_, false);
-  warnings_.clear();
   ExportRun(controls_.options(), *workspace_, *working_folder_, readout_, prompts_, controls_,
             outputs, &warnings_);
   written_ = outputs.written();
   settle_outputs(into, "export", folder_name);
+  // The window shows what the run warns of where the run's texts show, under its last one.
+  if (!warnings_.empty()) {
+    std::string text(kExportReadout);
+    for (const std::string& warning : warnings_) text += "\r\nwarning: " + warning;
+    readout_.set_text(TextArea::kExport, text);
+  }
   return true;
 }
 

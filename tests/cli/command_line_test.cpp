@@ -67,15 +67,16 @@ TEST(CommandLine, WarnsOfFlagsTheScanTurnedOffOrDisabled) {
                            "--export-tileset", "--isas-format", dir.path().string()});
   EXPECT_EQ(run.status, kExitDone);
   EXPECT_EQ(run.err,
-            "pixolan: --hflip-redundancy has no effect: it needs --same-palette-redundancy\n"
-            "pixolan: --convert-to-8x8 has no effect: the tiles are 8x8 already\n"
-            "pixolan: --export-rows has no effect: no valid map uses the tileset\n");
+            "pixolan: warning: --hflip-redundancy has no effect: it needs "
+            "--same-palette-redundancy\n"
+            "pixolan: warning: --convert-to-8x8 has no effect: the tiles are 8x8 already\n"
+            "pixolan: warning: --export-rows has no effect: no valid map uses the tileset\n");
 
   TempFolder maps;
   WriteValidFolder(maps);
   const Ran needs = Pixolan({"scan", "--add-80-to-tile-numbers", maps.path().string()});
   EXPECT_EQ(needs.err,
-            "pixolan: --add-80-to-tile-numbers has no effect: it needs --export-rows or "
+            "pixolan: warning: --add-80-to-tile-numbers has no effect: it needs --export-rows or "
             "--export-columns\n");
 
   TempFolder several;
@@ -83,8 +84,8 @@ TEST(CommandLine, WarnsOfFlagsTheScanTurnedOffOrDisabled) {
   fixture::MakeTileset(t).write(several / "more.gbr");
   const Ran batch = Pixolan({"scan", "--export-tileset", several.path().string()});
   EXPECT_EQ(batch.err,
-            "pixolan: --export-tileset has no effect: the folder holds several tilesets, whose "
-            "export --batch-palettes and --batch-tilesets choose\n");
+            "pixolan: warning: --export-tileset has no effect: the folder holds several "
+            "tilesets, whose export --batch-palettes and --batch-tilesets choose\n");
   // The batch leaves the buttons on with no tileset named: pressed, they say so.
   const Ran optimized = Pixolan({"optimize", several.path().string()});
   EXPECT_EQ(optimized.status, kExitWithMessages);
@@ -99,7 +100,8 @@ TEST(CommandLine, WarnsOfFlagsTheScanTurnedOffOrDisabled) {
   EXPECT_EQ(empty.err,
             "pixolan: " + missing +
                 ": no folder of that name can be entered\n"
-                "pixolan: --export-palette has no effect: the folder holds no valid tileset\n");
+                "pixolan: warning: --export-palette has no effect: the folder holds no valid "
+                "tileset\n");
   EXPECT_NE(empty.out.find("[file] invalid directory\n"), std::string::npos);
   const Ran fitterized = Pixolan({"fitterize", missing});
   EXPECT_EQ(fitterized.status, kExitWithMessages);  // as every command ends for it
@@ -243,7 +245,7 @@ TEST(CommandLine, StrictFailsForWhatTheScanPassesOver) {
       {"a flag without effect",
        [](const TempFolder&) {},
        {"--hflip-redundancy"},
-       "pixolan: --hflip-redundancy has no effect"},
+       "pixolan: warning: --hflip-redundancy has no effect"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -256,11 +258,94 @@ TEST(CommandLine, StrictFailsForWhatTheScanPassesOver) {
     const Ran strict = Pixolan(args);
     EXPECT_EQ(strict.status, c.said.empty() ? kExitDone : kExitWithMessages);
     EXPECT_EQ(strict.err.substr(0, c.said.size()), c.said) << strict.err;
-    // Without it the same run ends with 0 and -q says nothing.
+    // Without it the same run ends with 0 and -q says nothing but its warnings.
     args.erase(args.begin() + 2);
     const Ran lenient = Pixolan(args);
     EXPECT_EQ(lenient.status, kExitDone);
-    EXPECT_EQ(lenient.err, "");
+    const bool warning = c.said.starts_with("pixolan: warning: ");
+    EXPECT_EQ(lenient.err, warning ? strict.err : "");
+  }
+}
+
+// Every warning of an export: its words, said also under -q, status 0, and 1 with --strict;
+// silence where nothing is lost.
+TEST(CommandLine, WarnsOfWhatAnExportDropsOrDoesNotUse) {
+  TempFolder dir;
+  fixture::Tileset t;
+  t.pixels.assign(64 * 301, 1);
+  fixture::MakeTileset(t).write(dir / "tiles.gbr");
+  fixture::OldMap m = fixture::OldMapOfTiles({0, 1, 2, 300, 3}, "tiles.gbr");
+  m.cells[0].hflip = 1;
+  m.cells[1].palette = 2;
+  m.cells[2].priority = 1;
+  m.cells[4].vflip = 1;
+  m.cells[4].palette = 1;
+  fixture::MakeOldMap(m).write(dir / "m.gbm");
+  const std::string drops =
+      "pixolan: warning: m.gbm: the 8-bit form drops the flips of 2 cells, the palettes of 2 "
+      "and the priority of 1, and writes tile numbers past 255 for 1 cell modulo 256 "
+      "(--map-16bit keeps them)\n";
+  struct Case {
+    std::vector<std::string> flags;
+    std::string said;
+  };
+  const Case kCases[] = {
+      {{"--export-rows"}, drops},
+      {{"--export-rows", "--export-columns"}, drops},  // said once a map
+      {{"--export-rows", "--map-16bit"}, ""},
+      {{"--export-rows", "--separate-attributes"}, ""},
+      {{"--export-tileset", "--tile-range", "400-500"},
+       "pixolan: warning: the range 400-500 holds no tile of tiles.gbr, which has 301\n"},
+      {{"--export-tileset", "--tile-range", "299-400"},
+       "pixolan: warning: the range 299-400 ends past the last tile of tiles.gbr, which has "
+       "301: tiles 299-300 are exported\n"},
+      {{"--export-rows", "--map-16bit", "--tile-range", "0-2"},
+       "pixolan: warning: m.gbm: 2 cells name tiles outside the exported range 0-2\n"},
+      {{"--export-tileset", "--copy-palette-properties"},
+       "pixolan: warning: --copy-palette-properties has no effect: it copies palettes into the "
+       "maps that Optimize writes, and the export writes what the maps hold\n"},
+      {{"--export-tileset", "--label-prefix", "p_"},
+       "pixolan: warning: --label-prefix has no effect: the outputs are binary, with no "
+       "labels\n"},
+      {{"--export-tileset", "--tile-offset", "3"},
+       "pixolan: warning: --tile-offset has no effect: no map is exported\n"},
+      {{"--export-tileset", "--phony-targets"},
+       "pixolan: warning: --phony-targets has no effect: it needs --depfile\n"},
+      {{"--export-tileset", "--compact-maps"},
+       "pixolan: warning: --compact-maps has no effect: it needs --export-rows or "
+       "--export-columns\n"},
+  };
+  for (const Case& c : kCases) {
+    std::vector<std::string> args = {"-q", "export"};
+    args.insert(args.end(), c.flags.begin(), c.flags.end());
+    args.push_back(dir.path().string());
+    SCOPED_TRACE(args[2] + " " + args[3 % args.size()]);
+    const Ran ran = Pixolan(args);
+    EXPECT_EQ(ran.status, kExitDone);
+    EXPECT_EQ(ran.err, c.said);
+    args.insert(args.begin() + 2, "--strict");
+    const Ran strict = Pixolan(args);
+    EXPECT_EQ(strict.status, c.said.empty() ? kExitDone : kExitWithMessages);
+    EXPECT_EQ(strict.err, c.said);
+  }
+}
+
+// An export with no output chosen says so and fails; the compact boxes alone choose none.
+TEST(CommandLine, AnExportOfNothingSaysSo) {
+  TempFolder dir;
+  WriteValidFolder(dir);
+  for (const std::vector<std::string>& flags :
+       {std::vector<std::string>{}, {"--compact-tileset", "--compact-maps"}}) {
+    std::vector<std::string> args = {"-q", "export"};
+    args.insert(args.end(), flags.begin(), flags.end());
+    args.push_back(dir.path().string());
+    const Ran ran = Pixolan(args);
+    EXPECT_EQ(ran.status, kExitWithMessages);
+    EXPECT_NE(ran.err.find("pixolan: nothing to export: tick Export Tileset, Export Palette, "
+                           "Export Rows or Export Columns (or give their flags)\n"),
+              std::string::npos)
+        << ran.err;
+    EXPECT_FALSE(dir.exists("exported"));
   }
 }
 

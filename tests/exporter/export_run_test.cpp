@@ -70,13 +70,17 @@ TEST_F(ExportRunTest, WritesEverySelectedOutputRowsBeforeColumns) {
   }
 }
 
-TEST_F(ExportRunTest, WithNothingSelectedOnlyMakesTheFolder) {
+// An Export that would write nothing says so, and makes no empty exported/ in silence.
+TEST_F(ExportRunTest, WithNothingSelectedSaysSoAndWritesNothing) {
   WriteTileset(dir, "tiles.gbr");
   ASSERT_EQ(session.scan(dir.path().string()), ScanOutcome::kNoValidMap);
   ASSERT_TRUE(session.export_run());
-  EXPECT_TRUE(std::filesystem::is_directory(dir / "exported"));
-  EXPECT_TRUE(Exported(dir).empty());
-  EXPECT_EQ(readout.text(TextArea::kExport), "export readout");
+  EXPECT_FALSE(std::filesystem::exists(dir / "exported"));
+  EXPECT_EQ(prompts.messages,
+            (std::vector<std::pair<std::string, std::string>>{
+                {"nothing to export",
+                 "tick Export Tileset, Export Palette, Export Rows or Export Columns (or give "
+                 "their flags)"}}));
 }
 
 TEST_F(ExportRunTest, ABatchExportsEachTilesetOnce) {

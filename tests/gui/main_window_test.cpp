@@ -318,6 +318,7 @@ class MainWindowTest : public QObject {
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     w.scan(QString::fromStdString(dir.path().string()));
+    w.session().controls().tick(Control::kExportTileset);
     QWidget* button = w.control(Control::kExport);
     QVERIFY(button->isEnabled());
     button->setFocus();
@@ -328,7 +329,7 @@ class MainWindowTest : public QObject {
       QTest::qSleep(50);
       w.session().press(Control::kExport);
     });
-    QVERIFY(dir.exists("exported"));
+    QVERIFY(dir.exists("exported/tiles_tileset.bin"));
     QCOMPARE(QApplication::focusWidget(), button);
   }
 
