@@ -87,6 +87,7 @@ bool RunOutputs::read_well(const File& read, std::string_view name, const std::s
 bool RunOutputs::finish(OutputFile& output, std::string_view path) {
   if (output.commit()) {
     written_.emplace_back(path);
+    if (output.kept()) ++unchanged_;
     return true;
   }
   prompts_.message_box(kCouldNotWrite,

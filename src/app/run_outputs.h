@@ -41,6 +41,8 @@ class RunOutputs {
   // The outputs put in place so far (those left as they stood, their bytes unchanged, among
   // them), by their paths, in order.
   const std::vector<std::string>& written() const { return written_; }
+  // How many of them were left as they stood.
+  std::size_t unchanged() const { return unchanged_; }
   // For a source that gave nothing in this run (it could not be opened or read, or it is no
   // output): its earlier output at path is removed, so that it does not stand as if it were
   // current, unless another source of this run wrote that name.
@@ -68,6 +70,7 @@ class RunOutputs {
   std::vector<std::pair<std::string, std::string>> claims_;  // lower-case path, source
   std::vector<std::pair<Label, std::string>> labels_;        // and source
   std::vector<std::string> written_;
+  std::size_t unchanged_ = 0;
 };
 
 }  // namespace pixolan

@@ -709,6 +709,18 @@ bool WriteDepfile(const Request& request, const Session& session, std::ostream& 
   return false;
 }
 
+// After the status lines: how many outputs the run put in place and where, those it left as
+// they stood among them ("wrote 6 files into exported/ (3 unchanged)").
+std::string WroteLine(const std::vector<std::string>& written, std::size_t unchanged) {
+  if (written.empty()) return "wrote no file\n";
+  const std::string& first = written.front();
+  const std::string folder = first.substr(0, first.size() - PathName(first).size());
+  std::string line = Format("wrote %s into %s", Counted(written.size(), "file", "files").c_str(),
+                            Escaped(folder).c_str());
+  if (unchanged > 0) line += Format(" (%s unchanged)", std::to_string(unchanged).c_str());
+  return line + "\n";
+}
+
 // Presses the command's button after the scan: false when it is not available.
 bool PressButton(const std::string& command, const Request& request, Session& session,
                  TerminalReadout& readout, std::ostream& out, std::ostream& err) {
@@ -767,7 +779,10 @@ int RunScanCommand(const std::string& command, const Request& request, std::ostr
     for (char& c : reason) c = (c == '\r' || c == '\n') ? ' ' : c;
     err << "pixolan " << command << ": the button is not available: " << reason << '\n';
   }
-  if (!request.quiet) readout.print_blocks();
+  if (!request.quiet) {
+    readout.print_blocks();
+    if (available && command != "scan") out << WroteLine(session.written(), session.unchanged());
+  }
   return prompts.message_count() > 0 || !available || no_folder || strict_failure ||
                  !depfile_written
              ? kExitWithMessages

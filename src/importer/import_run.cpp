@@ -217,9 +217,9 @@ bool NamesFree(const Folder& folder, const std::vector<Made>& files, bool force,
 }  // namespace
 
 std::string ImportSummary(const ImportReport& report) {
-  return Format("imported: %s maps, %s tiles, %s palettes (%s)",
-                std::to_string(report.files.size() - 1).c_str(),
-                std::to_string(report.tiles).c_str(), std::to_string(report.palettes).c_str(),
+  return Format("imported: %s, %s, %s (%s)", Counted(report.files.size() - 1, "map", "maps").c_str(),
+                Counted(report.tiles, "tile", "tiles").c_str(),
+                Counted(report.palettes, "palette", "palettes").c_str(),
                 report.proven ? "the fewest there are" : "not proven the fewest");
 }
 

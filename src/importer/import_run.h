@@ -31,7 +31,8 @@ struct ImportReport {
 };
 
 // The summary line of a written import: "imported: M maps, T tiles, P palettes (the fewest
-// there are)", or "(not proven the fewest)" when the search stopped at its bound.
+// there are)", each noun one or many by its count, or "(not proven the fewest)" when the
+// search stopped at its bound.
 std::string ImportSummary(const ImportReport& report);
 
 // Reads the pictures, cuts them into tiles (CutIntoTiles) and writes into the folder one

@@ -137,7 +137,8 @@ OutputFile::OutputFile(OutputFile&& other) noexcept
     : file_(std::move(other.file_)),
       temp_path_(std::exchange(other.temp_path_, std::string())),
       final_path_(std::move(other.final_path_)),
-      failure_(std::move(other.failure_)) {}
+      failure_(std::move(other.failure_)),
+      kept_(other.kept_) {}
 
 OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
   if (this != &other) {
@@ -146,6 +147,7 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
     temp_path_ = std::exchange(other.temp_path_, std::string());
     final_path_ = std::move(other.final_path_);
     failure_ = std::move(other.failure_);
+    kept_ = other.kept_;
   }
   return *this;
 }
@@ -171,6 +173,7 @@ bool OutputFile::commit(Unchanged unchanged) {
   if (unchanged == Unchanged::kKeep && SameBytes(final_path_, temp_path_)) {
     RemoveUnfinished(temp_path_);
     temp_path_.clear();
+    kept_ = true;
     return true;
   }
   errno = 0;

@@ -40,6 +40,8 @@ class OutputFile {
   // holds the system's reason.
   bool commit(Unchanged unchanged = Unchanged::kKeep);
   const std::string& failure() const { return failure_; }
+  // After a commit: whether the earlier output was kept, its bytes the same.
+  bool kept() const { return kept_; }
 
   // Puts several outputs in place together: each is closed and checked first, and only when
   // every one was written whole are they renamed over their final names (those whose bytes
@@ -60,6 +62,7 @@ class OutputFile {
   std::string temp_path_;
   std::string final_path_;
   std::string failure_;
+  bool kept_ = false;
 };
 
 }  // namespace pixolan

@@ -19,6 +19,8 @@ std::string Format(const char* format, ...) PIXOLAN_PRINTF(1, 2);
 // Letters A to Z turned to a to z; every other byte kept, as the file names of the tools are
 // 8-bit text of no known code page.
 std::string LowerCase(std::string_view text);
+// A count and its noun, one or many by the count: "1 map", "3 maps", "0 maps".
+std::string Counted(std::size_t n, std::string_view one, std::string_view many);
 // Letters a to z turned to A to Z, the rest kept: C's include guards and constants.
 std::string UpperCase(std::string_view text);
 

@@ -213,6 +213,7 @@ std::optional<OptimizationReport> Session::optimize() {
                              controls_, outputs);
   }
   written_ = outputs.written();
+  unchanged_ = outputs.unchanged();
   settle_outputs(into, "optimize", folder_name);
   return report;
 }
@@ -234,6 +235,7 @@ bool Session::export_run() {
   ExportRun(controls_.options(), *workspace_, *working_folder_, readout_, prompts_, controls_,
             outputs, &warnings_);
   written_ = outputs.written();
+  unchanged_ = outputs.unchanged();
   settle_outputs(into, "export", folder_name);
   // The window shows what the run warns of where the run's texts show, under its last one.
   if (!warnings_.empty()) {
@@ -267,6 +269,7 @@ std::optional<PreviewReport> Session::preview(bool optimized, std::uint32_t scal
   std::optional<PreviewReport> report = RunPreview(optimized, *workspace_, *working_folder_,
                                                    readout_, *run_outputs_, prompts_, scale);
   written_ = run_outputs_->written();
+  unchanged_ = run_outputs_->unchanged();
   settle_outputs(*preview_view_, "preview", run_outputs_->folder_name(kPreviewFolder));
   return report;
 }
@@ -355,6 +358,7 @@ std::optional<DeviceReport> Session::check_on_device() {
   std::optional<DeviceReport> report = RunDeviceCheck(*workspace_, *working_folder_, export_into,
                                                       readout_, *run_outputs_, prompts_, target);
   written_ = run_outputs_->written();
+  unchanged_ = run_outputs_->unchanged();
   settle_outputs(*preview_view_, "preview", run_outputs_->folder_name(kPreviewFolder));
   return report;
 }

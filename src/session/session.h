@@ -44,6 +44,8 @@ class Session {
   // them), by their paths in the working folder: the rule of a Makefile's dependency file.
   const std::vector<std::string>& read() const { return read_; }
   const std::vector<std::string>& written() const { return written_; }
+  // How many of written() were left as they stood, their bytes unchanged.
+  std::size_t unchanged() const { return unchanged_; }
   // With prune, each run removes the outputs that the earlier run of its kind listed and it did
   // not write (a map removed from the folder leaves its outputs); pruned() names them.
   void set_prune(bool prune) { prune_ = prune; }
@@ -115,6 +117,7 @@ class Session {
   std::vector<PassedOver> passed_over_;
   std::vector<std::string> read_;
   std::vector<std::string> written_;
+  std::size_t unchanged_ = 0;
   bool prune_ = false;
   std::optional<std::pair<std::string, std::string>> output_folder_;  // shown, path
   std::vector<std::string> pruned_;

@@ -9,6 +9,7 @@
 
 #include "app/title.h"
 #include "cli/terminal_readout.h"
+#include "importer/import_run.h"
 #include "platform/folder.h"
 #include "support/object_builder.h"
 #include "support/wave_builder.h"
@@ -328,6 +329,29 @@ TEST(CommandLine, WarnsOfWhatAnExportDropsOrDoesNotUse) {
     EXPECT_EQ(strict.status, c.said.empty() ? kExitDone : kExitWithMessages);
     EXPECT_EQ(strict.err, c.said);
   }
+}
+
+// After the status lines a run names its outputs' folder and counts what it wrote, and what
+// it left as it stood; the import's line counts in words of one or many.
+TEST(CommandLine, SaysWhatItWrote) {
+  TempFolder dir;
+  WriteValidFolder(dir);
+  const std::vector<std::string> args = {"export", "--export-tileset", "--export-rows",
+                                         dir.path().string()};
+  const Ran first = Pixolan(args);
+  const std::string blocks = "[export] export readout\n";
+  const std::string sep(1, kPathSeparator);
+  EXPECT_NE(first.out.find(blocks + "wrote 3 files into exported" + sep + "\n"),
+            std::string::npos)
+      << first.out;
+  const Ran again = Pixolan(args);
+  EXPECT_NE(again.out.find(blocks + "wrote 3 files into exported" + sep + " (3 unchanged)\n"),
+            std::string::npos)
+      << again.out;
+  EXPECT_EQ(ImportSummary({true, 1, 1, true, {"a.gbr", "a.gbm"}}),
+            "imported: 1 map, 1 tile, 1 palette (the fewest there are)");
+  EXPECT_EQ(ImportSummary({true, 2, 3, false, {"a.gbr", "a.gbm", "b.gbm"}}),
+            "imported: 2 maps, 2 tiles, 3 palettes (not proven the fewest)");
 }
 
 // An export with no output chosen says so and fails; the compact boxes alone choose none.
