@@ -21,16 +21,6 @@ constexpr std::array<ExportChoiceEntry, 5> kEntries = {{
     {ExportChoice::kExportTilePalettes, "Export tile pa&lettes", ""},
 }};
 
-std::optional<std::uint32_t> Number(std::string_view digits, std::uint32_t most) {
-  if (digits.empty() || digits.size() > 5 ||
-      digits.find_first_not_of("0123456789") != std::string_view::npos) {
-    return std::nullopt;
-  }
-  std::uint32_t value = 0;
-  for (const char c : digits) value = value * 10 + static_cast<std::uint32_t>(c - '0');
-  return value <= most ? std::optional<std::uint32_t>(value) : std::nullopt;
-}
-
 // What a text choice takes, for the box that refuses a text.
 std::string_view Takes(ExportChoice choice) {
   switch (choice) {
@@ -123,14 +113,14 @@ bool ValidLabelPrefix(std::string_view prefix) {
 std::optional<Options::TileRange> ParseTileRange(std::string_view text) {
   const std::size_t dash = text.find('-');
   if (dash == std::string_view::npos) return std::nullopt;
-  const auto first = Number(text.substr(0, dash), 65535);
-  const auto last = Number(text.substr(dash + 1), 65535);
+  const auto first = ParseNumber(text.substr(0, dash), 65535);
+  const auto last = ParseNumber(text.substr(dash + 1), 65535);
   if (!first || !last || *first > *last) return std::nullopt;
   return Options::TileRange{*first, *last};
 }
 
 std::optional<std::uint8_t> ParseTileOffset(std::string_view text) {
-  const std::optional<std::uint32_t> n = Number(text, 255);
+  const std::optional<std::uint32_t> n = ParseNumber(text, 255);
   if (!n) return std::nullopt;
   return static_cast<std::uint8_t>(*n);
 }

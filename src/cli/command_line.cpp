@@ -175,6 +175,19 @@ struct Request {
   std::string folder;
 };
 
+// Numbers as game developers write them, 42, 0x2A, $2A or %101010, handed on as decimal; any
+// other text is left for the option's own check to refuse.
+CLI::Validator NumberForms() {
+  return CLI::Validator(
+      [](std::string& text) {
+        if (const std::optional<std::uint32_t> n = ParseNumber(text, 0xffffffffu)) {
+          text = std::to_string(*n);
+        }
+        return std::string();
+      },
+      "", "number forms");
+}
+
 void AddRunOptions(CLI::App& command, Request& request) {
   for (std::size_t i = 0; i < kFlagBoxes.size(); ++i) {
     const CheckBox& box = *FindCheckBox(kFlagBoxes[i]);
@@ -198,6 +211,7 @@ void AddRunOptions(CLI::App& command, Request& request) {
   command
       .add_option("--resample-rate", request.resample_rate,
                   "The rate to resample to, 0 to 48000 Hz (default 8192).")
+      ->transform(NumberForms())
       ->type_name("N")
       ->group("Dialogs");
   command
@@ -211,8 +225,8 @@ void AddRunOptions(CLI::App& command, Request& request) {
   command
       .add_flag("--strict", request.strict,
                 "End with status 1 also when the scan passed over a file that is no valid map, "
-                "found several tilesets or an invalid one, or a flag had no effect; each is "
-                "said, also under -q.")
+                "found several tilesets or an invalid one, or the run printed a warning; each is "
+                "said, also under -q. Before the command too.")
       ->group("Options");
   command
       .add_option("-o,--output", request.output,
@@ -291,6 +305,7 @@ void AddSyntaxOptions(CLI::App& command, Request& request) {
       .add_option("--tile-offset", request.tile_offset,
                   "Add N to every tile byte written into a map, modulo 256, for a game that "
                   "loads its tiles after N others (--add-80-to-tile-numbers is --tile-offset 128).")
+      ->transform(NumberForms())
       ->check(CLI::Range(0, 255))
       ->type_name("N")
       ->group("Options");
@@ -336,6 +351,7 @@ void AddSyntaxOptions(CLI::App& command, Request& request) {
                   "With --syntax c: put the data in ROM bank N for GBDK (#pragma bank N and "
                   "a NAME_BANK define); 255: GBDK's autobanker places it, and NAME_BANK and "
                   "BANK(NAME) read the bank it chose.")
+      ->transform(NumberForms())
       ->check(CLI::Range(0, 511))
       ->type_name("N")
       ->group("Options");
@@ -370,6 +386,7 @@ void AddPreviewOptions(CLI::App& command, Request& request) {
       .add_option("--scale", request.scale,
                   "Make each pixel a square of N (1 to 4; 1: the pictures at their own size, "
                   "as an imported picture is). Default: 4, 2 or 1 by the picture's size.")
+      ->transform(NumberForms())
       ->check(CLI::Range(1, 4))
       ->type_name("N");
   command.add_flag("--device", request.device,
@@ -867,6 +884,10 @@ void DescribeCommands(CLI::App& app, Request& request) {
   app.add_flag("-q,--quiet", request.quiet, "Print nothing but errors.");
   app.add_flag("-v,--verbose", request.verbose,
                "Print every status text as it is set, in order, one block per change.");
+  // Before the command, as -q and -v go; each command that takes it lists it among its own.
+  app.add_flag("--strict", request.strict,
+               "End with status 1 also for a warning or for what the scan passed over, before "
+               "or after the command.");
 
   struct Command {
     const char* name;

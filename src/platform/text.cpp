@@ -33,6 +33,32 @@ std::string Format(const char* format, ...) {
   return out;
 }
 
+std::optional<std::uint32_t> ParseNumber(std::string_view text, std::uint32_t most) {
+  unsigned base = 10;
+  if (text.starts_with("0x") || text.starts_with("0X")) {
+    base = 16;
+    text.remove_prefix(2);
+  } else if (text.starts_with('$')) {
+    base = 16;
+    text.remove_prefix(1);
+  } else if (text.starts_with('%')) {
+    base = 2;
+    text.remove_prefix(1);
+  }
+  if (text.empty()) return std::nullopt;
+  std::uint64_t value = 0;
+  for (const char c : text) {
+    const unsigned digit = c >= '0' && c <= '9'   ? static_cast<unsigned>(c - '0')
+                           : c >= 'a' && c <= 'f' ? static_cast<unsigned>(c - 'a' + 10)
+                           : c >= 'A' && c <= 'F' ? static_cast<unsigned>(c - 'A' + 10)
+                                                  : 99u;
+    if (digit >= base) return std::nullopt;
+    value = value * base + digit;
+    if (value > most) return std::nullopt;  // also before it could wrap
+  }
+  return static_cast<std::uint32_t>(value);
+}
+
 std::string Counted(std::size_t n, std::string_view one, std::string_view many) {
   return std::to_string(n) + " " + std::string(n == 1 ? one : many);
 }

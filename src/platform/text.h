@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,9 @@ std::string Format(const char* format, ...) PIXOLAN_PRINTF(1, 2);
 // Letters A to Z turned to a to z; every other byte kept, as the file names of the tools are
 // 8-bit text of no known code page.
 std::string LowerCase(std::string_view text);
+// A whole number as game developers write one: 42, 0x2A, $2A (hexadecimal) or %101010
+// (binary); nothing for any other text or a value above most.
+std::optional<std::uint32_t> ParseNumber(std::string_view text, std::uint32_t most);
 // A count and its noun, one or many by the count: "1 map", "3 maps", "0 maps".
 std::string Counted(std::size_t n, std::string_view one, std::string_view many);
 // Letters a to z turned to A to Z, the rest kept: C's include guards and constants.

@@ -259,6 +259,11 @@ TEST(CommandLine, StrictFailsForWhatTheScanPassesOver) {
     const Ran strict = Pixolan(args);
     EXPECT_EQ(strict.status, c.said.empty() ? kExitDone : kExitWithMessages);
     EXPECT_EQ(strict.err.substr(0, c.said.size()), c.said) << strict.err;
+    // Before the command as after it.
+    std::vector<std::string> before = {"--strict", "-q", "scan"};
+    before.insert(before.end(), c.flags.begin(), c.flags.end());
+    before.push_back(dir.path().string());
+    EXPECT_EQ(Pixolan(before).status, strict.status);
     // Without it the same run ends with 0 and -q says nothing but its warnings.
     args.erase(args.begin() + 2);
     const Ran lenient = Pixolan(args);
@@ -352,6 +357,26 @@ TEST(CommandLine, SaysWhatItWrote) {
             "imported: 1 map, 1 tile, 1 palette (the fewest there are)");
   EXPECT_EQ(ImportSummary({true, 2, 3, false, {"a.gbr", "a.gbm", "b.gbm"}}),
             "imported: 2 maps, 2 tiles, 3 palettes (not proven the fewest)");
+}
+
+// Every number the command line takes may be written as RGBDS users write them.
+TEST(CommandLine, TakesNumbersInEveryForm) {
+  TempFolder dir;
+  WriteValidFolder(dir);
+  for (const char* offset : {"128", "0x80", "$80", "%10000000"}) {
+    const Ran ran = Pixolan(
+        {"-q", "export", "--export-rows", "--tile-offset", offset, dir.path().string()});
+    EXPECT_EQ(ran.status, kExitDone) << offset << ": " << ran.err;
+    EXPECT_EQ(dir.read("exported/a_x.bin"), (fixture::Bytes{0x80, 0x82})) << offset;
+  }
+  EXPECT_EQ(Pixolan({"-q", "export", "--export-tileset", "--tile-range", "$0-%1",
+                     dir.path().string()})
+                .status,
+            kExitDone);
+  EXPECT_EQ(dir.read("exported/tiles_tileset.bin").size(), 32u);  // tiles 0 and 1
+  EXPECT_EQ(Pixolan({"-q", "export", "--export-rows", "--tile-offset", "$100", dir.path().string()})
+                .status,
+            kExitUsage);
 }
 
 // An export with no output chosen says so and fails; the compact boxes alone choose none.

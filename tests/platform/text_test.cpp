@@ -37,5 +37,22 @@ TEST(Format, FillsPlaceholdersAndLeavesPercentInArgumentsAlone) {
   EXPECT_EQ(Format("%s", std::string(5000, 'a').c_str()).size(), 5000u);
 }
 
+TEST(ParseNumber, TakesTheFormsGameDevelopersWrite) {
+  struct Case {
+    const char* text;
+    std::optional<std::uint32_t> value;
+  };
+  const Case kCases[] = {
+      {"42", 42},       {"0x2A", 42},  {"0X2a", 42}, {"$2A", 42},       {"$2a", 42},
+      {"%101010", 42},  {"0", 0},      {"$ff", 255}, {"256", std::nullopt},
+      {"", std::nullopt}, {"$", std::nullopt}, {"0x", std::nullopt}, {"%102", std::nullopt},
+      {"-1", std::nullopt}, {"1e2", std::nullopt}, {"$1g", std::nullopt}, {" 4", std::nullopt},
+      {"99999999999999999999", std::nullopt},
+  };
+  for (const Case& c : kCases) {
+    EXPECT_EQ(ParseNumber(c.text, 255), c.value) << c.text;
+  }
+}
+
 }  // namespace
 }  // namespace pixolan
