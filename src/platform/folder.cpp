@@ -149,30 +149,36 @@ std::optional<File> Folder::open_for_reading(std::string_view name, std::string*
   return File::OpenForReading(resolve(name), reason, faults_);
 }
 
-bool Folder::plain_path(std::string_view name) const {
+std::optional<std::string> Folder::why_not_plain(std::string_view name, bool make_missing) const {
+  constexpr const char* kNotPlain = "a link or no folder on the way to it";
   std::string walked = path_;
   if (const std::optional<std::string_view> below = elsewhere(name)) {
     // The output folder elsewhere is no link itself, as exported/ may not be one.
     walked = outputs_->path;
     std::error_code ec;
     if (!below->empty() && (TypeAt(NativePath(walked), ec) != fs::file_type::directory || ec)) {
-      return false;
+      return kNotPlain;
     }
     name = *below;
   }
   std::size_t from = 0;
   for (;;) {
     const std::size_t cut = name.find_first_of(kPathSeparator == '/' ? "/" : "/\\", from);
-    if (cut == std::string_view::npos) return true;
+    if (cut == std::string_view::npos) return std::nullopt;
     const std::string_view part = name.substr(from, cut - from);
     from = cut + 1;
     if (part.empty() || part == ".") continue;
-    if (part == "..") return false;
+    if (part == "..") return kNotPlain;
     walked = JoinPath(walked, part);
     std::error_code ec;
-    if (TypeAt(NativePath(walked), ec) != fs::file_type::directory || ec) {
-      return false;
-    }
+    const fs::file_type type = TypeAt(NativePath(walked), ec);
+    if (type == fs::file_type::directory && !ec) continue;
+    if (type != fs::file_type::not_found || !make_missing) return kNotPlain;
+    // A folder the run could not make (it makes its output folder first): the system's
+    // reason, as trying again gives it, rather than a guess.
+    fs::create_directory(NativePath(walked), ec);
+    if (ec) return SystemReason(ec.value());
+    if (TypeAt(NativePath(walked), ec) != fs::file_type::directory || ec) return kNotPlain;
   }
 }
 
@@ -181,7 +187,10 @@ std::optional<OutputFile> Folder::create_output(std::string_view name, std::stri
     if (reason != nullptr) *reason = why;
     return std::nullopt;
   };
-  if (!plain_path(name)) return refuse("a link or no folder on the way to it");
+  if (const std::optional<std::string> why = why_not_plain(name, true)) {
+    if (reason != nullptr) *reason = *why;
+    return std::nullopt;
+  }
   const std::string path = resolve(name);
   std::error_code ec;
   const fs::file_type type = TypeAt(NativePath(path), ec);

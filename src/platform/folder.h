@@ -112,7 +112,11 @@ class Folder {
  private:
   explicit Folder(std::string path) : path_(std::move(path)) {}
   // Whether every folder that name passes through below this one is a plain folder.
-  bool plain_path(std::string_view name) const;
+  bool plain_path(std::string_view name) const { return !why_not_plain(name, false); }
+  // Why not, when not: a folder on the way that is a link or a file, or that is missing; with
+  // make_missing a missing one is made, and only one that cannot be made is a reason (the
+  // system's: a folder one cannot write in, say).
+  std::optional<std::string> why_not_plain(std::string_view name, bool make_missing) const;
 
   // The part of name below where.shown, when name lies there.
   std::optional<std::string_view> elsewhere(std::string_view name) const;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # On a full disk every command ends with status 1 and a message, and the outputs of the run
-# before are left whole; an import with room for part of its files writes none of them. Needs root for a small tmpfs; skipped (77) elsewhere.
+# before are left whole; an import with room for part of its files writes none of them; a
+# folder that cannot be written in is said with the system's reason. Needs root for a small tmpfs; skipped (77) elsewhere.
 set -u
 pixolan="$1"
 example="$2"
@@ -64,5 +65,19 @@ fi
 if [ "$imported" != "$(cd "$disk/i" && find . -type f -exec md5sum {} + | sort)" ]; then
   echo "a failed import changed the folder: $(ls -la "$disk/i")"
   failed=1
+fi
+# A working folder that cannot be written in: each output names the system's reason.
+ro="$work/ro"
+mkdir "$ro"
+if mount -t tmpfs -o size=1m tmpfs "$ro" 2>/dev/null; then
+  cp -r "$example" "$ro/w"
+  mount -o remount,ro "$ro"
+  err="$("$pixolan" -q export --export-tileset "$ro/w" 2>&1)"
+  status=$?
+  umount "$ro"
+  if [ "$status" -ne 1 ] || [ "$err" != "pixolan: could not open: exported/tiles_tileset.bin: Read-only file system" ]; then
+    echo "in a read-only folder the export ended with $status and said: $err"
+    failed=1
+  fi
 fi
 exit "$failed"
