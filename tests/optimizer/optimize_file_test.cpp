@@ -299,11 +299,12 @@ TEST_F(OptimizeFileTest, ReportsFilesThatCannotBeOpened) {
       {options, *ws, folder, readout, prompts, outputs}, {}, CellRewrites(options, *ws)};
   OptimizeFile(job, "optimized/missing.gbm", "missing.gbm", "missing.gbm");
   fixture::MakeOldMap({}).write(dir / "m.gbm");
-  OptimizeFile(job, "no-such-folder/m.gbm", "m.gbm", "m.gbm");
+  dir.write("no-folder", {1});  // a file where the output's folder would be
+  OptimizeFile(job, "no-folder/m.gbm", "m.gbm", "m.gbm");
   EXPECT_EQ(prompts.messages,
             (std::vector<std::pair<std::string, std::string>>{
                 {"could not open", "missing.gbm: No such file or directory"},
-                {"could not open", "no-such-folder/m.gbm: a link or no folder on the way to it"}}));
+                {"could not open", "no-folder/m.gbm: a link or no folder on the way to it"}}));
   EXPECT_FALSE(dir.exists("optimized/missing.gbm"));
 }
 
