@@ -222,7 +222,8 @@ class MapExport {
     // Cell (a, b) of the order: in rows a is the row, in columns the column.
     const std::uint64_t stride_a = order_ == Order::kRows ? w : 1;
     const std::uint64_t stride_b = order_ == Order::kRows ? 1 : w;
-    BatchedSteps steps(job_.readout);
+    // At the scale of the bar's range, which the map's count of cells set here or before.
+    BatchedSteps steps(job_.readout, ProgressScale(w * h));
     if (!text) {
       write_binary(map, outer, inner, stride_a, stride_b, eight_bit, steps);
       return;

@@ -75,7 +75,7 @@ void ExportTileData(File& source, const Record& record, Appender& out, const Exp
   std::array<std::uint8_t, 16> slots{};
   std::size_t row_counter = 0;
   TextLine line;
-  BatchedSteps steps(job.readout);
+  BatchedSteps steps(job.readout, counted.scale());
   for (std::uint64_t t = 0; t < n; ++t) {
     for (std::uint64_t bx = 0; bx < w / 8; ++bx) {
       for (std::uint64_t y = 0; y < h; ++y) {

@@ -265,7 +265,7 @@ std::optional<ImportedTiles> CutIntoTiles(const std::vector<RgbaPicture>& pictur
   std::optional<BatchedSteps> steps;
   if (progress != nullptr) {
     counted.emplace(*progress, cut.tiles.size());
-    steps.emplace(*progress);
+    steps.emplace(*progress, counted->scale());
   }
   std::size_t t = 0;
   for (const RgbaPicture& picture : pictures) {

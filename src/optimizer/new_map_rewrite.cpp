@@ -143,7 +143,7 @@ bool RewriteMapTileData(File& in, const Record& record, Appender& out, const Sur
   WriteHeader(out, record, kGbo1Layout, RecordLength(s.out_cells() * kNewMapCellSize));
 
   const ProgressCount counted(job.readout, s.out_cells());
-  BatchedSteps steps(job.readout);
+  BatchedSteps steps(job.readout, counted.scale());
   // Row by row: the cells cost a few rows of memory; only the old tiles are kept, for the
   // planes.
   const std::uint64_t w = in_cells > 0 ? s.map.width : 0;  // the file holds a row, then
@@ -244,7 +244,7 @@ bool RewritePropertyData(File& in, const Record& record, Appender& out, const Su
   // one piece: as it stands, or converted into a plane of its own.
   IoBuffer bytes(in_cells * 2);
   IoBuffer plane(split.converts() ? s.out_cells() * 2 : 0);
-  BatchedSteps steps(job.readout);
+  BatchedSteps steps(job.readout, counted.scale());
   std::uint64_t next_plane = 0;
   for (std::uint32_t k = 0; k < s.new_count && in_cells > 0; ++k) {
     // For the original Game Boy the palette and the priority are dropped: planes of zeros.

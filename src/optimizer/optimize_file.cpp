@@ -178,7 +178,7 @@ bool RewriteOldMap(File& in, const Record& record, Appender& out, const Optimize
   out.write(head.raw);
 
   const ProgressCount counted(job.readout, out_cells);
-  BatchedSteps steps(job.readout);
+  BatchedSteps steps(job.readout, counted.scale());
   // Row by row: a map of any size costs a few rows of memory.
   const CellRecord in_record = OldCellRecord(in, record);
   CellReader reader(in, in_record);

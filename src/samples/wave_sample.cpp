@@ -488,8 +488,8 @@ class FastPacks {
 // a pack.
 class PackWriter {
  public:
-  PackWriter(bool text, Appender& out, Readout& readout)
-      : text_(text), out_(out), steps_(readout) {}
+  PackWriter(bool text, Appender& out, Readout& readout, std::uint64_t packs)
+      : text_(text), out_(out), steps_(readout, ProgressScale(packs)) {}
 
   void write(const std::uint8_t* packs, std::size_t n) {
     if (!text_) {
@@ -536,7 +536,7 @@ void ConvertSamples(BlockReader& reader, const WaveFormat& format, const SampleP
   SampleCursor at{format.data_offset + plan.frame_size - 1, std::nullopt, 0};
   // Made only when there are packs: a plan without any may have a step of no finite size.
   if (resample) at.steps.emplace(plan.step);
-  PackWriter writer(text, out, readout);
+  PackWriter writer(text, out, readout, plan.packs);
   FastPacks fast(reader, format, plan, at);
   if (paths == SamplePaths::kFast && fast.serve()) {
     // Made on a thread of their own, ahead of the packs going out here, for a text: a buffer

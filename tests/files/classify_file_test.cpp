@@ -280,11 +280,22 @@ TEST_F(ClassifyFileTest, TakesTheSizeOfTheLastMapRecord) {
   EXPECT_EQ(UsedTiles(), (std::vector<int>{4, 5}));
 }
 
-TEST_F(ClassifyFileTest, TakesProgressRangesModulo65536) {
-  std::vector<std::uint16_t> tiles(65536 + 10, 1);
-  EXPECT_EQ(Classify(fixture::MakeNewMap(fixture::NewMapOfTiles(tiles, "tiles.gbr"))),
-            FileKind::kNewMap);
-  EXPECT_EQ(readout.ranges, (std::vector<std::uint16_t>{10}));
+// A count past the bar's 16 bits is scaled, so that the bar fills once rather than wrapping
+// (65546 cells made a range of 10, 65536 one of 0).
+TEST_F(ClassifyFileTest, ScalesProgressRangesPastTheBarsSixteenBits) {
+  struct Case {
+    std::size_t cells;
+    std::uint16_t range;
+  };
+  for (const Case c : {Case{65535, 65535}, Case{65536, 32768}, Case{65546, 32773},
+                       Case{1024 * 1024, 61680}}) {
+    std::vector<std::uint16_t> tiles(c.cells, 1);
+    readout = {};
+    EXPECT_EQ(Classify(fixture::MakeNewMap(fixture::NewMapOfTiles(tiles, "tiles.gbr"))),
+              FileKind::kNewMap);
+    EXPECT_EQ(readout.ranges, (std::vector<std::uint16_t>{c.range})) << c.cells;
+    EXPECT_EQ(readout.steps, c.range) << c.cells;  // from empty to full
+  }
 }
 
 TEST_F(ClassifyFileTest, SurvivesHostileSizesAndLengths) {
