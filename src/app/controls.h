@@ -37,6 +37,8 @@ class Controls {
   void set_tile_offset(std::uint8_t offset) { options_.tile_offset = offset; }
   // The tiles the tileset export holds, as the command line's --tile-range sets it.
   void set_tile_range(std::optional<Options::TileRange> range) { options_.tile_range = range; }
+  // The cells of a map's row (column) in its outputs, as the command line's --map-stride sets it.
+  void set_map_stride(std::uint32_t stride) { options_.map_stride = stride; }
   // The table of the tile palettes, as the command line's --export-tile-palettes asks for it.
   void set_export_tile_palettes(bool on) { options_.export_tile_palettes = on; }
   // The maps' own location properties, as the command line's --export-properties asks for them.

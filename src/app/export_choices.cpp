@@ -10,13 +10,15 @@ namespace {
 
 constexpr std::string_view kChoicesCaption = "Export choices";
 
-constexpr std::array<ExportChoiceEntry, 5> kEntries = {{
+constexpr std::array<ExportChoiceEntry, 6> kEntries = {{
     {ExportChoice::kLabelPrefix, "Label &prefix...",
      "Start every RGBDS label and constant and every C identifier with (empty: nothing):"},
     {ExportChoice::kTileOffset, "Tile &offset...",
      "Add to every tile byte of the maps, 0 to 255 (empty: 0):"},
     {ExportChoice::kTileRange, "Tile &range...",
      "Export only the tiles FIRST-LAST of the tileset (empty: all):"},
+    {ExportChoice::kMapStride, "Map &stride...",
+     "Pad each row (column) of the map exports to this many cells, 1 to 1024 (empty: none):"},
     {ExportChoice::kExportProperties, "Export map pr&operties", ""},
     {ExportChoice::kExportTilePalettes, "Export tile pa&lettes", ""},
 }};
@@ -28,6 +30,8 @@ std::string_view Takes(ExportChoice choice) {
       return "letters, digits and underscores, not a digit first";
     case ExportChoice::kTileOffset:
       return "a number from 0 to 255";
+    case ExportChoice::kMapStride:
+      return "a number from 1 to 1024";
     default:
       return "FIRST-LAST, two tile numbers of 0 to 65535, FIRST no more than LAST";
   }
@@ -53,6 +57,13 @@ bool TakeText(Controls& controls, ExportChoice choice, const std::string& text) 
       controls.set_tile_range(range);
       return true;
     }
+    case ExportChoice::kMapStride: {
+      const std::optional<std::uint32_t> stride =
+          text.empty() ? std::optional<std::uint32_t>(0) : ParseMapStride(text);
+      if (!stride) return false;
+      controls.set_map_stride(*stride);
+      return true;
+    }
     default:
       return false;
   }
@@ -74,6 +85,8 @@ std::string ChoiceText(const Options& options, ExportChoice choice) {
       return options.label_prefix;
     case ExportChoice::kTileOffset:
       return options.tile_offset == 0 ? std::string() : std::to_string(options.tile_offset);
+    case ExportChoice::kMapStride:
+      return options.map_stride == 0 ? std::string() : std::to_string(options.map_stride);
     case ExportChoice::kTileRange:
       return options.tile_range ? Format("%u-%u", static_cast<unsigned>(options.tile_range->first),
                                          static_cast<unsigned>(options.tile_range->last))
@@ -117,6 +130,12 @@ std::optional<Options::TileRange> ParseTileRange(std::string_view text) {
   const auto last = ParseNumber(text.substr(dash + 1), 65535);
   if (!first || !last || *first > *last) return std::nullopt;
   return Options::TileRange{*first, *last};
+}
+
+std::optional<std::uint32_t> ParseMapStride(std::string_view text) {
+  const std::optional<std::uint32_t> n = ParseNumber(text, kMostMapStride);
+  if (!n || *n == 0) return std::nullopt;
+  return n;
 }
 
 std::optional<std::uint8_t> ParseTileOffset(std::string_view text) {

@@ -52,6 +52,10 @@ struct Options {
     std::uint32_t last = 0;
   };
   std::optional<TileRange> tile_range;
+  // Each row of a map's row outputs (each column of its column outputs) padded to this many
+  // cells with tile 0 and attribute 0, as a screen map wider than the map lays it out; 0: as
+  // the map is. The command line's --map-stride sets it.
+  std::uint32_t map_stride = 0;
   // The table of each 8x8 block's palette, NAME_tile_palettes (the command line's
   // --export-tile-palettes).
   bool export_tile_palettes = false;

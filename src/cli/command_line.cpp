@@ -152,6 +152,7 @@ struct Request {
   std::optional<int> c_bank;
   std::optional<int> tile_offset;  // scan, export: added to the tile bytes of maps
   std::optional<std::string> tile_range;
+  std::optional<std::string> map_stride;  // export: the cells of a padded row (column)
   bool export_tile_palettes = false;
   bool export_unpacker = false;
   std::optional<std::string> label_prefix;
@@ -357,6 +358,18 @@ void AddSyntaxOptions(CLI::App& command, Request& request) {
       ->group("Options");
 }
 
+// --map-stride, of the export.
+void AddMapStrideOption(CLI::App& command, Request& request) {
+  command
+      .add_option("--map-stride", request.map_stride,
+                  "Pad each row of a map's row outputs (each column of its column outputs) to N "
+                  "cells with tile 0 and attribute 0, as a screen map of N cells a row (32) "
+                  "lays it out; a map wider (higher) than N is refused.")
+      ->transform(NumberForms())
+      ->type_name("N")
+      ->group("Options");
+}
+
 // --depfile and --phony-targets, of the commands whose outputs a Makefile builds.
 void AddDepfileOptions(CLI::App& command, Request& request) {
   command
@@ -504,6 +517,15 @@ bool ApplyRequest(const Request& request, Controls& controls, std::ostream& err)
       return false;
     }
     controls.set_label_prefix(p);
+  }
+  if (request.map_stride) {
+    const std::optional<std::uint32_t> stride = ParseMapStride(*request.map_stride);
+    if (!stride) {
+      err << "pixolan: --map-stride " << Escaped(*request.map_stride) << ": give a number of 1 to "
+          << kMostMapStride << '\n';
+      return false;
+    }
+    controls.set_map_stride(*stride);
   }
   if (request.tile_range) {
     const std::optional<Options::TileRange> range = ParseTileRange(*request.tile_range);
@@ -907,6 +929,7 @@ void DescribeCommands(CLI::App& app, Request& request) {
     AddRunOptions(*command, request);
     const std::string_view name = c.name;
     if (name == "scan" || name == "export") AddSyntaxOptions(*command, request);
+    if (name == "export") AddMapStrideOption(*command, request);
     if (name == "preview") AddPreviewOptions(*command, request);
     if (name != "scan") AddDepfileOptions(*command, request);
   }

@@ -114,6 +114,27 @@ std::unique_ptr<std::uint8_t[]> CellBytes(std::uint64_t count) {
   return std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(count));
 }
 
+// The cells laid out in rows (columns) of stride cells, as a screen map wider than the map
+// holds them: the cells added name tile 0 (at the offset the map's own tile bytes carry) with
+// attribute 0. A map whose cells the file cannot back stays as it is.
+MapCells Padded(const MapCells& map, bool rows, std::uint64_t stride, std::uint8_t offset) {
+  MapCells out{rows ? stride : map.width, rows ? map.height : stride};
+  out.outside_range = map.outside_range;
+  out.dropped = map.dropped;
+  const std::uint64_t count = out.width * out.height;
+  out.held = count - (map.width * map.height - map.held);
+  out.tiles = CellBytes(count);
+  out.attributes = CellBytes(count);
+  std::fill_n(out.tiles.get(), count, offset);
+  std::fill_n(out.attributes.get(), count, std::uint8_t{0});
+  for (std::uint64_t y = 0; y < map.height; ++y) {
+    std::copy_n(map.tiles.get() + y * map.width, map.width, out.tiles.get() + y * out.width);
+    std::copy_n(map.attributes.get() + y * map.width, map.width,
+                out.attributes.get() + y * out.width);
+  }
+  return out;
+}
+
 // The tile and attribute bytes of every cell of a record, as the file holds them; cells it
 // does not hold are empty cells. The attribute byte takes the low byte of each 16-bit value.
 MapCells ReadMapCells(File& file, const CellRecord& record, std::uint64_t size, std::uint8_t offset,
@@ -513,6 +534,20 @@ void ExportMap(const ExportJob& job, std::size_t i, const Naming& naming, Order 
   // An old map's every record of cells is exported, one after the other; a new map's last.
   const std::vector<CellRecord> records = ReadCellRecords(source);
   const bool old_map = !records.empty() && records.front().generation == Generation::kGbo0;
+  const std::uint32_t stride = job.options.map_stride;
+  for (const CellRecord& record : records) {
+    const std::uint64_t across = naming.rows ? record.width : record.height;
+    if (stride == 0 || across <= stride) continue;
+    // A screen map holds no row longer than its own: refused, as no layout of it is right.
+    job.prompts.message_box(
+        kCouldNotWrite,
+        Format("%s: its %s are %llu cells, more than the --map-stride of %u; it is not written",
+               path.c_str(), naming.rows ? "rows" : "columns",
+               static_cast<unsigned long long>(across), static_cast<unsigned>(stride)));
+    job.outputs.remove_stale(path, job.ws.map_files[i]);
+    if (job.options.separate_attributes) job.outputs.remove_stale(attribute_path, job.ws.map_files[i]);
+    return;
+  }
   std::optional<ProgressCount> counted;
   if (!records.empty() && !old_map) counted.emplace(job.readout, records.back().count());
   // Said once a map, when its cells are first read: the columns take the rows' cells again.
@@ -520,7 +555,7 @@ void ExportMap(const ExportJob& job, std::size_t i, const Naming& naming, Order 
   MapCells::Dropped dropped;
   for (std::size_t r = old_map ? 0 : records.size() - std::min<std::size_t>(1, records.size());
        r < records.size(); ++r) {
-    exporter.run(*cells([&] {
+    const std::shared_ptr<const MapCells> map = cells([&] {
       MapCells read = ReadMapCells(source, records[r], size, offset, job.options.tile_range);
       dropped.flips += read.dropped.flips;
       dropped.palettes += read.dropped.palettes;
@@ -534,8 +569,12 @@ void ExportMap(const ExportJob& job, std::size_t i, const Naming& naming, Order 
                    static_cast<unsigned>(range.first), static_cast<unsigned>(range.last)));
       }
       return read;
-    }),
-                 old_map);
+    });
+    if (stride != 0 && map->has_cells()) {
+      exporter.run(Padded(*map, naming.rows, stride, offset), old_map);
+    } else {
+      exporter.run(*map, old_map);
+    }
   }
   if (warn && job.options.map_8bit && !job.options.separate_attributes) {
     if (std::optional<std::string> lost = DroppedWarning(name, dropped)) {

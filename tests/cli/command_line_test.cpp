@@ -379,6 +379,50 @@ TEST(CommandLine, TakesNumbersInEveryForm) {
             kExitUsage);
 }
 
+// --map-stride pads each row (column) of a map's outputs to the screen's cells, with tile 0
+// (at the tile offset) and attribute 0; a map wider than the stride is refused.
+TEST(CommandLine, MapStridePadsTheRowsAndColumnsOfTheMapOutputs) {
+  TempFolder dir;
+  fixture::Tileset t;
+  t.pixels.assign(64 * 6, 1);
+  fixture::MakeTileset(t).write(dir / "tiles.gbr");
+  fixture::OldMap m{3, 2, "tiles.gbr", {}};
+  for (std::uint16_t tile = 1; tile <= 6; ++tile) m.cells.push_back({tile});
+  m.cells[4].hflip = 1;  // tile 5, attribute $20
+  fixture::MakeOldMap(m).write(dir / "m.gbm");
+  const std::string folder = dir.path().string();
+  ASSERT_EQ(Pixolan({"-q", "export", "--export-rows", "--export-columns", "--map-stride", "4",
+                     folder})
+                .status,
+            kExitDone);
+  EXPECT_EQ(dir.read("exported/m_x.bin"), (fixture::Bytes{1, 2, 3, 0, 4, 5, 6, 0}));
+  EXPECT_EQ(dir.read("exported/m_y.bin"), (fixture::Bytes{1, 4, 0, 0, 2, 5, 0, 0, 3, 6, 0, 0}));
+  ASSERT_EQ(Pixolan({"-q", "export", "--export-rows", "--map-16bit", "--separate-attributes",
+                     "--tile-offset", "$80", "--map-stride", "$4", folder})
+                .status,
+            kExitDone);
+  EXPECT_EQ(dir.read("exported/m_x.bin"), (fixture::Bytes{0, 0x81, 0, 0x82, 0, 0x83, 0, 0x80, 0,
+                                                          0x84, 0x20, 0x85, 0, 0x86, 0, 0x80}));
+  EXPECT_EQ(dir.read("exported/m_attributes_x.bin"), (fixture::Bytes{0, 0, 0, 0, 0, 0x20, 0, 0}));
+  const Ran text = Pixolan(
+      {"-q", "export", "--export-rows", "--syntax", "rgbds", "--map-stride", "4", folder});
+  EXPECT_EQ(text.status, kExitDone) << text.err;
+  const fixture::Bytes asm_bytes = dir.read("exported/m_x.asm");
+  const std::string asm_text(asm_bytes.begin(), asm_bytes.end());
+  EXPECT_NE(asm_text.find("; 4x2 gameboy map \r\n"), std::string::npos) << asm_text;
+  EXPECT_NE(asm_text.find("DEF m_x_SIZE EQU $0008\r\n"), std::string::npos) << asm_text;
+
+  const Ran narrow = Pixolan({"-q", "export", "--export-rows", "--map-stride", "2", folder});
+  EXPECT_EQ(narrow.status, kExitWithMessages);
+  const std::string sep(1, kPathSeparator);
+  EXPECT_EQ(narrow.err, "pixolan: could not write: exported" + sep +
+                            "m_x.bin: its rows are 3 cells, more than the --map-stride of 2; it "
+                            "is not written\n");
+  EXPECT_FALSE(dir.exists("exported/m_x.bin"));  // the earlier output is no layout of it
+  EXPECT_EQ(Pixolan({"-q", "export", "--export-rows", "--map-stride", "0", folder}).status,
+            kExitUsage);
+}
+
 // An export with no output chosen says so and fails; the compact boxes alone choose none.
 TEST(CommandLine, AnExportOfNothingSaysSo) {
   TempFolder dir;
