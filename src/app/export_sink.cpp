@@ -21,9 +21,11 @@ void FinishExport(OutputKind kind, int c_bank, RunOutputs& outputs, OutputFile& 
                   const std::string& path, ExportSink& sink,
                   const std::vector<CConstant>& constants, bool words, std::string_view source,
                   std::string_view trailer, std::string_view prefix) {
-  // The symbol: the output's name without its folder and extension, as its label has it.
+  // The symbol: the output's name without its folder and extension, as its label has it: the
+  // prefix that starts the name, then the rest made a symbol.
   std::string_view file = PathName(path);
   file = file.substr(0, file.find_last_of('.'));
+  if (file.starts_with(prefix)) file.remove_prefix(prefix.size());
   const std::string symbol = std::string(prefix) + SymbolName(file, "");
   if (kind == OutputKind::kRgbds) {
     // The sizes and counts as constants, after the data they measure.

@@ -30,8 +30,9 @@ OutputKind KindOf(const Options& options) {
 }
 
 std::string OutputPath(std::string_view folder, std::string_view base, std::string_view suffix,
-                       OutputKind kind) {
-  std::string file(base);
+                       OutputKind kind, std::string_view prefix) {
+  std::string file(prefix);
+  file += base;
   file += suffix;
   switch (kind) {
     case OutputKind::kBinary:

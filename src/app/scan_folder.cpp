@@ -42,6 +42,11 @@ void ConvertWaveFiles(const Folder& folder, Controls& controls, Readout& readout
   const std::vector<FoundFile> waves = Search(folder, "*.wav", prompts);
   if (waves.empty()) {
     readout.set_text(TextArea::kFile, "no wavfiles found");
+    // No sample has a source any more: the run of none, whose list says what went.
+    if (runs.waves_done) {
+      const Folder exports = OutputsView(folder, runs);
+      runs.waves_done(RunOutputs(exports, prompts));
+    }
     return;
   }
   controls.enable(Control::kExportText);
@@ -53,6 +58,7 @@ void ConvertWaveFiles(const Folder& folder, Controls& controls, Readout& readout
     for (const FoundFile& wave : waves) {
       if (runs.export_wave_sample) runs.export_wave_sample(folder, wave, options, outputs);
     }
+    if (runs.waves_done) runs.waves_done(outputs);
   }
   controls.disable(Control::kExportText);
 }

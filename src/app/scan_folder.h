@@ -34,6 +34,9 @@ struct ScanRuns {
   std::function<void(const Folder& folder, const FoundFile& wave, const SampleOptions& options,
                      RunOutputs& outputs)>
       export_wave_sample;
+  // After the wave files of an accepted dialog, or when the folder holds none: their outputs,
+  // all put in place or refused (none).
+  std::function<void(const RunOutputs& outputs)> waves_done;
   // One export run of the tileset that the Workspace names (the batch of several tilesets).
   ExportRunFn export_run;
   // Where the exports of the scan go when not into the folder's exported/ (the command line's

@@ -120,7 +120,7 @@ SECTION "@NAME@", ROM0
 constexpr const char* kCText =
     R"(/* @NAME@: unpacks the packed form of a pixolan export into destination (RAM, or video
    memory while the LCD cannot read it) and returns the end of what it wrote. */
-#include "pixolan_unpack.h"
+#include "@NAME@.h"
 
 unsigned char *@NAME@(unsigned char *destination, const unsigned char *packed) {
   for (;;) {

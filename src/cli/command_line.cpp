@@ -375,8 +375,9 @@ void AddDepfileOptions(CLI::App& command, Request& request) {
   command
       .add_option("--depfile", request.depfile,
                   "Write FILE: a Makefile rule that makes every output of the run depend on "
-                  "every file it read. Every run writes it anew, so it can be the target "
-                  "(the stamp) of the Makefile's rule for the run.")
+                  "every file it read. Every run that ends well writes it anew (a failed one "
+                  "leaves it), so it can be the target (the stamp) of the Makefile's rule for "
+                  "the run.")
       ->type_name("FILE")
       ->group("Options");
   command
@@ -586,9 +587,6 @@ void SayWhatTheRunDoesNotUse(const std::string& command, const Request& request,
                        "it copies palettes into the maps that Optimize writes, and the export "
                        "writes what the maps hold");
   }
-  if (exports && request.label_prefix && o.binary_format) {
-    warnings.no_effect("--label-prefix", "the outputs are binary, with no labels");
-  }
   const bool maps = (o.export_rows || o.export_columns) && session.workspace().map_count > 0;
   if (exports && request.tile_offset && !maps) {
     warnings.no_effect("--tile-offset", "no map is exported");
@@ -645,19 +643,42 @@ bool SayWhatIsNotValid(const Session& session, ScanOutcome outcome, std::ostream
          outcome == ScanOutcome::kInvalidTileset;
 }
 
+// How far before the run's start the dependency file is stamped: more than a tick of the
+// file system's clock, in nanoseconds.
+constexpr std::int64_t kStampLead = 20'000'000;
+
+// Where a path stands in a rule: a target (before the colon) or a prerequisite.
+enum class MakeSide { kTarget, kPrerequisite };
+
 // A path of the working folder as make sees it from where the program was started, escaped
-// for make: a blank as "\\ ", "$" as "$$", "#" as "\\#".
-std::string MakePath(const std::string& folder, const std::string& path) {
+// for make: a blank as "\\ ", "$" as "$$", "#" as "\\#", ":" as "\\:", and in a target "%" as
+// "\\%" (a target with a bare "%" is a pattern; a prerequisite of an explicit rule takes it as
+// it stands, and would keep the backslash).
+std::string MakePath(const std::string& folder, const std::string& path, MakeSide side) {
   std::string full = folder;
   if (!full.empty() && full.back() != '/' && full.back() != kPathSeparator) full += '/';
   full += path;
   std::string escaped;
   for (const char c : full) {
-    if (c == ' ' || c == '#') escaped += '\\';
+    if (c == ' ' || c == '#' || c == ':' || (c == '%' && side == MakeSide::kTarget)) {
+      escaped += '\\';
+    }
     if (c == '$') escaped += '$';
     escaped += c == kPathSeparator ? '/' : c;
   }
   return escaped;
+}
+
+// What the run read, and what it put in place, the scan's wave files and samples first.
+std::vector<std::string> ReadByTheRun(const Session& session) {
+  std::vector<std::string> read = session.scan_read();
+  read.insert(read.end(), session.read().begin(), session.read().end());
+  return read;
+}
+std::vector<std::string> WrittenByTheRun(const Session& session) {
+  std::vector<std::string> written = session.scan_written();
+  written.insert(written.end(), session.written().begin(), session.written().end());
+  return written;
 }
 
 // Whether the file at path (absolute) is one the run read or may read: what it read, and every
@@ -665,7 +686,7 @@ std::string MakePath(const std::string& folder, const std::string& path) {
 bool IsInputOfTheRun(const std::string& path, const Session& session) {
   const std::optional<Folder>& folder = session.working_folder();
   if (!folder) return false;
-  std::vector<std::string> inputs = session.read();
+  std::vector<std::string> inputs = ReadByTheRun(session);
   for (const char* pattern : {"*.gbr", "*.gbm", "*.wav"}) {
     for (const FolderEntry& entry : folder->list(pattern)) inputs.push_back(entry.name);
   }
@@ -678,7 +699,7 @@ bool IsInputOfTheRun(const std::string& path, const Session& session) {
 // beside them.
 bool IsOutputOfTheRun(const std::string& path, const Request& request, const Session& session) {
   const std::optional<Folder>& folder = session.working_folder();
-  for (const std::string& output : session.written()) {
+  for (const std::string& output : WrittenByTheRun(session)) {
     // With -o the outputs are named as DIR was written, from the current folder.
     const std::string at =
         request.output ? AbsolutePath(output) : (folder ? folder->resolve(output) : output);
@@ -718,22 +739,26 @@ std::optional<OutputFile> CreateDepfile(const Request& request, const Session& s
 
 // The dependency file of the run: every output a target that depends on every file read, and
 // with phony targets an empty rule for each file read. Written as every output is.
-bool WriteDepfile(const Request& request, const Session& session, std::ostream& err) {
+bool WriteDepfile(const Request& request, const Session& session, std::int64_t started,
+                  std::ostream& err) {
   std::string text;
   // With -o the outputs are named as DIR was written, from where make runs.
   const std::string outputs_from = request.output ? std::string() : request.folder;
-  for (const std::string& output : session.written()) {
-    text += MakePath(outputs_from, output) + " ";
+  for (const std::string& output : WrittenByTheRun(session)) {
+    text += MakePath(outputs_from, output, MakeSide::kTarget) + " ";
   }
+  const std::vector<std::string> read = ReadByTheRun(session);
   // A run that wrote nothing has no rule; the file is written all the same, as the stamp.
   if (!text.empty()) {
     text.back() = ':';
-    for (const std::string& input : session.read()) text += " " + MakePath(request.folder, input);
+    for (const std::string& input : read) {
+      text += " " + MakePath(request.folder, input, MakeSide::kPrerequisite);
+    }
     text += "\n";
   }
   if (request.phony_targets) {
-    for (const std::string& input : session.read()) {
-      text += "\n" + MakePath(request.folder, input) + ":\n";
+    for (const std::string& input : read) {
+      text += "\n" + MakePath(request.folder, input, MakeSide::kTarget) + ":\n";
     }
   }
   std::string reason;
@@ -742,7 +767,13 @@ bool WriteDepfile(const Request& request, const Session& session, std::ostream& 
   // Makefile's rule for the run makes, and make reruns a rule whose target stays older.
   // A short write fails the commit, which then holds the system's reason.
   if (out) out->file().write_at(0, text.data(), text.size());
-  if (out && out->commit(OutputFile::Unchanged::kReplace)) return true;
+  if (out && out->commit(OutputFile::Unchanged::kReplace)) {
+    // Stamped with the run's start, a little before it (the file system's clock goes in ticks
+    // behind the fine one), so that the outputs the run wrote are newer than the stamp and a
+    // make -q after the run finds them up to date; the inputs are older still.
+    SetModifiedTime(AbsolutePath(*request.depfile), started - kStampLead);
+    return true;
+  }
   err << "pixolan: could not write: " << Escaped(*request.depfile) << ": "
       << (out ? out->failure() : reason) << '\n';
   return false;
@@ -783,6 +814,7 @@ int RunScanCommand(const std::string& command, const Request& request, std::ostr
   if (!FlagsAgree(request, err)) return kExitUsage;
   const std::optional<SampleOptions> samples = SampleAnswer(request, err);
   if (!samples) return kExitUsage;
+  const std::int64_t started = FileClockNow();
 
   TerminalReadout readout(out, err, draw_progress && !request.quiet, request.verbose);
   TerminalPrompts prompts(err, {request.batch_palettes, request.batch_tilesets}, *samples,
@@ -805,10 +837,13 @@ int RunScanCommand(const std::string& command, const Request& request, std::ostr
   const bool not_valid = request.strict && SayWhatIsNotValid(session, outcome, err);
 
   const bool available = PressButton(command, request, session, readout, out, err);
-  const bool depfile_written =
-      !request.depfile || !available || WriteDepfile(request, session, err);
   for (const std::string& warning : session.warnings()) warnings.say(warning);
   const bool strict_failure = request.strict && (warnings.count() > 0 || not_valid);
+  const bool failed = prompts.message_count() > 0 || !available || no_folder || strict_failure;
+  // A run that failed leaves the earlier dependency file as it stands, older than what changed:
+  // a stamp made now would tell make that the outputs are up to date.
+  const bool depfile_written =
+      !request.depfile || failed || WriteDepfile(request, session, started, err);
   for (const std::string& path : session.pruned()) {
     err << "pixolan: pruned " << Escaped(path) << ": no source of this run writes it any more\n";
   }
@@ -822,10 +857,7 @@ int RunScanCommand(const std::string& command, const Request& request, std::ostr
     readout.print_blocks();
     if (available && command != "scan") out << WroteLine(session.written(), session.unchanged());
   }
-  return prompts.message_count() > 0 || !available || no_folder || strict_failure ||
-                 !depfile_written
-             ? kExitWithMessages
-             : kExitDone;
+  return failed || !depfile_written ? kExitWithMessages : kExitDone;
 }
 
 // "WxH" of --tile-size, as CLI11 has checked it to be one of the four.
@@ -931,7 +963,7 @@ void DescribeCommands(CLI::App& app, Request& request) {
     if (name == "scan" || name == "export") AddSyntaxOptions(*command, request);
     if (name == "export") AddMapStrideOption(*command, request);
     if (name == "preview") AddPreviewOptions(*command, request);
-    if (name != "scan") AddDepfileOptions(*command, request);
+    AddDepfileOptions(*command, request);
   }
   CLI::App* import = app.add_subcommand(
       "import",

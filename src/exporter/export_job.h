@@ -30,7 +30,8 @@ struct ExportJob : RunJob {
   OutputKind kind() const { return KindOf(options); }
   // The path of the output of base and suffix in the run's output folder.
   std::string output_path(std::string_view base, std::string_view suffix) const {
-    return OutputPath(outputs.folder_name(kExportedFolder), base, suffix, kind());
+    return OutputPath(outputs.folder_name(kExportedFolder), base, suffix, kind(),
+                      options.label_prefix);
   }
   // The text syntaxes written line by line; C is made of the bytes of the binary output.
   bool text() const { return kind() == OutputKind::kIsas || kind() == OutputKind::kRgbds; }

@@ -30,11 +30,12 @@ void ExportUnpacker(const ExportJob& job) {
                           : syntax == TextSyntax::kC   ? ".c"
                                                        : ".s";
   const std::string folder = job.outputs.folder_name(kExportedFolder);
-  const std::string path = JoinPath(folder, std::string("pixolan_unpack") + extension);
+  // Named as its label is, as every output is with a prefix.
+  const std::string path = JoinPath(folder, name + extension);
   job.readout.set_text(TextArea::kExport, Format("exporting the unpacker: %s", path.c_str()));
   WriteText(job, path, UnpackerSource(syntax, name));
   if (syntax == TextSyntax::kC) {
-    WriteText(job, JoinPath(folder, "pixolan_unpack.h"), UnpackerHeader(name));
+    WriteText(job, JoinPath(folder, name + ".h"), UnpackerHeader(name));
   }
 }
 

@@ -5,13 +5,15 @@
 #include <sys/types.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <utility>
+#include "platform/native_path.h"
+
 #if defined(_WIN32)
 #include <io.h>
-
-#include "platform/native_path.h"
 #else
 #include <unistd.h>
 #endif
@@ -233,5 +235,23 @@ int File::close() {
 }
 
 #endif
+
+std::int64_t FileClockNow() {
+  using std::filesystem::file_time_type;
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             file_time_type::clock::now().time_since_epoch())
+      .count();
+}
+
+bool SetModifiedTime(const std::string& path, std::int64_t time) {
+  using std::filesystem::file_time_type;
+  std::error_code ec;
+  std::filesystem::last_write_time(
+      NativePath(path),
+      file_time_type(std::chrono::duration_cast<file_time_type::duration>(
+          std::chrono::nanoseconds(time))),
+      ec);
+  return !ec;
+}
 
 }  // namespace pixolan

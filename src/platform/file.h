@@ -76,4 +76,9 @@ class File {
 // The text of a system error number, as a message shows it.
 std::string SystemReason(int error);
 
+// A time on the clock of the file system's time stamps, in nanoseconds of its own epoch.
+std::int64_t FileClockNow();
+// Gives the file at path the time stamp (last modification) time; false when it cannot.
+bool SetModifiedTime(const std::string& path, std::int64_t time);
+
 }  // namespace pixolan

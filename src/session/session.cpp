@@ -156,7 +156,14 @@ ScanRuns Session::scan_runs(std::optional<FolderLock>& exported_lock) {
                   KindOf(controls_.options()),
                   controls_.options().c_bank};
     job.label_prefix = controls_.options().label_prefix;
+    scan_read_.push_back(wave.file);
     ExportWaveSample(job, wave.name, wave.file);
+  };
+  // The samples are listed in their output folder as a run's outputs are, so that --prune
+  // removes the sample of a wave file no longer there.
+  runs.waves_done = [this](const RunOutputs& outputs) {
+    scan_written_ = outputs.written();
+    settle_outputs(outputs.folder(), "scan", outputs.folder_name(kExportedFolder), scan_written_);
   };
   runs.export_run = [this, lock](const Folder& folder, RunOutputs& outputs) {
     lock(outputs);
@@ -166,6 +173,9 @@ ScanRuns Session::scan_runs(std::optional<FolderLock>& exported_lock) {
 }
 
 ScanOutcome Session::scan(std::string_view path) {
+  scan_read_.clear();
+  scan_written_.clear();
+  pruned_.clear();
   std::optional<FolderLock> exported_lock;
   ScanResult result =
       ScanFolder(path, *workspace_, controls_, readout_, prompts_, scan_runs(exported_lock));
@@ -214,7 +224,7 @@ std::optional<OptimizationReport> Session::optimize() {
   }
   written_ = outputs.written();
   unchanged_ = outputs.unchanged();
-  settle_outputs(into, "optimize", folder_name);
+  settle_outputs(into, "optimize", folder_name, written_);
   return report;
 }
 
@@ -236,7 +246,7 @@ bool Session::export_run() {
             outputs, &warnings_);
   written_ = outputs.written();
   unchanged_ = outputs.unchanged();
-  settle_outputs(into, "export", folder_name);
+  settle_outputs(into, "export", folder_name, written_);
   // The window shows what the run warns of where the run's texts show, under its last one.
   if (!warnings_.empty()) {
     std::string text(kExportReadout);
@@ -270,7 +280,7 @@ std::optional<PreviewReport> Session::preview(bool optimized, std::uint32_t scal
                                                    readout_, *run_outputs_, prompts_, scale);
   written_ = run_outputs_->written();
   unchanged_ = run_outputs_->unchanged();
-  settle_outputs(*preview_view_, "preview", run_outputs_->folder_name(kPreviewFolder));
+  settle_outputs(*preview_view_, "preview", run_outputs_->folder_name(kPreviewFolder), written_);
   return report;
 }
 
@@ -359,7 +369,7 @@ std::optional<DeviceReport> Session::check_on_device() {
                                                       readout_, *run_outputs_, prompts_, target);
   written_ = run_outputs_->written();
   unchanged_ = run_outputs_->unchanged();
-  settle_outputs(*preview_view_, "preview", run_outputs_->folder_name(kPreviewFolder));
+  settle_outputs(*preview_view_, "preview", run_outputs_->folder_name(kPreviewFolder), written_);
   return report;
 }
 
@@ -375,14 +385,13 @@ bool PlainOutputName(std::string_view name) {
 }  // namespace
 
 void Session::settle_outputs(const Folder& outputs, std::string_view run,
-                             std::string_view folder_name) {
-  pruned_.clear();
-  if (!written_.empty()) last_outputs_ = outputs.resolve(folder_name);
+                             std::string_view folder_name, const std::vector<std::string>& written) {
+  if (!written.empty()) last_outputs_ = outputs.resolve(folder_name);
   // It names the files by their names in the folder, so that it holds however the folder is
   // written (-o).
   const std::string list = OutputsList(folder_name, run);
   std::vector<std::string> listed;
-  for (const std::string& path : written_) listed.emplace_back(PathName(path));
+  for (const std::string& path : written) listed.emplace_back(PathName(path));
   // What the earlier list named and this run did not write: removed with prune, else listed
   // on, so that a later run with prune still finds it.
   for (const std::string& name : ReadOutputsList(outputs, list)) {
@@ -399,7 +408,7 @@ void Session::settle_outputs(const Folder& outputs, std::string_view run,
     }
   }
   // The list, written as every output is; a run that wrote nothing leaves the earlier one.
-  if (written_.empty()) return;
+  if (written.empty()) return;
   std::string text;
   for (const std::string& name : listed) text += name + "\n";
   std::string reason;

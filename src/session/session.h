@@ -44,10 +44,14 @@ class Session {
   // them), by their paths in the working folder: the rule of a Makefile's dependency file.
   const std::vector<std::string>& read() const { return read_; }
   const std::vector<std::string>& written() const { return written_; }
+  // The same of the last scan's wave files and their samples.
+  const std::vector<std::string>& scan_read() const { return scan_read_; }
+  const std::vector<std::string>& scan_written() const { return scan_written_; }
   // How many of written() were left as they stood, their bytes unchanged.
   std::size_t unchanged() const { return unchanged_; }
   // With prune, each run removes the outputs that the earlier run of its kind listed and it did
-  // not write (a map removed from the folder leaves its outputs); pruned() names them.
+  // not write (a map removed from the folder leaves its outputs, a wave its sample); pruned()
+  // names them, since the last scan.
   void set_prune(bool prune) { prune_ = prune; }
   // The command line's -o DIR: the outputs of every run (Optimize's, Export's, the previews',
   // the scan's waves) go into DIR, shown as written, at path (absolute), instead of the working
@@ -117,6 +121,8 @@ class Session {
   std::vector<PassedOver> passed_over_;
   std::vector<std::string> read_;
   std::vector<std::string> written_;
+  std::vector<std::string> scan_read_;
+  std::vector<std::string> scan_written_;
   std::size_t unchanged_ = 0;
   bool prune_ = false;
   std::optional<std::pair<std::string, std::string>> output_folder_;  // shown, path
@@ -126,7 +132,8 @@ class Session {
   // Records the run's outputs in the list of its kind in its output folder (named folder_name
   // in outputs) and, with prune, removes what the earlier list named that the run did not
   // write.
-  void settle_outputs(const Folder& outputs, std::string_view run, std::string_view folder_name);
+  void settle_outputs(const Folder& outputs, std::string_view run, std::string_view folder_name,
+                      const std::vector<std::string>& written);
   FitterizerTable fitterizer_table_;
 };
 

@@ -310,9 +310,6 @@ TEST(CommandLine, WarnsOfWhatAnExportDropsOrDoesNotUse) {
       {{"--export-tileset", "--copy-palette-properties"},
        "pixolan: warning: --copy-palette-properties has no effect: it copies palettes into the "
        "maps that Optimize writes, and the export writes what the maps hold\n"},
-      {{"--export-tileset", "--label-prefix", "p_"},
-       "pixolan: warning: --label-prefix has no effect: the outputs are binary, with no "
-       "labels\n"},
       {{"--export-tileset", "--tile-offset", "3"},
        "pixolan: warning: --tile-offset has no effect: no map is exported\n"},
       {{"--export-tileset", "--phony-targets"},
@@ -688,7 +685,8 @@ TEST(CommandLine, TilePalettesAreATableOfTheBlocksPalettes) {
   }
 }
 
-// --label-prefix starts every RGBDS label and constant and every C identifier and guard.
+// --label-prefix starts every RGBDS label and constant and every C identifier and guard, and
+// every output's file name: two folders that both hold tiles.gbr export into one folder.
 TEST(CommandLine, LabelPrefixStartsEveryLabelAndIdentifier) {
   TempFolder dir;
   WriteValidFolder(dir);
@@ -697,7 +695,7 @@ TEST(CommandLine, LabelPrefixStartsEveryLabelAndIdentifier) {
                      folder})
                 .status,
             kExitDone);
-  const fixture::Bytes rgbds = dir.read("exported/a_x.asm");
+  const fixture::Bytes rgbds = dir.read("exported/l1_a_x.asm");
   const std::string asm_text(rgbds.begin(), rgbds.end());
   EXPECT_EQ(asm_text.rfind("\r\nl1_a_x::\r\n\r\n", 0), 0u) << asm_text;
   EXPECT_NE(asm_text.find("DEF l1_a_x_SIZE EQU $0002\r\nEXPORT l1_a_x_SIZE\r\n"),
@@ -706,16 +704,32 @@ TEST(CommandLine, LabelPrefixStartsEveryLabelAndIdentifier) {
       Pixolan({"-q", "export", "--export-rows", "--syntax", "c", "--label-prefix", "l1_", folder})
           .status,
       kExitDone);
-  const fixture::Bytes c = dir.read("exported/a_x.c");
+  const fixture::Bytes c = dir.read("exported/l1_a_x.c");
+  EXPECT_NE(std::string(c.begin(), c.end()).find("#include \"l1_a_x.h\"\r\n"), std::string::npos);
   EXPECT_NE(std::string(c.begin(), c.end()).find("const unsigned char l1_a_x[] = {"),
             std::string::npos);
-  const fixture::Bytes h = dir.read("exported/a_x.h");
+  const fixture::Bytes h = dir.read("exported/l1_a_x.h");
   const std::string header(h.begin(), h.end());
   EXPECT_EQ(header.rfind("#ifndef L1_A_X_H\r\n", 0), 0u) << header;
   EXPECT_NE(header.find("extern const unsigned char l1_a_x[2];"), std::string::npos);
   for (const char* bad : {"1a", "a-b", ""}) {
     const Ran refused = Pixolan({"export", "--export-rows", "--label-prefix", bad, folder});
     EXPECT_EQ(refused.status, kExitUsage) << bad;
+  }
+  // Two folders of one tileset's name into one output folder, in every form.
+  TempFolder other, into;
+  fixture::Tileset t;
+  t.pixels.assign(64, 2);
+  fixture::MakeTileset(t).write(other / "tiles.gbr");
+  for (const char* syntax : {"--binary-format", "--isas-format"}) {
+    for (const auto& [prefix, from] : {std::pair{"a_", folder}, {"b_", other.path().string()}}) {
+      const Ran ran = Pixolan({"-q", "export", "--export-tileset", "--export-unpacker", syntax,
+                               "--label-prefix", prefix, "-o", into.path().string(), from});
+      EXPECT_EQ(ran.status, kExitDone) << ran.err;
+    }
+    const std::string ext = syntax == std::string("--binary-format") ? ".bin" : ".z80";
+    EXPECT_NE(into.read("a_tiles_tileset" + ext), into.read("b_tiles_tileset" + ext)) << ext;
+    EXPECT_TRUE(into.exists(ext == ".bin" ? "a_pixolan_unpack.s" : "b_pixolan_unpack.s"));
   }
 }
 

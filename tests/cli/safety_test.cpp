@@ -186,12 +186,14 @@ TEST(Safety, OutputsThatCollideAreWrittenOnce) {
 TEST(Safety, TheDepfileNeverReplacesAnInputAnOutputOrANonFile) {
   TempFolder dir, elsewhere;
   WriteFolder(dir.path());
+  fs::remove(dir / "a.gbm");  // no outputs that collide: the run ends well
+  fs::remove(dir / "my_map.gbm");
   elsewhere.write("target", {7});
   const std::string folder = dir.path().string();
   const auto export_with = [&](const std::string& depfile) {
     return Pixolan({"export", "--export-rows", "--depfile", depfile, folder});
   };
-  ASSERT_EQ(Pixolan({"export", "--export-rows", folder}).status, 1);  // the collision above
+  ASSERT_EQ(Pixolan({"export", "--export-rows", folder}).status, 0);
   fs::create_symlink(elsewhere / "target", dir / "link.d");
   ASSERT_EQ(::mkfifo((dir / "pipe.d").c_str(), 0600), 0);
   struct Case {
@@ -229,9 +231,16 @@ TEST(Safety, TheDepfileNeverReplacesAnInputAnOutputOrANonFile) {
   EXPECT_EQ(export_with("").status, 2);
   // A depfile of its own is written, beside the folder's files or anywhere else.
   const fs::path ok = elsewhere / "gfx.d";
-  export_with(ok.string());
+  EXPECT_EQ(export_with(ok.string()).status, 0);
   ASSERT_TRUE(fs::is_regular_file(ok));
-  EXPECT_NE(fixture::ReadBytes(ok).size(), 0u);
+  const Bytes rule = fixture::ReadBytes(ok);
+  EXPECT_NE(rule.size(), 0u);
+  // A run that fails leaves it as it stood, time stamp and all: make runs it again.
+  const fs::file_time_type stamped = fs::last_write_time(ok);
+  fixture::MakeNewMap(fixture::NewMapOfTiles({2, 1}, "tiles.gbr")).write(dir / "a.gbm");
+  EXPECT_EQ(export_with(ok.string()).status, 1);
+  EXPECT_EQ(fixture::ReadBytes(ok), rule);
+  EXPECT_EQ(fs::last_write_time(ok), stamped);
 }
 
 }  // namespace
