@@ -1,5 +1,7 @@
 #include "cli/command_line.h"
 
+#include "cli/wrapped_help.h"
+
 #include <CLI/CLI.hpp>
 #include <array>
 #include <cctype>
@@ -1077,7 +1079,7 @@ std::optional<std::string> UnknownFlag(const CLI::App& app, const std::vector<st
 
 // Parses args: nothing when a command is to run, else the status (help, version, usage error).
 std::optional<int> Parse(CLI::App& app, const std::vector<std::string>& args, std::ostream& out,
-                         std::ostream& err) {
+                         std::ostream& err, int columns) {
   // CLI11 would take an unknown command for a missing one; say what was typed.
   if (!args.empty() && !args[0].empty() && args[0][0] != '-') {
     try {
@@ -1095,10 +1097,10 @@ std::optional<int> Parse(CLI::App& app, const std::vector<std::string>& args, st
   try {
     app.parse(reversed);
   } catch (const CLI::CallForHelp&) {
-    out << app.help();
+    out << WrappedHelp(app.help(), static_cast<std::size_t>(columns));
     return kExitDone;
   } catch (const CLI::CallForAllHelp&) {
-    out << app.help("", CLI::AppFormatMode::All);
+    out << WrappedHelp(app.help("", CLI::AppFormatMode::All), static_cast<std::size_t>(columns));
     return kExitDone;
   } catch (const CLI::CallForVersion&) {
     out << VersionLine() << '\n';
@@ -1113,7 +1115,7 @@ std::optional<int> Parse(CLI::App& app, const std::vector<std::string>& args, st
 }  // namespace
 
 int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                   bool draw_progress, const GuiLauncher& launch_gui) {
+                   bool draw_progress, const GuiLauncher& launch_gui, int columns) {
   CLI::App app(
       "Prepares the tile designer's tilesets, the map builder's maps and wave files of one "
       "folder for a Game Boy game: optimize, export, convert samples, fit ROM banks.",
@@ -1121,7 +1123,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
   Request request;
   DescribeCommands(app, request);
   if (const std::optional<int> status = RunGuiCommand(args, err, launch_gui)) return *status;
-  if (const std::optional<int> status = Parse(app, args, out, err)) return *status;
+  if (const std::optional<int> status = Parse(app, args, out, err, columns)) return *status;
   for (const CLI::App* command : app.get_subcommands()) {
     const std::string name = command->get_name();
     if (name == "fitterize") return RunFitterizeCommand(request, out, err, draw_progress);

@@ -17,8 +17,9 @@ inline constexpr int kExitUsage = 2;
 using GuiLauncher = std::function<int(const std::vector<std::string>& args)>;
 
 // Runs the pixolan program on its arguments (without the program's name), printing to out and
-// err; draw_progress says whether err is a terminal that can show the progress bar.
+// err; draw_progress says whether err is a terminal that can show the progress bar, and the
+// help is wrapped at columns (the terminal's width, 80 elsewhere).
 int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                   bool draw_progress, const GuiLauncher& gui = {});
+                   bool draw_progress, const GuiLauncher& gui = {}, int columns = 80);
 
 }  // namespace pixolan

@@ -35,5 +35,5 @@ int main(int argc, char** argv) {
   pixolan::UseBinaryStandardStreams();
   const std::vector<std::string> args = pixolan::ProgramArguments(argc, argv);
   return pixolan::RunCommandLine(args, std::cout, std::cerr, pixolan::StandardErrorIsTerminal(),
-                                 RunWindow);
+                                 RunWindow, pixolan::StandardOutputColumns().value_or(80));
 }

@@ -63,14 +63,23 @@ bool CanCheck(const Workspace& ws, Prompts& prompts) {
                                ws.tile_width, ws.tile_height));
     return false;
   }
+#if defined(_WIN32)
+  prompts.message_box(kDeviceCheck,
+                      "the device check needs sdcc's assembler and linker and the mGBA emulation "
+                      "library, which the Windows programs do not have; it runs in the Linux "
+                      "programs");
+  return false;
+#else
   if (const std::optional<std::string> missing = MissingRomTool(); missing || !CanRunRoms()) {
-    prompts.message_box(
-        kDeviceCheck,
-        Format("the device check needs Debian's sdcc and libmgba-dev (apt install sdcc "
-               "libmgba-dev), and a build with the latter; missing: %s",
-               missing ? missing->c_str() : "the mGBA library in this build"));
+    // The packages the check loads and runs, as Debian names them: the library's own, not the
+    // one of its headers.
+    prompts.message_box(kDeviceCheck,
+                        Format("the device check needs Debian's sdcc and libmgba0.10 (apt install "
+                               "sdcc libmgba0.10); missing: %s",
+                               missing ? missing->c_str() : "the mGBA library"));
     return false;
   }
+#endif
   return true;
 }
 

@@ -9,6 +9,7 @@
 
 #include "app/title.h"
 #include "cli/terminal_readout.h"
+#include "cli/wrapped_help.h"
 #include "importer/import_run.h"
 #include "platform/folder.h"
 #include "support/object_builder.h"
@@ -786,6 +787,26 @@ TEST(CommandLine, HelpIsAsItsGoldenFiles) {
         fixture::ReadBytes(std::filesystem::path(PIXOLAN_GOLDEN_DIR) / ("help_" + name + ".txt"));
     EXPECT_EQ(run.out, std::string(golden.begin(), golden.end()));
     EXPECT_EQ(run.err, "");
+  }
+}
+
+// The help wraps at the terminal's width: a flag's description under itself, a line of text
+// at its own indent, a word longer than a line alone on it; and the program's help at 80.
+TEST(WrappedHelp, WrapsAtTheColumnsBetweenWords) {
+  const std::string flag = "  --flag N" + std::string(20, ' ') + "one two three four five six";
+  EXPECT_EQ(WrappedHelp(flag + "\n", 50), "  --flag N" + std::string(20, ' ') +
+                                              "one two three four\n" + std::string(30, ' ') +
+                                              "five six\n");
+  EXPECT_EQ(WrappedHelp(flag + "\n", 80), flag + "\n");
+  EXPECT_EQ(WrappedHelp("  an indented line of plain text\n", 20),
+            "  an indented line of\n  plain text\n");
+  EXPECT_EQ(WrappedHelp("a " + std::string(30, 'w') + " b\n", 20),
+            "a\n" + std::string(30, 'w') + "\nb\n");
+  const Ran help = Pixolan({"export", "--help"});
+  for (std::size_t at = 0; at < help.out.size();) {
+    const std::size_t end = help.out.find('\n', at);
+    EXPECT_LE(end - at, 80u) << help.out.substr(at, end - at);
+    at = end + 1;
   }
 }
 
