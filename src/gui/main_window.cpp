@@ -101,7 +101,8 @@ QWidget* MainWindow::make_widget(const ControlPlace& p) {
     case ControlKind::kStatic: {
       auto* label = new QLabel(caption, this);
       label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-      label->setWordWrap(p.kind == ControlKind::kSunken);
+      // The folder stands on one line, shortened in its middle; the other areas wrap.
+      label->setWordWrap(p.kind == ControlKind::kSunken && p.id != Control::kFolderText);
       if (p.kind == ControlKind::kSunken) label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
       return label;
     }
@@ -280,10 +281,10 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
       return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
+      // The window is a dialog but the program's main window: Enter presses the focused push
+      // button, and in an edit or on a check box does nothing, never ending the program.
       if (auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget())) {
         button->click();
-      } else {
-        accept();
       }
       return;
     default:

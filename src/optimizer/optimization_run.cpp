@@ -160,7 +160,15 @@ OptimizationReport RunOptimization(const Options& options, Workspace& ws, const 
 
   ws.tile_used = used_copy;
   SetButtons(controls, true);
-  readout.set_text(TextArea::kOptimization, UsingText(ws));
+  if (forms) {
+    // The converted tileset holds every flipped form beside the tiles, and the maps use them:
+    // counted as written.
+    const int added = static_cast<int>(forms->forms().size());
+    readout.set_text(TextArea::kOptimization, Format("maps are using %d/%d tiles",
+                                                     ws.used_count + added, ws.tile_count + added));
+  } else {
+    readout.set_text(TextArea::kOptimization, UsingText(ws));
+  }
   readout.set_position(0);
   return report;
 }

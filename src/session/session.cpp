@@ -47,6 +47,28 @@ class ScratchPrompts : public Prompts {
   Prompts& prompts_;
 };
 
+// A readout that shows what it is told on another and keeps the file area's last text: the
+// scan's, which a refused import puts back.
+class FileTextKept : public Readout {
+ public:
+  explicit FileTextKept(Readout& shown) : shown_(shown) {}
+  void set_text(TextArea area, std::string_view text) override {
+    if (area == TextArea::kFile) file_text_ = text;
+    shown_.set_text(area, text);
+  }
+  void waiting(TextArea area, std::string_view text) override { shown_.waiting(area, text); }
+  void set_range(std::uint16_t max) override { shown_.set_range(max); }
+  void set_step(int step) override { shown_.set_step(step); }
+  void set_position(int position) override { shown_.set_position(position); }
+  void step() override { shown_.step(); }
+  void step_by(std::uint32_t count) override { shown_.step_by(count); }
+  const std::string& file_text() const { return file_text_; }
+
+ private:
+  Readout& shown_;
+  std::string file_text_;
+};
+
 // The most of an outputs list that is read: a line an output, some thousands of them.
 constexpr std::size_t kMaxListSize = 4 << 20;
 
@@ -177,8 +199,10 @@ ScanOutcome Session::scan(std::string_view path) {
   scan_written_.clear();
   pruned_.clear();
   std::optional<FolderLock> exported_lock;
+  FileTextKept kept(readout_);
   ScanResult result =
-      ScanFolder(path, *workspace_, controls_, readout_, prompts_, scan_runs(exported_lock));
+      ScanFolder(path, *workspace_, controls_, kept, prompts_, scan_runs(exported_lock));
+  scan_file_text_ = kept.file_text();
   run_outputs_.reset();  // a new folder starts a new run
   preview_lock_.reset();
   preview_view_.reset();
@@ -267,7 +291,11 @@ ImportReport Session::import_into_working_folder(std::vector<std::string> pictur
   request.folder = working_folder_->path();
   request.options.hflip_redundancy = controls_.options().hflip_redundancy;
   request.options.vflip_redundancy = controls_.options().vflip_redundancy;
-  return import_pictures(request);
+  ImportReport report = import_pictures(request);
+  // Refused, the import leaves the folder as the scan found it: its text comes back, rather
+  // than the import's last ("choosing the palettes and the tiles...").
+  if (!report.written) readout_.set_text(TextArea::kFile, scan_file_text_);
+  return report;
 }
 
 std::optional<PreviewReport> Session::preview(bool optimized, std::uint32_t scale) {

@@ -123,6 +123,7 @@ class Session {
   std::vector<std::string> written_;
   std::vector<std::string> scan_read_;
   std::vector<std::string> scan_written_;
+  std::string scan_file_text_;  // the file area's text the last scan left
   std::size_t unchanged_ = 0;
   bool prune_ = false;
   std::optional<std::pair<std::string, std::string>> output_folder_;  // shown, path

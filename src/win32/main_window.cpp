@@ -19,6 +19,13 @@ namespace pixolan {
 
 namespace {
 
+// The window class of a control: "Button" for push buttons and check boxes alike.
+std::wstring ClassOf(HWND control) {
+  wchar_t name[32] = {};
+  GetClassNameW(control, name, 32);
+  return name;
+}
+
 // The About entry's command in the window's system menu.
 constexpr unsigned kAboutCommand = 16;
 // Posted to the window once it shows: scan the folder of the command line.
@@ -235,7 +242,7 @@ void MainWindow::sync() {
 void MainWindow::command(int id, int code) {
   if (running_ || !session_) return;
   if (id == IDCANCEL && whats_this_) return leave_whats_this();  // Escape leaves the mode
-  if (id == IDOK) return accept();
+  if (id == IDOK) return press_focused_button();
   if (id == IDCANCEL) return close();
   const std::optional<Control> control = ControlOf(id);
   if (!control) return;
@@ -466,7 +473,8 @@ std::vector<std::string> MainWindow::ChoosePictures(HWND owner, const std::strin
   dialog.nMaxFile = static_cast<DWORD>(names.size());
   dialog.lpstrInitialDir = folder.c_str();
   dialog.lpstrTitle = title.c_str();
-  dialog.Flags = OFN_ALLOWMULTISELECT | OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST;
+  dialog.Flags = OFN_ALLOWMULTISELECT | OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST |
+                 OFN_HIDEREADONLY;  // the pictures are only read: no "Open as read-only"
   if (!GetOpenFileNameW(&dialog)) return {};
   std::vector<std::wstring> parts;
   for (const wchar_t* p = names.data(); *p != L'\0'; p += parts.back().size() + 1) {
@@ -525,17 +533,15 @@ void MainWindow::choose(UINT chosen) {
   }
 }
 
-void MainWindow::accept() {
-  // The window's own check of its values: every scale from 0 to 16.
-  if (const std::optional<Control> bad = session_->controls().scale_out_of_range()) {
-    std::string message(FindScaleEdit(*bad)->label);
-    message += " ";
-    message += kScaleRangeMessage;
-    prompts_.message_box(kWindowTitle, message);
-    SetFocus(GetDlgItem(window_, static_cast<int>(*bad)));
-    return;
-  }
-  close();
+void MainWindow::press_focused_button() {
+  // The window is a dialog but the program's main window: Enter is no OK that ends it. The
+  // dialog manager sends IDOK for Enter unless a push button is its default (one reached with
+  // Tab); a push button that has the focus otherwise (from a click, or at start) is pressed as
+  // it would be then, and Enter in an edit or on a check box does nothing.
+  const HWND focus = GetFocus();
+  if (focus == nullptr || GetParent(focus) != window_ || ClassOf(focus) != L"Button") return;
+  const LONG type = GetWindowLongW(focus, GWL_STYLE) & BS_TYPEMASK;
+  if (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON) SendMessageW(focus, BM_CLICK, 0, 0);
 }
 
 void MainWindow::close() {

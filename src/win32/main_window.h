@@ -84,7 +84,8 @@ class MainWindow {
   void leave_whats_this();
   void add_hover_tips();
   void whats_this_click(POINT at);
-  void accept();
+  // Enter: presses the push button that has the focus, if one has.
+  void press_focused_button();
   void close();
   void drop(HDROP drop);
   void paint_minimized();

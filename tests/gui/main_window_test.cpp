@@ -440,6 +440,26 @@ class MainWindowTest : public QObject {
     QApplication::setFont(normal);
   }
 
+  // A long folder path stands on one line, shortened in its middle, whole in its tool tip.
+  void showsALongFolderOnOneLine() {
+    fixture::TempFolder dir;
+    std::filesystem::path deep = dir.path();
+    for (int i = 0; i < 6; ++i) deep /= "a folder of some length " + std::to_string(i);
+    std::filesystem::create_directories(deep);
+    fixture::FakePrompts prompts;
+    MainWindow w(&prompts);
+    w.scan(QString::fromStdString(deep.string()));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto* label = qobject_cast<QLabel*>(w.control(Control::kFolderText));
+    QVERIFY(label->text().contains(QChar(0x2026)));
+    QCOMPARE(label->toolTip(), QString::fromStdString(deep.string()));
+    const QRect room = label->contentsRect();
+    QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= room.width(),
+             qPrintable(label->text()));
+    QVERIFY(!label->wordWrap());  // one line, whatever blanks the path holds
+  }
+
   // Import Picture...: the pictures chosen become the working folder's tileset and maps, and
   // the folder is scanned again.
   void importsAPictureIntoTheWorkingFolder() {
@@ -470,6 +490,11 @@ class MainWindowTest : public QObject {
     QCOMPARE(Text(w, Control::kFileText),
              QStringLiteral("found one valid 8x8 tileset: m.gbr and 1 valid maps"));
     QVERIFY(prompts.messages.empty());
+    // Again: its names stand in the folder, and it is refused; the scan's text comes back.
+    w.import_pictures();
+    QCOMPARE(prompts.messages.size(), std::size_t{1});
+    QCOMPARE(Text(w, Control::kFileText),
+             QStringLiteral("found one valid 8x8 tileset: m.gbr and 1 valid maps"));
   }
 
   void showsHelpForTheFocusedControlAndForALabel() {
@@ -489,26 +514,36 @@ class MainWindowTest : public QObject {
     QCOMPARE(prompts.messages[1].second, std::string(HelpText(Control::kRedScale)));
   }
 
-  void checksTheScalesOnEnter() {
+  // The window is the program's main window: Enter after a scan, in an edit or on a check box,
+  // ends nothing; on a focused push button it presses it.
+  void entersNeverEndTheProgram() {
+    fixture::TempFolder dir;
+    fixture::CopyTree(PIXOLAN_EXAMPLE_DIR, dir.path());
     fixture::FakePrompts prompts;
     MainWindow w(&prompts);
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.scan(QString::fromStdString(dir.path().string()));
     auto* red = qobject_cast<QLineEdit*>(w.control(Control::kRedScale));
     red->setFocus();
     red->selectAll();
-    QTest::keyClicks(red, QStringLiteral("20"));
-    QTest::keyClick(red, Qt::Key_Return);
-    QCOMPARE(prompts.messages.size(), std::size_t{1});
-    QVERIFY(prompts.messages[0].second.find("0 and 16") != std::string::npos);
-    QVERIFY(w.isVisible());
-    QCOMPARE(w.result(), 0);
-
-    red->selectAll();
     QTest::keyClicks(red, QStringLiteral("2.5"));
     QTest::keyClick(red, Qt::Key_Return);
-    QCOMPARE(prompts.messages.size(), std::size_t{1});
-    QCOMPARE(w.result(), static_cast<int>(QDialog::Accepted));
+    QWidget* box = w.control(Control::kExportTileset);
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Return);
+    QVERIFY(w.isVisible());
+    QCOMPARE(w.result(), 0);
+    QVERIFY(!dir.exists("exported"));
+    // A push button with the focus, as a click leaves it.
+    w.session().controls().tick(Control::kExportTileset);
+    QWidget* button = w.control(Control::kExport);
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Return);
+    QVERIFY(dir.exists("exported/tiles_tileset.bin"));
+    QVERIFY(w.isVisible());
+    QCOMPARE(w.result(), 0);
   }
 
   void answersTheBatchDialog() {

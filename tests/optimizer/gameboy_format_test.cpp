@@ -34,6 +34,7 @@ fixture::Tileset Tiles(int count) {
 struct Converted {
   OptimizationReport report;
   std::vector<std::pair<std::string, std::string>> messages;
+  std::string readout;  // the optimization text the run ends with
 };
 
 Converted Convert(const fixture::TempFolder& dir, bool same_palette) {
@@ -49,6 +50,7 @@ Converted Convert(const fixture::TempFolder& dir, bool same_palette) {
   Converted out;
   out.report = RunOptimization(controls.options(), *ws, dir.folder(), readout, prompts, controls);
   out.messages = prompts.messages;
+  out.readout = readout.text(TextArea::kOptimization);
   return out;
 }
 
@@ -103,6 +105,7 @@ TEST(GameBoyFormat, GivesEveryFlippedFormATileOfItsOwn) {
   const std::optional<ColourPicture> tiles = RenderTileset(*optimized, "tiles.gbr", 16);
   ASSERT_TRUE(tiles);
   EXPECT_EQ(tiles->width, 6u * 9u + 1u);  // six tiles in a row
+  EXPECT_EQ(run.readout, "maps are using 6/6 tiles");  // what the tileset written holds
 }
 
 // More than the 256 tiles of the original Game Boy's background, flipped forms counted: a box

@@ -170,17 +170,24 @@ TEST_F(WindowTest, HelpOnAControlShowsItsTextAndALabelTheTextOfItsEdit) {
                 {std::string(kHelpCaption), std::string(HelpText(Control::kRedScale))}}));
 }
 
-TEST_F(WindowTest, EnterClosesTheWindowOnlyWhenEveryScaleIsInRange) {
-  SetDlgItemTextW(handle(), static_cast<int>(Control::kRedScale), L"20");
+// The window is the program's main window: Enter (the dialog manager's IDOK) in an edit or on
+// a check box ends nothing; on a push button that has the focus (from a click, or at start) it
+// presses the button.
+TEST_F(WindowTest, EnterPressesTheFocusedButtonAndNeverEndsTheProgram) {
+  window.scan(example());
+  for (const Control id : {Control::kRedScale, Control::kExportTileset}) {
+    SetFocus(item(id));
+    SendMessageW(handle(), WM_COMMAND, IDOK, 0);
+    ASSERT_NE(handle(), nullptr);
+    EXPECT_TRUE(IsWindow(handle()));
+  }
+  EXPECT_FALSE(dir.exists("exported"));
+  SendMessageW(item(Control::kExportTileset), BM_CLICK, 0, 0);
+  SetFocus(item(Control::kExport));
   SendMessageW(handle(), WM_COMMAND, IDOK, 0);
   ASSERT_NE(handle(), nullptr);
-  EXPECT_TRUE(IsWindow(handle()));
-  ASSERT_EQ(prompts.messages.size(), 1u);
-  EXPECT_EQ(prompts.messages[0].first, kWindowTitle);
-  EXPECT_EQ(prompts.messages[0].second, "Red Scale: " + std::string(kScaleRangeMessage));
-  SetDlgItemTextW(handle(), static_cast<int>(Control::kRedScale), L"16");
-  SendMessageW(handle(), WM_COMMAND, IDOK, 0);
-  EXPECT_EQ(handle(), nullptr);
+  EXPECT_TRUE(dir.exists("exported\\tiles_tileset.bin"));
+  EXPECT_TRUE(prompts.messages.empty());
 }
 
 // What's This? (the context menu's entry, or Shift+F1): the next click on a control shows its
@@ -286,6 +293,10 @@ TEST_F(WindowTest, ImportsAPictureIntoTheWorkingFolder) {
   EXPECT_TRUE(dir.exists("pic.gbm"));
   EXPECT_EQ(text(Control::kFileText), "found one valid 8x8 tileset: pic.gbr and 1 valid maps");
   EXPECT_TRUE(prompts.messages.empty());
+  // Again: its names stand in the folder, and it is refused; the scan's text comes back.
+  window.import_pictures();
+  EXPECT_EQ(prompts.messages.size(), 1u);
+  EXPECT_EQ(text(Control::kFileText), "found one valid 8x8 tileset: pic.gbr and 1 valid maps");
 }
 
 // The syntax chosen is checked in the context menu; its entries are grayed while Binary Format
