@@ -137,6 +137,14 @@ void Controls::apply_rule(Control id) {
                 Control::kSamePaletteRedundancy, Control::kRemoveUnusedTiles,
                 Control::kWriteRelocationList, Control::kConvertTo8x8,
                 Control::kConvertToGameboyFormat});
+        // Each conversion works on tiles of its own size: 8x8 to the original Game Boy's
+        // format, larger ones to 8x8.
+        if (merged_tile_width_ != 0) {
+          const bool eight = merged_tile_width_ == 8 && merged_tile_height_ == 8;
+          const Control idle = eight ? Control::kConvertTo8x8 : Control::kConvertToGameboyFormat;
+          set_checked(idle, false);
+          disable(idle);
+        }
         apply_rule(Control::kSamePaletteRedundancy);
         apply_rule(Control::kConvertToGameboyFormat);
       } else {

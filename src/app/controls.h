@@ -56,6 +56,15 @@ class Controls {
   void tick(Control id);
   // The interlock rule of a check box, as a click runs it after the value has changed.
   void apply_rule(Control id);
+  // The tile size of the tilesets Merge Tilesets would make one (the first one's, which the
+  // others must share), as the scan of a folder of several finds it: the merge's rule enables
+  // each conversion box by the tile size it works on. 0 x 0: not known.
+  void set_merged_tile_size(int width, int height) {
+    merged_tile_width_ = width;
+    merged_tile_height_ = height;
+  }
+  int merged_tile_width() const { return merged_tile_width_; }
+  int merged_tile_height() const { return merged_tile_height_; }
 
   // The text a scale edit shows.
   const std::string& scale_text(Control id) const;
@@ -75,6 +84,8 @@ class Controls {
   std::array<bool, kLastControl - kFirstControl + 1> enabled_{};
   Options options_;
   std::array<std::string, 3> scale_texts_;  // red, green, blue
+  int merged_tile_width_ = 0;
+  int merged_tile_height_ = 0;
 };
 
 // The message shown when the window's check of the scales fails.

@@ -14,6 +14,22 @@ NoEffect WhyNoEffect(Control id, const Controls& controls, ScanOutcome outcome,
       why.reason = "the folder holds no valid tileset";
       return why;
     case ScanOutcome::kSeveralTilesets:
+      // Merged, they are one tileset of the first one's tile size, which each conversion
+      // takes or not.
+      if (controls.checked(Control::kMergeTilesets) && controls.merged_tile_width() != 0) {
+        const int w = controls.merged_tile_width(), h = controls.merged_tile_height();
+        if (id == Control::kConvertTo8x8 && w == 8 && h == 8) {
+          why.reason = "the tiles to merge are 8x8 already";
+          return why;
+        }
+        if (id == Control::kConvertToGameboyFormat && (w != 8 || h != 8)) {
+          why.reason = Format(
+              "the tiles to merge are %dx%d, not the original Game Boy's 8x8; merge them with "
+              "--convert-to-8x8 first, then convert the optimized folder",
+              w, h);
+          return why;
+        }
+      }
       why.reason = "the folder holds several tilesets";
       return why;
     case ScanOutcome::kNoValidMap:

@@ -183,7 +183,12 @@ ScanOutcome ScanTilesets(const Folder& folder, Workspace& ws, Controls& controls
     ws.tileset_name.clear();
     ws.tileset_file.clear();
     // Several tilesets can become one: Optimize merges them when the box is ticked. The batch
-    // exports each tileset, packed when asked.
+    // exports each tileset, packed when asked. The merge takes the first one's tile size.
+    const auto first = std::make_unique<Workspace>();
+    SilentReadout unseen;
+    const bool known = ClassifyFile(folder, tilesets.front().file, *first, unseen,
+                                    TilesetLoad::kLoad) == FileKind::kTileset;
+    controls.set_merged_tile_size(known ? first->tile_width : 0, known ? first->tile_height : 0);
     controls.enable({Control::kMergeTilesets, Control::kCompactTileset});
     if (controls.checked(Control::kMergeTilesets)) controls.apply_rule(Control::kMergeTilesets);
     return ScanOutcome::kSeveralTilesets;

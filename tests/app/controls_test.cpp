@@ -112,6 +112,25 @@ TEST(Controls, MergeTilesetsGatesTheOptimizationBoxes) {
   EXPECT_TRUE(c.checked(Control::kHflipRedundancy));
 }
 
+// Merged, the tilesets are one of the first one's tile size: each conversion box is enabled
+// by the tile size it works on, cleared otherwise.
+TEST(Controls, MergeTilesetsEnablesEachConversionByTheTileSize) {
+  struct Case {
+    int size;
+    Control on, off;
+  };
+  for (const Case c : {Case{16, Control::kConvertTo8x8, Control::kConvertToGameboyFormat},
+                       Case{8, Control::kConvertToGameboyFormat, Control::kConvertTo8x8}}) {
+    Controls controls = Controls::AtStart();
+    controls.set_merged_tile_size(c.size, c.size);
+    controls.set_checked(c.off, true);
+    controls.click(Control::kMergeTilesets);
+    EXPECT_TRUE(controls.enabled(c.on)) << c.size;
+    EXPECT_FALSE(controls.enabled(c.off)) << c.size;
+    EXPECT_FALSE(controls.checked(c.off)) << c.size;
+  }
+}
+
 TEST(Controls, RowsAndColumnsGateTheOffsetAndAttributeBoxes) {
   Controls c = Controls::AtStart();
   c.click(Control::kExportRows);

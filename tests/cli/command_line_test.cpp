@@ -421,6 +421,27 @@ TEST(CommandLine, MapStridePadsTheRowsAndColumnsOfTheMapOutputs) {
             kExitUsage);
 }
 
+// A merge of 16x16 tilesets has no conversion to the original Game Boy's 8x8 tiles, and one of
+// 8x8 tilesets none to 8x8: each said as having no effect.
+TEST(CommandLine, AMergeSaysWhichConversionItsTilesTake) {
+  for (const int size : {16, 8}) {
+    TempFolder dir;
+    fixture::Tileset t;
+    t.width = t.height = size;
+    t.pixels.assign(static_cast<std::size_t>(size * size), 1);
+    fixture::MakeTileset(t).write(dir / "a.gbr");
+    fixture::MakeTileset(t).write(dir / "b.gbr");
+    const char* flag = size == 16 ? "--convert-to-gameboy-format" : "--convert-to-8x8";
+    const Ran ran = Pixolan({"-q", "scan", "--merge-tilesets", flag, dir.path().string()});
+    EXPECT_EQ(ran.err, size == 16 ? "pixolan: warning: --convert-to-gameboy-format has no "
+                                    "effect: the tiles to merge are 16x16, not the original "
+                                    "Game Boy's 8x8; merge them with --convert-to-8x8 first, "
+                                    "then convert the optimized folder\n"
+                                  : "pixolan: warning: --convert-to-8x8 has no effect: the "
+                                    "tiles to merge are 8x8 already\n");
+  }
+}
+
 // An export with no output chosen says so and fails; the compact boxes alone choose none.
 TEST(CommandLine, AnExportOfNothingSaysSo) {
   TempFolder dir;
