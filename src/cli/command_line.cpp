@@ -291,14 +291,37 @@ std::optional<SampleOptions> SampleAnswer(const Request& request, std::ostream& 
   return answer;
 }
 
-void WarnOfOptimization(const OptimizationReport& report, const Workspace& ws, std::ostream& err) {
+// The warnings of one run: each a line on standard error, also under -q (which silences the
+// status lines only); --strict fails a run that printed any.
+class Warnings {
+ public:
+  explicit Warnings(std::ostream& err) : err_(err) {}
+  void say(std::string_view text) {
+    err_ << "pixolan: warning: " << Escaped(text) << '\n';
+    ++count_;
+  }
+  void no_effect(std::string_view flag, std::string_view why) {
+    say(std::string(flag) + " has no effect: " + std::string(why));
+  }
+  std::size_t count() const { return count_; }
+
+ private:
+  std::ostream& err_;
+  std::size_t count_ = 0;
+};
+
+void WarnOfOptimization(const OptimizationReport& report, const Workspace& ws,
+                        Warnings& warnings) {
   if (report.conversion_skipped) {
-    err << "pixolan: --convert-to-8x8 has no effect: the tiles are " << ws.tile_width << "x"
-        << ws.tile_height << ", not whole multiples of 8\n";
+    warnings.no_effect("--convert-to-8x8",
+                       Format("the tiles are %dx%d, not whole multiples of 8", ws.tile_width,
+                              ws.tile_height));
   }
   for (const OptimizationReport::UnknownCells& map : report.unknown_cells) {
-    err << "pixolan: " << map.map << ": " << map.cells
-        << " cells name no tile of the tileset and were kept as they were\n";
+    warnings.say(map.cells == 1
+                     ? map.map + ": 1 cell names no tile of the tileset and was kept as it was"
+                     : Format("%s: %s cells name no tile of the tileset and were kept as they were",
+                              map.map.c_str(), std::to_string(map.cells).c_str()));
   }
 }
 
@@ -547,25 +570,6 @@ bool ApplyRequest(const Request& request, Controls& controls, std::ostream& err)
   return true;
 }
 
-// The warnings of one run: each a line on standard error, also under -q (which silences the
-// status lines only); --strict fails a run that printed any.
-class Warnings {
- public:
-  explicit Warnings(std::ostream& err) : err_(err) {}
-  void say(std::string_view text) {
-    err_ << "pixolan: warning: " << Escaped(text) << '\n';
-    ++count_;
-  }
-  void no_effect(std::string_view flag, std::string_view why) {
-    say(std::string(flag) + " has no effect: " + std::string(why));
-  }
-  std::size_t count() const { return count_; }
-
- private:
-  std::ostream& err_;
-  std::size_t count_ = 0;
-};
-
 // The ticked flags that the scan left without effect, and why.
 void SayWhatHasNoEffect(const Request& request, ScanOutcome outcome, Session& session,
                         Warnings& warnings) {
@@ -795,11 +799,11 @@ std::string WroteLine(const std::vector<std::string>& written, std::size_t uncha
 
 // Presses the command's button after the scan: false when it is not available.
 bool PressButton(const std::string& command, const Request& request, Session& session,
-                 TerminalReadout& readout, std::ostream& out, std::ostream& err) {
+                 TerminalReadout& readout, std::ostream& out, Warnings& warnings) {
   if (command == "optimize") {
     const std::optional<OptimizationReport> report = session.optimize();
     readout.clear_progress();
-    if (report && !request.quiet) WarnOfOptimization(*report, session.workspace(), err);
+    if (report) WarnOfOptimization(*report, session.workspace(), warnings);
     return report.has_value();
   }
   if (command == "export") {
@@ -838,7 +842,7 @@ int RunScanCommand(const std::string& command, const Request& request, std::ostr
   // Under --strict what the scan passed over fails the run and is said even under -q.
   const bool not_valid = request.strict && SayWhatIsNotValid(session, outcome, err);
 
-  const bool available = PressButton(command, request, session, readout, out, err);
+  const bool available = PressButton(command, request, session, readout, out, warnings);
   for (const std::string& warning : session.warnings()) warnings.say(warning);
   const bool strict_failure = request.strict && (warnings.count() > 0 || not_valid);
   const bool failed = prompts.message_count() > 0 || !available || no_folder || strict_failure;

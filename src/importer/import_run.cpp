@@ -290,8 +290,8 @@ ImportReport RunImport(const ImportRequest& request, Readout& readout, Prompts& 
   readout.set_text(TextArea::kFile, "drawing the maps back...");
   if (!DrawsAsThePictures(files, pictures, prompts)) return report;
 
-  readout.set_text(TextArea::kFile, Format("writing %s and %s maps", tileset.c_str(),
-                                           std::to_string(maps.size()).c_str()));
+  readout.set_text(TextArea::kFile, Format("writing %s and %s", tileset.c_str(),
+                                           Counted(maps.size(), "map", "maps").c_str()));
   if (!WriteFiles(*folder, files, prompts)) return report;
   report.written = true;
   report.tiles = tiles->tiles.size();

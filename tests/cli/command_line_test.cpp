@@ -867,7 +867,7 @@ TEST(CommandLine, OptimizeWritesTheOptimizedFolder) {
       {"optimize", "--same-palette-redundancy", "--write-relocation-list", dir.path().string()});
   EXPECT_EQ(run.status, kExitDone);
   EXPECT_EQ(run.err,
-            "pixolan: c.gbm: 1 cells name no tile of the tileset and were kept as they were\n");
+            "pixolan: warning: c.gbm: 1 cell names no tile of the tileset and was kept as it was\n");
   EXPECT_NE(run.out.find("[optimization] maps are using 1/3 tiles\n"), std::string::npos)
       << run.out;
   for (const char* name : {"tiles.gbr", "a.gbm", "b.gbm", "c.gbm", "tile_relocation_list.txt"}) {
