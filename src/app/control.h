@@ -57,13 +57,20 @@ inline constexpr int kLastControl = 1040;
 // Every control of the window, by ascending id.
 std::span<const Control> AllControls();
 
-// A check box of the window and the Options field it holds.
+// A check box of the window, the Options field it holds, and its flag of the command line,
+// --NAME with '-' for '_': one row a box, so that a box added has its flag.
 struct CheckBox {
   Control id;
   bool Options::*field;
   std::string_view name;  // the field's name
   std::string_view caption;
+  // What the flag does, as the command line's help says it; empty: as the window's help text
+  // says it. The window's texts speak of ticking boxes and ramble: these say the same for a
+  // command line.
+  std::string_view flag_help;
 };
+
+inline constexpr std::size_t kCheckBoxCount = 22;
 
 // Every check box, in the order of the Options record.
 std::span<const CheckBox> CheckBoxes();

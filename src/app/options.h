@@ -11,7 +11,6 @@ enum class TextSyntax { kIsas, kRgbds, kC };
 // Every setting of the main window: one field per check box or edit. The runs read it as it
 // stands when they start.
 struct Options {
-  bool convert_to_8x8 = false;
   bool same_palette_redundancy = false;
   bool different_palette_redundancy = false;
   bool hflip_redundancy = false;
@@ -19,6 +18,7 @@ struct Options {
   bool remove_unused_tiles = false;
   bool copy_palette_properties = false;
   bool write_relocation_list = false;
+  bool convert_to_8x8 = false;
   bool convert_to_gameboy_format = false;
   bool merge_tilesets = false;
   bool export_palette = false;

@@ -24,31 +24,6 @@ namespace pixolan {
 
 namespace {
 
-// The check boxes that have a flag: every box of the window.
-constexpr std::array<Control, 22> kFlagBoxes = {
-    Control::kSamePaletteRedundancy,
-    Control::kDifferentPaletteRedundancy,
-    Control::kHflipRedundancy,
-    Control::kVflipRedundancy,
-    Control::kRemoveUnusedTiles,
-    Control::kCopyPaletteProperties,
-    Control::kWriteRelocationList,
-    Control::kConvertTo8x8,
-    Control::kConvertToGameboyFormat,
-    Control::kMergeTilesets,
-    Control::kExportPalette,
-    Control::kExportTileset,
-    Control::kMap8bit,
-    Control::kMap16bit,
-    Control::kSeparateAttributes,
-    Control::kExportRows,
-    Control::kExportColumns,
-    Control::kAdd80ToTileNumbers,
-    Control::kCompactTileset,
-    Control::kCompactMaps,
-    Control::kIsasFormat,
-    Control::kBinaryFormat,
-};
 
 // "pixolan VERSION (TITLE)": the version of the build first, as packaging tools read it.
 std::string VersionLine() {
@@ -76,72 +51,16 @@ std::string WindowHelp(Control id) {
 // A flag's description. The window's help texts speak of ticking boxes and ramble; these say
 // the same for a command line, or the window's own text where it says it already.
 std::string FlagHelp(Control id) {
-  switch (id) {
-    case Control::kSamePaletteRedundancy:
-      return "Remove tiles equal to an earlier tile with the same palette.";
-    case Control::kDifferentPaletteRedundancy:
-      return "Remove equal tiles whatever their palettes (needs --same-palette-redundancy).";
-    case Control::kHflipRedundancy:
-      return "Also remove tiles equal to an earlier one mirrored left to right; map cells get "
-             "the flip (needs --same-palette-redundancy).";
-    case Control::kVflipRedundancy:
-      return "Also remove tiles equal to an earlier one mirrored top to bottom; map cells get "
-             "the flip (needs --same-palette-redundancy).";
-    case Control::kRemoveUnusedTiles:
-    case Control::kIsasFormat:
-      return WindowHelp(id);
-    case Control::kCopyPaletteProperties:
-      return "Copy each tile's palette from the tile designer into the map cells that use it.";
-    case Control::kWriteRelocationList:
-      return "Write optimized/tile_relocation_list.txt, listing what tiles got moved where.";
-    case Control::kConvertTo8x8:
-      return "Cut tiles larger than 8x8 into 8x8 tiles after optimizing, and convert the maps "
-             "to match.";
-    case Control::kConvertToGameboyFormat:
-      return "For the original Game Boy, which cannot flip background tiles: give every flipped "
-             "map cell a tile of its own drawn flipped and drop palettes and priorities (8x8 "
-             "tiles, at most 256 in all).";
-    case Control::kMergeTilesets:
-      return "For a folder of several tilesets: Optimize merges them into optimized/merged.gbr "
-             "and rewrites every map of any of them to use it.";
-    case Control::kExportPalette:
-      return "Export the palettes in Game Boy Color format, each channel multiplied by its "
-             "scale.";
-    case Control::kExportTileset:
-      return "Export the tileset as 2bpp Game Boy tiles.";
-    case Control::kMap8bit:
-      return "Export maps as 8-bit Game Boy maps: strips all palette, hflip, vflip properties "
-             "and any tiles past 255.";
-    case Control::kMap16bit:
-      return "Export maps as 16-bit Game Boy Color maps: attribute and tile bytes.";
-    case Control::kSeparateAttributes:
-      return "Save map attribute data separately, in _attributes_x and _attributes_y files.";
-    case Control::kExportRows:
-      return "Export each map in rows (for static screens).";
-    case Control::kExportColumns:
-      return "Export each map in columns (for scrolling screens).";
-    case Control::kAdd80ToTileNumbers:
-      return "Add $80 to the tile numbers in exported maps.";
-    case Control::kBinaryFormat:
-      return "Exports .bin files in binary format (the default).";
-    case Control::kCompactTileset:
-      return "Export the tileset packed (docs/packed.md) as NAME_tileset_packed, with the "
-             "unpacker pixolan_unpack beside it.";
-    case Control::kCompactMaps:
-      return "Export the maps and their attributes packed as NAME_x_packed, NAME_y_packed and "
-             "NAME_attributes_x_packed..., with the unpacker pixolan_unpack beside them.";
-    case Control::kRedScale:
-    case Control::kGreenScale:
-    case Control::kBlueScale:
-      return WindowHelp(id) + " From 0 to 16; default 1.";
-    default:
-      return "";
+  if (const CheckBox* box = FindCheckBox(id)) {
+    return box->flag_help.empty() ? WindowHelp(id) : std::string(box->flag_help);
   }
+  if (FindScaleEdit(id) != nullptr) return WindowHelp(id) + " From 0 to 16; default 1.";
+  return "";
 }
 
 // What one call asks for.
 struct Request {
-  std::array<bool, kFlagBoxes.size()> ticked{};
+  std::array<bool, kCheckBoxCount> ticked{};  // by the boxes' table, CheckBoxes()
   std::array<std::optional<std::string>, 3> scales;  // red, green, blue, as typed
   bool wav = false;
   bool no_resample = false;
@@ -192,8 +111,8 @@ CLI::Validator NumberForms() {
 }
 
 void AddRunOptions(CLI::App& command, Request& request) {
-  for (std::size_t i = 0; i < kFlagBoxes.size(); ++i) {
-    const CheckBox& box = *FindCheckBox(kFlagBoxes[i]);
+  for (std::size_t i = 0; i < CheckBoxes().size(); ++i) {
+    const CheckBox& box = CheckBoxes()[i];
     command.add_flag(FlagName(box.name), request.ticked[i], FlagHelp(box.id))->group("Options");
   }
   for (std::size_t i = 0; i < ScaleEdits().size(); ++i) {
@@ -440,8 +359,8 @@ void AddPreviewOptions(CLI::App& command, Request& request) {
 
 // Whether the request ticks the box id.
 bool Ticked(const Request& request, Control id) {
-  for (std::size_t i = 0; i < kFlagBoxes.size(); ++i) {
-    if (kFlagBoxes[i] == id) return request.ticked[i];
+  for (std::size_t i = 0; i < CheckBoxes().size(); ++i) {
+    if (CheckBoxes()[i].id == id) return request.ticked[i];
   }
   return false;
 }
@@ -519,8 +438,8 @@ std::optional<int> SetOutputFolder(const Request& request, Session& session, std
 // Ticks the boxes, sets the syntax and types the scales as the request says: false after a
 // usage error for a scale the edit refuses.
 bool ApplyRequest(const Request& request, Controls& controls, std::ostream& err) {
-  for (std::size_t i = 0; i < kFlagBoxes.size(); ++i) {
-    if (request.ticked[i]) controls.tick(kFlagBoxes[i]);
+  for (std::size_t i = 0; i < CheckBoxes().size(); ++i) {
+    if (request.ticked[i]) controls.tick(CheckBoxes()[i].id);
   }
   if (request.syntax) {
     // A syntax is a text output: the box ticked as --isas-format ticks it.
@@ -574,8 +493,8 @@ bool ApplyRequest(const Request& request, Controls& controls, std::ostream& err)
 void SayWhatHasNoEffect(const Request& request, ScanOutcome outcome, Session& session,
                         Warnings& warnings) {
   const Controls& controls = session.controls();
-  for (std::size_t i = 0; i < kFlagBoxes.size(); ++i) {
-    const Control id = kFlagBoxes[i];
+  for (std::size_t i = 0; i < CheckBoxes().size(); ++i) {
+    const Control id = CheckBoxes()[i].id;
     if (!request.ticked[i] || (controls.enabled(id) && controls.checked(id))) continue;
     warnings.no_effect(FlagName(FindCheckBox(id)->name),
                        NoEffectReason(id, outcome, controls, session.workspace()));

@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "app/control.h"
 #include "app/title.h"
 #include "cli/terminal_readout.h"
 #include "cli/wrapped_help.h"
@@ -440,6 +441,35 @@ TEST(CommandLine, AMergeSaysWhichConversionItsTilesTake) {
                                   : "pixolan: warning: --convert-to-8x8 has no effect: the "
                                     "tiles to merge are 8x8 already\n");
   }
+}
+
+// The flags of the boxes come from the boxes' table: every box has its flag, which ticks it,
+// and every flag of the help that is none of the command line's own is a box's.
+TEST(CommandLine, EveryBoxHasItsFlagAndEveryFlagItsBox) {
+  TempFolder dir;
+  WriteValidFolder(dir);
+  const Ran help = Pixolan({"export", "--help"});
+  std::set<std::string> flags;
+  for (std::size_t at = help.out.find("\n  --"); at != std::string::npos;
+       at = help.out.find("\n  --", at + 1)) {
+    const std::size_t end = help.out.find_first_of(" \n", at + 3);
+    flags.insert(help.out.substr(at + 3, end - at - 3));
+  }
+  for (const CheckBox& box : CheckBoxes()) {
+    std::string flag = "--";
+    for (const char c : box.name) flag += c == '_' ? '-' : c;
+    EXPECT_EQ(flags.erase(flag), 1u) << flag;
+    const Ran ran = Pixolan({"-q", "scan", "--strict", flag, dir.path().string()});
+    EXPECT_NE(ran.status, kExitUsage) << flag << ": " << ran.err;
+  }
+  // What is left is the command line's own: the scales, the dialogs' answers, the choices.
+  const std::set<std::string> own = {
+      "--help-all", "--red-scale", "--green-scale", "--blue-scale", "--wav", "--no-resample",
+      "--resample-rate", "--batch-palettes", "--batch-tilesets", "--strict",
+      "--tile-offset", "--tile-range", "--export-tile-palettes", "--export-unpacker",
+      "--label-prefix", "--export-properties", "--syntax", "--c-bank", "--map-stride",
+      "--depfile", "--prune", "--phony-targets"};
+  EXPECT_EQ(flags, own);
 }
 
 // An export with no output chosen says so and fails; the compact boxes alone choose none.
