@@ -781,7 +781,10 @@ TEST(CommandLine, LabelPrefixStartsEveryLabelAndIdentifier) {
     }
     const std::string ext = syntax == std::string("--binary-format") ? ".bin" : ".z80";
     EXPECT_NE(into.read("a_tiles_tileset" + ext), into.read("b_tiles_tileset" + ext)) << ext;
-    EXPECT_TRUE(into.exists(ext == ".bin" ? "a_pixolan_unpack.s" : "b_pixolan_unpack.s"));
+    // The unpacker's file and label both start with the prefix.
+    const fixture::Bytes unpacker = into.read("b_pixolan_unpack.s");
+    EXPECT_NE(std::string(unpacker.begin(), unpacker.end()).find("b_pixolan_unpack::"),
+              std::string::npos);
   }
 }
 

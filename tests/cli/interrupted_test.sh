@@ -118,6 +118,20 @@ wait "$holder"
 wait "$pid" || fail "the export into -o's folder that waited ended with $?"
 [ -f "$work/out/tiles_tileset.bin" ] || fail "the export into -o's folder wrote nothing"
 
+# 3c. A holder of a shared lock keeps a run out as well: the run's lock is exclusive.
+flock -s "$work/out" sh -c ": >'$work/held-shared'; sleep 1.5" &
+holder=$!
+for _ in $(seq 500); do [ -e "$work/held-shared" ] && break; sleep 0.01; done
+[ -e "$work/held-shared" ] || fail "the shared lock's holder never took it"
+rm -f "$work/out/tiles_tileset.bin"
+"$pixolan" -q export --export-tileset --binary-format -o "$work/out" "$work/w" &
+pid=$!
+sleep 0.6
+kill -0 "$pid" 2>/dev/null || fail "the export did not wait for a shared lock's holder"
+[ ! -e "$work/out/tiles_tileset.bin" ] || fail "the export wrote while a shared lock was held"
+wait "$holder"
+wait "$pid" || fail "the export that waited for a shared lock ended with $?"
+
 # 4. A write the system refuses: the file size limit, with SIGXFSZ as the shell leaves it, fails
 # as a full disk fails, and the run cleans up after it.
 wave "$work/w/long.wav"

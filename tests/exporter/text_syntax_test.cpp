@@ -204,8 +204,11 @@ TEST(TextSyntax, SizesCountEveryRecordAndEveryDigit) {
 // written, each named with the first in a message; the ISAS text, whose labels are comments,
 // writes them all.
 TEST(TextSyntax, OutputsWhoseLabelsWouldBeOneAreWrittenOnce) {
+  // Without regard to case, also for a name that is not the first the run found (q is).
   const std::vector<std::vector<std::string>> kGroups = {{"my-map", "my_map", "my.map"},
-                                                         {"1", "x1"}};
+                                                         {"1", "x1"},
+                                                         {"q"},
+                                                         {"w-1", "W_1"}};
   for (const TextSyntax syntax : {TextSyntax::kRgbds, TextSyntax::kC, TextSyntax::kIsas}) {
     fixture::TempFolder dir;
     WriteFolder(dir);
@@ -274,6 +277,8 @@ TEST(TextSyntax, ABackslashIsPartOfTheNameOnLinux) {
 TEST(SymbolName, MakesValidSymbolsOfAnyName) {
   EXPECT_EQ(SymbolName("my map", "_x"), "my_map_x");
   EXPECT_EQ(SymbolName("1st-level", "_tileset"), "x1st_level_tileset");
+  EXPECT_EQ(SymbolName("0ne", "_x"), "x0ne_x");  // every digit, 0 and 9 too
+  EXPECT_EQ(SymbolName("9", ""), "x9");
   EXPECT_EQ(SymbolName("", ""), "x");
 }
 

@@ -109,17 +109,36 @@ TEST(GameBoyFormat, GivesEveryFlippedFormATileOfItsOwn) {
 }
 
 // More than the 256 tiles of the original Game Boy's background, flipped forms counted: a box
-// says so and nothing is written.
+// says so and nothing is written. Exactly 256 are written.
 TEST(GameBoyFormat, WritesNothingPastTheGameBoysTiles) {
+  // 200 tiles, and a row of the first flipped ones: 56 make 256 in all, 57 one too many.
+  const auto convert = [](fixture::TempFolder& dir, std::uint16_t flipped) {
+    fixture::MakeTileset(Tiles(200)).write(dir / "tiles.gbr");
+    fixture::OldMap old;
+    old.width = 200;
+    old.height = 2;
+    for (std::uint16_t t = 0; t < 200; ++t) old.cells.push_back({t, 0, 0, 0, 0, {}});
+    for (std::uint16_t t = 0; t < 200; ++t) {
+      old.cells.push_back({t, 0, static_cast<std::uint16_t>(t < flipped ? 1 : 0), 0, 0, {}});
+    }
+    fixture::MakeOldMap(old).write(dir / "old.gbm");
+    return Convert(dir, false);
+  };
+  {
+    fixture::TempFolder dir;
+    const Converted at_the_limit = convert(dir, 56);
+    EXPECT_TRUE(at_the_limit.messages.empty());
+    EXPECT_EQ(at_the_limit.readout, "maps are using 256/256 tiles");
+    EXPECT_TRUE(dir.exists("optimized/old.gbm"));
+  }
+  {
+    fixture::TempFolder dir;
+    const Converted past = convert(dir, 57);
+    ASSERT_EQ(past.messages.size(), 1u);
+    EXPECT_FALSE(dir.exists("optimized/tiles.gbr"));
+  }
   fixture::TempFolder dir;
-  fixture::MakeTileset(Tiles(200)).write(dir / "tiles.gbr");
-  fixture::OldMap old;
-  old.width = 200;
-  old.height = 2;
-  for (std::uint16_t t = 0; t < 200; ++t) old.cells.push_back({t, 0, 0, 0, 0, {}});
-  for (std::uint16_t t = 0; t < 200; ++t) old.cells.push_back({t, 0, 1, 0, 0, {}});
-  fixture::MakeOldMap(old).write(dir / "old.gbm");
-  const Converted run = Convert(dir, false);
+  const Converted run = convert(dir, 200);
   ASSERT_EQ(run.messages.size(), 1u);
   EXPECT_EQ(run.messages[0].first, "too many tiles");
   EXPECT_EQ(run.messages[0].second,

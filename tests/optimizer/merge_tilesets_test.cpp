@@ -134,6 +134,56 @@ TEST(MergeTilesets, OneTilesetOfSharedAndMirroredTilesDrawsEveryMapAsBefore) {
   }
 }
 
+// Another tileset's palette goes into its own place when that is free, not the first free one:
+// b's greens at its place 4, while a holds 0 alone; a palette equal to one there goes to it.
+TEST(MergeTilesets, AnotherTilesetsPaletteKeepsItsOwnPlaceWhenFree) {
+  fixture::TempFolder dir;
+  fixture::MakeTileset(Set({Tile(0)}, {kGreys}, {0})).write(dir / "a.gbr");
+  fixture::MakeTileset(
+      Set({Tile(1), Tile(2)}, {kReds, kReds, kReds, kGreys, kGreens}, {4, 3}))
+      .write(dir / "b.gbr");
+  for (const char* name : {"a", "b"}) {
+    fixture::MakeOldMap(fixture::OldMapOfTiles({0}, std::string(name) + ".gbr"))
+        .write(dir / (std::string(name) + "_map.gbm"));
+  }
+  const Optimized run = MergeAndOptimize(dir);
+  ASSERT_TRUE(run.report);
+  ASSERT_TRUE(run.messages.empty()) << run.messages.front().second;
+  auto ws = std::make_unique<Workspace>();
+  Controls controls = Controls::AtStart();
+  fixture::RecordingReadout readout;
+  fixture::FakePrompts prompts;
+  ASSERT_EQ(ScanFolder((dir / "optimized").string(), *ws, controls, readout, prompts, {}).outcome,
+            ScanOutcome::kValidMaps);
+  ASSERT_EQ(ws->tile_count, 3);
+  EXPECT_EQ(ws->tile_palettes[0], 0u);
+  EXPECT_EQ(ws->tile_palettes[1], 4u);  // its own place, free
+  EXPECT_EQ(ws->tile_palettes[2], 0u);  // b's greys are a's palette 0
+}
+
+// Exactly the 8 palettes a tileset holds, four of each tileset: merged, as the limit allows.
+TEST(MergeTilesets, TakesEightDifferentPalettes) {
+  fixture::TempFolder dir;
+  std::vector<fixture::PaletteSpec> a_palettes, b_palettes;
+  std::vector<Bytes> a_tiles, b_tiles;
+  for (std::uint8_t p = 0; p < 4; ++p) {
+    a_palettes.push_back(Shades(static_cast<std::uint8_t>(30 * p + 10), 100, 200));
+    b_palettes.push_back(Shades(static_cast<std::uint8_t>(30 * p + 130), 100, 200));
+    a_tiles.push_back(Tile(p));
+    b_tiles.push_back(Tile(p + 4));
+  }
+  fixture::MakeTileset(Set(a_tiles, a_palettes, {0, 1, 2, 3})).write(dir / "a.gbr");
+  fixture::MakeTileset(Set(b_tiles, b_palettes, {0, 1, 2, 3})).write(dir / "b.gbr");
+  for (const char* name : {"a", "b"}) {
+    fixture::MakeOldMap(fixture::OldMapOfTiles({0, 1, 2, 3}, std::string(name) + ".gbr"))
+        .write(dir / (std::string(name) + "_map.gbm"));
+  }
+  const Optimized run = MergeAndOptimize(dir);
+  ASSERT_TRUE(run.report);
+  EXPECT_TRUE(run.messages.empty()) << run.messages.front().second;
+  EXPECT_TRUE(dir.exists("optimized/merged.gbr"));
+}
+
 TEST(MergeTilesets, WritesNothingForTilesetsThatCannotBeOne) {
   struct Case {
     const char* what;
