@@ -440,6 +440,12 @@ TEST(CommandLine, AMergeSaysWhichConversionItsTilesTake) {
                                     "then convert the optimized folder\n"
                                   : "pixolan: warning: --convert-to-8x8 has no effect: the "
                                     "tiles to merge are 8x8 already\n");
+    // And the merge itself, from the command line.
+    fixture::MakeOldMap(fixture::OldMapOfTiles({0}, "b.gbr")).write(dir / "m.gbm");
+    const Ran merged = Pixolan({"-q", "optimize", "--merge-tilesets", dir.path().string()});
+    EXPECT_EQ(merged.status, kExitDone) << merged.err;
+    EXPECT_TRUE(dir.exists("optimized/merged.gbr"));
+    EXPECT_TRUE(dir.exists("optimized/m.gbm"));
   }
 }
 
@@ -641,6 +647,34 @@ TEST(CommandLine, PruneRemovesTheOutputsOfSourcesThatAreGone) {
   EXPECT_FALSE(dir.exists("exported/b_x.bin"));
   EXPECT_TRUE(dir.exists("exported/a_x.bin"));
   EXPECT_TRUE(dir.exists("exported/mine.bin"));
+
+  // The same into a folder of -o, named as written; and a wave's sample, prefixed, pruned by
+  // the scan that converts the waves once the wave is gone.
+  TempFolder into;
+  const std::string out = into.path().string();
+  fixture::Wave wave;
+  wave.data.assign(32, 0x80);
+  fixture::WriteBytes(dir / "w.wav", fixture::MakeWave(wave));
+  fixture::MakeNewMap(fixture::NewMapOfTiles({2}, "tiles.gbr")).write(dir / "b.gbm");
+  ASSERT_EQ(Pixolan({"-q", "export", "--export-rows", "--wav", "--label-prefix", "p_", "-o", out,
+                     dir.path().string()})
+                .status,
+            kExitDone);
+  EXPECT_TRUE(into.exists("p_w_sample.bin"));
+  EXPECT_TRUE(into.exists("p_b_x.bin"));
+  std::filesystem::remove(dir / "b.gbm");
+  std::filesystem::remove(dir / "w.wav");
+  const Ran elsewhere = Pixolan({"-q", "export", "--export-rows", "--wav", "--label-prefix", "p_",
+                                 "--prune", "-o", out, dir.path().string()});
+  EXPECT_EQ(elsewhere.status, kExitDone) << elsewhere.err;
+  EXPECT_NE(elsewhere.err.find("pixolan: pruned " + out + sep + "p_w_sample.bin: "),
+            std::string::npos)
+      << elsewhere.err;
+  EXPECT_NE(elsewhere.err.find("pixolan: pruned " + out + sep + "p_b_x.bin: "), std::string::npos)
+      << elsewhere.err;
+  EXPECT_FALSE(into.exists("p_w_sample.bin"));
+  EXPECT_FALSE(into.exists("p_b_x.bin"));
+  EXPECT_TRUE(into.exists("p_a_x.bin"));
 }
 
 // --tile-offset adds its N to every tile byte of a map, modulo 256; the bank bit of a 16-bit
