@@ -12,13 +12,13 @@ namespace pixolan {
 std::string FormatHexByte(std::uint32_t value);
 // "$" and four lower-case hex digits of the low 16 bits of value.
 std::string FormatHexWord(std::uint64_t value);
-// One line of a text export, built in place: the text exports write millions of them, and a
-// string grown value by value costs several times the formatting. Lines are short by
-// construction (a data line is under 200 characters); what would not fit is left out.
 // The n values (n at least 1) as "$xx,$xx,...", written from out on: 4 n - 1 characters, in
 // room for 4 n (the last may be overwritten). Returns where they end.
 char* PutHexBytes(char* out, const std::uint8_t* values, std::size_t n);
 
+// One line of a text export, built in place: the text exports write millions of them, and a
+// string grown value by value costs several times the formatting. Lines are short by
+// construction (a data line is under 200 characters); what would not fit is left out.
 class TextLine {
  public:
   void clear() { size_ = 0; }

@@ -13,13 +13,13 @@
 
 namespace pixolan {
 
-// Where every exporter reports and what it reads.
 class MapCache;
 
 // How the map export lays out its binary cells: by the rule's fast forms (what a run does), or by
 // the rule alone, cell by cell (for the tests and the benchmark that hold the two side by side).
 enum class ExportPaths { kFast, kRuleOnly };
 
+// Where every exporter reports and what it reads.
 struct ExportJob : RunJob {
   // Where the map exports keep what they read for a second pass; none, and each pass reads.
   MapCache* maps = nullptr;

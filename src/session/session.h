@@ -65,7 +65,8 @@ class Session {
   const std::optional<std::string>& last_outputs() const { return last_outputs_; }
   // The working folder's optimized/, when Optimize has made it: a folder that can be scanned.
   std::optional<std::string> optimized_folder() const;
-  // The last export's warnings (the run went on): maps naming tiles outside --tile-range.
+  // The last export's warnings (the run went on): what the 8-bit form drops of a map, cells
+  // naming tiles outside --tile-range, a range past the tileset's end.
   const std::vector<std::string>& warnings() const { return warnings_; }
   // The Optimize button; nothing when the button is not available.
   std::optional<OptimizationReport> optimize();

@@ -70,8 +70,8 @@ TEST(ChoosePalettes, FindsTheFewestAndProvesThem) {
         {32, 33, 34, 35}},
        8,
        false},
-      // Nine four-colour tiles over twelve colours, pairwise overlapping in two: no two fit
-      // one palette, though the colours would fill three.
+      // Nine four-colour tiles over eight colours: no two fit one palette (any two together
+      // hold more than four), though the colours alone would fill two.
       {"apart though few colours",
        {{0, 1, 2, 3},
         {0, 1, 4, 5},
