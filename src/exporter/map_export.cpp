@@ -486,6 +486,52 @@ class MapExport {
   std::uint64_t cells_written_ = 0;
 };
 
+// The attribute output beside a map's main one, file, opened into sink with its label line.
+// The sink writes into file, which must stay where it is while the sink does.
+void OpenAttributeSink(const ExportJob& job, OutputFile& file, const std::string& base,
+                       const std::string& suffix, ExportSink& sink) {
+  PackSink(job, sink, job.options.compact_maps, base, suffix);
+  OpenSink(job, file, sink);
+  if (WritesText(job, sink)) {
+    sink.out->write_text(LabelLine(job.kind(), base, suffix, job.options.label_prefix));
+  }
+}
+
+// Whether --map-stride refuses the map: a record whose rows (columns) are longer than the
+// stride, which no screen's layout holds. A box says so, and the earlier outputs go, as no
+// layout of the map.
+bool StrideRefuses(const ExportJob& job, std::size_t i, const std::vector<CellRecord>& records,
+                   const Naming& naming, const std::string& path,
+                   const std::string& attribute_path) {
+  const std::uint32_t stride = job.options.map_stride;
+  for (const CellRecord& record : records) {
+    const std::uint64_t across = naming.rows ? record.width : record.height;
+    if (stride == 0 || across <= stride) continue;
+    job.prompts.message_box(
+        kCouldNotWrite,
+        Format("%s: its %s are %llu cells, more than the --map-stride of %u; it is not written",
+               path.c_str(), naming.rows ? "rows" : "columns",
+               static_cast<unsigned long long>(across), static_cast<unsigned>(stride)));
+    job.outputs.remove_stale(path, job.ws.map_files[i]);
+    if (job.options.separate_attributes) {
+      job.outputs.remove_stale(attribute_path, job.ws.map_files[i]);
+    }
+    return true;
+  }
+  return false;
+}
+
+// The warning of the cells of a record read that name tiles outside --tile-range.
+void WarnOfTheRange(const ExportJob& job, const std::string& name, const MapCells& read) {
+  if (read.outside_range == 0) return;
+  const Options::TileRange& range = *job.options.tile_range;
+  job.warnings->push_back(Format("%s: %llu cells name tiles outside the exported range %u-%u",
+                                 name.c_str(),
+                                 static_cast<unsigned long long>(read.outside_range),
+                                 static_cast<unsigned>(range.first),
+                                 static_cast<unsigned>(range.last)));
+}
+
 void ExportMap(const ExportJob& job, std::size_t i, const Naming& naming, Order order) {
   const std::string& name = job.ws.map_names[i];
   const std::string base = BaseName(name);
@@ -496,78 +542,50 @@ void ExportMap(const ExportJob& job, std::size_t i, const Naming& naming, Order 
   std::optional<OpenedExport> opened =
       BeginExport(job, name, job.ws.map_files[i], path, Announcement(naming, path));
   if (!opened) return;
+  File& source = opened->source;
+  // An old map's every record of cells is exported, one after the other; a new map's last.
+  const std::vector<CellRecord> records = ReadCellRecords(source);
+  const std::string attribute_path = job.output_path(base, attribute_suffix);
+  if (StrideRefuses(job, i, records, naming, path, attribute_path)) return;
 
   std::optional<OutputFile> attribute_file;
-  ExportSink attribute_sink;
-  std::optional<Appender>& attributes = attribute_sink.out;  // none without the attribute file
-  const std::string attribute_path = job.output_path(base, attribute_suffix);
+  ExportSink attribute_sink;  // none without the attribute file
   if (job.options.separate_attributes) {
     attribute_file = job.outputs.create(attribute_path, job.ws.map_files[i]);
     if (attribute_file) {
-      PackSink(job, attribute_sink, packed, base, attribute_suffix);
-      OpenSink(job, *attribute_file, attribute_sink);
-      if (WritesText(job, attribute_sink)) {
-        attributes->write_text(
-            LabelLine(job.kind(), base, attribute_suffix, job.options.label_prefix));
-      }
+      OpenAttributeSink(job, *attribute_file, base, attribute_suffix, attribute_sink);
     }
   }
   ExportSink sink;
   PackSink(job, sink, packed, base, suffix);
   OpenSink(job, opened->output, sink);
-  Appender& main = *sink.out;
   const bool text = WritesText(job, sink);
-  if (text) main.write_text(LabelLine(job.kind(), base, suffix, job.options.label_prefix));
+  if (text) sink.out->write_text(LabelLine(job.kind(), base, suffix, job.options.label_prefix));
 
-  File& source = opened->source;
-  const std::uint64_t size = source.size();
   // The +$80 box and the offset add up, modulo 256 (the command line takes only one of them).
   const auto offset = static_cast<std::uint8_t>((job.options.add_80_to_tile_numbers ? 0x80 : 0) +
                                                 job.options.tile_offset);
-  MapExport exporter(job, naming, order, main, attributes, name, opened->path, text);
+  MapExport exporter(job, naming, order, *sink.out, attribute_sink.out, name, opened->path, text);
   // The rows and the columns of a map are the same cells: read once, kept for the second pass.
   std::size_t part = 0;
   const auto cells = [&](auto read) -> std::shared_ptr<const MapCells> {
     if (job.maps == nullptr) return std::make_shared<const MapCells>(read());
     return job.maps->take_or_keep(i, part++, read);
   };
-  // An old map's every record of cells is exported, one after the other; a new map's last.
-  const std::vector<CellRecord> records = ReadCellRecords(source);
   const bool old_map = !records.empty() && records.front().generation == Generation::kGbo0;
-  const std::uint32_t stride = job.options.map_stride;
-  for (const CellRecord& record : records) {
-    const std::uint64_t across = naming.rows ? record.width : record.height;
-    if (stride == 0 || across <= stride) continue;
-    // A screen map holds no row longer than its own: refused, as no layout of it is right.
-    job.prompts.message_box(
-        kCouldNotWrite,
-        Format("%s: its %s are %llu cells, more than the --map-stride of %u; it is not written",
-               path.c_str(), naming.rows ? "rows" : "columns",
-               static_cast<unsigned long long>(across), static_cast<unsigned>(stride)));
-    job.outputs.remove_stale(path, job.ws.map_files[i]);
-    if (job.options.separate_attributes) job.outputs.remove_stale(attribute_path, job.ws.map_files[i]);
-    return;
-  }
   std::optional<ProgressCount> counted;
   if (!records.empty() && !old_map) counted.emplace(job.readout, records.back().count());
   // Said once a map, when its cells are first read: the columns take the rows' cells again.
   const bool warn = job.warnings != nullptr && (naming.rows || !job.options.export_rows);
   MapCells::Dropped dropped;
+  const std::uint32_t stride = job.options.map_stride;
   for (std::size_t r = old_map ? 0 : records.size() - std::min<std::size_t>(1, records.size());
        r < records.size(); ++r) {
     const std::shared_ptr<const MapCells> map = cells([&] {
-      MapCells read = ReadMapCells(source, records[r], size, offset, job.options.tile_range);
-      dropped.flips += read.dropped.flips;
-      dropped.palettes += read.dropped.palettes;
-      dropped.priorities += read.dropped.priorities;
-      dropped.wide_tiles += read.dropped.wide_tiles;
-      if (read.outside_range > 0 && warn) {
-        const Options::TileRange& range = *job.options.tile_range;
-        job.warnings->push_back(
-            Format("%s: %llu cells name tiles outside the exported range %u-%u", name.c_str(),
-                   static_cast<unsigned long long>(read.outside_range),
-                   static_cast<unsigned>(range.first), static_cast<unsigned>(range.last)));
-      }
+      MapCells read = ReadMapCells(source, records[r], source.size(), offset,
+                                   job.options.tile_range);
+      dropped += read.dropped;
+      if (warn) WarnOfTheRange(job, name, read);
       return read;
     });
     if (stride != 0 && map->has_cells()) {
@@ -581,18 +599,17 @@ void ExportMap(const ExportJob& job, std::size_t i, const Naming& naming, Order 
       job.warnings->push_back(std::move(*lost));
     }
   }
-  const std::uint64_t w = exporter.width(), h = exporter.height();
   // The sizes of what the outputs hold: every record's cells, none where a file could not back
   // them.
-  const std::uint64_t per_cell = job.options.map_8bit ? 1 : 2;
+  const std::uint64_t w = exporter.width(), h = exporter.height();
   const std::uint64_t written = exporter.cells_written();
   FinishExport(job, opened->output, opened->path, sink,
-               {{"SIZE", per_cell * written}, {"WIDTH", w}, {"HEIGHT", h}}, false, opened->source,
-               job.ws.map_names[i], job.ws.map_files[i]);
+               {{"SIZE", (job.options.map_8bit ? 1 : 2) * written}, {"WIDTH", w}, {"HEIGHT", h}},
+               false, source, name, job.ws.map_files[i]);
   if (attribute_file) {
     FinishExport(job, *attribute_file, attribute_path, attribute_sink,
-                 {{"SIZE", written}, {"WIDTH", w}, {"HEIGHT", h}}, false, opened->source,
-                 job.ws.map_names[i], job.ws.map_files[i]);
+                 {{"SIZE", written}, {"WIDTH", w}, {"HEIGHT", h}}, false, source, name,
+                 job.ws.map_files[i]);
   }
   job.readout.set_position(0);
 }

@@ -43,6 +43,14 @@ struct MapCells {
     std::uint64_t palettes = 0;
     std::uint64_t priorities = 0;
     std::uint64_t wide_tiles = 0;
+
+    Dropped& operator+=(const Dropped& more) {
+      flips += more.flips;
+      palettes += more.palettes;
+      priorities += more.priorities;
+      wide_tiles += more.wide_tiles;
+      return *this;
+    }
   } dropped;
   // width x height bytes each, or none when the file cannot back the cells. They are not
   // zeroed first: the readers write every byte, and the zeros of megabytes cost a pass.
