@@ -532,40 +532,15 @@ void WarnOfTheRange(const ExportJob& job, const std::string& name, const MapCell
                                  static_cast<unsigned>(range.last)));
 }
 
-void ExportMap(const ExportJob& job, std::size_t i, const Naming& naming, Order order) {
+// The records of cells of map i handed to the exporter (an old map's every one, a new map's
+// last), each read once for rows and columns, padded to the stride; the warnings of what the
+// reads found.
+void ExportCells(const ExportJob& job, std::size_t i, const Naming& naming, File& source,
+                 const std::vector<CellRecord>& records, MapExport& exporter) {
   const std::string& name = job.ws.map_names[i];
-  const std::string base = BaseName(name);
-  const bool packed = job.options.compact_maps;
-  const std::string suffix = PackedSuffix(naming.suffix, packed);
-  const std::string attribute_suffix = PackedSuffix(naming.attribute_suffix, packed);
-  const std::string path = job.output_path(base, suffix);
-  std::optional<OpenedExport> opened =
-      BeginExport(job, name, job.ws.map_files[i], path, Announcement(naming, path));
-  if (!opened) return;
-  File& source = opened->source;
-  // An old map's every record of cells is exported, one after the other; a new map's last.
-  const std::vector<CellRecord> records = ReadCellRecords(source);
-  const std::string attribute_path = job.output_path(base, attribute_suffix);
-  if (StrideRefuses(job, i, records, naming, path, attribute_path)) return;
-
-  std::optional<OutputFile> attribute_file;
-  ExportSink attribute_sink;  // none without the attribute file
-  if (job.options.separate_attributes) {
-    attribute_file = job.outputs.create(attribute_path, job.ws.map_files[i]);
-    if (attribute_file) {
-      OpenAttributeSink(job, *attribute_file, base, attribute_suffix, attribute_sink);
-    }
-  }
-  ExportSink sink;
-  PackSink(job, sink, packed, base, suffix);
-  OpenSink(job, opened->output, sink);
-  const bool text = WritesText(job, sink);
-  if (text) sink.out->write_text(LabelLine(job.kind(), base, suffix, job.options.label_prefix));
-
   // The +$80 box and the offset add up, modulo 256 (the command line takes only one of them).
   const auto offset = static_cast<std::uint8_t>((job.options.add_80_to_tile_numbers ? 0x80 : 0) +
                                                 job.options.tile_offset);
-  MapExport exporter(job, naming, order, *sink.out, attribute_sink.out, name, opened->path, text);
   // The rows and the columns of a map are the same cells: read once, kept for the second pass.
   std::size_t part = 0;
   const auto cells = [&](auto read) -> std::shared_ptr<const MapCells> {
@@ -599,6 +574,40 @@ void ExportMap(const ExportJob& job, std::size_t i, const Naming& naming, Order 
       job.warnings->push_back(std::move(*lost));
     }
   }
+}
+
+void ExportMap(const ExportJob& job, std::size_t i, const Naming& naming, Order order) {
+  const std::string& name = job.ws.map_names[i];
+  const std::string base = BaseName(name);
+  const bool packed = job.options.compact_maps;
+  const std::string suffix = PackedSuffix(naming.suffix, packed);
+  const std::string attribute_suffix = PackedSuffix(naming.attribute_suffix, packed);
+  const std::string path = job.output_path(base, suffix);
+  std::optional<OpenedExport> opened =
+      BeginExport(job, name, job.ws.map_files[i], path, Announcement(naming, path));
+  if (!opened) return;
+  File& source = opened->source;
+  // An old map's every record of cells is exported, one after the other; a new map's last.
+  const std::vector<CellRecord> records = ReadCellRecords(source);
+  const std::string attribute_path = job.output_path(base, attribute_suffix);
+  if (StrideRefuses(job, i, records, naming, path, attribute_path)) return;
+
+  std::optional<OutputFile> attribute_file;
+  ExportSink attribute_sink;  // none without the attribute file
+  if (job.options.separate_attributes) {
+    attribute_file = job.outputs.create(attribute_path, job.ws.map_files[i]);
+    if (attribute_file) {
+      OpenAttributeSink(job, *attribute_file, base, attribute_suffix, attribute_sink);
+    }
+  }
+  ExportSink sink;
+  PackSink(job, sink, packed, base, suffix);
+  OpenSink(job, opened->output, sink);
+  const bool text = WritesText(job, sink);
+  if (text) sink.out->write_text(LabelLine(job.kind(), base, suffix, job.options.label_prefix));
+
+  MapExport exporter(job, naming, order, *sink.out, attribute_sink.out, name, opened->path, text);
+  ExportCells(job, i, naming, source, records, exporter);
   // The sizes of what the outputs hold: every record's cells, none where a file could not back
   // them.
   const std::uint64_t w = exporter.width(), h = exporter.height();
