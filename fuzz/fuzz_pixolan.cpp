@@ -188,8 +188,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // the bound is not proven, which the import says.
     import.options.limits.nodes = 20'000;
     import.force = (more & 0x400000) != 0;
-    if (session.import_pictures(import).written && session.scan(import.folder) ==
-                                                       ScanOutcome::kValidMaps) {
+    if (session.import_pictures(import).written &&
+        session.scan(import.folder) == ScanOutcome::kValidMaps) {
       session.export_run();
     }
   }

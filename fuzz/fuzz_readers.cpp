@@ -21,10 +21,10 @@
 #include "app/run_outputs.h"
 #include "files/classify_file.h"
 #include "fitterizer/survey_folder.h"
-#include "png_builder.h"
 #include "importer/picture_tiles.h"
 #include "platform/folder.h"
 #include "platform/png_decoder.h"
+#include "png_builder.h"
 #include "render/map_picture.h"
 #include "samples/wave_sample.h"
 

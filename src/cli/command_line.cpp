@@ -1,7 +1,5 @@
 #include "cli/command_line.h"
 
-#include "cli/wrapped_help.h"
-
 #include <CLI/CLI.hpp>
 #include <array>
 #include <cctype>
@@ -14,6 +12,7 @@
 #include "app/title.h"
 #include "cli/terminal_prompts.h"
 #include "cli/terminal_readout.h"
+#include "cli/wrapped_help.h"
 #include "platform/desktop.h"
 #include "platform/folder.h"
 #include "platform/output_file.h"
@@ -23,7 +22,6 @@
 namespace pixolan {
 
 namespace {
-
 
 // "pixolan VERSION (TITLE)": the version of the build first, as packaging tools read it.
 std::string VersionLine() {
@@ -60,7 +58,7 @@ std::string FlagHelp(Control id) {
 
 // What one call asks for.
 struct Request {
-  std::array<bool, kCheckBoxCount> ticked{};  // by the boxes' table, CheckBoxes()
+  std::array<bool, kCheckBoxCount> ticked{};         // by the boxes' table, CheckBoxes()
   std::array<std::optional<std::string>, 3> scales;  // red, green, blue, as typed
   bool wav = false;
   bool no_resample = false;
@@ -229,12 +227,10 @@ class Warnings {
   std::size_t count_ = 0;
 };
 
-void WarnOfOptimization(const OptimizationReport& report, const Workspace& ws,
-                        Warnings& warnings) {
+void WarnOfOptimization(const OptimizationReport& report, const Workspace& ws, Warnings& warnings) {
   if (report.conversion_skipped) {
-    warnings.no_effect("--convert-to-8x8",
-                       Format("the tiles are %dx%d, not whole multiples of 8", ws.tile_width,
-                              ws.tile_height));
+    warnings.no_effect("--convert-to-8x8", Format("the tiles are %dx%d, not whole multiples of 8",
+                                                  ws.tile_width, ws.tile_height));
   }
   for (const OptimizationReport::UnknownCells& map : report.unknown_cells) {
     warnings.say(map.cells == 1

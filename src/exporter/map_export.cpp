@@ -79,8 +79,9 @@ std::optional<std::string> DroppedWarning(std::string_view map, const MapCells::
   }
   if (d.wide_tiles > 0) {
     text += lost.empty() ? " writes" : ", and writes";
-    text += Format(" tile numbers past 255 for %llu %s modulo 256",
-                   static_cast<unsigned long long>(d.wide_tiles), d.wide_tiles == 1 ? "cell" : "cells");
+    text +=
+        Format(" tile numbers past 255 for %llu %s modulo 256",
+               static_cast<unsigned long long>(d.wide_tiles), d.wide_tiles == 1 ? "cell" : "cells");
   }
   return text + " (--map-16bit keeps them)";
 }
@@ -526,8 +527,7 @@ void WarnOfTheRange(const ExportJob& job, const std::string& name, const MapCell
   if (read.outside_range == 0) return;
   const Options::TileRange& range = *job.options.tile_range;
   job.warnings->push_back(Format("%s: %llu cells name tiles outside the exported range %u-%u",
-                                 name.c_str(),
-                                 static_cast<unsigned long long>(read.outside_range),
+                                 name.c_str(), static_cast<unsigned long long>(read.outside_range),
                                  static_cast<unsigned>(range.first),
                                  static_cast<unsigned>(range.last)));
 }
@@ -557,8 +557,8 @@ void ExportCells(const ExportJob& job, std::size_t i, const Naming& naming, File
   for (std::size_t r = old_map ? 0 : records.size() - std::min<std::size_t>(1, records.size());
        r < records.size(); ++r) {
     const std::shared_ptr<const MapCells> map = cells([&] {
-      MapCells read = ReadMapCells(source, records[r], source.size(), offset,
-                                   job.options.tile_range);
+      MapCells read =
+          ReadMapCells(source, records[r], source.size(), offset, job.options.tile_range);
       dropped += read.dropped;
       if (warn) WarnOfTheRange(job, name, read);
       return read;

@@ -217,7 +217,8 @@ bool NamesFree(const Folder& folder, const std::vector<Made>& files, bool force,
 }  // namespace
 
 std::string ImportSummary(const ImportReport& report) {
-  return Format("imported: %s, %s, %s (%s)", Counted(report.files.size() - 1, "map", "maps").c_str(),
+  return Format("imported: %s, %s, %s (%s)",
+                Counted(report.files.size() - 1, "map", "maps").c_str(),
                 Counted(report.tiles, "tile", "tiles").c_str(),
                 Counted(report.palettes, "palette", "palettes").c_str(),
                 report.proven ? "the fewest there are" : "not proven the fewest");

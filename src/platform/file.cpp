@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <limits>
 #include <utility>
+
 #include "platform/native_path.h"
 
 #if defined(_WIN32)
@@ -248,8 +249,8 @@ bool SetModifiedTime(const std::string& path, std::int64_t time) {
   std::error_code ec;
   std::filesystem::last_write_time(
       NativePath(path),
-      file_time_type(std::chrono::duration_cast<file_time_type::duration>(
-          std::chrono::nanoseconds(time))),
+      file_time_type(
+          std::chrono::duration_cast<file_time_type::duration>(std::chrono::nanoseconds(time))),
       ec);
   return !ec;
 }

@@ -597,9 +597,8 @@ void ExportWaveSample(const SampleJob& job, std::string_view name, std::string_v
   const bool resample = job.options.resample;
   readout.set_position(0);
   const std::string base = BaseName(name);
-  const std::string path =
-      OutputPath(job.outputs.folder_name(kExportedFolder), base, "_sample", job.kind,
-                 job.label_prefix);
+  const std::string path = OutputPath(job.outputs.folder_name(kExportedFolder), base, "_sample",
+                                      job.kind, job.label_prefix);
   readout.set_text(TextArea::kExport, Format("exporting wav file: %s", path.c_str()));
   // Every way out empties the progress, as it found it.
   const auto done = [&readout] { readout.set_position(0); };

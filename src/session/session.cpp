@@ -183,9 +183,13 @@ ScanRuns Session::scan_runs(std::optional<FolderLock>& exported_lock) {
   };
   // The samples are listed in their output folder as a run's outputs are, so that --prune
   // removes the sample of a wave file no longer there.
-  runs.waves_done = [this](const RunOutputs& outputs) {
+  runs.waves_done = [this, lock](const RunOutputs& outputs) {
+    // What the list names is pruned under the lock, as every output is written; a folder
+    // that is not there has nothing to prune, and is not made for it.
+    const std::string folder_name = outputs.folder_name(kExportedFolder);
+    if (prune_ && outputs.folder().enter(folder_name)) lock(outputs);
     scan_written_ = outputs.written();
-    settle_outputs(outputs.folder(), "scan", outputs.folder_name(kExportedFolder), scan_written_);
+    settle_outputs(outputs.folder(), "scan", folder_name, scan_written_);
   };
   runs.export_run = [this, lock](const Folder& folder, RunOutputs& outputs) {
     lock(outputs);
@@ -413,7 +417,8 @@ bool PlainOutputName(std::string_view name) {
 }  // namespace
 
 void Session::settle_outputs(const Folder& outputs, std::string_view run,
-                             std::string_view folder_name, const std::vector<std::string>& written) {
+                             std::string_view folder_name,
+                             const std::vector<std::string>& written) {
   if (!written.empty()) last_outputs_ = outputs.resolve(folder_name);
   // It names the files by their names in the folder, so that it holds however the folder is
   // written (-o).

@@ -345,8 +345,7 @@ TEST(CommandLine, SaysWhatItWrote) {
   const Ran first = Pixolan(args);
   const std::string blocks = "[export] export readout\n";
   const std::string sep(1, kPathSeparator);
-  EXPECT_NE(first.out.find(blocks + "wrote 3 files into exported" + sep + "\n"),
-            std::string::npos)
+  EXPECT_NE(first.out.find(blocks + "wrote 3 files into exported" + sep + "\n"), std::string::npos)
       << first.out;
   const Ran again = Pixolan(args);
   EXPECT_NE(again.out.find(blocks + "wrote 3 files into exported" + sep + " (3 unchanged)\n"),
@@ -363,15 +362,15 @@ TEST(CommandLine, TakesNumbersInEveryForm) {
   TempFolder dir;
   WriteValidFolder(dir);
   for (const char* offset : {"128", "0x80", "$80", "%10000000"}) {
-    const Ran ran = Pixolan(
-        {"-q", "export", "--export-rows", "--tile-offset", offset, dir.path().string()});
+    const Ran ran =
+        Pixolan({"-q", "export", "--export-rows", "--tile-offset", offset, dir.path().string()});
     EXPECT_EQ(ran.status, kExitDone) << offset << ": " << ran.err;
     EXPECT_EQ(dir.read("exported/a_x.bin"), (fixture::Bytes{0x80, 0x82})) << offset;
   }
-  EXPECT_EQ(Pixolan({"-q", "export", "--export-tileset", "--tile-range", "$0-%1",
-                     dir.path().string()})
-                .status,
-            kExitDone);
+  EXPECT_EQ(
+      Pixolan({"-q", "export", "--export-tileset", "--tile-range", "$0-%1", dir.path().string()})
+          .status,
+      kExitDone);
   EXPECT_EQ(dir.read("exported/tiles_tileset.bin").size(), 32u);  // tiles 0 and 1
   EXPECT_EQ(Pixolan({"-q", "export", "--export-rows", "--tile-offset", "$100", dir.path().string()})
                 .status,
@@ -390,10 +389,10 @@ TEST(CommandLine, MapStridePadsTheRowsAndColumnsOfTheMapOutputs) {
   m.cells[4].hflip = 1;  // tile 5, attribute $20
   fixture::MakeOldMap(m).write(dir / "m.gbm");
   const std::string folder = dir.path().string();
-  ASSERT_EQ(Pixolan({"-q", "export", "--export-rows", "--export-columns", "--map-stride", "4",
-                     folder})
-                .status,
-            kExitDone);
+  ASSERT_EQ(
+      Pixolan({"-q", "export", "--export-rows", "--export-columns", "--map-stride", "4", folder})
+          .status,
+      kExitDone);
   EXPECT_EQ(dir.read("exported/m_x.bin"), (fixture::Bytes{1, 2, 3, 0, 4, 5, 6, 0}));
   EXPECT_EQ(dir.read("exported/m_y.bin"), (fixture::Bytes{1, 4, 0, 0, 2, 5, 0, 0, 3, 6, 0, 0}));
   ASSERT_EQ(Pixolan({"-q", "export", "--export-rows", "--map-16bit", "--separate-attributes",
@@ -403,8 +402,8 @@ TEST(CommandLine, MapStridePadsTheRowsAndColumnsOfTheMapOutputs) {
   EXPECT_EQ(dir.read("exported/m_x.bin"), (fixture::Bytes{0, 0x81, 0, 0x82, 0, 0x83, 0, 0x80, 0,
                                                           0x84, 0x20, 0x85, 0, 0x86, 0, 0x80}));
   EXPECT_EQ(dir.read("exported/m_attributes_x.bin"), (fixture::Bytes{0, 0, 0, 0, 0, 0x20, 0, 0}));
-  const Ran text = Pixolan(
-      {"-q", "export", "--export-rows", "--syntax", "rgbds", "--map-stride", "4", folder});
+  const Ran text =
+      Pixolan({"-q", "export", "--export-rows", "--syntax", "rgbds", "--map-stride", "4", folder});
   EXPECT_EQ(text.status, kExitDone) << text.err;
   const fixture::Bytes asm_bytes = dir.read("exported/m_x.asm");
   const std::string asm_text(asm_bytes.begin(), asm_bytes.end());
@@ -469,12 +468,28 @@ TEST(CommandLine, EveryBoxHasItsFlagAndEveryFlagItsBox) {
     EXPECT_NE(ran.status, kExitUsage) << flag << ": " << ran.err;
   }
   // What is left is the command line's own: the scales, the dialogs' answers, the choices.
-  const std::set<std::string> own = {
-      "--help-all", "--red-scale", "--green-scale", "--blue-scale", "--wav", "--no-resample",
-      "--resample-rate", "--batch-palettes", "--batch-tilesets", "--strict",
-      "--tile-offset", "--tile-range", "--export-tile-palettes", "--export-unpacker",
-      "--label-prefix", "--export-properties", "--syntax", "--c-bank", "--map-stride",
-      "--depfile", "--prune", "--phony-targets"};
+  const std::set<std::string> own = {"--help-all",
+                                     "--red-scale",
+                                     "--green-scale",
+                                     "--blue-scale",
+                                     "--wav",
+                                     "--no-resample",
+                                     "--resample-rate",
+                                     "--batch-palettes",
+                                     "--batch-tilesets",
+                                     "--strict",
+                                     "--tile-offset",
+                                     "--tile-range",
+                                     "--export-tile-palettes",
+                                     "--export-unpacker",
+                                     "--label-prefix",
+                                     "--export-properties",
+                                     "--syntax",
+                                     "--c-bank",
+                                     "--map-stride",
+                                     "--depfile",
+                                     "--prune",
+                                     "--phony-targets"};
   EXPECT_EQ(flags, own);
 }
 
@@ -933,8 +948,9 @@ TEST(CommandLine, OptimizeWritesTheOptimizedFolder) {
   const Ran run = Pixolan(
       {"optimize", "--same-palette-redundancy", "--write-relocation-list", dir.path().string()});
   EXPECT_EQ(run.status, kExitDone);
-  EXPECT_EQ(run.err,
-            "pixolan: warning: c.gbm: 1 cell names no tile of the tileset and was kept as it was\n");
+  EXPECT_EQ(
+      run.err,
+      "pixolan: warning: c.gbm: 1 cell names no tile of the tileset and was kept as it was\n");
   EXPECT_NE(run.out.find("[optimization] maps are using 1/3 tiles\n"), std::string::npos)
       << run.out;
   for (const char* name : {"tiles.gbr", "a.gbm", "b.gbm", "c.gbm", "tile_relocation_list.txt"}) {

@@ -205,10 +205,8 @@ TEST(TextSyntax, SizesCountEveryRecordAndEveryDigit) {
 // writes them all.
 TEST(TextSyntax, OutputsWhoseLabelsWouldBeOneAreWrittenOnce) {
   // Without regard to case, also for a name that is not the first the run found (q is).
-  const std::vector<std::vector<std::string>> kGroups = {{"my-map", "my_map", "my.map"},
-                                                         {"1", "x1"},
-                                                         {"q"},
-                                                         {"w-1", "W_1"}};
+  const std::vector<std::vector<std::string>> kGroups = {
+      {"my-map", "my_map", "my.map"}, {"1", "x1"}, {"q"}, {"w-1", "W_1"}};
   for (const TextSyntax syntax : {TextSyntax::kRgbds, TextSyntax::kC, TextSyntax::kIsas}) {
     fixture::TempFolder dir;
     WriteFolder(dir);

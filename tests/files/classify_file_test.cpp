@@ -287,8 +287,8 @@ TEST_F(ClassifyFileTest, ScalesProgressRangesPastTheBarsSixteenBits) {
     std::size_t cells;
     std::uint16_t range;
   };
-  for (const Case c : {Case{65535, 65535}, Case{65536, 32768}, Case{65546, 32773},
-                       Case{1024 * 1024, 61680}}) {
+  for (const Case c :
+       {Case{65535, 65535}, Case{65536, 32768}, Case{65546, 32773}, Case{1024 * 1024, 61680}}) {
     std::vector<std::uint16_t> tiles(c.cells, 1);
     readout = {};
     EXPECT_EQ(Classify(fixture::MakeNewMap(fixture::NewMapOfTiles(tiles, "tiles.gbr"))),

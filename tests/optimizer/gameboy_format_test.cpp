@@ -104,7 +104,7 @@ TEST(GameBoyFormat, GivesEveryFlippedFormATileOfItsOwn) {
   }
   const std::optional<ColourPicture> tiles = RenderTileset(*optimized, "tiles.gbr", 16);
   ASSERT_TRUE(tiles);
-  EXPECT_EQ(tiles->width, 6u * 9u + 1u);  // six tiles in a row
+  EXPECT_EQ(tiles->width, 6u * 9u + 1u);               // six tiles in a row
   EXPECT_EQ(run.readout, "maps are using 6/6 tiles");  // what the tileset written holds
 }
 

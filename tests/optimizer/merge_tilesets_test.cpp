@@ -139,8 +139,7 @@ TEST(MergeTilesets, OneTilesetOfSharedAndMirroredTilesDrawsEveryMapAsBefore) {
 TEST(MergeTilesets, AnotherTilesetsPaletteKeepsItsOwnPlaceWhenFree) {
   fixture::TempFolder dir;
   fixture::MakeTileset(Set({Tile(0)}, {kGreys}, {0})).write(dir / "a.gbr");
-  fixture::MakeTileset(
-      Set({Tile(1), Tile(2)}, {kReds, kReds, kReds, kGreys, kGreens}, {4, 3}))
+  fixture::MakeTileset(Set({Tile(1), Tile(2)}, {kReds, kReds, kReds, kGreys, kGreens}, {4, 3}))
       .write(dir / "b.gbr");
   for (const char* name : {"a", "b"}) {
     fixture::MakeOldMap(fixture::OldMapOfTiles({0}, std::string(name) + ".gbr"))

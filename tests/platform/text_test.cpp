@@ -43,10 +43,23 @@ TEST(ParseNumber, TakesTheFormsGameDevelopersWrite) {
     std::optional<std::uint32_t> value;
   };
   const Case kCases[] = {
-      {"42", 42},       {"0x2A", 42},  {"0X2a", 42}, {"$2A", 42},       {"$2a", 42},
-      {"%101010", 42},  {"0", 0},      {"$ff", 255}, {"256", std::nullopt},
-      {"", std::nullopt}, {"$", std::nullopt}, {"0x", std::nullopt}, {"%102", std::nullopt},
-      {"-1", std::nullopt}, {"1e2", std::nullopt}, {"$1g", std::nullopt}, {" 4", std::nullopt},
+      {"42", 42},
+      {"0x2A", 42},
+      {"0X2a", 42},
+      {"$2A", 42},
+      {"$2a", 42},
+      {"%101010", 42},
+      {"0", 0},
+      {"$ff", 255},
+      {"256", std::nullopt},
+      {"", std::nullopt},
+      {"$", std::nullopt},
+      {"0x", std::nullopt},
+      {"%102", std::nullopt},
+      {"-1", std::nullopt},
+      {"1e2", std::nullopt},
+      {"$1g", std::nullopt},
+      {" 4", std::nullopt},
       {"99999999999999999999", std::nullopt},
   };
   for (const Case& c : kCases) {
