@@ -1,8 +1,32 @@
 #include "app/no_effect.h"
 
+#include <optional>
+#include <string>
+
 #include "platform/text.h"
 
 namespace pixolan {
+
+namespace {
+
+// Why a conversion box has no effect on the tilesets Merge Tilesets makes one, by their tile
+// size (the first one's); nothing when the size is not known or takes the conversion.
+std::optional<std::string> MergedTilesReason(Control id, const Controls& controls) {
+  if (!controls.checked(Control::kMergeTilesets) || controls.merged_tile_width() == 0) {
+    return std::nullopt;
+  }
+  const int w = controls.merged_tile_width(), h = controls.merged_tile_height();
+  if (id == Control::kConvertTo8x8 && w == 8 && h == 8) return "the tiles to merge are 8x8 already";
+  if (id == Control::kConvertToGameboyFormat && (w != 8 || h != 8)) {
+    return Format(
+        "the tiles to merge are %dx%d, not the original Game Boy's 8x8; merge them with "
+        "--convert-to-8x8 first, then convert the optimized folder",
+        w, h);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
 
 NoEffect WhyNoEffect(Control id, const Controls& controls, ScanOutcome outcome,
                      const Workspace& ws) {
@@ -16,21 +40,7 @@ NoEffect WhyNoEffect(Control id, const Controls& controls, ScanOutcome outcome,
     case ScanOutcome::kSeveralTilesets:
       // Merged, they are one tileset of the first one's tile size, which each conversion
       // takes or not.
-      if (controls.checked(Control::kMergeTilesets) && controls.merged_tile_width() != 0) {
-        const int w = controls.merged_tile_width(), h = controls.merged_tile_height();
-        if (id == Control::kConvertTo8x8 && w == 8 && h == 8) {
-          why.reason = "the tiles to merge are 8x8 already";
-          return why;
-        }
-        if (id == Control::kConvertToGameboyFormat && (w != 8 || h != 8)) {
-          why.reason = Format(
-              "the tiles to merge are %dx%d, not the original Game Boy's 8x8; merge them with "
-              "--convert-to-8x8 first, then convert the optimized folder",
-              w, h);
-          return why;
-        }
-      }
-      why.reason = "the folder holds several tilesets";
+      why.reason = MergedTilesReason(id, controls).value_or("the folder holds several tilesets");
       return why;
     case ScanOutcome::kNoValidMap:
     case ScanOutcome::kValidMaps:

@@ -845,25 +845,8 @@ int RunFitterizeCommand(const Request& request, std::ostream& out, std::ostream&
 namespace {
 
 // The commands, their flags and their help, filling request as they are parsed.
-void DescribeCommands(CLI::App& app, Request& request) {
-  app.allow_windows_style_options(false);  // -x and --name everywhere: /data is no option
-  // -V as the assembler toolchain's programs have it.
-  app.set_version_flag("-V,--version", VersionLine());
-  app.set_help_all_flag("--help-all", "Print the help of every command, with all their flags.");
-  app.require_subcommand(1);
-  const std::string footer =
-      "A run behaves as the window does when the same folder is chosen, the same boxes ticked "
-      "and the button pressed. Exit status: 0 done, 1 done but a message was shown or the "
-      "button was not available, 2 usage error.";
-  app.footer(footer);
-  app.add_flag("-q,--quiet", request.quiet, "Print nothing but errors.");
-  app.add_flag("-v,--verbose", request.verbose,
-               "Print every status text as it is set, in order, one block per change.");
-  // Before the command, as -q and -v go; each command that takes it lists it among its own.
-  app.add_flag("--strict", request.strict,
-               "End with status 1 also for a warning or for what the scan passed over, before "
-               "or after the command.");
-
+// The commands that scan a folder and press a button: their flags.
+void DescribeRunCommands(CLI::App& app, Request& request) {
   struct Command {
     const char* name;
     const char* help;
@@ -886,6 +869,9 @@ void DescribeCommands(CLI::App& app, Request& request) {
     if (name == "preview") AddPreviewOptions(*command, request);
     AddDepfileOptions(*command, request);
   }
+}
+
+void DescribeImport(CLI::App& app, Request& request) {
   CLI::App* import = app.add_subcommand(
       "import",
       "Make PNG pictures into FOLDER's tileset NAME.gbr and one map PICTURE.gbm each, with the "
@@ -914,6 +900,28 @@ void DescribeCommands(CLI::App& app, Request& request) {
       ->add_option("PICTURES", request.import_paths,
                    "The pictures (PNG files), then FOLDER, where the files go.")
       ->required();
+}
+
+void DescribeCommands(CLI::App& app, Request& request) {
+  app.allow_windows_style_options(false);  // -x and --name everywhere: /data is no option
+  // -V as the assembler toolchain's programs have it.
+  app.set_version_flag("-V,--version", VersionLine());
+  app.set_help_all_flag("--help-all", "Print the help of every command, with all their flags.");
+  app.require_subcommand(1);
+  const std::string footer =
+      "A run behaves as the window does when the same folder is chosen, the same boxes ticked "
+      "and the button pressed. Exit status: 0 done, 1 done but a message was shown or the "
+      "button was not available, 2 usage error.";
+  app.footer(footer);
+  app.add_flag("-q,--quiet", request.quiet, "Print nothing but errors.");
+  app.add_flag("-v,--verbose", request.verbose,
+               "Print every status text as it is set, in order, one block per change.");
+  // Before the command, as -q and -v go; each command that takes it lists it among its own.
+  app.add_flag("--strict", request.strict,
+               "End with status 1 also for a warning or for what the scan passed over, before "
+               "or after the command.");
+  DescribeRunCommands(app, request);
+  DescribeImport(app, request);
   CLI::App* fitterize = app.add_subcommand(
       "fitterize",
       "Press Fitterizer on FOLDER (not scanned): packs its .z80, .asm and .bin files into 16 KiB "
