@@ -325,75 +325,92 @@ void Session::start_preview_outputs() {
       lock_outputs(*preview_view_, run_outputs_->folder_name(kPreviewFolder), TextArea::kExport);
 }
 
-std::optional<DeviceReport> Session::check_on_device() {
-  if (!controls_.enabled(Control::kExport) || !working_folder_) return std::nullopt;
-  if (no_tileset("the device check")) return DeviceReport{};
-  // With the conversion to the original Game Boy's format ticked, the check proves it on that
-  // device: the maps converted as Optimize converts them with the boxes as they stand, then
-  // their 8-bit exports with the +$80 box's numbers.
+namespace {
+
+// The folder's copies in scratch optimized with the boxes choose sets, then the optimized
+// folder scanned and exported with exporting: the folder whose exported/ holds them, or
+// nothing. Their texts concern the scratch folder, no folder of the user's: shown nowhere.
+std::optional<Folder> OptimizeThenExport(const Folder& scratch,
+                                         const std::function<void(Controls&)>& choose,
+                                         const Options& exporting, Prompts& prompts) {
+  SilentReadout unseen;
+  auto ws = std::make_unique<Workspace>();
+  Controls controls = Controls::AtStart();
+  ScanResult scan = ScanFolder(scratch.path(), *ws, controls, unseen, prompts, {});
+  if (!scan.folder || !controls.enabled(Control::kOptimize)) return std::nullopt;
+  choose(controls);
+  const OptimizationReport optimized =
+      RunOptimization(controls.options(), *ws, *scan.folder, unseen, prompts, controls);
+  if (optimized.too_many_tiles) return std::nullopt;
+  std::optional<Folder> outputs = scratch.enter("optimized");
+  if (!outputs) return std::nullopt;
+  auto converted = std::make_unique<Workspace>();
+  Controls after = Controls::AtStart();
+  ScanResult rescan = ScanFolder(outputs->path(), *converted, after, unseen, prompts, {});
+  if (!rescan.folder) return std::nullopt;
+  ExportRun(exporting, *converted, *rescan.folder, unseen, prompts, after);
+  return rescan.folder;
+}
+
+// What the device check proves: with the conversion to the original Game Boy's format ticked,
+// that device (the maps converted as Optimize converts them with the boxes as they stand,
+// then their 8-bit exports with the +$80 box's numbers); else the Game Boy Color, from the
+// packed exports when the compact boxes are ticked.
+DeviceTarget TargetOf(const Controls& controls) {
+  const auto ticked = [&controls](Control id) {
+    return controls.enabled(id) && controls.checked(id);
+  };
   DeviceTarget target;
-  const auto ticked = [this](Control id) { return controls_.enabled(id) && controls_.checked(id); };
   if (ticked(Control::kConvertToGameboyFormat)) {
-    target = {DeviceModel::kOriginal, controls_.checked(Control::kAdd80ToTileNumbers)};
+    target = {DeviceModel::kOriginal, controls.checked(Control::kAdd80ToTileNumbers)};
   } else {
-    // With the compact boxes the ROM is made of the packed exports, unpacked on the device.
     target.packed_tiles = ticked(Control::kCompactTileset);
     target.packed_maps = ticked(Control::kCompactMaps);
   }
+  return target;
+}
+
+}  // namespace
+
+std::optional<Folder> Session::export_for_device(const Folder& scratch,
+                                                 const DeviceTarget& target) {
   // The exports the ROM is made of: binary tileset, palette and 16-bit rows with the
   // attributes apart (packed, 8-bit rows: a byte a cell of each, as video memory takes them),
   // at the default scales, whatever the other boxes say; larger tiles are cut to 8x8 first by
   // the optimizer, with no other option, in the scratch folder.
-  // Their texts concern the scratch folder, no folder of the user's: shown nowhere.
-  SilentReadout unseen;
-  ScratchPrompts scratch_prompts(prompts_);
-  const auto optimize_then_export = [this, &unseen, &scratch_prompts](
-                                        const Folder& scratch,
-                                        const std::function<void(Controls&)>& choose,
-                                        const Options& exporting) -> std::optional<Folder> {
-    Prompts& prompts = scratch_prompts;
-    auto ws = std::make_unique<Workspace>();
-    Controls controls = Controls::AtStart();
-    ScanResult scan = ScanFolder(scratch.path(), *ws, controls, unseen, prompts, {});
-    if (!scan.folder || !controls.enabled(Control::kOptimize)) return std::nullopt;
-    choose(controls);
-    const OptimizationReport optimized =
-        RunOptimization(controls.options(), *ws, *scan.folder, unseen, prompts, controls);
-    if (optimized.too_many_tiles) return std::nullopt;
-    std::optional<Folder> outputs = scratch.enter("optimized");
-    if (!outputs) return std::nullopt;
-    auto converted = std::make_unique<Workspace>();
-    Controls after = Controls::AtStart();
-    ScanResult rescan = ScanFolder(outputs->path(), *converted, after, unseen, prompts, {});
-    if (!rescan.folder) return std::nullopt;
-    ExportRun(exporting, *converted, *rescan.folder, unseen, prompts, after);
-    return rescan.folder;
-  };
-  const auto export_into = [&](const Folder& scratch) -> std::optional<Folder> {
-    Options options;
-    options.export_tileset = options.export_rows = true;
-    if (target.model == DeviceModel::kOriginal) {
-      options.map_8bit = true;
-      options.add_80_to_tile_numbers = target.add_80_to_tile_numbers;
-      // The boxes as the user set them: the scratch folder's copies scan as the folder did.
-      return optimize_then_export(
-          scratch, [this](Controls& c) { c = controls_; }, options);
-    }
-    options.export_palette = options.separate_attributes = true;
-    options.compact_tileset = target.packed_tiles;
-    options.compact_maps = target.packed_maps;
-    // Packed maps as the device takes them into video memory: a byte a cell each, the tile
-    // numbers and the attributes.
-    options.map_16bit = !target.packed_maps;
-    options.map_8bit = target.packed_maps;
-    if (workspace_->tile_width == 8 && workspace_->tile_height == 8) {
-      Controls controls = controls_;
-      Prompts& prompts = scratch_prompts;
-      ExportRun(options, *workspace_, scratch, unseen, prompts, controls);
-      return scratch;
-    }
-    return optimize_then_export(
-        scratch, [](Controls& c) { c.tick(Control::kConvertTo8x8); }, options);
+  ScratchPrompts prompts(prompts_);
+  Options options;
+  options.export_tileset = options.export_rows = true;
+  if (target.model == DeviceModel::kOriginal) {
+    options.map_8bit = true;
+    options.add_80_to_tile_numbers = target.add_80_to_tile_numbers;
+    // The boxes as the user set them: the scratch folder's copies scan as the folder did.
+    return OptimizeThenExport(
+        scratch, [this](Controls& c) { c = controls_; }, options, prompts);
+  }
+  options.export_palette = options.separate_attributes = true;
+  options.compact_tileset = target.packed_tiles;
+  options.compact_maps = target.packed_maps;
+  // Packed maps as the device takes them into video memory: a byte a cell each, the tile
+  // numbers and the attributes.
+  options.map_16bit = !target.packed_maps;
+  options.map_8bit = target.packed_maps;
+  if (workspace_->tile_width == 8 && workspace_->tile_height == 8) {
+    Controls controls = controls_;
+    SilentReadout unseen;
+    ExportRun(options, *workspace_, scratch, unseen, prompts, controls);
+    return scratch;
+  }
+  return OptimizeThenExport(
+      scratch, [](Controls& c) { c.tick(Control::kConvertTo8x8); }, options, prompts);
+}
+
+std::optional<DeviceReport> Session::check_on_device() {
+  if (!controls_.enabled(Control::kExport) || !working_folder_) return std::nullopt;
+  if (no_tileset("the device check")) return DeviceReport{};
+  const DeviceTarget target = TargetOf(controls_);
+  const auto export_into = [this, &target](const Folder& scratch) {
+    return export_for_device(scratch, target);
   };
   // After a preview, one run with it: a screen never replaces a picture the preview wrote.
   if (!run_outputs_) start_preview_outputs();

@@ -105,6 +105,9 @@ class Session {
   // Takes the lock of folder's output subfolder sub (made where missing) for a run that reports
   // in area, and removes the temporary outputs that killed runs left there.
   std::optional<FolderLock> lock_outputs(const Folder& folder, std::string_view sub, TextArea area);
+  // The exports of the device check made in its scratch folder (a copy of the working
+  // folder's sources) for target: the folder whose exported/ holds them, or nothing.
+  std::optional<Folder> export_for_device(const Folder& scratch, const DeviceTarget& target);
   // Where the outputs of usual are put elsewhere, if the command line said so.
   std::optional<OutputsElsewhere> elsewhere(std::string_view usual) const;
   // The working folder as the outputs of usual see it: with them elsewhere when so put.
