@@ -95,25 +95,58 @@ void Controls::tick(Control id) {
   apply_rule(id);
 }
 
+void Controls::same_palette_rule() {
+  Options& o = options_;
+  if (o.same_palette_redundancy) {
+    enable(Control::kDifferentPaletteRedundancy);
+    // The conversion to the original Game Boy's format would undo the flip redundancy.
+    if (!o.convert_to_gameboy_format) {
+      enable(Control::kHflipRedundancy);
+      enable(Control::kVflipRedundancy);
+    }
+  } else {
+    disable(Control::kDifferentPaletteRedundancy);
+    disable(Control::kHflipRedundancy);
+    disable(Control::kVflipRedundancy);
+    o.hflip_redundancy = false;
+    o.vflip_redundancy = false;
+    o.different_palette_redundancy = false;
+  }
+}
+
+void Controls::merge_rule() {
+  // A folder of several tilesets has none to optimize on its own: merged, they become one,
+  // which Optimize can then treat with every box of its own. Off, the boxes go; the button
+  // stays as the batch export left it, and says why it has nothing to optimize.
+  if (!options_.merge_tilesets) {
+    // Disabled, each keeps its value for when the merge is ticked again.
+    disable({Control::kSamePaletteRedundancy, Control::kDifferentPaletteRedundancy,
+             Control::kHflipRedundancy, Control::kVflipRedundancy, Control::kRemoveUnusedTiles,
+             Control::kWriteRelocationList, Control::kConvertTo8x8,
+             Control::kConvertToGameboyFormat});
+    return;
+  }
+  enable({Control::kOptimize, Control::kOptimizationGroup, Control::kOptimizationText,
+          Control::kSamePaletteRedundancy, Control::kRemoveUnusedTiles,
+          Control::kWriteRelocationList, Control::kConvertTo8x8,
+          Control::kConvertToGameboyFormat});
+  // Each conversion works on tiles of its own size: 8x8 to the original Game Boy's format,
+  // larger ones to 8x8.
+  if (merged_tile_width_ != 0) {
+    const bool eight = merged_tile_width_ == 8 && merged_tile_height_ == 8;
+    const Control idle = eight ? Control::kConvertTo8x8 : Control::kConvertToGameboyFormat;
+    set_checked(idle, false);
+    disable(idle);
+  }
+  apply_rule(Control::kSamePaletteRedundancy);
+  apply_rule(Control::kConvertToGameboyFormat);
+}
+
 void Controls::apply_rule(Control id) {
   Options& o = options_;
   switch (id) {
     case Control::kSamePaletteRedundancy:
-      if (o.same_palette_redundancy) {
-        enable(Control::kDifferentPaletteRedundancy);
-        // The conversion to the original Game Boy's format would undo the flip redundancy.
-        if (!o.convert_to_gameboy_format) {
-          enable(Control::kHflipRedundancy);
-          enable(Control::kVflipRedundancy);
-        }
-      } else {
-        disable(Control::kDifferentPaletteRedundancy);
-        disable(Control::kHflipRedundancy);
-        disable(Control::kVflipRedundancy);
-        o.hflip_redundancy = false;
-        o.vflip_redundancy = false;
-        o.different_palette_redundancy = false;
-      }
+      same_palette_rule();
       break;
     case Control::kConvertToGameboyFormat:
       // On, it clears and disables the flip redundancy, whose work it would undo: the original
@@ -125,35 +158,11 @@ void Controls::apply_rule(Control id) {
         disable(Control::kHflipRedundancy);
         disable(Control::kVflipRedundancy);
       } else {
-        apply_rule(Control::kSamePaletteRedundancy);
+        same_palette_rule();
       }
       break;
     case Control::kMergeTilesets:
-      // A folder of several tilesets has none to optimize on its own: merged, they become one,
-      // which Optimize can then treat with every box of its own. Off, the boxes go; the button
-      // stays as the batch export left it, and says why it has nothing to optimize.
-      if (o.merge_tilesets) {
-        enable({Control::kOptimize, Control::kOptimizationGroup, Control::kOptimizationText,
-                Control::kSamePaletteRedundancy, Control::kRemoveUnusedTiles,
-                Control::kWriteRelocationList, Control::kConvertTo8x8,
-                Control::kConvertToGameboyFormat});
-        // Each conversion works on tiles of its own size: 8x8 to the original Game Boy's
-        // format, larger ones to 8x8.
-        if (merged_tile_width_ != 0) {
-          const bool eight = merged_tile_width_ == 8 && merged_tile_height_ == 8;
-          const Control idle = eight ? Control::kConvertTo8x8 : Control::kConvertToGameboyFormat;
-          set_checked(idle, false);
-          disable(idle);
-        }
-        apply_rule(Control::kSamePaletteRedundancy);
-        apply_rule(Control::kConvertToGameboyFormat);
-      } else {
-        // Disabled, each keeps its value for when the merge is ticked again.
-        disable({Control::kSamePaletteRedundancy, Control::kDifferentPaletteRedundancy,
-                 Control::kHflipRedundancy, Control::kVflipRedundancy, Control::kRemoveUnusedTiles,
-                 Control::kWriteRelocationList, Control::kConvertTo8x8,
-                 Control::kConvertToGameboyFormat});
-      }
+      merge_rule();
       break;
     case Control::kMap8bit:
       o.map_16bit = !o.map_8bit;
@@ -168,17 +177,13 @@ void Controls::apply_rule(Control id) {
       o.isas_format = !o.binary_format;
       break;
     case Control::kExportRows:
-    case Control::kExportColumns:
-      if (!o.export_rows && !o.export_columns) {
-        o.add_80_to_tile_numbers = false;
-        o.separate_attributes = false;
-        disable(Control::kAdd80ToTileNumbers);
-        disable(Control::kSeparateAttributes);
-      } else {
-        enable(Control::kAdd80ToTileNumbers);
-        enable(Control::kSeparateAttributes);
-      }
+    case Control::kExportColumns: {
+      const bool maps = o.export_rows || o.export_columns;
+      if (!maps) o.add_80_to_tile_numbers = o.separate_attributes = false;
+      maps ? enable({Control::kAdd80ToTileNumbers, Control::kSeparateAttributes})
+           : disable({Control::kAdd80ToTileNumbers, Control::kSeparateAttributes});
       break;
+    }
     default:
       break;
   }

@@ -79,6 +79,10 @@ class Controls {
  private:
   Controls() = default;
   static std::size_t index(Control id);
+  // The rules of the boxes that gate others: the same palette box the other redundancy
+  // boxes, Merge Tilesets the whole optimization.
+  void same_palette_rule();
+  void merge_rule();
   static std::size_t scale_index(Control id);
 
   std::array<bool, kLastControl - kFirstControl + 1> enabled_{};
