@@ -22,8 +22,10 @@ void SetButtons(Controls& controls, bool on) {
   }
 }
 
-std::string UsingText(const Workspace& ws) {
-  return Format("maps are using %d/%d tiles", ws.used_count, ws.tile_count);
+// The optimization text a run ends with; added tiles (the flipped forms of a conversion to the
+// original Game Boy's format) count as tiles the tileset holds and the maps use.
+std::string UsingText(const Workspace& ws, int added) {
+  return Format("maps are using %d/%d tiles", ws.used_count + added, ws.tile_count + added);
 }
 
 void WriteRelocationList(const Workspace& ws, const std::array<std::int32_t, kMaxTiles>& used_copy,
@@ -80,6 +82,50 @@ std::string RelocationList(const Workspace& ws,
   return text;
 }
 
+namespace {
+
+// Whether the tiles and the flipped forms the maps use are more than the original Game Boy's
+// background holds; a box then says so, and nothing is written.
+bool TooManyForTheGameBoy(const Workspace& ws, const FlippedForms& forms, Prompts& prompts) {
+  const std::size_t tiles = static_cast<std::size_t>(ws.used_count) + forms.forms().size();
+  if (tiles <= kGameBoyTiles) return false;
+  prompts.message_box(
+      kTooManyTiles,
+      Format("the tileset would hold %d tiles and %d flipped forms the maps use, %d in all, more "
+             "than the 256 of the original Game Boy's background; nothing is written",
+             ws.used_count, static_cast<int>(forms.forms().size()), static_cast<int>(tiles)));
+  return true;
+}
+
+// Writes the optimized tileset and every map into optimized/, each announced; the maps whose
+// cells name no tile of the tileset go into report.
+void OptimizeFiles(const OptimizeJob& job, OptimizationReport& report) {
+  const Workspace& ws = job.ws;
+  Readout& readout = job.readout;
+  const std::string tileset_path =
+      JoinPath(job.outputs.folder_name(kOptimizedFolder), ws.tileset_name);
+  std::string text = Format("maps are using %d/%d tiles\r\noptimizing tileset: %s", ws.used_count,
+                            ws.tile_count, tileset_path.c_str());
+  if (job.split.converts()) {
+    text = Format("%s %dx%d->8x8 tiles", text.c_str(), ws.tile_width, ws.tile_height);
+  }
+  readout.set_text(TextArea::kOptimization, text);
+  readout.set_position(0);
+  OptimizeFile(job, tileset_path, ws.tileset_name, ws.tileset_file);
+
+  for (std::size_t k = 0; k < static_cast<std::size_t>(ws.map_count); ++k) {
+    const std::string path = JoinPath(job.outputs.folder_name(kOptimizedFolder), ws.map_names[k]);
+    readout.set_text(TextArea::kOptimization,
+                     Format("maps are using %d/%d tiles\r\noptimizing map: %s", ws.used_count,
+                            ws.tile_count, path.c_str()));
+    readout.set_position(0);
+    const std::uint64_t unknown = OptimizeFile(job, path, ws.map_names[k], ws.map_files[k]);
+    if (unknown > 0) report.unknown_cells.push_back({ws.map_names[k], unknown});
+  }
+}
+
+}  // namespace
+
 OptimizationReport RunOptimization(const Options& options, Workspace& ws, const Folder& folder,
                                    Readout& readout, Prompts& prompts, Controls& controls) {
   RunOutputs outputs(folder, prompts);
@@ -122,53 +168,17 @@ OptimizationReport RunOptimization(const Options& options, Workspace& ws, const 
   std::optional<FlippedForms> forms;
   if (options.convert_to_gameboy_format && !job->split.converts()) {
     forms = CollectFlippedForms(*job);
-    const std::size_t tiles = static_cast<std::size_t>(ws.used_count) + forms->forms().size();
-    if (tiles > kGameBoyTiles) {
-      prompts.message_box(
-          kTooManyTiles,
-          Format("the tileset would hold %d tiles and %d flipped forms the maps use, %d in all, "
-                 "more than the 256 of the original Game Boy's background; nothing is written",
-                 ws.used_count, static_cast<int>(forms->forms().size()), static_cast<int>(tiles)));
-      ws.tile_used = used_copy;
-      SetButtons(controls, true);
-      readout.set_text(TextArea::kOptimization, UsingText(ws));
-      report.too_many_tiles = true;
-      return report;
-    }
+    report.too_many_tiles = TooManyForTheGameBoy(ws, *forms, prompts);
     job->forms = &*forms;
   }
-
-  const std::string tileset_path = JoinPath(outputs.folder_name(kOptimizedFolder), ws.tileset_name);
-  std::string text = Format("maps are using %d/%d tiles\r\noptimizing tileset: %s", ws.used_count,
-                            ws.tile_count, tileset_path.c_str());
-  if (job->split.converts()) {
-    text = Format("%s %dx%d->8x8 tiles", text.c_str(), ws.tile_width, ws.tile_height);
-  }
-  readout.set_text(TextArea::kOptimization, text);
-  readout.set_position(0);
-  OptimizeFile(*job, tileset_path, ws.tileset_name, ws.tileset_file);
-
-  for (std::size_t k = 0; k < static_cast<std::size_t>(ws.map_count); ++k) {
-    const std::string path = JoinPath(outputs.folder_name(kOptimizedFolder), ws.map_names[k]);
-    readout.set_text(TextArea::kOptimization,
-                     Format("maps are using %d/%d tiles\r\noptimizing map: %s", ws.used_count,
-                            ws.tile_count, path.c_str()));
-    readout.set_position(0);
-    const std::uint64_t unknown = OptimizeFile(*job, path, ws.map_names[k], ws.map_files[k]);
-    if (unknown > 0) report.unknown_cells.push_back({ws.map_names[k], unknown});
-  }
+  if (!report.too_many_tiles) OptimizeFiles(*job, report);
 
   ws.tile_used = used_copy;
   SetButtons(controls, true);
-  if (forms) {
-    // The converted tileset holds every flipped form beside the tiles, and the maps use them:
-    // counted as written.
-    const int added = static_cast<int>(forms->forms().size());
-    readout.set_text(TextArea::kOptimization, Format("maps are using %d/%d tiles",
-                                                     ws.used_count + added, ws.tile_count + added));
-  } else {
-    readout.set_text(TextArea::kOptimization, UsingText(ws));
-  }
+  // The converted tileset holds every flipped form beside the tiles, and the maps use them:
+  // counted as written.
+  const int added = forms && !report.too_many_tiles ? static_cast<int>(forms->forms().size()) : 0;
+  readout.set_text(TextArea::kOptimization, UsingText(ws, added));
   readout.set_position(0);
   return report;
 }
