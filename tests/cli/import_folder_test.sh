@@ -8,6 +8,8 @@ pixolan="$1"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 fail() { echo "$*"; exit 1; }
+# shellcheck source=lock_holder.sh
+. "$(dirname "$0")/lock_holder.sh"
 sums() { (cd "$1" && find . -type f -exec md5sum {} + | sort); }
 leftovers() { find "$1" -name '.*.tmp' -o -name 'pixolan-*' -type d | sort; }
 
@@ -53,16 +55,7 @@ done
 # 3. A folder reached through a link: the import waits for the holder of the folder's lock.
 mkdir "$work/real"
 ln -s "$work/real" "$work/linked"
-flock "$work/real" sh -c ": >'$work/held'; sleep 1.5" &
-holder=$!
-for _ in $(seq 500); do [ -e "$work/held" ] && break; sleep 0.01; done
-[ -e "$work/held" ] || fail "the lock's holder never took it"
-"$pixolan" -q import "$work/small.png" "$work/linked" &
-pid=$!
-sleep 0.6
-kill -0 "$pid" 2>/dev/null || fail "the import through a link did not wait for the lock's holder"
-[ ! -e "$work/real/small.gbr" ] || fail "the import wrote while another held the folder"
-wait "$holder"
-wait "$pid" || fail "the import that waited ended with $?"
-[ -f "$work/real/small.gbr" ] || fail "the import that waited wrote nothing"
+hold_lock "$work/real" 1.5
+waits_for_holder "the import through a link" "$work/real/small.gbr" \
+  "$pixolan" -q import "$work/small.png" "$work/linked"
 echo "ok"

@@ -12,6 +12,8 @@ example="$2"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 fail() { echo "$*"; exit 1; }
+# shellcheck source=lock_holder.sh
+. "$(dirname "$0")/lock_holder.sh"
 leftovers() { find "$1" -name '.*.tmp' -o -name 'pixolan-*' -type d | sort; }
 
 # A wave of 48 MB, whose text sample takes long enough to be cut short.
@@ -84,18 +86,10 @@ rm -f "$work/w/long.wav"
 : >"$work/w/exported/.tiles_tileset.bin.4242-0.tmp"
 echo mine >"$work/w/exported/.notes.txt.4242-7.tmp"
 rm -f "$work/w/exported/tiles_tileset.bin"
-flock "$work/w/exported" sh -c ": >'$work/held'; sleep 2" &
-holder=$!
-for _ in $(seq 500); do [ -e "$work/held" ] && break; sleep 0.01; done
-[ -e "$work/held" ] || fail "the lock's holder never took it"
-"$pixolan" -v export --export-tileset --binary-format "$work/w" >"$work/said" 2>&1 &
-pid=$!
-sleep 0.6
-kill -0 "$pid" 2>/dev/null || fail "the export did not wait for the lock's holder"
-[ ! -e "$work/w/exported/tiles_tileset.bin" ] || fail "the export wrote while another held the folder"
-wait "$holder"
-wait "$pid" || fail "the export that waited ended with $?"
-[ -f "$work/w/exported/tiles_tileset.bin" ] || fail "the export that waited wrote nothing"
+hold_lock "$work/w/exported" 2
+waits_for_holder "the export" "$work/w/exported/tiles_tileset.bin" \
+  sh -c '"$0" -v export --export-tileset --binary-format "$1" >"$2" 2>&1' \
+  "$pixolan" "$work/w" "$work/said"
 [ "$(leftovers "$work/w/exported")" = "$work/w/exported/.notes.txt.4242-7.tmp" ] ||
   fail "the temporaries left are: $(leftovers "$work/w/exported")"
 [ "$(cat "$work/w/exported/.notes.txt.4242-7.tmp")" = mine ] || fail "a file not ours was changed"
@@ -105,32 +99,15 @@ rm "$work/w/exported/.notes.txt.4242-7.tmp"
 
 # 3b. The same lock holds an output folder of -o: a run into it waits for the holder.
 mkdir -p "$work/out"
-flock "$work/out" sh -c ": >'$work/held-out'; sleep 2" &
-holder=$!
-for _ in $(seq 500); do [ -e "$work/held-out" ] && break; sleep 0.01; done
-[ -e "$work/held-out" ] || fail "the lock's holder of -o's folder never took it"
-"$pixolan" -q export --export-tileset --binary-format -o "$work/out" "$work/w" &
-pid=$!
-sleep 0.6
-kill -0 "$pid" 2>/dev/null || fail "the export into -o's folder did not wait for its holder"
-[ ! -e "$work/out/tiles_tileset.bin" ] || fail "the export wrote into -o's folder while held"
-wait "$holder"
-wait "$pid" || fail "the export into -o's folder that waited ended with $?"
-[ -f "$work/out/tiles_tileset.bin" ] || fail "the export into -o's folder wrote nothing"
+hold_lock "$work/out" 2
+waits_for_holder "the export into -o's folder" "$work/out/tiles_tileset.bin" \
+  "$pixolan" -q export --export-tileset --binary-format -o "$work/out" "$work/w"
 
 # 3c. A holder of a shared lock keeps a run out as well: the run's lock is exclusive.
-flock -s "$work/out" sh -c ": >'$work/held-shared'; sleep 1.5" &
-holder=$!
-for _ in $(seq 500); do [ -e "$work/held-shared" ] && break; sleep 0.01; done
-[ -e "$work/held-shared" ] || fail "the shared lock's holder never took it"
 rm -f "$work/out/tiles_tileset.bin"
-"$pixolan" -q export --export-tileset --binary-format -o "$work/out" "$work/w" &
-pid=$!
-sleep 0.6
-kill -0 "$pid" 2>/dev/null || fail "the export did not wait for a shared lock's holder"
-[ ! -e "$work/out/tiles_tileset.bin" ] || fail "the export wrote while a shared lock was held"
-wait "$holder"
-wait "$pid" || fail "the export that waited for a shared lock ended with $?"
+hold_lock -s "$work/out" 1.5
+waits_for_holder "the export past a shared lock" "$work/out/tiles_tileset.bin" \
+  "$pixolan" -q export --export-tileset --binary-format -o "$work/out" "$work/w"
 
 # 4. A write the system refuses: the file size limit, with SIGXFSZ as the shell leaves it, fails
 # as a full disk fails, and the run cleans up after it.
