@@ -103,6 +103,41 @@ void CollectMaps(const Folder& folder, Workspace& ws, Readout& readout, Prompts&
   }
 }
 
+// The buttons and boxes of a folder with one valid tileset, each by the rule of what it needs:
+// maps to pack, tiles of the size a conversion works on.
+void EnableTheRuns(const Workspace& ws, Controls& controls) {
+  controls.enable({Control::kOptimize, Control::kOptimizationGroup, Control::kSamePaletteRedundancy,
+                   Control::kDifferentPaletteRedundancy, Control::kHflipRedundancy,
+                   Control::kVflipRedundancy, Control::kWriteRelocationList});
+  if (ws.tile_width == 8 && ws.tile_height == 8) {
+    controls.set_checked(Control::kConvertTo8x8, false);
+  } else {
+    controls.enable(Control::kConvertTo8x8);
+  }
+  controls.enable({Control::kExport, Control::kExportGroup, Control::kExportPalette,
+                   Control::kExportTileset, Control::kCompactTileset});
+  // Packed maps need maps to pack.
+  if (ws.map_count > 0) {
+    controls.enable(Control::kCompactMaps);
+  } else {
+    controls.set_checked(Control::kCompactMaps, false);
+  }
+
+  // The conversion to the original Game Boy's format works on 8x8 tiles, the handheld's own; a
+  // larger tileset is cut to 8x8 by Optimize first.
+  if (controls.enabled(Control::kOptimize) && ws.tile_width == 8 && ws.tile_height == 8) {
+    controls.enable(Control::kConvertToGameboyFormat);
+  } else {
+    controls.set_checked(Control::kConvertToGameboyFormat, false);
+    controls.disable(Control::kConvertToGameboyFormat);
+  }
+  controls.apply_rule(Control::kConvertToGameboyFormat);
+  controls.apply_rule(Control::kSamePaletteRedundancy);
+  controls.apply_rule(Control::kMap16bit);
+  controls.apply_rule(Control::kExportRows);
+  controls.apply_rule(Control::kExportColumns);
+}
+
 // What the scan enables and reports once the folder's one tileset has been loaded.
 ScanOutcome ReportTileset(Workspace& ws, Controls& controls, Readout& readout) {
   ScanOutcome outcome;
@@ -134,36 +169,7 @@ ScanOutcome ReportTileset(Workspace& ws, Controls& controls, Readout& readout) {
     outcome = ScanOutcome::kNoValidMap;
   }
 
-  controls.enable({Control::kOptimize, Control::kOptimizationGroup, Control::kSamePaletteRedundancy,
-                   Control::kDifferentPaletteRedundancy, Control::kHflipRedundancy,
-                   Control::kVflipRedundancy, Control::kWriteRelocationList});
-  if (ws.tile_width == 8 && ws.tile_height == 8) {
-    controls.set_checked(Control::kConvertTo8x8, false);
-  } else {
-    controls.enable(Control::kConvertTo8x8);
-  }
-  controls.enable({Control::kExport, Control::kExportGroup, Control::kExportPalette,
-                   Control::kExportTileset, Control::kCompactTileset});
-  // Packed maps need maps to pack.
-  if (ws.map_count > 0) {
-    controls.enable(Control::kCompactMaps);
-  } else {
-    controls.set_checked(Control::kCompactMaps, false);
-  }
-
-  // The conversion to the original Game Boy's format works on 8x8 tiles, the handheld's own; a
-  // larger tileset is cut to 8x8 by Optimize first.
-  if (controls.enabled(Control::kOptimize) && ws.tile_width == 8 && ws.tile_height == 8) {
-    controls.enable(Control::kConvertToGameboyFormat);
-  } else {
-    controls.set_checked(Control::kConvertToGameboyFormat, false);
-    controls.disable(Control::kConvertToGameboyFormat);
-  }
-  controls.apply_rule(Control::kConvertToGameboyFormat);
-  controls.apply_rule(Control::kSamePaletteRedundancy);
-  controls.apply_rule(Control::kMap16bit);
-  controls.apply_rule(Control::kExportRows);
-  controls.apply_rule(Control::kExportColumns);
+  EnableTheRuns(ws, controls);
   return outcome;
 }
 
