@@ -11,9 +11,9 @@
 #include "app/no_effect.h"
 #include "app/title.h"
 #include "cli/depfile.h"
-#include "cli/warnings.h"
 #include "cli/terminal_prompts.h"
 #include "cli/terminal_readout.h"
+#include "cli/warnings.h"
 #include "cli/wrapped_help.h"
 #include "platform/desktop.h"
 #include "platform/folder.h"
@@ -210,7 +210,6 @@ std::optional<SampleOptions> SampleAnswer(const Request& request, std::ostream& 
   return answer;
 }
 
-
 void WarnOfOptimization(const OptimizationReport& report, const Workspace& ws, Warnings& warnings) {
   if (report.conversion_skipped) {
     warnings.no_effect("--convert-to-8x8", Format("the tiles are %dx%d, not whole multiples of 8",
@@ -345,41 +344,42 @@ bool Ticked(const Request& request, Control id) {
   return false;
 }
 
-// The flags that exclude each other: false after the usage error is said.
+// The flags that exclude each other: false after each usage error is said.
 bool FlagsAgree(const Request& request, std::ostream& err) {
+  bool agree = true;
   if (Ticked(request, Control::kMap8bit) && Ticked(request, Control::kMap16bit)) {
     err << "pixolan: --map-8bit and --map-16bit exclude each other\n";
-    return false;
+    agree = false;
   }
   if (request.syntax && Ticked(request, Control::kBinaryFormat)) {
     err << "pixolan: --syntax and --binary-format exclude each other\n";
-    return false;
+    agree = false;
   }
   if (Ticked(request, Control::kIsasFormat) && Ticked(request, Control::kBinaryFormat)) {
     err << "pixolan: --isas-format and --binary-format exclude each other\n";
-    return false;
+    agree = false;
   }
   if (request.c_bank && request.syntax != "c") {
     err << "pixolan: --c-bank goes with --syntax c\n";
-    return false;
+    agree = false;
   }
   if (request.tile_offset && Ticked(request, Control::kAdd80ToTileNumbers)) {
     err << "pixolan: --tile-offset and --add-80-to-tile-numbers exclude each other "
            "(--add-80-to-tile-numbers is --tile-offset 128)\n";
-    return false;
+    agree = false;
   }
   if (request.depfile && request.depfile->empty()) {
     err << "pixolan: --depfile: give the name of the file to write\n";
-    return false;
+    agree = false;
   }
   if (request.c_bank == 0) {
     // Bank 0 is the fixed bank: data there needs no pragma, and the pragma would not put it
     // there but in RAM.
     err << "pixolan: --c-bank 0: bank 0 is the fixed bank, which needs no pragma; leave "
            "--c-bank out\n";
-    return false;
+    agree = false;
   }
-  return true;
+  return agree;
 }
 
 // The output folder of -o, as written less a trailing separator (a root keeps its own).
@@ -415,9 +415,10 @@ std::optional<int> SetOutputFolder(const Request& request, Session& session, std
   return std::nullopt;
 }
 
-// Ticks the boxes, sets the syntax and types the scales as the request says: false after a
-// usage error for a scale the edit refuses.
+// Ticks the boxes, sets the syntax and types the scales as the request says: false after the
+// usage error of each text or scale that is refused, the others taken.
 bool ApplyRequest(const Request& request, Controls& controls, std::ostream& err) {
+  bool taken = true;
   for (std::size_t i = 0; i < CheckBoxes().size(); ++i) {
     if (request.ticked[i]) controls.tick(CheckBoxes()[i].id);
   }
@@ -439,34 +440,37 @@ bool ApplyRequest(const Request& request, Controls& controls, std::ostream& err)
     if (!ValidLabelPrefix(p)) {
       err << "pixolan: --label-prefix " << Escaped(p)
           << ": give letters, digits and underscores, not a digit first\n";
-      return false;
+      taken = false;
+    } else {
+      controls.set_label_prefix(p);
     }
-    controls.set_label_prefix(p);
   }
   if (request.map_stride) {
     const std::optional<std::uint32_t> stride = ParseMapStride(*request.map_stride);
     if (!stride) {
       err << "pixolan: --map-stride " << Escaped(*request.map_stride) << ": give a number of 1 to "
           << kMostMapStride << '\n';
-      return false;
+      taken = false;
+    } else {
+      controls.set_map_stride(*stride);
     }
-    controls.set_map_stride(*stride);
   }
   if (request.tile_range) {
     const std::optional<Options::TileRange> range = ParseTileRange(*request.tile_range);
     if (!range) {
       err << "pixolan: --tile-range " << Escaped(*request.tile_range)
           << ": give FIRST-LAST, two tile numbers of 0 to 65535, FIRST no more than LAST\n";
-      return false;
+      taken = false;
+    } else {
+      controls.set_tile_range(range);
     }
-    controls.set_tile_range(range);
   }
   for (std::size_t i = 0; i < ScaleEdits().size(); ++i) {
     if (request.scales[i] && !ApplyScale(controls, ScaleEdits()[i].id, *request.scales[i], err)) {
-      return false;
+      taken = false;
     }
   }
-  return true;
+  return taken;
 }
 
 // The ticked flags that the scan left without effect, and why.
@@ -578,20 +582,31 @@ bool PressButton(const std::string& command, const Request& request, Session& se
   return true;  // scan: no button
 }
 
+// Ends a command line whose usage errors were said, one a line: the one hint after them all.
+int UsageError(std::string_view command, std::ostream& err) {
+  err << "Run 'pixolan " << command << " --help' for usage.\n";
+  return kExitUsage;
+}
+
 int RunScanCommand(const std::string& command, const Request& request, std::ostream& out,
                    std::ostream& err, bool draw_progress) {
-  if (!FlagsAgree(request, err)) return kExitUsage;
+  // Every usage error of the command line is said before it ends, not the first alone.
+  bool usage = FlagsAgree(request, err);
   const std::optional<SampleOptions> samples = SampleAnswer(request, err);
-  if (!samples) return kExitUsage;
+  usage = usage && samples;
   const std::int64_t started = FileClockNow();
 
   TerminalReadout readout(out, err, draw_progress && !request.quiet, request.verbose);
-  TerminalPrompts prompts(err, {request.batch_palettes, request.batch_tilesets}, *samples,
+  TerminalPrompts prompts(err, {request.batch_palettes, request.batch_tilesets},
+                          samples.value_or(SampleOptions{}),
                           [&readout] { readout.clear_progress(); });
   Session session(readout, prompts);
-  if (!ApplyRequest(request, session.controls(), err)) return kExitUsage;
+  if (!ApplyRequest(request, session.controls(), err)) usage = false;
+  if (!usage) return UsageError(command, err);
   session.set_prune(request.prune);
-  if (const std::optional<int> status = SetOutputFolder(request, session, err)) return *status;
+  if (const std::optional<int> status = SetOutputFolder(request, session, err)) {
+    return *status == kExitUsage ? UsageError(command, err) : *status;
+  }
 
   const ScanOutcome outcome = session.scan(AbsolutePath(request.folder));
   readout.clear_progress();
@@ -640,17 +655,19 @@ TileSize ParseTileSize(const std::string& text) {
 
 int RunImportCommand(const Request& request, std::ostream& out, std::ostream& err,
                      bool draw_progress) {
+  bool usage = true;
   if (request.import_paths.size() < 2) {
     err << "pixolan import: give one picture at least, and the folder last\n";
-    return kExitUsage;
+    usage = false;
   }
   if (request.import_name && (request.import_name->empty() ||
                               request.import_name->find_first_of("/\\") != std::string::npos ||
                               HoldsControlCharacter(*request.import_name))) {
     err << "pixolan import: --name " << Escaped(*request.import_name)
         << ": give a file name, no folder\n";
-    return kExitUsage;
+    usage = false;
   }
+  if (!usage) return UsageError("import", err);
   TerminalReadout readout(out, err, draw_progress && !request.quiet, request.verbose);
   TerminalPrompts prompts(err, {}, {}, [&readout] { readout.clear_progress(); });
   Session session(readout, prompts);

@@ -115,6 +115,8 @@ TEST(CommandLine, RefusesUsageErrors) {
   TempFolder dir;
   const std::string folder = dir.path().string();
   const std::string help = "\nRun 'pixolan --help' for usage.\n";
+  const std::string scan_help = "\nRun 'pixolan scan --help' for usage.\n";
+  const std::string export_help = "\nRun 'pixolan export --help' for usage.\n";
   struct Case {
     std::vector<std::string> args;
     std::string err;
@@ -133,22 +135,29 @@ TEST(CommandLine, RefusesUsageErrors) {
        "pixolan: fitterize: --dmg is no flag of this command (a flag of import)\nRun 'pixolan "
        "fitterize --help' for usage.\n"},
       {{"scan", "--map-8bit", "--map-16bit", folder},
-       "pixolan: --map-8bit and --map-16bit exclude each other\n"},
+       "pixolan: --map-8bit and --map-16bit exclude each other" + scan_help},
       {{"scan", "--isas-format", "--binary-format", folder},
-       "pixolan: --isas-format and --binary-format exclude each other\n"},
+       "pixolan: --isas-format and --binary-format exclude each other" + scan_help},
       {{"scan", "--red-scale", "20", folder},
-       "pixolan: --red-scale 20: Please enter a number between 0 and 16.\n"},
+       "pixolan: --red-scale 20: Please enter a number between 0 and 16." + scan_help},
       {{"scan", "--resample-rate", "50000", folder},
-       "pixolan: --resample-rate 50000: Please enter a number between 0 and 48000.\n"},
+       "pixolan: --resample-rate 50000: Please enter a number between 0 and 48000." + scan_help},
       {{"scan", "--resample-rate", "-1", folder},
-       "pixolan: --resample-rate -1: Please enter a number between 0 and 48000.\n"},
+       "pixolan: --resample-rate -1: Please enter a number between 0 and 48000." + scan_help},
+      // Every usage error of one command line is said, then the one hint.
+      {{"scan", "--map-8bit", "--map-16bit", "--red-scale", "20", "--label-prefix", "1x", folder},
+       "pixolan: --map-8bit and --map-16bit exclude each other\npixolan: --label-prefix 1x: give "
+       "letters, digits and underscores, not a digit first\npixolan: --red-scale 20: Please "
+       "enter a number between 0 and 16." +
+           scan_help},
       {{"frobnicate", folder}, "pixolan: unknown command 'frobnicate'" + help},
-      {{"export", "--c-bank", "2", folder}, "pixolan: --c-bank goes with --syntax c\n"},
+      {{"export", "--c-bank", "2", folder}, "pixolan: --c-bank goes with --syntax c" + export_help},
       {{"export", "--syntax", "rgbds", "--c-bank", "3", folder},
-       "pixolan: --c-bank goes with --syntax c\n"},
+       "pixolan: --c-bank goes with --syntax c" + export_help},
       {{"export", "--syntax", "c", "--c-bank", "0", folder},
        "pixolan: --c-bank 0: bank 0 is the fixed bank, which needs no pragma; leave --c-bank "
-       "out\n"},
+       "out" +
+           export_help},
       {{"gui"}, "pixolan gui: this program was built without the window\n"},
   };
   for (const Case& c : kCases) {
@@ -716,7 +725,8 @@ TEST(CommandLine, TileOffsetAddsToEveryTileByteOfAMap) {
   EXPECT_EQ(both.status, kExitUsage);
   EXPECT_EQ(both.err,
             "pixolan: --tile-offset and --add-80-to-tile-numbers exclude each other "
-            "(--add-80-to-tile-numbers is --tile-offset 128)\n");
+            "(--add-80-to-tile-numbers is --tile-offset 128)\nRun 'pixolan export --help' for "
+            "usage.\n");
 }
 
 // --tile-range: the tileset export holds those tiles alone, as the 2bpp format gives them (a
@@ -756,7 +766,7 @@ TEST(CommandLine, TileRangeExportsThoseTilesAlone) {
     EXPECT_EQ(refused.status, kExitUsage) << bad;
     EXPECT_EQ(refused.err, std::string("pixolan: --tile-range ") + bad +
                                ": give FIRST-LAST, two tile numbers of 0 to 65535, FIRST no more "
-                               "than LAST\n");
+                               "than LAST\nRun 'pixolan export --help' for usage.\n");
   }
 }
 
