@@ -361,62 +361,58 @@ void MainWindow::dropEvent(QDropEvent* event) {
   scan(urls.front().toLocalFile());  // the first item only
 }
 
+void MainWindow::add_menu_entries(QMenu& menu, const std::vector<MenuEntry>& entries) {
+  for (const MenuEntry& e : entries) {
+    if (e.action == MenuAction::kSeparator) {
+      menu.addSeparator();
+      continue;
+    }
+    if (e.action == MenuAction::kSubmenu) {
+      add_menu_entries(*menu.addMenu(ToQt(e.caption)), e.entries);
+      continue;
+    }
+    QAction* action = menu.addAction(ToQt(e.caption));
+    action->setEnabled(e.enabled);
+    action->setCheckable(e.checkable);
+    action->setChecked(e.checked);
+    // Help and the About box open once the menu has closed; the rest as it is chosen.
+    if (e.action == MenuAction::kWhatsThis) action->setData(QStringLiteral("whats_this"));
+    if (e.action == MenuAction::kAbout) action->setData(QStringLiteral("about"));
+    connect(action, &QAction::triggered, this, [this, e] { carry_out(e); });
+  }
+}
+
+void MainWindow::carry_out(const MenuEntry& entry) {
+  if (ChooseInSession(*session_, entry, *prompts_)) return;
+  switch (entry.action) {
+    case MenuAction::kOpenOutputFolder:
+      if (const auto& folder = session_->last_outputs()) open_folder_(ToQt(*folder));
+      break;
+    case MenuAction::kPreview: {
+      std::optional<PreviewReport> report;
+      run([this, &report] { report = session_->preview(false); });
+      if (report && !report->written.empty() && session_->last_outputs()) {
+        open_folder_(ToQt(*session_->last_outputs()));
+      }
+      break;
+    }
+    case MenuAction::kImportPicture:
+      import_pictures();
+      break;
+    case MenuAction::kScanOptimized:
+      if (const std::optional<std::string> folder = session_->optimized_folder()) {
+        scan(ToQt(*folder));
+      }
+      break;
+    default:
+      break;
+  }
+}
+
 std::unique_ptr<QMenu> MainWindow::context_menu() {
   // Where the window manager owns the system menu, the About entry lives here.
   auto menu = std::make_unique<QMenu>(this);
-  const Options& options = session_->controls().options();
-  // The template has no room for the text syntax: it is chosen here, for this run of the
-  // program only, as every setting. Binary Format writes no text: no syntax to choose then.
-  QMenu* syntax = menu->addMenu(ToQt(kSyntaxMenuCaption));
-  for (const auto& [value, caption] : SyntaxEntries()) {
-    QAction* entry = syntax->addAction(ToQt(caption));
-    entry->setCheckable(true);
-    entry->setChecked(options.text_syntax == value);
-    entry->setEnabled(SyntaxChoosable(options));
-    connect(entry, &QAction::triggered, this,
-            [this, value = value] { session_->controls().set_text_syntax(value); });
-  }
-  // The choices of a game's own layout, as the command line's flags of the same names.
-  QMenu* choices = menu->addMenu(ToQt(kExportChoicesMenuCaption));
-  for (const ExportChoiceEntry& e : ExportChoiceEntries()) {
-    QAction* entry = choices->addAction(ToQt(e.caption));
-    if (e.question.empty()) {
-      entry->setCheckable(true);
-      entry->setChecked(ChoiceOn(options, e.choice));
-    }
-    connect(entry, &QAction::triggered, this,
-            [this, choice = e.choice] { ChooseInMenu(session_->controls(), choice, *prompts_); });
-  }
-  // What a user does next with the outputs.
-  menu->addSeparator();
-  QAction* open = menu->addAction(ToQt(kOpenOutputFolderCaption));
-  open->setEnabled(session_->last_outputs().has_value());
-  connect(open, &QAction::triggered, this, [this] {
-    if (const auto& folder = session_->last_outputs()) open_folder_(ToQt(*folder));
-  });
-  QAction* preview = menu->addAction(ToQt(kPreviewEntryCaption));
-  // Wherever Export could run there is a tileset to draw.
-  preview->setEnabled(session_->controls().enabled(Control::kExport));
-  connect(preview, &QAction::triggered, this, [this] {
-    std::optional<PreviewReport> report;
-    run([this, &report] { report = session_->preview(false); });
-    if (report && !report->written.empty() && session_->last_outputs()) {
-      open_folder_(ToQt(*session_->last_outputs()));
-    }
-  });
-  // Pictures made into the working folder's tileset and maps, which the scan then finds.
-  QAction* import = menu->addAction(ToQt(kImportPictureCaption));
-  import->setEnabled(session_->working_folder().has_value());
-  connect(import, &QAction::triggered, this, [this] { import_pictures(); });
-  QAction* optimized = menu->addAction(ToQt(kScanOptimizedCaption));
-  const std::optional<std::string> optimized_folder = session_->optimized_folder();
-  optimized->setEnabled(optimized_folder.has_value());
-  connect(optimized, &QAction::triggered, this, [this, optimized_folder] {
-    if (optimized_folder) scan(ToQt(*optimized_folder));
-  });
-  menu->addSeparator();
-  menu->addAction(QStringLiteral("What's &This?\tShift+F1"))->setData(QStringLiteral("whats_this"));
-  menu->addAction(ToQt(kAboutEntryCaption))->setData(QStringLiteral("about"));
+  add_menu_entries(*menu, ContextMenuOf(*session_));
   return menu;
 }
 

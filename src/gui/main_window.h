@@ -17,6 +17,7 @@
 #include "app/prompts.h"
 #include "app/window_template.h"
 #include "gui/gui_readout.h"
+#include "session/context_menu.h"
 #include "session/session.h"
 
 class QCheckBox;
@@ -76,6 +77,9 @@ class MainWindow : public QDialog {
   bool nativeEvent(const QByteArray& type, void* message, qintptr* result) override;
 
  private:
+  // The context menu's entries drawn into menu, each carrying itself out when chosen.
+  void add_menu_entries(QMenu& menu, const std::vector<MenuEntry>& entries);
+  void carry_out(const MenuEntry& entry);
   // Drops the mouse, keys and drops that reach the window during a run.
   class InputDropper : public QObject {
    public:

@@ -30,16 +30,9 @@ std::wstring ClassOf(HWND control) {
 constexpr unsigned kAboutCommand = 16;
 // Posted to the window once it shows: scan the folder of the command line.
 constexpr UINT kScanFirstFolder = WM_APP + 1;
-// The context menu's text syntaxes: this command plus their place in the list.
-constexpr UINT kFirstSyntaxCommand = 100;
-// The context menu's export choices: this command plus their place in the list.
-constexpr UINT kFirstChoiceCommand = 200;
-// The context menu's What's This? entry, and its entries for what comes after a run.
-constexpr UINT kWhatsThisCommand = 300;
-constexpr UINT kOpenOutputFolderCommand = 301;
-constexpr UINT kPreviewCommand = 302;
-constexpr UINT kScanOptimizedCommand = 303;
-constexpr UINT kImportPictureCommand = 304;
+// The context menu's entries: this command plus their place among the entries that do
+// something, in the order the menu holds them.
+constexpr UINT kFirstMenuCommand = 100;
 
 std::optional<Control> ControlOf(int id) {
   const auto all = AllControls();
@@ -405,47 +398,28 @@ void MainWindow::about() {
       0);
 }
 
-HMENU MainWindow::build_context_menu() const {
-  const Options& options = session_->controls().options();
+HMENU MainWindow::build_menu(const std::vector<MenuEntry>& entries) const {
   const HMENU menu = CreatePopupMenu();
-  const HMENU syntaxes = CreatePopupMenu();
-  const auto entries = SyntaxEntries();
-  // Binary Format writes no text: no syntax to choose then.
-  const UINT grayed = SyntaxChoosable(options) ? MF_ENABLED : MF_GRAYED;
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    const UINT checked = entries[i].syntax == options.text_syntax ? MF_CHECKED : MF_UNCHECKED;
-    AppendMenuW(syntaxes, MF_STRING | checked | grayed, kFirstSyntaxCommand + i,
-                WideText(entries[i].caption).c_str());
+  for (const MenuEntry& e : entries) {
+    const std::wstring caption = WideText(e.caption);
+    if (e.action == MenuAction::kSeparator) {
+      AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    } else if (e.action == MenuAction::kSubmenu) {
+      AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(build_menu(e.entries)),
+                  caption.c_str());
+    } else {
+      const UINT flags = MF_STRING | static_cast<UINT>(e.enabled ? MF_ENABLED : MF_GRAYED) |
+                         static_cast<UINT>(e.checked ? MF_CHECKED : MF_UNCHECKED);
+      menu_entries_.push_back(e);
+      AppendMenuW(menu, flags, kFirstMenuCommand + menu_entries_.size() - 1, caption.c_str());
+    }
   }
-  AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(syntaxes),
-              WideText(kSyntaxMenuCaption).c_str());
-  // The choices of a game's own layout, as the command line's flags of the same names.
-  const HMENU choices = CreatePopupMenu();
-  const auto choice_entries = ExportChoiceEntries();
-  for (std::size_t i = 0; i < choice_entries.size(); ++i) {
-    const bool on =
-        choice_entries[i].question.empty() && ChoiceOn(options, choice_entries[i].choice);
-    const UINT checked = on ? MF_CHECKED : MF_UNCHECKED;
-    AppendMenuW(choices, MF_STRING | checked, kFirstChoiceCommand + i,
-                WideText(choice_entries[i].caption).c_str());
-  }
-  AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(choices),
-              WideText(kExportChoicesMenuCaption).c_str());
-  // What a user does next with the outputs; the previews wherever Export could run.
-  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-  const auto enabled = [](bool on) -> UINT { return on ? MF_ENABLED : MF_GRAYED; };
-  AppendMenuW(menu, MF_STRING | enabled(session_->last_outputs().has_value()),
-              kOpenOutputFolderCommand, WideText(kOpenOutputFolderCaption).c_str());
-  AppendMenuW(menu, MF_STRING | enabled(session_->controls().enabled(Control::kExport)),
-              kPreviewCommand, WideText(kPreviewEntryCaption).c_str());
-  AppendMenuW(menu, MF_STRING | enabled(session_->working_folder().has_value()),
-              kImportPictureCommand, WideText(kImportPictureCaption).c_str());
-  AppendMenuW(menu, MF_STRING | enabled(session_->optimized_folder().has_value()),
-              kScanOptimizedCommand, WideText(kScanOptimizedCaption).c_str());
-  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-  AppendMenuW(menu, MF_STRING, kWhatsThisCommand, L"What's &This?\tShift+F1");
-  AppendMenuW(menu, MF_STRING, kAboutCommand, WideText(kAboutEntryCaption).c_str());
   return menu;
+}
+
+HMENU MainWindow::build_context_menu() const {
+  menu_entries_.clear();
+  return build_menu(ContextMenuOf(*session_));
 }
 
 void MainWindow::import_pictures() {
@@ -506,30 +480,35 @@ void MainWindow::context_menu(LPARAM at) {
 }
 
 void MainWindow::choose(UINT chosen) {
-  const auto entries = SyntaxEntries();
-  const auto choice_entries = ExportChoiceEntries();
-  if (chosen == kOpenOutputFolderCommand) {
-    if (const auto& folder = session_->last_outputs()) open_folder_(*folder);
-  } else if (chosen == kPreviewCommand) {
-    std::optional<PreviewReport> report;
-    run([this, &report] { report = session_->preview(false); });
-    if (report && !report->written.empty() && session_->last_outputs()) {
-      open_folder_(*session_->last_outputs());
+  if (chosen < kFirstMenuCommand || chosen - kFirstMenuCommand >= menu_entries_.size()) return;
+  const MenuEntry entry = menu_entries_[chosen - kFirstMenuCommand];
+  if (ChooseInSession(*session_, entry, prompts_)) return;
+  switch (entry.action) {
+    case MenuAction::kOpenOutputFolder:
+      if (const auto& folder = session_->last_outputs()) open_folder_(*folder);
+      break;
+    case MenuAction::kPreview: {
+      std::optional<PreviewReport> report;
+      run([this, &report] { report = session_->preview(false); });
+      if (report && !report->written.empty() && session_->last_outputs()) {
+        open_folder_(*session_->last_outputs());
+      }
+      break;
     }
-  } else if (chosen == kImportPictureCommand) {
-    import_pictures();
-  } else if (chosen == kScanOptimizedCommand) {
-    if (const std::optional<std::string> folder = session_->optimized_folder()) scan(*folder);
-  } else if (chosen == kAboutCommand) {
-    about();
-  } else if (chosen == kWhatsThisCommand) {
-    enter_whats_this();
-  } else if (chosen >= kFirstSyntaxCommand && chosen < kFirstSyntaxCommand + entries.size()) {
-    session_->controls().set_text_syntax(entries[chosen - kFirstSyntaxCommand].syntax);
-  } else if (chosen >= kFirstChoiceCommand &&
-             chosen < kFirstChoiceCommand + choice_entries.size()) {
-    ChooseInMenu(session_->controls(), choice_entries[chosen - kFirstChoiceCommand].choice,
-                 prompts_);
+    case MenuAction::kImportPicture:
+      import_pictures();
+      break;
+    case MenuAction::kScanOptimized:
+      if (const std::optional<std::string> folder = session_->optimized_folder()) scan(*folder);
+      break;
+    case MenuAction::kAbout:
+      about();
+      break;
+    case MenuAction::kWhatsThis:
+      enter_whats_this();
+      break;
+    default:
+      break;
   }
 }
 

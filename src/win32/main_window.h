@@ -13,6 +13,7 @@
 #include "app/prepared_prompts.h"
 #include "app/prompts.h"
 #include "platform/native_path.h"
+#include "session/context_menu.h"
 #include "session/session.h"
 #include "win32/win32_prompts.h"
 #include "win32/win32_readout.h"
@@ -40,7 +41,7 @@ class MainWindow {
   HWND handle() const { return window_; }
   Session& session() { return *session_; }
   // The context menu as it stands now (the syntax chosen checked, the export choices that are
-  // on too); the caller destroys it.
+  // on too), drawn from the session's menu model; the caller destroys it.
   HMENU build_context_menu() const;
   // Import Picture...: the pictures chosen are made into the working folder's tileset and
   // maps (the window's flip redundancy boxes say whether mirror images are one tile), and the
@@ -84,6 +85,8 @@ class MainWindow {
   void leave_whats_this();
   void add_hover_tips();
   void whats_this_click(POINT at);
+  // entries as a popup menu, each entry that does something recorded for choose().
+  HMENU build_menu(const std::vector<MenuEntry>& entries) const;
   // Enter: presses the push button that has the focus, if one has.
   void press_focused_button();
   void close();
@@ -113,6 +116,9 @@ class MainWindow {
   PreparedPrompts prompts_;
   Win32Readout readout_;
   std::unique_ptr<Session> session_;
+  // The entries of the context menu last built that do something, by their command id less
+  // its first: what choose() carries out.
+  mutable std::vector<MenuEntry> menu_entries_;
 };
 
 }  // namespace pixolan
