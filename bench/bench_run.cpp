@@ -31,8 +31,8 @@
 #include <string>
 #include <vector>
 
-#include "app/packed.h"
 #include "exporter/map_export.h"
+#include "formats/packed.h"
 #include "platform/png_encoder.h"
 #include "platform/scratch_folder.h"
 #include "platform/text.h"

@@ -1,9 +1,9 @@
 #include "app/export_sink.h"
 
-#include "app/c_source.h"
 #include "app/output_paths.h"
-#include "app/rgbds_constant.h"
 #include "files/appender.h"
+#include "formats/c_source.h"
+#include "formats/rgbds_constant.h"
 #include "platform/folder.h"
 
 namespace pixolan {

@@ -6,11 +6,11 @@
 #include <string_view>
 #include <vector>
 
-#include "app/c_source.h"
 #include "app/output_paths.h"
 #include "app/run_outputs.h"
 #include "files/appender.h"
 #include "files/object_file.h"
+#include "formats/c_source.h"
 #include "platform/output_file.h"
 
 namespace pixolan {

@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
-namespace pixolan {
+#include "formats/syntax.h"
 
-enum class TextSyntax { kIsas, kRgbds, kC };
+namespace pixolan {
 
 // Every setting of the main window: one field per check box or edit. The runs read it as it
 // stands when they start.

@@ -17,16 +17,7 @@ std::string BaseName(std::string_view name) {
 }
 
 OutputKind KindOf(const Options& options) {
-  if (!options.isas_format) return OutputKind::kBinary;
-  switch (options.text_syntax) {
-    case TextSyntax::kIsas:
-      return OutputKind::kIsas;
-    case TextSyntax::kRgbds:
-      return OutputKind::kRgbds;
-    case TextSyntax::kC:
-      return OutputKind::kC;
-  }
-  return OutputKind::kIsas;
+  return options.isas_format ? KindOfSyntax(options.text_syntax) : OutputKind::kBinary;
 }
 
 std::string OutputPath(std::string_view folder, std::string_view base, std::string_view suffix,
@@ -34,20 +25,7 @@ std::string OutputPath(std::string_view folder, std::string_view base, std::stri
   std::string file(prefix);
   file += base;
   file += suffix;
-  switch (kind) {
-    case OutputKind::kBinary:
-      file += ".bin";
-      break;
-    case OutputKind::kIsas:
-      file += ".z80";
-      break;
-    case OutputKind::kRgbds:
-      file += ".asm";
-      break;
-    case OutputKind::kC:
-      file += ".c";
-      break;
-  }
+  file += FormOf(kind).extension;
   return JoinPath(folder, MakeLabelName(file));
 }
 

@@ -17,8 +17,6 @@ std::string BaseName(std::string_view name);
 
 inline constexpr std::string_view kExportedFolder = "exported";
 
-// What an output is written as: raw bytes, or text in one of the syntaxes.
-enum class OutputKind { kBinary, kIsas, kRgbds, kC };
 OutputKind KindOf(const Options& options);
 
 // The path of an output in folder (exported/, or the folder the command line's -o names, as

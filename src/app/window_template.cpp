@@ -1,5 +1,7 @@
 #include "app/window_template.h"
 
+#include <vector>
+
 #include "app/readout.h"
 
 namespace pixolan {
@@ -60,9 +62,15 @@ std::span<const ControlPlace> WindowTemplate() { return kTemplate; }
 bool SyntaxChoosable(const Options& options) { return !options.binary_format; }
 
 std::span<const SyntaxEntry> SyntaxEntries() {
-  static constexpr SyntaxEntry kEntries[] = {{TextSyntax::kIsas, "&ISAS"},
-                                             {TextSyntax::kRgbds, "&RGBDS assembly (.asm)"},
-                                             {TextSyntax::kC, "&C for GBDK (.c, .h)"}};
+  // The syntaxes' rows of the forms' table, in their order.
+  static const std::vector<SyntaxEntry> kEntries = [] {
+    std::vector<SyntaxEntry> entries;
+    for (const OutputForm& form : OutputForms()) {
+      if (form.kind == OutputKind::kBinary) continue;
+      entries.push_back({*SyntaxOfKind(form.kind), form.caption});
+    }
+    return entries;
+  }();
   return kEntries;
 }
 

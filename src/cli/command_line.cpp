@@ -37,6 +37,15 @@ std::string FlagName(std::string_view field) {
   return flag;
 }
 
+// The names --syntax takes: the syntaxes' rows of the forms' table.
+std::vector<std::string> SyntaxNames() {
+  std::vector<std::string> names;
+  for (const OutputForm& form : OutputForms()) {
+    if (!form.name.empty()) names.emplace_back(form.name);
+  }
+  return names;
+}
+
 // The window's help text of a control without its caption ("Red Scale: "), its first letter
 // made a capital: for the flags whose help says what the window's does.
 std::string WindowHelp(Control id) {
@@ -267,7 +276,7 @@ void AddSyntaxOptions(CLI::App& command, Request& request) {
       .add_option("--syntax", request.syntax,
                   "The text syntax: isas (the ISAS text, as --isas-format), rgbds (RGBDS "
                   "assembly, .asm) or c (C for GBDK, .c and .h). Implies the text output.")
-      ->check(CLI::IsMember({"isas", "rgbds", "c"}))
+      ->check(CLI::IsMember(SyntaxNames()))
       ->type_name("SYNTAX")
       ->group("Options");
   command
@@ -425,9 +434,7 @@ bool ApplyRequest(const Request& request, Controls& controls, std::ostream& err)
   if (request.syntax) {
     // A syntax is a text output: the box ticked as --isas-format ticks it.
     controls.tick(Control::kIsasFormat);
-    const TextSyntax syntax = *request.syntax == "rgbds" ? TextSyntax::kRgbds
-                              : *request.syntax == "c"   ? TextSyntax::kC
-                                                         : TextSyntax::kIsas;
+    const TextSyntax syntax = SyntaxNamed(*request.syntax).value_or(TextSyntax::kIsas);
     controls.set_text_syntax(syntax, request.c_bank.value_or(-1));
   }
   if (request.tile_offset)

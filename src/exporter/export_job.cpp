@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "app/output_paths.h"
-#include "app/packed.h"
-#include "app/text_line.h"
+#include "formats/packed.h"
+#include "formats/text_line.h"
 #include "platform/text.h"
 
 namespace pixolan {

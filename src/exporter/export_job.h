@@ -4,11 +4,11 @@
 #include <string>
 #include <string_view>
 
-#include "app/c_source.h"
 #include "app/export_sink.h"
 #include "app/output_paths.h"
 #include "app/run_job.h"
 #include "files/object_file.h"
+#include "formats/c_source.h"
 #include "platform/output_file.h"
 
 namespace pixolan {

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "app/output_paths.h"
-#include "app/text_line.h"
 #include "files/appender.h"
 #include "files/bytes.h"
 #include "files/copy_alignment.h"
@@ -15,6 +14,7 @@
 #include "files/gbo0.h"
 #include "files/gbo1.h"
 #include "files/map_cells.h"
+#include "formats/text_line.h"
 #include "platform/io_buffer.h"
 #include "platform/text.h"
 

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/text_line.h"
 #include "exporter/export_job.h"
+#include "formats/text_line.h"
 
 namespace pixolan {
 

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "app/output_paths.h"
-#include "app/text_line.h"
 #include "files/appender.h"
 #include "files/file_sizes.h"
 #include "files/gbo0.h"
 #include "files/tileset_records.h"
+#include "formats/text_line.h"
 #include "platform/text.h"
 
 namespace pixolan {

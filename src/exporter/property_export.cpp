@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "app/output_paths.h"
-#include "app/text_line.h"
 #include "exporter/map_export.h"
 #include "files/appender.h"
 #include "files/map_cells.h"
+#include "formats/text_line.h"
 #include "platform/text.h"
 
 namespace pixolan {

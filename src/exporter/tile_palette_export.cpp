@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "app/output_paths.h"
-#include "app/text_line.h"
 #include "files/appender.h"
+#include "formats/text_line.h"
 #include "platform/text.h"
 
 namespace pixolan {

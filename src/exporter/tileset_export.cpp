@@ -3,13 +3,13 @@
 #include <array>
 #include <vector>
 
-#include "app/c_source.h"
 #include "app/output_paths.h"
-#include "app/text_line.h"
 #include "files/appender.h"
 #include "files/file_sizes.h"
 #include "files/gbo0.h"
 #include "files/tileset_records.h"
+#include "formats/c_source.h"
+#include "formats/text_line.h"
 #include "platform/io_buffer.h"
 #include "platform/text.h"
 

@@ -1,8 +1,8 @@
 #include "exporter/unpacker.h"
 
 #include "app/output_paths.h"
-#include "app/unpacker_source.h"
 #include "exporter/export_job.h"
+#include "formats/unpacker_source.h"
 #include "platform/text.h"
 
 namespace pixolan {
@@ -23,15 +23,12 @@ void WriteText(const ExportJob& job, const std::string& path, const std::string&
 
 void ExportUnpacker(const ExportJob& job) {
   const std::string name = job.options.label_prefix + "pixolan_unpack";
-  const TextSyntax syntax = job.kind() == OutputKind::kRgbds ? TextSyntax::kRgbds
-                            : job.kind() == OutputKind::kC   ? TextSyntax::kC
-                                                             : TextSyntax::kIsas;
-  const char* extension = syntax == TextSyntax::kRgbds ? ".asm"
-                          : syntax == TextSyntax::kC   ? ".c"
-                                                       : ".s";
+  // The binary outputs' unpacker is the ISAS outputs' (sdcc's assembler text).
+  const TextSyntax syntax = SyntaxOfKind(job.kind()).value_or(TextSyntax::kIsas);
   const std::string folder = job.outputs.folder_name(kExportedFolder);
   // Named as its label is, as every output is with a prefix.
-  const std::string path = JoinPath(folder, name + extension);
+  const std::string path =
+      JoinPath(folder, name + std::string(FormOf(job.kind()).unpacker_extension));
   job.readout.set_text(TextArea::kExport, Format("exporting the unpacker: %s", path.c_str()));
   WriteText(job, path, UnpackerSource(syntax, name));
   if (syntax == TextSyntax::kC) {

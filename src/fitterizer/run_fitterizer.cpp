@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/run_outputs.h"
-#include "app/text_line.h"
+#include "formats/text_line.h"
 #include "platform/text.h"
 
 namespace pixolan {

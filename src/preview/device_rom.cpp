@@ -5,8 +5,8 @@
 #include <cstring>
 #include <utility>
 
-#include "app/packed.h"
-#include "app/unpacker_source.h"
+#include "formats/packed.h"
+#include "formats/unpacker_source.h"
 #include "platform/process.h"
 #include "platform/text.h"
 

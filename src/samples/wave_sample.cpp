@@ -15,11 +15,11 @@
 
 #include "app/export_sink.h"
 #include "app/output_paths.h"
-#include "app/text_line.h"
 #include "files/appender.h"
 #include "files/bytes.h"
 #include "files/file_sizes.h"
 #include "files/object_file.h"
+#include "formats/text_line.h"
 #include "platform/io_buffer.h"
 #include "platform/produce_ahead.h"
 #include "platform/text.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/output_paths.h"
-#include "app/text_line.h"
+#include "formats/text_line.h"
 #include "platform/folder.h"
 
 namespace pixolan {

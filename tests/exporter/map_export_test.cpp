@@ -5,7 +5,7 @@
 #include <memory>
 #include <random>
 
-#include "app/text_line.h"
+#include "formats/text_line.h"
 #include "support/bytes_match.h"
 #include "support/fake_prompts.h"
 #include "support/object_builder.h"

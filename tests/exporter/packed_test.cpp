@@ -1,6 +1,6 @@
 // The packed form of the compact exports, and the unpackers a game takes it apart with.
 
-#include "app/packed.h"
+#include "formats/packed.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "app/scan_folder.h"
-#include "app/unpacker_source.h"
 #include "exporter/export_run.h"
 #include "exporter/unpacker.h"
 #include "fitterizer/survey_folder.h"
+#include "formats/unpacker_source.h"
 #include "support/fake_prompts.h"
 #include "support/object_builder.h"
 #include "support/recording_readout.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/packed.h"
-#include "app/unpacker_source.h"
+#include "formats/packed.h"
+#include "formats/unpacker_source.h"
 #include "platform/process.h"
 #include "platform/scratch_folder.h"
 #include "preview/device_rom.h"
@@ -98,8 +98,8 @@ TEST(UnpackerOnTheDevice, TheCUnpackerUnpacksWhatWasPacked) {
   ASSERT_TRUE(RunTool(work, "sdcc", {"-msm83", "-c", "pixolan_unpack.c"}));
   ASSERT_TRUE(RunTool(work, "sdcc", {"-msm83", "-c", "main.c"}));
   ASSERT_TRUE(RunTool(work, "sdcc",
-                  {"-msm83", "--no-std-crt0", "--code-loc", "0x200", "--data-loc", "0xc000",
-                   "start.rel", "main.rel", "pixolan_unpack.rel", "-o", "rom.ihx"}));
+                      {"-msm83", "--no-std-crt0", "--code-loc", "0x200", "--data-loc", "0xc000",
+                       "start.rel", "main.rel", "pixolan_unpack.rel", "-o", "rom.ihx"}));
   ASSERT_TRUE(RunTool(work, "makebin", {"-s", "32768", "rom.ihx", "rom.gb"}));
   Bytes rom = fixture::ReadBytes(at / "rom.gb");
   WriteCartridgeHeader(rom);

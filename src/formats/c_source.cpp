@@ -1,4 +1,4 @@
-#include "app/c_source.h"
+#include "formats/c_source.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "app/rgbds_constant.h"
+#include "formats/rgbds_constant.h"
 
 #include "platform/text.h"
 

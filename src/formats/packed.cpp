@@ -1,4 +1,4 @@
-#include "app/packed.h"
+#include "formats/packed.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "app/unpacker_source.h"
+#include "formats/unpacker_source.h"
 
 #include "platform/text.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/options.h"
+#include "formats/syntax.h"
 
 namespace pixolan {
 

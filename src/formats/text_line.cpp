@@ -1,4 +1,4 @@
-#include "app/text_line.h"
+#include "formats/text_line.h"
 
 #include <array>
 #include <charconv>
