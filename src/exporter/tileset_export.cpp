@@ -31,6 +31,60 @@ PlaneBytes ToPlanes(const std::uint8_t* pixels) {
 
 namespace {
 
+// The warning of a --tile-range that reaches past the last of the tileset's count tiles.
+void WarnOfARangePastTheEnd(const ExportJob& job, const Options::TileRange& range,
+                            std::uint64_t count) {
+  if (job.warnings == nullptr || std::uint64_t{range.last} < count) return;
+  const unsigned first = range.first, last = range.last, tiles = static_cast<unsigned>(count);
+  job.warnings->push_back(
+      std::uint64_t{first} >= count
+          ? Format("the range %u-%u holds no tile of %s, which has %u", first, last,
+                   job.ws.tileset_name.c_str(), tiles)
+          : Format("the range %u-%u ends past the last tile of %s, which has %u: tiles %u-%u "
+                   "are exported",
+                   first, last, job.ws.tileset_name.c_str(), tiles, first, tiles - 1));
+}
+
+// The 2bpp planes of n tiles of w x h pixels (a byte a pixel), tile by tile, each column of 8
+// pixels top to bottom: raw, or as text lines of 8 rows with the tile's number (from on), the
+// column and the block of 8 rows.
+void WriteTilePlanes(const std::uint8_t* pixels, std::uint64_t n, std::uint64_t w,
+                     std::uint64_t h, std::uint64_t from, bool text, Appender& out,
+                     BatchedSteps& steps) {
+  std::array<std::uint8_t, 16> slots{};
+  std::size_t row_counter = 0;
+  TextLine line;
+  for (std::uint64_t t = 0; t < n; ++t) {
+    for (std::uint64_t bx = 0; bx < w / 8; ++bx) {
+      for (std::uint64_t y = 0; y < h; ++y) {
+        const PlaneBytes planes = ToPlanes(pixels + (t * h + y) * w + bx * 8);
+        steps.step();
+        if (!text) {
+          const std::uint8_t two[] = {planes.low, planes.high};
+          out.write(two, 2);
+          continue;
+        }
+        slots[2 * row_counter] = planes.low;
+        slots[2 * row_counter + 1] = planes.high;
+        if (++row_counter < 8) continue;
+        line.clear();
+        line.text("\tdb ");
+        line.hex_bytes(slots.data(), slots.size());
+        // " ; %d (%d,%d)\r\n" with the tile, the column of 8 pixels and the block of 8 rows.
+        line.text(" ; ");
+        line.decimal(static_cast<int>(from + t));
+        line.text(" (");
+        line.decimal(static_cast<int>(bx));
+        line.text(",");
+        line.decimal(static_cast<int>(y / 8));
+        line.text(")\r\n");
+        out.write_text(line.view());
+        row_counter = 0;
+      }
+    }
+  }
+}
+
 void ExportTileData(File& source, const Record& record, Appender& out, const ExportJob& job,
                     const std::string& path, bool text, std::vector<CConstant>& constants) {
   const TileDataHead head = ReadTileDataHead(source, record);
@@ -41,16 +95,7 @@ void ExportTileData(File& source, const Record& record, Appender& out, const Exp
   const std::uint64_t to =
       range ? std::min<std::uint64_t>(std::uint64_t{range->last} + 1, head.count) : head.count;
   const std::uint64_t n = to - from;
-  if (range && job.warnings != nullptr && std::uint64_t{range->last} >= head.count) {
-    const unsigned first = range->first, last = range->last;
-    const auto count = static_cast<unsigned>(head.count);
-    job.warnings->push_back(
-        n == 0 ? Format("the range %u-%u holds no tile of %s, which has %u", first, last,
-                        job.ws.tileset_name.c_str(), count)
-               : Format("the range %u-%u ends past the last tile of %s, which has %u: tiles "
-                        "%u-%u are exported",
-                        first, last, job.ws.tileset_name.c_str(), count, first, count - 1));
-  }
+  if (range) WarnOfARangePastTheEnd(job, *range, head.count);
   // The size of the 2bpp data, and how many 8x8 tiles of the device it holds.
   constants = {{"SIZE", n * h * w / 4}, {"COUNT", n * (w / 8) * (h / 8)}};
   job.readout.set_text(TextArea::kExport,
@@ -72,40 +117,8 @@ void ExportTileData(File& source, const Record& record, Appender& out, const Exp
   IoBuffer pixels(bytes);
   ReadZeroFilled(source, TileDataPixelsOffset(record) + from * h * w, pixels.data(), pixels.size());
 
-  std::array<std::uint8_t, 16> slots{};
-  std::size_t row_counter = 0;
-  TextLine line;
   BatchedSteps steps(job.readout, counted.scale());
-  for (std::uint64_t t = 0; t < n; ++t) {
-    for (std::uint64_t bx = 0; bx < w / 8; ++bx) {
-      for (std::uint64_t y = 0; y < h; ++y) {
-        const PlaneBytes planes = ToPlanes(pixels.data() + (t * h + y) * w + bx * 8);
-        if (text) {
-          slots[2 * row_counter] = planes.low;
-          slots[2 * row_counter + 1] = planes.high;
-          if (++row_counter == 8) {
-            line.clear();
-            line.text("\tdb ");
-            line.hex_bytes(slots.data(), slots.size());
-            // " ; %d (%d,%d)\r\n" with the tile, the column of 8 pixels and the block of 8 rows.
-            line.text(" ; ");
-            line.decimal(static_cast<int>(from + t));
-            line.text(" (");
-            line.decimal(static_cast<int>(bx));
-            line.text(",");
-            line.decimal(static_cast<int>(y / 8));
-            line.text(")\r\n");
-            out.write_text(line.view());
-            row_counter = 0;
-          }
-        } else {
-          const std::uint8_t two[] = {planes.low, planes.high};
-          out.write(two, 2);
-        }
-        steps.step();
-      }
-    }
-  }
+  WriteTilePlanes(pixels.data(), n, w, h, from, text, out, steps);
 }
 
 }  // namespace
