@@ -87,6 +87,33 @@ void MarkUsedPalettes(const Folder& folder, Part& part) {
   }
 }
 
+// Whether the tileset part can join the merge: tiles of the size of the first tileset's, and no
+// more tiles and pixel bytes in all than a tileset holds. False after a message box.
+bool FitsTheMerge(const Part& part, const Merge& merge, Prompts& prompts) {
+  if (!merge.parts.empty() &&
+      (part.width != merge.parts.front().width || part.height != merge.parts.front().height)) {
+    const Part& first = merge.parts.front();
+    prompts.message_box(
+        kCannotMerge,
+        Format("%s has %dx%d tiles and %s %dx%d tiles; only tilesets of one tile size are "
+               "merged, and nothing is written",
+               first.tileset.name.c_str(), first.width, first.height, part.tileset.name.c_str(),
+               part.width, part.height));
+    return false;
+  }
+  const std::uint64_t tiles = std::uint64_t{merge.tiles} + part.count;
+  const std::uint64_t bytes = tiles * static_cast<std::uint64_t>(part.width * part.height);
+  if (tiles <= kMaxTiles && bytes <= kMaxPixelBytes) return true;
+  prompts.message_box(
+      kCannotMerge,
+      Format("the tilesets hold %llu tiles of %llu pixel bytes up to %s, more than the %d "
+             "tiles and %d pixel bytes a tileset holds; nothing is written",
+             static_cast<unsigned long long>(tiles), static_cast<unsigned long long>(bytes),
+             part.tileset.name.c_str(), static_cast<int>(kMaxTiles),
+             static_cast<int>(kMaxPixelBytes)));
+  return false;
+}
+
 // Loads the tileset and takes the maps valid for it that no tileset before took. False after a
 // message box.
 bool LoadPart(const Folder& folder, const FolderEntry& entry, std::vector<bool>& taken,
@@ -113,29 +140,7 @@ bool LoadPart(const Folder& folder, const FolderEntry& entry, std::vector<bool>&
   part.height = ws->tile_height;
   part.count = static_cast<std::uint32_t>(ws->tile_count);
   part.first = merge.tiles;
-  if (!merge.parts.empty() &&
-      (part.width != merge.parts.front().width || part.height != merge.parts.front().height)) {
-    const Part& first = merge.parts.front();
-    prompts.message_box(
-        kCannotMerge,
-        Format("%s has %dx%d tiles and %s %dx%d tiles; only tilesets of one tile size are "
-               "merged, and nothing is written",
-               first.tileset.name.c_str(), first.width, first.height, part.tileset.name.c_str(),
-               part.width, part.height));
-    return false;
-  }
-  const std::uint64_t tiles = std::uint64_t{merge.tiles} + part.count;
-  const std::uint64_t bytes = tiles * static_cast<std::uint64_t>(part.width * part.height);
-  if (tiles > kMaxTiles || bytes > kMaxPixelBytes) {
-    prompts.message_box(
-        kCannotMerge,
-        Format("the tilesets hold %llu tiles of %llu pixel bytes up to %s, more than the %d "
-               "tiles and %d pixel bytes a tileset holds; nothing is written",
-               static_cast<unsigned long long>(tiles), static_cast<unsigned long long>(bytes),
-               part.tileset.name.c_str(), static_cast<int>(kMaxTiles),
-               static_cast<int>(kMaxPixelBytes)));
-    return false;
-  }
+  if (!FitsTheMerge(part, merge, prompts)) return false;
   const std::size_t tile_bytes = std::size_t{part.count} * static_cast<std::size_t>(part.width) *
                                  static_cast<std::size_t>(part.height);
   merge.pixels.insert(merge.pixels.end(), ws->pixels.begin(), ws->pixels.begin() + tile_bytes);

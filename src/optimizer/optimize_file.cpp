@@ -142,6 +142,14 @@ void AnnounceOldMap(const OptimizeJob& job, std::string_view output_path, std::u
   job.readout.set_text(TextArea::kOptimization, text);
 }
 
+// The bytes after an old map's cells, as the file holds them (zeros where it does not).
+void CopyOldMapTrailer(File& in, const Record& record, std::uint64_t cells, Appender& out) {
+  std::array<std::uint8_t, kOldMapTrailerSize> trailer{};
+  ReadZeroFilled(in, OldMapCellsOffset(record) + cells * kOldMapCellSize, trailer.data(),
+                 trailer.size());
+  out.write(trailer);
+}
+
 bool RewriteOldMap(File& in, const Record& record, Appender& out, const OptimizeJob& job,
                    std::string_view output_path, Rewritten& rewritten) {
   const Workspace& ws = job.ws;
@@ -194,10 +202,7 @@ bool RewriteOldMap(File& in, const Record& record, Appender& out, const Optimize
   }
   rewritten.unknown += done.unknown;
 
-  std::array<std::uint8_t, kOldMapTrailerSize> trailer{};
-  ReadZeroFilled(in, OldMapCellsOffset(record) + in_cells * kOldMapCellSize, trailer.data(),
-                 trailer.size());
-  out.write(trailer);
+  CopyOldMapTrailer(in, record, in_cells, out);
   out.skip_to(record_start + kGbo0Layout.header_size +
               RecordLength(OldMapPayloadLength(out_cells)));
   job.readout.set_position(0);
