@@ -48,9 +48,8 @@ void WarnOfARangePastTheEnd(const ExportJob& job, const Options::TileRange& rang
 // The 2bpp planes of n tiles of w x h pixels (a byte a pixel), tile by tile, each column of 8
 // pixels top to bottom: raw, or as text lines of 8 rows with the tile's number (from on), the
 // column and the block of 8 rows.
-void WriteTilePlanes(const std::uint8_t* pixels, std::uint64_t n, std::uint64_t w,
-                     std::uint64_t h, std::uint64_t from, bool text, Appender& out,
-                     BatchedSteps& steps) {
+void WriteTilePlanes(const std::uint8_t* pixels, std::uint64_t n, std::uint64_t w, std::uint64_t h,
+                     std::uint64_t from, bool text, Appender& out, BatchedSteps& steps) {
   std::array<std::uint8_t, 16> slots{};
   std::size_t row_counter = 0;
   TextLine line;

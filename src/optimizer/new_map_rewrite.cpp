@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <span>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -223,6 +224,21 @@ void FillPlane(bool palette, const std::vector<std::uint16_t>& origin, const Wor
 // False after a record that does not hold the planes of every property the map defines (the
 // output is dropped then). The planes the rewrite adds are made, never read: a map builder's
 // file that defines no property has an empty property data record.
+// The plane of values at offset, whole: false when the file holds less.
+bool ReadPlane(File& in, std::uint64_t offset, IoBuffer& bytes) {
+  return in.read_at(offset, bytes.data(), bytes.size()) == bytes.size();
+}
+
+// A plane of palette numbers, 16 bits a cell, renumbered through map (a merge's); a number the
+// map does not reach stays.
+void RenumberPalettes(std::uint8_t* values, std::uint64_t cells,
+                      std::span<const std::uint16_t> map) {
+  for (std::uint64_t i = 0; i < cells; ++i) {
+    std::uint8_t* value = values + 2 * i;
+    if (const std::uint16_t p = le16(value); p < map.size()) put_le16(value, map[p]);
+  }
+}
+
 bool RewritePropertyData(File& in, const Record& record, Appender& out, const Survey& s,
                          const OptimizeJob& job, const std::vector<std::uint16_t>& origin,
                          Rewritten& rewritten) {
@@ -257,22 +273,13 @@ bool RewritePropertyData(File& in, const Record& record, Appender& out, const Su
                                               : k == s.priority_index && s.found.priority;
       if ((fill_palette || dropped) && found) ++next_plane;  // consumed without being read
       FillPlane(fill_palette, origin, job.ws, in_cells, bytes.data());
-    } else {
-      const std::uint64_t source = record.payload_offset + next_plane++ * in_cells * 2;
-      if (in.read_at(source, bytes.data(), bytes.size()) != bytes.size()) {
-        // The file shrank while it was read.
-        rewritten.missing = Rewritten::Missing{"property values", claimed, 0};
-        job.readout.set_position(0);
-        return false;
-      }
-      if (k == s.palette_index && job.palette_map != nullptr) {
-        for (std::uint64_t i = 0; i < in_cells; ++i) {
-          std::uint8_t* value = bytes.data() + 2 * i;
-          if (const std::uint16_t p = le16(value); p < job.palette_map->size()) {
-            put_le16(value, (*job.palette_map)[p]);
-          }
-        }
-      }
+    } else if (!ReadPlane(in, record.payload_offset + next_plane++ * in_cells * 2, bytes)) {
+      // The file shrank while it was read.
+      rewritten.missing = Rewritten::Missing{"property values", claimed, 0};
+      job.readout.set_position(0);
+      return false;
+    } else if (k == s.palette_index && job.palette_map != nullptr) {
+      RenumberPalettes(bytes.data(), in_cells, *job.palette_map);
     }
     if (!split.converts()) {
       // The plane as it stands: each value in its own cell, in the order of the cells; a step
