@@ -138,8 +138,9 @@ MapCells Padded(const MapCells& map, bool rows, std::uint64_t stride, std::uint8
 
 // The tile and attribute bytes of every cell of a record, as the file holds them; cells it
 // does not hold are empty cells. The attribute byte takes the low byte of each 16-bit value.
+// With count_dropped, what an 8-bit map without its attributes would lose is counted too.
 MapCells ReadMapCells(File& file, const CellRecord& record, std::uint64_t size, std::uint8_t offset,
-                      const std::optional<Options::TileRange>& range) {
+                      const std::optional<Options::TileRange>& range, bool count_dropped) {
   MapCells map{record.width, record.height};
   const std::uint64_t count = record.count();
   map.held = record.held(size);
@@ -150,6 +151,9 @@ MapCells ReadMapCells(File& file, const CellRecord& record, std::uint64_t size, 
   std::uint8_t* const attributes = map.attributes.get();
   constexpr std::size_t kPiece = 1 << 14;
   const bool old_map = record.generation == Generation::kGbo0;
+  // Counted in locals, which stay in registers: the fields of map might be the bytes written.
+  std::uint64_t outside = 0;
+  MapCells::Dropped dropped;
   CellReader reader(file, record);
   for (std::uint64_t first = 0; first < count; first += kPiece) {
     const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, count - first));
@@ -165,14 +169,18 @@ MapCells ReadMapCells(File& file, const CellRecord& record, std::uint64_t size, 
              static_cast<std::uint8_t>(cell.vflip() ? 1 : 0), b.priorities[2 * k]};
       }
       tiles[first + k] = TileByte(c, offset);
-      if (range && (c.tile < range->first || c.tile > range->last)) ++map.outside_range;
-      map.dropped.flips += (c.hflip | c.vflip) != 0 ? 1 : 0;
-      map.dropped.palettes += c.palette != 0 ? 1 : 0;
-      map.dropped.priorities += c.priority != 0 ? 1 : 0;
-      map.dropped.wide_tiles += c.tile >= 256 ? 1 : 0;
+      if (range && (c.tile < range->first || c.tile > range->last)) ++outside;
+      if (count_dropped) {
+        dropped.flips += (c.hflip | c.vflip) != 0 ? 1 : 0;
+        dropped.palettes += c.palette != 0 ? 1 : 0;
+        dropped.priorities += c.priority != 0 ? 1 : 0;
+        dropped.wide_tiles += c.tile >= 256 ? 1 : 0;
+      }
       attributes[first + k] = AttributeByte(c);
     }
   }
+  map.outside_range = outside;
+  map.dropped = dropped;
   return map;
 }
 
@@ -552,13 +560,14 @@ void ExportCells(const ExportJob& job, std::size_t i, const Naming& naming, File
   if (!records.empty() && !old_map) counted.emplace(job.readout, records.back().count());
   // Said once a map, when its cells are first read: the columns take the rows' cells again.
   const bool warn = job.warnings != nullptr && (naming.rows || !job.options.export_rows);
+  const bool drops = warn && job.options.map_8bit && !job.options.separate_attributes;
   MapCells::Dropped dropped;
   const std::uint32_t stride = job.options.map_stride;
   for (std::size_t r = old_map ? 0 : records.size() - std::min<std::size_t>(1, records.size());
        r < records.size(); ++r) {
     const std::shared_ptr<const MapCells> map = cells([&] {
       MapCells read =
-          ReadMapCells(source, records[r], source.size(), offset, job.options.tile_range);
+          ReadMapCells(source, records[r], source.size(), offset, job.options.tile_range, drops);
       dropped += read.dropped;
       if (warn) WarnOfTheRange(job, name, read);
       return read;
@@ -569,7 +578,7 @@ void ExportCells(const ExportJob& job, std::size_t i, const Naming& naming, File
       exporter.run(*map, old_map);
     }
   }
-  if (warn && job.options.map_8bit && !job.options.separate_attributes) {
+  if (drops) {
     if (std::optional<std::string> lost = DroppedWarning(name, dropped)) {
       job.warnings->push_back(std::move(*lost));
     }
