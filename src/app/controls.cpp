@@ -128,8 +128,7 @@ void Controls::merge_rule() {
   }
   enable({Control::kOptimize, Control::kOptimizationGroup, Control::kOptimizationText,
           Control::kSamePaletteRedundancy, Control::kRemoveUnusedTiles,
-          Control::kWriteRelocationList, Control::kConvertTo8x8,
-          Control::kConvertToGameboyFormat});
+          Control::kWriteRelocationList, Control::kConvertTo8x8, Control::kConvertToGameboyFormat});
   // Each conversion works on tiles of its own size: 8x8 to the original Game Boy's format,
   // larger ones to 8x8.
   if (merged_tile_width_ != 0) {
@@ -138,7 +137,7 @@ void Controls::merge_rule() {
     set_checked(idle, false);
     disable(idle);
   }
-  apply_rule(Control::kSamePaletteRedundancy);
+  same_palette_rule();
   apply_rule(Control::kConvertToGameboyFormat);
 }
 

@@ -485,10 +485,10 @@ void SayWhatHasNoEffect(const Request& request, ScanOutcome outcome, Session& se
                         Warnings& warnings) {
   const Controls& controls = session.controls();
   for (std::size_t i = 0; i < CheckBoxes().size(); ++i) {
-    const Control id = CheckBoxes()[i].id;
-    if (!request.ticked[i] || (controls.enabled(id) && controls.checked(id))) continue;
-    warnings.no_effect(FlagName(FindCheckBox(id)->name),
-                       NoEffectReason(id, outcome, controls, session.workspace()));
+    const CheckBox& box = CheckBoxes()[i];
+    if (!request.ticked[i] || (controls.enabled(box.id) && controls.checked(box.id))) continue;
+    warnings.no_effect(FlagName(box.name),
+                       NoEffectReason(box.id, outcome, controls, session.workspace()));
   }
 }
 

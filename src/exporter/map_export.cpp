@@ -60,10 +60,12 @@ constexpr Naming kColumnsNaming{false, "_y", "_attributes_y"};
 // naming only what it loses; nothing when it loses nothing.
 std::optional<std::string> DroppedWarning(std::string_view map, const MapCells::Dropped& d) {
   std::vector<std::string> lost;
+  // The first names its cells: "the flips of 2 cells, the palettes of 4".
   const auto lose = [&lost](const char* what, std::uint64_t n) {
     if (n == 0) return;
-    lost.push_back(Format("the %s of %llu", what, static_cast<unsigned long long>(n)));
-    if (lost.size() == 1) lost.back() += n == 1 ? " cell" : " cells";
+    const std::string count =
+        lost.empty() ? Counted(static_cast<std::size_t>(n), "cell", "cells") : std::to_string(n);
+    lost.push_back(Format("the %s of %s", what, count.c_str()));
   };
   lose("flips", d.flips);
   lose("palettes", d.palettes);
@@ -79,9 +81,8 @@ std::optional<std::string> DroppedWarning(std::string_view map, const MapCells::
   }
   if (d.wide_tiles > 0) {
     text += lost.empty() ? " writes" : ", and writes";
-    text +=
-        Format(" tile numbers past 255 for %llu %s modulo 256",
-               static_cast<unsigned long long>(d.wide_tiles), d.wide_tiles == 1 ? "cell" : "cells");
+    text += Format(" tile numbers past 255 for %s modulo 256",
+                   Counted(static_cast<std::size_t>(d.wide_tiles), "cell", "cells").c_str());
   }
   return text + " (--map-16bit keeps them)";
 }
