@@ -2,14 +2,13 @@
 
 #include "app/output_paths.h"
 #include "files/appender.h"
-#include "formats/c_source.h"
-#include "formats/rgbds_constant.h"
+#include "formats/symbol.h"
 #include "platform/folder.h"
 
 namespace pixolan {
 
 void OpenSink(OutputKind kind, OutputFile& output, ExportSink& sink) {
-  if (kind == OutputKind::kC || sink.packed) {
+  if (FormOf(kind).source != nullptr || sink.packed) {
     sink.out.emplace(sink.memory);
   } else {
     sink.out.emplace(output.file(), 0,
@@ -19,7 +18,7 @@ void OpenSink(OutputKind kind, OutputFile& output, ExportSink& sink) {
 
 void FinishExport(OutputKind kind, int c_bank, RunOutputs& outputs, OutputFile& output,
                   const std::string& path, ExportSink& sink,
-                  const std::vector<CConstant>& constants, bool words, std::string_view source,
+                  const std::vector<OutputConstant>& constants, bool words, std::string_view source,
                   std::string_view trailer, std::string_view prefix) {
   // The symbol: the output's name without its folder and extension, as its label has it: the
   // prefix that starts the name, then the rest made a symbol.
@@ -27,22 +26,23 @@ void FinishExport(OutputKind kind, int c_bank, RunOutputs& outputs, OutputFile& 
   file = file.substr(0, file.find_last_of('.'));
   if (file.starts_with(prefix)) file.remove_prefix(prefix.size());
   const std::string symbol = std::string(prefix) + SymbolName(file, "");
-  if (kind == OutputKind::kRgbds) {
+  const OutputForm& form = FormOf(kind);
+  if (form.constant != nullptr) {
     // The sizes and counts as constants, after the data they measure.
     sink.out->write_text("\r\n");
-    for (const CConstant& c : constants) {
-      sink.out->write_text(RgbdsConstant(symbol, c.what, c.value));
+    for (const OutputConstant& c : constants) {
+      sink.out->write_text(form.constant(symbol, c.what, c.value));
     }
   }
   sink.out->write_text(trailer);
   sink.out->flush();
-  if (kind == OutputKind::kC) {
-    const std::string header_path = path.substr(0, path.size() - 2) + ".h";
-    const std::string text = CSource(symbol, PathName(header_path), sink.memory, words, c_bank);
+  if (form.source != nullptr) {
+    const std::string header_path = *HeaderPath(kind, path);
+    const std::string text = form.source(symbol, PathName(header_path), sink.memory, words, c_bank);
     output.file().write_at(0, text.data(), text.size());
     if (std::optional<OutputFile> header = outputs.create(header_path, source)) {
       const std::string h =
-          CHeader(symbol, constants, sink.memory.size() / (words ? 2 : 1), words, c_bank);
+          form.header(symbol, constants, sink.memory.size() / (words ? 2 : 1), words, c_bank);
       header->file().write_at(0, h.data(), h.size());
       outputs.finish(*header, header_path);
     }

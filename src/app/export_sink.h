@@ -10,13 +10,13 @@
 #include "app/run_outputs.h"
 #include "files/appender.h"
 #include "files/object_file.h"
-#include "formats/c_source.h"
+#include "formats/syntax.h"
 #include "platform/output_file.h"
 
 namespace pixolan {
 
-// Where an export writes its data: the output itself, or, for C, memory from which the source
-// and header are made at the end by FinishExport. Every writer of exported/ shares it.
+// Where an export writes its data: the output itself, or, for a gathered form (C), memory from
+// which the source and header are made at the end by FinishExport. Every writer of exported/ shares it.
 struct ExportSink {
   std::vector<std::uint8_t> memory;
   std::optional<Appender> out;
@@ -27,13 +27,14 @@ struct ExportSink {
 };
 void OpenSink(OutputKind kind, OutputFile& output, ExportSink& sink);
 
-// Ends an export and puts the output in place: for RGBDS the constants after the data, then
-// the trailer of a text (whatever trailer says; empty for C and raw bytes); for C the source of
-// the bytes and its header (the output's path with ".h"; words: the data are 16-bit values).
-// prefix starts the symbol of the RGBDS constants and of the C data and header.
+// Ends an export and puts the output in place, as its form's row says: the constants after the
+// data where the form says them (RGBDS), then the trailer (whatever trailer says: a sample's
+// differs from the data's; empty for C and raw bytes); for a gathered form the source of the
+// bytes and its header (words: the data are 16-bit values). prefix starts the symbol of the
+// constants and of the source and header.
 void FinishExport(OutputKind kind, int c_bank, RunOutputs& outputs, OutputFile& output,
                   const std::string& path, ExportSink& sink,
-                  const std::vector<CConstant>& constants, bool words, std::string_view source,
+                  const std::vector<OutputConstant>& constants, bool words, std::string_view source,
                   std::string_view trailer, std::string_view prefix = {});
 
 }  // namespace pixolan

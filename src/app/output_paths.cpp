@@ -33,40 +33,4 @@ std::string OutputPath(std::string_view base, std::string_view suffix, bool text
   return OutputPath(kExportedFolder, base, suffix, text ? OutputKind::kIsas : OutputKind::kBinary);
 }
 
-std::string LabelLine(OutputKind kind, std::string_view base, std::string_view suffix,
-                      std::string_view prefix) {
-  if (kind != OutputKind::kRgbds) return LabelLine(base, suffix);
-  return "\r\n" + std::string(prefix) + SymbolName(base, suffix) + "::\r\n\r\n";
-}
-
-std::string_view TextTrailer(OutputKind kind) {
-  return kind == OutputKind::kRgbds ? std::string_view("\r\n") : kTextTrailer;
-}
-
-bool IncludableInC(std::string_view path) { return path.find('"') == std::string_view::npos; }
-
-std::string CannotInclude(std::string_view name) {
-  return std::string(name) +
-         ": its name holds a quote, which no C #include can name; it is left out of the C export";
-}
-
-std::string SymbolName(std::string_view base, std::string_view suffix) {
-  std::string name(base);
-  name += suffix;
-  for (char& c : name) {
-    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-    if (!ok) c = '_';
-  }
-  if (name.empty() || (name.front() >= '0' && name.front() <= '9')) name.insert(0, "x");
-  return name;
-}
-
-std::string LabelLine(std::string_view base, std::string_view suffix) {
-  std::string line = "\r\n; ";
-  line += base;
-  line += suffix;
-  line += ":\r\n\r\n";
-  return line;
-}
-
 }  // namespace pixolan

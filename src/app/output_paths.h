@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/options.h"
+#include "formats/syntax.h"
 
 namespace pixolan {
 
@@ -29,23 +30,5 @@ std::string OutputPath(std::string_view folder, std::string_view base, std::stri
 // In exported/, with the ISAS text for text: the old outputs of the sample converter and the
 // tests.
 std::string OutputPath(std::string_view base, std::string_view suffix, bool text);
-// The label line that begins a text output: for ISAS "\r\n; " base name, suffix,
-// ":\r\n\r\n" (a comment, as the old assembler wanted it); for RGBDS the same as a real
-// exported label, "\r\nNAME::\r\n\r\n", with NAME a valid symbol.
-std::string LabelLine(std::string_view base, std::string_view suffix);
-// With prefix, the RGBDS label starts with it (the command line's --label-prefix).
-std::string LabelLine(OutputKind kind, std::string_view base, std::string_view suffix,
-                      std::string_view prefix = {});
-inline constexpr std::string_view kTextTrailer = "\r\n\tend\r\n";
-// What ends a text output: ISAS's "end"; RGBDS has none (the user's file goes on).
-std::string_view TextTrailer(OutputKind kind);
-// Whether a C source can #include the header of the output at path: a quote in its name would
-// end the include's name.
-bool IncludableInC(std::string_view path);
-// The text of the box that leaves such a source out of a C export.
-std::string CannotInclude(std::string_view name);
-// base and suffix as a symbol of RGBDS or C: letters, digits and underscores, every other
-// character an underscore, "x" before a leading digit.
-std::string SymbolName(std::string_view base, std::string_view suffix);
 
 }  // namespace pixolan

@@ -1,6 +1,7 @@
 #include "app/run_outputs.h"
 
 #include "app/output_paths.h"
+#include "formats/symbol.h"
 #include "platform/file.h"
 #include "platform/folder.h"
 #include "platform/text.h"

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/output_paths.h"
+#include "formats/c_source.h"
 #include "formats/packed.h"
 #include "formats/text_line.h"
 #include "platform/text.h"
@@ -14,7 +15,7 @@ std::optional<OpenedExport> BeginExport(const ExportJob& job, std::string_view n
                                         std::string_view announcement) {
   job.readout.set_position(0);
   job.readout.set_text(TextArea::kExport, announcement);
-  if (job.kind() == OutputKind::kC && !IncludableInC(path)) {
+  if (HeaderPath(job.kind(), path) && !IncludableInC(path)) {
     job.prompts.message_box(kInvalidFileName, CannotInclude(name));
     job.outputs.remove_stale(path, file);
     job.readout.set_position(0);
@@ -63,11 +64,11 @@ void WritePackedText(Appender& out, const std::vector<std::uint8_t>& packed, std
 }  // namespace
 
 void FinishExport(const ExportJob& job, OutputFile& output, const std::string& path,
-                  ExportSink& sink, const std::vector<CConstant>& constants, bool words,
+                  ExportSink& sink, const std::vector<OutputConstant>& constants, bool words,
                   const File& read, std::string_view name, std::string_view source) {
   if (!job.outputs.read_well(read, name, path, source)) {
-    if (job.kind() == OutputKind::kC) {
-      job.outputs.remove_stale(path.substr(0, path.size() - 2) + ".h", source);
+    if (const std::optional<std::string> header = HeaderPath(job.kind(), path)) {
+      job.outputs.remove_stale(*header, source);
     }
     return;
   }
@@ -80,9 +81,9 @@ void FinishExport(const ExportJob& job, OutputFile& output, const std::string& p
   sink.out->flush();
   const std::vector<std::uint8_t> packed = Pack(sink.memory);
   // SIZE is what the output holds, as for every output; UNPACKED_SIZE the room it unpacks to.
-  std::vector<CConstant> sizes;
-  for (const CConstant& c : constants) {
-    sizes.push_back(c.what == "SIZE" ? CConstant{"SIZE", packed.size()} : c);
+  std::vector<OutputConstant> sizes;
+  for (const OutputConstant& c : constants) {
+    sizes.push_back(c.what == "SIZE" ? OutputConstant{"SIZE", packed.size()} : c);
     if (c.what == "SIZE") sizes.push_back({"UNPACKED_SIZE", c.value});
   }
   ExportSink written;

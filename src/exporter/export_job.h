@@ -8,7 +8,7 @@
 #include "app/output_paths.h"
 #include "app/run_job.h"
 #include "files/object_file.h"
-#include "formats/c_source.h"
+#include "formats/syntax.h"
 #include "platform/output_file.h"
 
 namespace pixolan {
@@ -33,8 +33,9 @@ struct ExportJob : RunJob {
     return OutputPath(outputs.folder_name(kExportedFolder), base, suffix, kind(),
                       options.label_prefix);
   }
-  // The text syntaxes written line by line; C is made of the bytes of the binary output.
-  bool text() const { return kind() == OutputKind::kIsas || kind() == OutputKind::kRgbds; }
+  // Whether the exporters write the form's lines; else they write the binary bytes, which a
+  // gathered form (C) makes its source of.
+  bool text() const { return FormOf(kind()).lines; }
 };
 
 // A source opened and its output created, as the steps shared by every export leave them.
@@ -52,7 +53,7 @@ struct OpenedExport {
 // and lines of bytes, C as the bytes' source, binary as they are; its SIZE is the packed
 // size, followed by UNPACKED_SIZE.
 void FinishExport(const ExportJob& job, OutputFile& output, const std::string& path,
-                  ExportSink& sink, const std::vector<CConstant>& constants, bool words,
+                  ExportSink& sink, const std::vector<OutputConstant>& constants, bool words,
                   const File& read, std::string_view name, std::string_view source);
 
 // Makes the sink a packed one when packed is set (the compact boxes): the exporter then writes

@@ -7,6 +7,7 @@
 #include "exporter/map_export.h"
 #include "files/appender.h"
 #include "files/map_cells.h"
+#include "formats/symbol.h"
 #include "formats/text_line.h"
 #include "platform/text.h"
 

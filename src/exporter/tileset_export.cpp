@@ -8,7 +8,7 @@
 #include "files/file_sizes.h"
 #include "files/gbo0.h"
 #include "files/tileset_records.h"
-#include "formats/c_source.h"
+#include "formats/syntax.h"
 #include "formats/text_line.h"
 #include "platform/io_buffer.h"
 #include "platform/text.h"
@@ -85,7 +85,7 @@ void WriteTilePlanes(const std::uint8_t* pixels, std::uint64_t n, std::uint64_t 
 }
 
 void ExportTileData(File& source, const Record& record, Appender& out, const ExportJob& job,
-                    const std::string& path, bool text, std::vector<CConstant>& constants) {
+                    const std::string& path, bool text, std::vector<OutputConstant>& constants) {
   const TileDataHead head = ReadTileDataHead(source, record);
   const std::uint64_t w = head.width, h = head.height;
   // The tiles exported: a range of the record's, or all of them.
@@ -136,7 +136,7 @@ void ExportTileset(const ExportJob& job) {
   Appender& out = *sink.out;
   const bool text = WritesText(job, sink);
   if (text) out.write_text(LabelLine(job.kind(), opened->base, suffix, job.options.label_prefix));
-  std::vector<CConstant> constants;
+  std::vector<OutputConstant> constants;
   // Every tile data record, one after the other.
   for (const Record& record : ReadTilesetRecords(opened->source).tile_data) {
     ExportTileData(opened->source, record, out, job, path, text, constants);

@@ -2,7 +2,7 @@
 
 #include "app/output_paths.h"
 #include "exporter/export_job.h"
-#include "formats/unpacker_source.h"
+#include "formats/syntax.h"
 #include "platform/text.h"
 
 namespace pixolan {
@@ -23,16 +23,16 @@ void WriteText(const ExportJob& job, const std::string& path, const std::string&
 
 void ExportUnpacker(const ExportJob& job) {
   const std::string name = job.options.label_prefix + "pixolan_unpack";
-  // The binary outputs' unpacker is the ISAS outputs' (sdcc's assembler text).
-  const TextSyntax syntax = SyntaxOfKind(job.kind()).value_or(TextSyntax::kIsas);
+  const OutputForm& form = FormOf(job.kind());
   const std::string folder = job.outputs.folder_name(kExportedFolder);
   // Named as its label is, as every output is with a prefix.
   const std::string path =
-      JoinPath(folder, name + std::string(FormOf(job.kind()).unpacker_extension));
+      JoinPath(folder, name + std::string(form.unpacker_extension));
   job.readout.set_text(TextArea::kExport, Format("exporting the unpacker: %s", path.c_str()));
-  WriteText(job, path, UnpackerSource(syntax, name));
-  if (syntax == TextSyntax::kC) {
-    WriteText(job, JoinPath(folder, name + ".h"), UnpackerHeader(name));
+  WriteText(job, path, form.unpacker(name));
+  if (form.unpacker_header != nullptr) {
+    WriteText(job, JoinPath(folder, name + std::string(form.header_extension)),
+              form.unpacker_header(name));
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "formats/syntax.h"
 #include "platform/text.h"
 
 namespace pixolan {
@@ -19,6 +20,50 @@ std::string BankReference(std::string_view symbol) {
          s + "\r\n\t___bank_" + s + " = b___func_" + s + "\r\n\t.globl ___bank_" + s +
          "\r\n__endasm;\r\n}\r\n\r\n";
 }
+
+
+constexpr const char* kCText =
+    R"(/* @NAME@: unpacks the packed form of a pixolan export into destination (RAM, or video
+   memory while the LCD cannot read it) and returns the end of what it wrote. */
+#include "@NAME@.h"
+
+unsigned char *@NAME@(unsigned char *destination, const unsigned char *packed) {
+  for (;;) {
+    unsigned char control = *packed++;
+    if (control == 0) return destination;
+    if (control & 0x80) {
+      unsigned char n = (unsigned char)(control & 0x3f);
+      unsigned char first = *packed++;
+      if (control & 0x40) {
+        unsigned char second = *packed++;
+        n += 2;
+        do {
+          *destination++ = first;
+          *destination++ = second;
+        } while (--n);
+      } else {
+        n += 3;
+        do {
+          *destination++ = first;
+        } while (--n);
+      }
+    } else {
+      do {
+        *destination++ = *packed++;
+      } while (--control);
+    }
+  }
+}
+)";
+
+constexpr const char* kCHeader = R"(/* The unpacker of pixolan's packed exports. */
+#ifndef @GUARD@
+#define @GUARD@
+
+unsigned char *@NAME@(unsigned char *destination, const unsigned char *packed);
+
+#endif
+)";
 
 }  // namespace
 
@@ -46,11 +91,11 @@ std::string CSource(std::string_view symbol, std::string_view header,
   return text;
 }
 
-std::string CHeader(std::string_view symbol, const std::vector<CConstant>& constants,
+std::string CHeader(std::string_view symbol, std::span<const OutputConstant> constants,
                     std::uint64_t elements, bool words, int bank) {
   const std::string guard = UpperCase(symbol);
   std::string text = "#ifndef " + guard + "_H\r\n#define " + guard + "_H\r\n\r\n";
-  for (const CConstant& c : constants) {
+  for (const OutputConstant& c : constants) {
     text += "#define " + guard + "_" + c.what + " " + std::to_string(c.value) + "\r\n";
   }
   if (bank == kAutoBank) {
@@ -64,6 +109,20 @@ std::string CHeader(std::string_view symbol, const std::vector<CConstant>& const
   text += words ? "int " : "char ";
   text += std::string(symbol) + "[" + std::to_string(elements) + "];\r\n\r\n#endif\r\n";
   return text;
+}
+
+bool IncludableInC(std::string_view path) { return path.find('"') == std::string_view::npos; }
+
+std::string CannotInclude(std::string_view name) {
+  return std::string(name) +
+         ": its name holds a quote, which no C #include can name; it is left out of the C export";
+}
+
+std::string CUnpacker(std::string_view name) { return Filled(kCText, "@NAME@", name); }
+
+std::string CUnpackerHeader(std::string_view name) {
+  const std::string guard = UpperCase(name) + "_H";
+  return Filled(Filled(kCHeader, "@GUARD@", guard), "@NAME@", name);
 }
 
 }  // namespace pixolan

@@ -2,20 +2,53 @@
 
 #include <array>
 
+#include "formats/c_source.h"
+#include "formats/isas_text.h"
+#include "formats/rgbds_text.h"
+
 namespace pixolan {
 
 namespace {
 
-// The unpacker of the binary and the ISAS outputs is sdcc's assembler text: ISAS itself is
-// no assembler of today's machines, and the device check links it as it stands.
-// clang-format off
-constexpr std::array<OutputForm, 4> kForms{{
-    {OutputKind::kBinary, "",      ".bin", ".s",   ""},
-    {OutputKind::kIsas,   "isas",  ".z80", ".s",   "&ISAS"},
-    {OutputKind::kRgbds,  "rgbds", ".asm", ".asm", "&RGBDS assembly (.asm)"},
-    {OutputKind::kC,      "c",     ".c",   ".c",   "&C for GBDK (.c, .h)"},
-}};
-// clang-format on
+constexpr OutputForm Binary() {
+  OutputForm form{OutputKind::kBinary, "", ".bin", ".s", ""};
+  // A game that takes raw bytes assembles sdcc's text of the unpacker, as the ISAS one does.
+  form.unpacker = IsasUnpacker;
+  return form;
+}
+
+constexpr OutputForm Isas() {
+  OutputForm form{OutputKind::kIsas, "isas", ".z80", ".s", "&ISAS"};
+  form.lines = true;
+  form.label = IsasLabel;
+  form.trailer = kIsasTrailer;
+  form.sample_trailer = kIsasSampleTrailer;
+  form.unpacker = IsasUnpacker;
+  return form;
+}
+
+constexpr OutputForm Rgbds() {
+  OutputForm form{OutputKind::kRgbds, "rgbds", ".asm", ".asm", "&RGBDS assembly (.asm)"};
+  form.lines = true;
+  form.label = RgbdsLabel;
+  form.constant = RgbdsConstant;
+  form.trailer = kRgbdsTrailer;
+  form.unpacker = RgbdsUnpacker;
+  return form;
+}
+
+constexpr OutputForm C() {
+  OutputForm form{OutputKind::kC, "c", ".c", ".c", "&C for GBDK (.c, .h)"};
+  form.source = CSource;
+  form.header = CHeader;
+  form.header_extension = ".h";
+  form.unpacker = CUnpacker;
+  form.unpacker_header = CUnpackerHeader;
+  return form;
+}
+
+// In the order of OutputKind.
+constexpr std::array<OutputForm, 4> kForms{Binary(), Isas(), Rgbds(), C()};
 
 }  // namespace
 
@@ -37,6 +70,27 @@ std::optional<TextSyntax> SyntaxNamed(std::string_view name) {
     if (!form.name.empty() && form.name == name) return SyntaxOfKind(form.kind);
   }
   return std::nullopt;
+}
+
+std::string LabelLine(OutputKind kind, std::string_view base, std::string_view suffix,
+                      std::string_view prefix) {
+  const OutputForm& form = FormOf(kind);
+  if (form.label == nullptr) return {};
+  return form.label(prefix, base, suffix) + "\r\n";
+}
+
+std::string_view TextTrailer(OutputKind kind) { return FormOf(kind).trailer; }
+
+std::optional<std::string> HeaderPath(OutputKind kind, std::string_view path) {
+  const OutputForm& form = FormOf(kind);
+  if (form.header == nullptr) return std::nullopt;
+  const std::string_view extension = form.extension;
+  if (path.ends_with(extension)) path.remove_suffix(extension.size());
+  return std::string(path) + std::string(form.header_extension);
+}
+
+std::string UnpackerSource(OutputKind kind, std::string_view name) {
+  return FormOf(kind).unpacker(name);
 }
 
 }  // namespace pixolan

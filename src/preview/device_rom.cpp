@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "formats/packed.h"
-#include "formats/unpacker_source.h"
+#include "formats/syntax.h"
 #include "platform/process.h"
 #include "platform/text.h"
 
@@ -295,7 +295,7 @@ std::optional<std::vector<std::uint8_t>> AssembleRom(
   for (const auto& [mark, text] : fill) source = Filled(std::move(source), mark, text);
   if (!WriteText(work, "rom.s", source) ||
       (unpacker &&
-       !WriteText(work, "unpack.s", UnpackerSource(TextSyntax::kIsas, "pixolan_unpack")))) {
+       !WriteText(work, "unpack.s", UnpackerSource(OutputKind::kIsas, "pixolan_unpack")))) {
     failure = "the ROM's source could not be written";
     return std::nullopt;
   }

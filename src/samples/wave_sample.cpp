@@ -19,6 +19,8 @@
 #include "files/bytes.h"
 #include "files/file_sizes.h"
 #include "files/object_file.h"
+#include "formats/c_source.h"
+#include "formats/syntax.h"
 #include "formats/text_line.h"
 #include "platform/io_buffer.h"
 #include "platform/produce_ahead.h"
@@ -197,9 +199,7 @@ std::string SampleTextHead(OutputKind kind, std::string_view prefix, const std::
                            std::uint32_t dest_rate) {
   const char* layout = format.channels > 1 ? "stereo" : "mono";
   // The label: a comment for ISAS, an exported label for RGBDS.
-  std::string text = kind == OutputKind::kRgbds
-                         ? "\r\n" + std::string(prefix) + SymbolName(base, "_sample") + "::\r\n"
-                         : Format("\r\n; %s_sample:\r\n", base.c_str());
+  std::string text = FormOf(kind).label(prefix, base, "_sample");
   text += Format("\r\n; source was a %d bit %dhz %s wave file, %f seconds long\r\n", format.bits,
                  static_cast<int>(format.rate), layout, plan.seconds);
   text += Format("; dest file is a 4 bit %dhz mono gb file, %f seconds long\r\n",
@@ -593,7 +593,8 @@ void ReportMissingData(const WaveFormat& format, std::string_view name, std::uin
 
 void ExportWaveSample(const SampleJob& job, std::string_view name, std::string_view file) {
   Readout& readout = job.readout;
-  const bool text = job.kind == OutputKind::kIsas || job.kind == OutputKind::kRgbds;
+  const OutputForm& form = FormOf(job.kind);
+  const bool text = form.lines;
   const bool resample = job.options.resample;
   readout.set_position(0);
   const std::string base = BaseName(name);
@@ -603,7 +604,7 @@ void ExportWaveSample(const SampleJob& job, std::string_view name, std::string_v
   // Every way out empties the progress, as it found it.
   const auto done = [&readout] { readout.set_position(0); };
 
-  if (job.kind == OutputKind::kC && !IncludableInC(path)) {
+  if (HeaderPath(job.kind, path) && !IncludableInC(path)) {
     job.prompts.message_box(kInvalidFileName, CannotInclude(name));
     job.outputs.remove_stale(path, file);
     return done();
@@ -648,7 +649,7 @@ void ExportWaveSample(const SampleJob& job, std::string_view name, std::string_v
   // A sample's ISAS text ends without a line break.
   FinishExport(job.kind, job.c_bank, job.outputs, *output, path, sink,
                {{"SIZE", std::uint64_t{plan.packs} * 16}}, false, file,
-               job.kind == OutputKind::kIsas ? "\r\n\tend" : "", job.label_prefix);
+               form.sample_trailer, job.label_prefix);
   done();
 }
 

@@ -13,7 +13,8 @@
 #include "exporter/export_run.h"
 #include "exporter/unpacker.h"
 #include "fitterizer/survey_folder.h"
-#include "formats/unpacker_source.h"
+#include "formats/c_source.h"
+#include "formats/syntax.h"
 #include "support/fake_prompts.h"
 #include "support/object_builder.h"
 #include "support/recording_readout.h"
@@ -236,17 +237,17 @@ TEST(PackedExports, UnpackToThePlainOutputs) {
 TEST(Unpacker, TheRgbdsTextIsAsItsGoldenFile) {
   const fixture::Bytes golden =
       fixture::ReadBytes(std::filesystem::path(PIXOLAN_GOLDEN_DIR) / "pixolan_unpack.asm");
-  EXPECT_EQ(UnpackerSource(TextSyntax::kRgbds, "pixolan_unpack"),
+  EXPECT_EQ(UnpackerSource(OutputKind::kRgbds, "pixolan_unpack"),
             std::string(golden.begin(), golden.end()));
 }
 
 TEST(Unpacker, NamesItsRoutineInEveryLine) {
-  for (const TextSyntax syntax : {TextSyntax::kIsas, TextSyntax::kRgbds, TextSyntax::kC}) {
-    const std::string text = UnpackerSource(syntax, "game_unpack");
+  for (const OutputForm& form : OutputForms()) {
+    const std::string text = UnpackerSource(form.kind, "game_unpack");
     EXPECT_EQ(text.find("@NAME@"), std::string::npos);
     EXPECT_NE(text.find("game_unpack"), std::string::npos);
   }
-  EXPECT_NE(UnpackerHeader("game_unpack").find("#ifndef GAME_UNPACK_H"), std::string::npos);
+  EXPECT_NE(CUnpackerHeader("game_unpack").find("#ifndef GAME_UNPACK_H"), std::string::npos);
 }
 
 }  // namespace

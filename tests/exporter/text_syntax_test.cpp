@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/output_paths.h"
+#include "formats/symbol.h"
 #include "session/session.h"
 #include "support/fake_prompts.h"
 #include "support/object_builder.h"

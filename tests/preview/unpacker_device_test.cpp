@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "formats/packed.h"
-#include "formats/unpacker_source.h"
+#include "formats/c_source.h"
+#include "formats/syntax.h"
 #include "platform/process.h"
 #include "platform/scratch_folder.h"
 #include "preview/device_rom.h"
@@ -90,8 +91,8 @@ TEST(UnpackerOnTheDevice, TheCUnpackerUnpacksWhatWasPacked) {
   const auto write = [&](const char* name, const std::string& text) {
     fixture::WriteBytes(at / name, Bytes(text.begin(), text.end()));
   };
-  write("pixolan_unpack.c", UnpackerSource(TextSyntax::kC, "pixolan_unpack"));
-  write("pixolan_unpack.h", UnpackerHeader("pixolan_unpack"));
+  write("pixolan_unpack.c", UnpackerSource(OutputKind::kC, "pixolan_unpack"));
+  write("pixolan_unpack.h", CUnpackerHeader("pixolan_unpack"));
   write("main.c", MainSource(packed, data));
   write("start.s", kStart);
   ASSERT_TRUE(RunTool(work, "sdasgb", {"-o", "start.rel", "start.s"}));

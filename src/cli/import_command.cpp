@@ -1,0 +1,90 @@
+#include "cli/import_command.h"
+
+#include "cli/command_line.h"
+#include "cli/request_checks.h"
+#include "cli/terminal_prompts.h"
+#include "cli/terminal_readout.h"
+#include "platform/desktop.h"
+#include "platform/folder.h"
+#include "platform/text.h"
+#include "session/session.h"
+
+namespace pixolan {
+
+namespace {
+
+// "WxH" of --tile-size, as CLI11 has checked it to be one of the four.
+TileSize ParseTileSize(const std::string& text) {
+  const std::size_t x = text.find('x');
+  return {static_cast<std::uint32_t>(std::stoul(text.substr(0, x))),
+          static_cast<std::uint32_t>(std::stoul(text.substr(x + 1)))};
+}
+
+}  // namespace
+
+void DescribeImport(CLI::App& app, std::string_view name, Request& request) {
+  CLI::App* import = app.add_subcommand(
+      std::string(name),
+      "Make PNG pictures into FOLDER's tileset NAME.gbr and one map PICTURE.gbm each, with the "
+      "fewest palettes there are: the shape of folder the other commands work on.");
+  import->fallthrough();
+  import
+      ->add_option("--name", request.import_name,
+                   "The tileset's name, NAME.gbr (default: the first picture's name).")
+      ->type_name("NAME");
+  import
+      ->add_option("--tile-size", request.tile_size,
+                   "The tiles' size: 8x8 (default), 8x16, 16x16 or 32x32; a picture's sides must "
+                   "be multiples of it.")
+      ->check(CLI::IsMember({"8x8", "8x16", "16x16", "32x32"}))
+      ->type_name("WxH");
+  import->add_flag("--dmg", request.dmg,
+                   "For the original Game Boy: at most 4 greys, in one palette.");
+  import->add_flag("--hflip-redundancy", request.import_hflip,
+                   "A tile and its mirror image left to right are one tile, the cells flipped.");
+  import->add_flag("--vflip-redundancy", request.import_vflip,
+                   "A tile and its mirror image top to bottom are one tile, the cells flipped.");
+  import->add_flag("--force", request.force,
+                   "Replace files of the names the import writes, and import beside another "
+                   "tileset of the folder.");
+  import
+      ->add_option("PICTURES", request.import_paths,
+                   "The pictures (PNG files), then FOLDER, where the files go.")
+      ->required();
+}
+
+int RunImportCommand(std::string_view, const Request& request, const Streams& streams) {
+  std::ostream& out = streams.out;
+  std::ostream& err = streams.err;
+  bool usage = true;
+  if (request.import_paths.size() < 2) {
+    err << "pixolan import: give one picture at least, and the folder last\n";
+    usage = false;
+  }
+  if (request.import_name && (request.import_name->empty() ||
+                              request.import_name->find_first_of("/\\") != std::string::npos ||
+                              HoldsControlCharacter(*request.import_name))) {
+    err << "pixolan import: --name " << Escaped(*request.import_name)
+        << ": give a file name, no folder\n";
+    usage = false;
+  }
+  if (!usage) return UsageError("import", err);
+  TerminalReadout readout(out, err, streams.draw_progress && !request.quiet, request.verbose);
+  TerminalPrompts prompts(err, {}, {}, [&readout] { readout.clear_progress(); });
+  Session session(readout, prompts);
+  ImportRequest import;
+  import.pictures.assign(request.import_paths.begin(), request.import_paths.end() - 1);
+  import.folder = AbsolutePath(request.import_paths.back());
+  import.name = request.import_name.value_or("");
+  import.options.tile = ParseTileSize(request.tile_size);
+  import.options.dmg = request.dmg;
+  import.options.hflip_redundancy = request.import_hflip;
+  import.options.vflip_redundancy = request.import_vflip;
+  import.force = request.force;
+  const ImportReport report = session.import_pictures(import);
+  readout.clear_progress();
+  if (report.written && !request.quiet) out << ImportSummary(report) << '\n';
+  return !report.written || prompts.message_count() > 0 ? kExitWithMessages : kExitDone;
+}
+
+}  // namespace pixolan

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/control.h"
+
+namespace pixolan {
+
+// What one call asks for.
+struct Request {
+  std::array<bool, kCheckBoxCount> ticked{};         // by the boxes' table, CheckBoxes()
+  std::array<std::optional<std::string>, 3> scales;  // red, green, blue, as typed
+  bool wav = false;
+  bool no_resample = false;
+  std::optional<std::string> resample_rate;
+  bool batch_palettes = false;
+  bool batch_tilesets = false;
+  bool quiet = false;
+  bool verbose = false;
+  std::optional<std::string> syntax;  // --syntax isas|rgbds|c
+  std::optional<int> c_bank;
+  std::optional<int> tile_offset;  // scan, export: added to the tile bytes of maps
+  std::optional<std::string> tile_range;
+  std::optional<std::string> map_stride;  // export: the cells of a padded row (column)
+  bool export_tile_palettes = false;
+  bool export_unpacker = false;
+  std::optional<std::string> label_prefix;
+  bool export_properties = false;      // scan, export: FIRST-LAST of the tileset
+  bool strict = false;                 // status 1 also for what the scan passed over
+  std::optional<std::string> depfile;  // optimize, export, preview: a Makefile rule
+  bool phony_targets = false;
+  bool prune = false;                 // remove the outputs no source writes any more
+  std::optional<std::string> output;  // -o DIR: the outputs into DIR
+  bool optimized = false;             // preview: optimized/ too
+  std::optional<int> scale;           // preview: each pixel a square of N
+  // import: the pictures and, last, the folder; the tileset's name, the tile size, the choices.
+  std::vector<std::string> import_paths;
+  std::optional<std::string> import_name;
+  std::string tile_size = "8x8";
+  bool dmg = false;
+  bool import_hflip = false;
+  bool import_vflip = false;
+  bool force = false;
+  bool device = false;  // preview: the device check
+  std::string folder;
+};
+
+// Whether the request ticks the box id.
+inline bool Ticked(const Request& request, Control id) {
+  for (std::size_t i = 0; i < CheckBoxes().size(); ++i) {
+    if (CheckBoxes()[i].id == id) return request.ticked[i];
+  }
+  return false;
+}
+
+// Where a command prints: out, and err, which draws the progress bar when draw_progress says
+// it is a terminal that can.
+struct Streams {
+  std::ostream& out;
+  std::ostream& err;
+  bool draw_progress;
+};
+
+}  // namespace pixolan
