@@ -659,33 +659,44 @@ class Bench {
         for (bool new_map : {false, true}) one(set, side, new_map, Layout::kRandom);
       }
     }
-    // The binary map export in one process, by its fast forms and by the rule alone.
-    {
-      const int side = quick_ ? 256 : 1024;
-      const fs::path dir = dir_.path() / "forms";
-      Make(self_, {"maps", dir.string(), "0", std::to_string(side), "new", "random"});
-      for (const char* order : {"rows", "columns"}) {
-        const auto run = [&](const char* paths) {
-          return Command{{self_, "--export-map", dir.string(), order, paths}, nullptr};
-        };
-        const Turns turns = RunByTurns({run("fast"), run("rule")}, Runs());
-        forms_.push_back(pixolan::Format(
-            "| map export in %s, binary 16-bit with attributes apart, new map %dx%d | %s | %s "
-            "| %.2f x |",
-            order, side, side, Ms(turns.measure(0).seconds).c_str(),
-            Ms(turns.measure(1).seconds).c_str(),
-            turns.measure(1).seconds / turns.measure(0).seconds));
-      }
-      fs::remove_all(dir);
-    }
+    MapForms();
     // Drawn maps: runs of equal tiles and mirrored halves, which the redundancy rules meet in
     // real games.
     for (const Set& set : {sets[0], sets[1]}) {
       for (bool new_map : {false, true}) one(set, quick_ ? 256 : 1024, new_map, Layout::kDrawn);
     }
     if (!quick_) one(sets[0], 2048, true, Layout::kDrawn);
-    // The previews: a map of 2048x2048 pixels (256x256 cells of 8x8 tiles) in colour, and one
-    // of 8192x8192 whose memory must not grow with it.
+    Previews();
+
+    const fs::path levels = dir_.path() / "levels";
+    Make(self_, {"levels", levels.string()});
+    Workloads("level set, 20 drawn maps 32x32 to 256x256, one 1024-tile set", levels, false);
+    fs::remove_all(levels);
+  }
+
+  // The binary map export in one process, by its fast forms and by the rule alone.
+  void MapForms() {
+    const int side = quick_ ? 256 : 1024;
+    const fs::path dir = dir_.path() / "forms";
+    Make(self_, {"maps", dir.string(), "0", std::to_string(side), "new", "random"});
+    for (const char* order : {"rows", "columns"}) {
+      const auto run = [&](const char* paths) {
+        return Command{{self_, "--export-map", dir.string(), order, paths}, nullptr};
+      };
+      const Turns turns = RunByTurns({run("fast"), run("rule")}, Runs());
+      forms_.push_back(pixolan::Format(
+          "| map export in %s, binary 16-bit with attributes apart, new map %dx%d | %s | %s "
+          "| %.2f x |",
+          order, side, side, Ms(turns.measure(0).seconds).c_str(),
+          Ms(turns.measure(1).seconds).c_str(),
+          turns.measure(1).seconds / turns.measure(0).seconds));
+    }
+    fs::remove_all(dir);
+  }
+
+  // The previews: a map of 2048x2048 pixels (256x256 cells of 8x8 tiles) in colour, and one
+  // of 8192x8192 whose memory must not grow with it.
+  void Previews() {
     for (int side : quick_ ? std::vector<int>{256} : std::vector<int>{256, 1024}) {
       const fs::path dir = dir_.path() / ("preview-" + std::to_string(side));
       Make(self_, {"maps", dir.string(), "0", std::to_string(side), "new", "drawn"});
@@ -695,11 +706,6 @@ class Bench {
              {"preview"}, dir, dir / "preview");
       fs::remove_all(dir);
     }
-
-    const fs::path levels = dir_.path() / "levels";
-    Make(self_, {"levels", levels.string()});
-    Workloads("level set, 20 drawn maps 32x32 to 256x256, one 1024-tile set", levels, false);
-    fs::remove_all(levels);
   }
 
   void Wave() {

@@ -106,24 +106,10 @@ constexpr std::size_t kPictureKind = 7;
 constexpr std::array<const char*, 8> kScaleTexts = {"1", "0", "2.5", "16", "17", "-1", "x", "1e3"};
 constexpr std::array<std::uint32_t, 4> kRates = {8192, 0, 48000, 11025};
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size < 6) return 0;
-  std::error_code ec;
-  fs::remove_all(Dir(), ec);
-  fs::create_directories(Dir());
-  // Every check box of the window, one option bit each, the unfinished features included.
-  const std::uint32_t boxes = data[0] | data[1] << 8 | data[2] << 16;
-  const std::uint32_t more = data[3] | data[4] << 8 | data[5] << 16;
-
-  ScriptedPrompts prompts;
-  prompts.batch = {(more & 1) != 0, (more & 2) != 0};
-  prompts.samples.accepted = (more & 4) != 0;
-  prompts.samples.resample = (more & 8) != 0;
-  prompts.samples.resample_rate = kRates[more >> 4 & 3];
-  const std::uint32_t least_rate = prompts.samples.resample ? prompts.samples.resample_rate / 2 : 0;
-
+// The folder's files, each a kind's name and its bytes (a wave made one that is accepted, a
+// picture built as PNG unless its first bit says its bytes are the file): the pictures' paths.
+std::vector<std::string> WriteInputs(const std::uint8_t* data, std::size_t size,
+                                     std::uint32_t least_rate) {
   std::vector<std::string> pictures;
   std::size_t at = 6;
   while (at + 4 <= size) {
@@ -147,10 +133,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       Write(Dir() / name, content, length);
     }
   }
+  return pictures;
+}
 
-  SilentReadout readout;
-  Session session(readout, prompts);
-  Controls& controls = session.controls();
+// Every check box of the window, one bit each of boxes; the syntax, the C bank and the scales
+// from bits of more.
+void SetControls(Controls& controls, std::uint32_t boxes, std::uint32_t more) {
   for (std::size_t b = 0; b < CheckBoxes().size() && b < 24; ++b) {
     if ((boxes >> b & 1) != 0) controls.tick(CheckBoxes()[b].id);
   }
@@ -161,7 +149,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     controls.type_scale(ScaleEdits()[i].id, kScaleTexts[more >> (6 + 3 * i) & 7]);
     controls.leave_scale(ScaleEdits()[i].id);
   }
+}
 
+// Every button of the window on the folder, as bits of more choose.
+void PressEveryButton(Session& session, std::uint32_t more) {
   session.scan(Dir().string());
   if (session.optimize()) {
     const Workspace& ws = session.workspace();
@@ -176,22 +167,50 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if ((more & 0x8000) != 0) session.scan((Dir() / "optimized").string());
   if ((more & 0x10000) != 0) session.export_run();
   session.fitterize();
+}
 
-  if (!pictures.empty()) {
-    ImportRequest import;
-    import.pictures = pictures;
-    import.folder = (Dir() / "imported").string();
-    import.options.hflip_redundancy = (boxes & 1) != 0;
-    import.options.vflip_redundancy = (boxes & 2) != 0;
-    import.options.dmg = (more & 0x200000) != 0;
-    // The exact search's bound, lowered so that no picture costs seconds: what it finds past
-    // the bound is not proven, which the import says.
-    import.options.limits.nodes = 20'000;
-    import.force = (more & 0x400000) != 0;
-    if (session.import_pictures(import).written &&
-        session.scan(import.folder) == ScanOutcome::kValidMaps) {
-      session.export_run();
-    }
+// The pictures imported into a folder of their own, which is then scanned and exported.
+void ImportPictures(Session& session, const std::vector<std::string>& pictures,
+                    std::uint32_t boxes, std::uint32_t more) {
+  ImportRequest import;
+  import.pictures = pictures;
+  import.folder = (Dir() / "imported").string();
+  import.options.hflip_redundancy = (boxes & 1) != 0;
+  import.options.vflip_redundancy = (boxes & 2) != 0;
+  import.options.dmg = (more & 0x200000) != 0;
+  // The exact search's bound, lowered so that no picture costs seconds: what it finds past
+  // the bound is not proven, which the import says.
+  import.options.limits.nodes = 20'000;
+  import.force = (more & 0x400000) != 0;
+  if (session.import_pictures(import).written &&
+      session.scan(import.folder) == ScanOutcome::kValidMaps) {
+    session.export_run();
   }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 6) return 0;
+  std::error_code ec;
+  fs::remove_all(Dir(), ec);
+  fs::create_directories(Dir());
+  // Every check box of the window, one option bit each, the unfinished features included.
+  const std::uint32_t boxes = data[0] | data[1] << 8 | data[2] << 16;
+  const std::uint32_t more = data[3] | data[4] << 8 | data[5] << 16;
+
+  ScriptedPrompts prompts;
+  prompts.batch = {(more & 1) != 0, (more & 2) != 0};
+  prompts.samples.accepted = (more & 4) != 0;
+  prompts.samples.resample = (more & 8) != 0;
+  prompts.samples.resample_rate = kRates[more >> 4 & 3];
+  const std::uint32_t least_rate = prompts.samples.resample ? prompts.samples.resample_rate / 2 : 0;
+  const std::vector<std::string> pictures = WriteInputs(data, size, least_rate);
+
+  SilentReadout readout;
+  Session session(readout, prompts);
+  SetControls(session.controls(), boxes, more);
+  PressEveryButton(session, more);
+  if (!pictures.empty()) ImportPictures(session, pictures, boxes, more);
   return 0;
 }

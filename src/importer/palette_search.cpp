@@ -131,6 +131,99 @@ std::vector<Mask> MaximalSets(std::vector<Mask> sets) {
   return maximal;
 }
 
+// The colours of the tiles by number, in the order of their values.
+struct ColourNumbers {
+  std::map<Rgb, std::size_t> number;
+  std::vector<Rgb> colour_of;
+};
+ColourNumbers NumberColours(const std::vector<std::vector<Rgb>>& tiles) {
+  ColourNumbers colours;
+  for (const auto& tile : tiles) {
+    for (const Rgb c : tile) colours.number.emplace(c, 0);
+  }
+  for (auto& [c, n] : colours.number) {
+    n = colours.colour_of.size();
+    colours.colour_of.push_back(c);
+  }
+  return colours;
+}
+
+// Each tile's colours as a mask of their numbers; the masks hold the first 64 colours.
+std::vector<Mask> TileMasks(const std::vector<std::vector<Rgb>>& tiles,
+                            const ColourNumbers& colours) {
+  std::vector<Mask> masks;
+  for (const auto& tile : tiles) {
+    Mask m = 0;
+    for (const Rgb c : tile) {
+      const std::size_t n = colours.number.at(c);
+      m |= n < 64 ? Mask{1} << n : 0;
+    }
+    masks.push_back(m);
+  }
+  return masks;
+}
+
+// The fewest palettes that hold the sets: from a first fit without a cap down to the lower
+// bound (a first fit may need more than the search finds). Sets choice's proven, nodes and
+// whether they fit in the limits.
+std::vector<Mask> SearchPalettes(const std::vector<Mask>& sets, std::size_t colour_count,
+                                 const PaletteLimits& limits, PaletteChoice& choice) {
+  std::vector<Mask> palettes;
+  std::vector<std::size_t> assign = FirstFit(sets, limits.colours, sets.size(), palettes);
+  std::size_t best = palettes.size();
+  const std::size_t lower = std::max<std::size_t>(
+      {ApartBound(sets, limits.colours), (colour_count + limits.colours - 1) / limits.colours,
+       sets.empty() ? 0u : 1u});
+  Search search(sets, limits.colours, limits.nodes);
+  choice.proven = best == lower || search.run(best, assign, lower);
+  choice.nodes = search.nodes();
+  palettes.assign(best, 0);
+  for (std::size_t i = 0; i < sets.size(); ++i) palettes[assign[i]] |= sets[i];
+  choice.fits = best <= limits.palettes;
+  return palettes;
+}
+
+// The palettes in the order of the first tile each holds.
+std::vector<std::size_t> PaletteOrder(const std::vector<Mask>& tile_sets,
+                                      const std::vector<Mask>& palettes) {
+  std::vector<std::size_t> order;
+  for (const Mask t : tile_sets) {
+    for (std::size_t p = 0; p < palettes.size(); ++p) {
+      if ((t & ~palettes[p]) != 0) continue;
+      if (std::find(order.begin(), order.end(), p) == order.end()) order.push_back(p);
+      break;
+    }
+  }
+  for (std::size_t p = 0; p < palettes.size(); ++p) {
+    if (std::find(order.begin(), order.end(), p) == order.end()) order.push_back(p);
+  }
+  return order;
+}
+
+// The palettes' colours in that order, lightest first, and each tile's fitting palettes in it.
+void DescribeChoice(const std::vector<std::vector<Rgb>>& tiles, const ColourNumbers& colours,
+                    const std::vector<Mask>& tile_sets, const std::vector<Mask>& palettes,
+                    PaletteChoice& choice) {
+  const std::vector<std::size_t> order = PaletteOrder(tile_sets, palettes);
+  for (const std::size_t p : order) {
+    std::vector<Rgb> palette;
+    for (std::size_t n = 0; n < colours.colour_of.size() && n < 64; ++n) {
+      if ((palettes[p] >> n) & 1) palette.push_back(colours.colour_of[n]);
+    }
+    std::sort(palette.begin(), palette.end(), LighterThan);
+    choice.palettes.push_back(std::move(palette));
+  }
+  for (std::size_t i = 0; i < tiles.size(); ++i) {
+    std::vector<std::size_t> fitting;
+    const bool whole = std::all_of(tiles[i].begin(), tiles[i].end(),
+                                   [&](Rgb c) { return colours.number.at(c) < 64; });
+    for (std::size_t k = 0; k < order.size() && whole; ++k) {
+      if ((tile_sets[i] & ~palettes[order[k]]) == 0) fitting.push_back(k);
+    }
+    choice.fitting.push_back(std::move(fitting));
+  }
+}
+
 }  // namespace
 
 bool LighterThan(Rgb a, Rgb b) {
@@ -144,80 +237,18 @@ bool LighterThan(Rgb a, Rgb b) {
 PaletteChoice ChoosePalettes(const std::vector<std::vector<Rgb>>& tiles,
                              const PaletteLimits& limits) {
   PaletteChoice choice;
-  // The colours by number, in the order of their values.
-  std::map<Rgb, std::size_t> number;
-  for (const auto& tile : tiles) {
-    for (const Rgb c : tile) number.emplace(c, 0);
-  }
-  std::vector<Rgb> colour_of;
-  for (auto& [c, n] : number) {
-    n = colour_of.size();
-    colour_of.push_back(c);
-  }
+  const ColourNumbers colours = NumberColours(tiles);
   const std::size_t room = limits.palettes * limits.colours;
   // More colours than all palettes hold: the search is over before it starts. The masks hold
   // the first 64 colours; a first fit places what it can of the rest by them.
-  choice.fits = colour_of.size() <= room && colour_of.size() <= 64;
-  std::vector<Mask> tile_sets;
-  for (const auto& tile : tiles) {
-    Mask m = 0;
-    for (const Rgb c : tile) {
-      const std::size_t n = number[c];
-      m |= n < 64 ? Mask{1} << n : 0;
-    }
-    tile_sets.push_back(m);
-  }
+  choice.fits = colours.colour_of.size() <= room && colours.colour_of.size() <= 64;
+  const std::vector<Mask> tile_sets = TileMasks(tiles, colours);
   const std::vector<Mask> sets = MaximalSets(tile_sets);
-
   std::vector<Mask> palettes;
-  if (choice.fits) {
-    // From a first fit without a cap down to the lower bound; a first fit may need more than
-    // the search finds.
-    std::vector<std::size_t> assign = FirstFit(sets, limits.colours, sets.size(), palettes);
-    std::size_t best = palettes.size();
-    const std::size_t lower = std::max<std::size_t>(
-        {ApartBound(sets, limits.colours), (colour_of.size() + limits.colours - 1) / limits.colours,
-         sets.empty() ? 0u : 1u});
-    Search search(sets, limits.colours, limits.nodes);
-    choice.proven = best == lower || search.run(best, assign, lower);
-    choice.nodes = search.nodes();
-    palettes.assign(best, 0);
-    for (std::size_t i = 0; i < sets.size(); ++i) palettes[assign[i]] |= sets[i];
-    choice.fits = best <= limits.palettes;
-  }
+  if (choice.fits) palettes = SearchPalettes(sets, colours.colour_of.size(), limits, choice);
   if (!choice.fits) FirstFit(sets, limits.colours, limits.palettes, palettes);
   if (palettes.empty()) palettes.push_back(0);  // a picture of no colours still has a palette
-
-  // The palettes in the order of the first tile each holds; a tile's fitting palettes in that
-  // order.
-  std::vector<std::size_t> order;
-  for (const Mask t : tile_sets) {
-    for (std::size_t p = 0; p < palettes.size(); ++p) {
-      if ((t & ~palettes[p]) != 0) continue;
-      if (std::find(order.begin(), order.end(), p) == order.end()) order.push_back(p);
-      break;
-    }
-  }
-  for (std::size_t p = 0; p < palettes.size(); ++p) {
-    if (std::find(order.begin(), order.end(), p) == order.end()) order.push_back(p);
-  }
-  for (const std::size_t p : order) {
-    std::vector<Rgb> colours;
-    for (std::size_t n = 0; n < colour_of.size() && n < 64; ++n) {
-      if ((palettes[p] >> n) & 1) colours.push_back(colour_of[n]);
-    }
-    std::sort(colours.begin(), colours.end(), LighterThan);
-    choice.palettes.push_back(std::move(colours));
-  }
-  for (std::size_t i = 0; i < tiles.size(); ++i) {
-    std::vector<std::size_t> fitting;
-    const bool whole =
-        std::all_of(tiles[i].begin(), tiles[i].end(), [&](Rgb c) { return number[c] < 64; });
-    for (std::size_t k = 0; k < order.size() && whole; ++k) {
-      if ((tile_sets[i] & ~palettes[order[k]]) == 0) fitting.push_back(k);
-    }
-    choice.fitting.push_back(std::move(fitting));
-  }
+  DescribeChoice(tiles, colours, tile_sets, palettes, choice);
   return choice;
 }
 

@@ -210,56 +210,70 @@ class TileIndex {
   std::unordered_map<std::string, std::uint16_t> known_;
 };
 
-}  // namespace
-
-std::optional<ImportedTiles> CutIntoTiles(const std::vector<RgbaPicture>& pictures,
-                                          const ImportOptions& options,
-                                          std::vector<std::string>& problems, Progress* progress) {
+// Every picture cut into tiles; a picture whose size is no multiple of the tiles' is said.
+Cut CutPictures(const std::vector<RgbaPicture>& pictures, const ImportOptions& options,
+                std::vector<std::string>& problems) {
   Cut cut;
   cut.tile_bytes = std::size_t{options.tile.width} * options.tile.height;
-  {
-    Problems said(problems);
-    for (std::size_t i = 0; i < pictures.size(); ++i) {
-      const RgbaPicture& p = pictures[i];
-      if (p.width == 0 || p.height == 0 || p.width % options.tile.width != 0 ||
-          p.height % options.tile.height != 0 ||
-          p.rgba.size() != std::size_t{p.width} * p.height * 4) {
-        said.add("size", Format("%s: the picture is %u x %u pixels, no multiple of the tile "
-                                "size %ux%u",
-                                Escaped(p.name).c_str(), p.width, p.height, options.tile.width,
-                                options.tile.height));
-        continue;
-      }
-      CutPicture(p, i, options, cut, said);
+  Problems said(problems);
+  for (std::size_t i = 0; i < pictures.size(); ++i) {
+    const RgbaPicture& p = pictures[i];
+    if (p.width == 0 || p.height == 0 || p.width % options.tile.width != 0 ||
+        p.height % options.tile.height != 0 ||
+        p.rgba.size() != std::size_t{p.width} * p.height * 4) {
+      said.add("size", Format("%s: the picture is %u x %u pixels, no multiple of the tile "
+                              "size %ux%u",
+                              Escaped(p.name).c_str(), p.width, p.height, options.tile.width,
+                              options.tile.height));
+      continue;
+    }
+    CutPicture(p, i, options, cut, said);
+  }
+  return cut;
+}
+
+// The palettes of the cut tiles: the greys of the original Game Boy, or the fewest palettes
+// the search finds; each tile that fits in none is said.
+std::optional<PaletteChoice> ChooseTilePalettes(const std::vector<RgbaPicture>& pictures,
+                                                const Cut& cut, const ImportOptions& options,
+                                                std::vector<std::string>& problems) {
+  Problems said(problems);
+  if (options.dmg) return GreyPalette(pictures, cut.tiles, said);
+  std::vector<std::vector<Rgb>> sets;
+  for (const CutTile& tile : cut.tiles) sets.push_back(tile.colours);
+  PaletteChoice choice = ChoosePalettes(sets, options.limits);
+  for (std::size_t t = 0; t < cut.tiles.size() && !choice.fits; ++t) {
+    if (!choice.fitting[t].empty()) continue;
+    said.add("palettes",
+             Format("%s fits in none of the %s palettes the others leave",
+                    Where(pictures[cut.tiles[t].picture], cut.tiles[t].x, cut.tiles[t].y).c_str(),
+                    std::to_string(options.limits.palettes).c_str()));
+  }
+  return choice;
+}
+
+// The cell of cut tile t: under the palette where it is a tile already there, else a new tile
+// under the first palette that holds it.
+ImportedCell CellOf(const Cut& cut, std::size_t t, const PaletteChoice& choice,
+                    const std::vector<std::vector<Rgb>>& palettes, TileIndex& index) {
+  for (const std::size_t p : choice.fitting[t]) {
+    if (std::optional<ImportedCell> cell = index.find(Indexed(cut, cut.tiles[t], palettes[p]))) {
+      cell->palette = static_cast<std::uint8_t>(p);
+      return *cell;
     }
   }
-  if (!problems.empty()) return std::nullopt;
+  const std::size_t p = choice.fitting[t].front();
+  return index.add(Indexed(cut, cut.tiles[t], palettes[p]), static_cast<std::uint8_t>(p));
+}
 
-  std::optional<PaletteChoice> choice;
-  {
-    Problems said(problems);
-    if (options.dmg) {
-      choice = GreyPalette(pictures, cut.tiles, said);
-    } else {
-      std::vector<std::vector<Rgb>> sets;
-      for (const CutTile& tile : cut.tiles) sets.push_back(tile.colours);
-      choice = ChoosePalettes(sets, options.limits);
-      for (std::size_t t = 0; t < cut.tiles.size() && !choice->fits; ++t) {
-        if (!choice->fitting[t].empty()) continue;
-        said.add(
-            "palettes",
-            Format("%s fits in none of the %s palettes the others leave",
-                   Where(pictures[cut.tiles[t].picture], cut.tiles[t].x, cut.tiles[t].y).c_str(),
-                   std::to_string(options.limits.palettes).c_str()));
-      }
-    }
-  }
-  if (!problems.empty()) return std::nullopt;
-
+// The tiles and maps of the pictures, each tile made once.
+ImportedTiles IndexTiles(const std::vector<RgbaPicture>& pictures, const Cut& cut,
+                         const PaletteChoice& choice, const ImportOptions& options,
+                         Progress* progress) {
   ImportedTiles out;
   out.size = options.tile;
-  out.palettes = choice->palettes;
-  out.proven = choice->proven;
+  out.palettes = choice.palettes;
+  out.proven = choice.proven;
   TileIndex index(options, out);
   std::optional<ProgressCount> counted;
   std::optional<BatchedSteps> steps;
@@ -271,26 +285,25 @@ std::optional<ImportedTiles> CutIntoTiles(const std::vector<RgbaPicture>& pictur
   for (const RgbaPicture& picture : pictures) {
     ImportedMap map{picture.width / options.tile.width, picture.height / options.tile.height, {}};
     for (std::size_t c = 0; c < std::size_t{map.width} * map.height; ++c, ++t) {
-      // The palette under which the tile is one already there, else the first that holds it.
-      std::optional<ImportedCell> cell;
-      for (const std::size_t p : choice->fitting[t]) {
-        cell = index.find(Indexed(cut, cut.tiles[t], out.palettes[p]));
-        if (cell) {
-          cell->palette = static_cast<std::uint8_t>(p);
-          break;
-        }
-      }
-      if (!cell) {
-        const std::size_t p = choice->fitting[t].front();
-        cell = index.add(Indexed(cut, cut.tiles[t], out.palettes[p]), static_cast<std::uint8_t>(p));
-      }
-      map.cells.push_back(*cell);
+      map.cells.push_back(CellOf(cut, t, choice, out.palettes, index));
       if (steps) steps->step();
     }
     out.maps.push_back(std::move(map));
   }
-  const std::size_t tile_bytes = std::size_t{options.tile.width} * options.tile.height;
-  const std::size_t most = std::min(kMaxImportedTiles, kMaxImportedPixelBytes / tile_bytes);
+  return out;
+}
+
+}  // namespace
+
+std::optional<ImportedTiles> CutIntoTiles(const std::vector<RgbaPicture>& pictures,
+                                          const ImportOptions& options,
+                                          std::vector<std::string>& problems, Progress* progress) {
+  const Cut cut = CutPictures(pictures, options, problems);
+  if (!problems.empty()) return std::nullopt;
+  const std::optional<PaletteChoice> choice = ChooseTilePalettes(pictures, cut, options, problems);
+  if (!choice || !problems.empty()) return std::nullopt;
+  ImportedTiles out = IndexTiles(pictures, cut, *choice, options, progress);
+  const std::size_t most = std::min(kMaxImportedTiles, kMaxImportedPixelBytes / cut.tile_bytes);
   if (out.tiles.size() > most) {
     problems.push_back(
         Format("the pictures make %s different tiles of %ux%u, more than the %s "

@@ -589,6 +589,15 @@ void ReportMissingData(const WaveFormat& format, std::string_view name, std::uin
              static_cast<unsigned long long>(held)));
 }
 
+// The export's text once the wave is read: its path and what the wave holds.
+void AnnounceWave(Readout& readout, const std::string& path, const WaveFormat& format,
+                  const SamplePlan& plan) {
+  readout.set_text(TextArea::kExport,
+                   Format("exporting wav file: %s\r\n%d bit %dhz %s wave file, %f seconds long",
+                          path.c_str(), format.bits, static_cast<int>(format.rate),
+                          format.channels > 1 ? "stereo" : "mono", plan.seconds));
+}
+
 }  // namespace
 
 void ExportWaveSample(const SampleJob& job, std::string_view name, std::string_view file) {
@@ -636,10 +645,7 @@ void ExportWaveSample(const SampleJob& job, std::string_view name, std::string_v
   OpenSink(job.kind, *output, sink);
   Appender& out = *sink.out;
   const std::uint32_t dest_rate = resample ? job.options.resample_rate : format->rate;
-  readout.set_text(TextArea::kExport,
-                   Format("exporting wav file: %s\r\n%d bit %dhz %s wave file, %f seconds long",
-                          path.c_str(), format->bits, static_cast<int>(format->rate),
-                          format->channels > 1 ? "stereo" : "mono", plan.seconds));
+  AnnounceWave(readout, path, *format, plan);
   const ProgressCount counted(readout, plan.packs);
   if (text) {
     out.write_text(SampleTextHead(job.kind, job.label_prefix, base, *format, plan, dest_rate));
