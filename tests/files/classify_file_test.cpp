@@ -181,7 +181,12 @@ TEST_F(ClassifyFileTest, RefusesATilesetCutShort) {
       .add({fixture::kPalettes, fixture::PalettesPayload(t.palettes)})
       .add({fixture::kTilePalette, fixture::TilePalettePayload({1, 2, 3, 4}, {})});
   EXPECT_EQ(Classify(g, "tiles.gbr"), FileKind::kTileset);
-  g.truncate(g.bytes().size() - 3);  // the last entry is cut
+  // Without the second table's count, the first table's last entry ends at the file's last
+  // byte: the entries are whole, and it is a tileset; a byte less, the last entry is cut.
+  const std::size_t with_count = g.bytes().size();
+  g.truncate(with_count - 2);
+  EXPECT_EQ(Classify(g, "tiles.gbr"), FileKind::kTileset);
+  g.truncate(with_count - 3);
   EXPECT_EQ(Classify(g, "tiles.gbr"), FileKind::kNotValid);
 }
 

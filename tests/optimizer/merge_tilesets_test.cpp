@@ -98,11 +98,13 @@ TEST(MergeTilesets, OneTilesetOfSharedAndMirroredTilesDrawsEveryMapAsBefore) {
   fixture::MakeOldMap(old).write(dir / "a_map.gbm");
   fixture::NewMap fresh;
   fresh.tileset = "b.gbr";
-  fresh.width = 3;
+  fresh.width = 4;
   fresh.height = 1;
-  fresh.cells = {{0, false, true, 0}, {1, true, false, 0}, {2, false, false, 0}};
+  // Tile 4 is none of b's, the last tileset's: it names none of the merged set's either, not
+  // the tile of that number.
+  fresh.cells = {{0, false, true, 0}, {1, true, false, 0}, {2, false, false, 0}, {4}};
   fresh.properties = {{"palette", 7}};
-  fresh.planes = {{0, 1, 2}};
+  fresh.planes = {{0, 1, 2, 0}};
   fixture::MakeNewMap(fresh).write(dir / "b_map.gbm");
 
   const Optimized run = MergeAndOptimize(dir);
@@ -110,6 +112,13 @@ TEST(MergeTilesets, OneTilesetOfSharedAndMirroredTilesDrawsEveryMapAsBefore) {
   EXPECT_TRUE(run.messages.empty()) << run.messages.front().second;
   ASSERT_TRUE(dir.exists("optimized/merged.gbr"));
   EXPECT_FALSE(dir.exists("optimized/a.gbr"));
+  // Each map's cell that names no tile of its tileset names none of the merged one, and the
+  // run says so.
+  ASSERT_EQ(run.report->unknown_cells.size(), 2u);
+  EXPECT_EQ(run.report->unknown_cells[0].map, "a_map.gbm");
+  EXPECT_EQ(run.report->unknown_cells[0].cells, 1u);
+  EXPECT_EQ(run.report->unknown_cells[1].map, "b_map.gbm");
+  EXPECT_EQ(run.report->unknown_cells[1].cells, 1u);
 
   // The optimized folder is one tileset, merged.gbr, of the four different tiles, and both
   // maps name it.

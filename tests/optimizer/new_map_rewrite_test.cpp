@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "optimizer/redundancy.h"
@@ -214,6 +215,42 @@ TEST_F(NewMapRewriteTest, SpreadsPlanesOverThePiecesOfEveryShapeOfTile) {
         Bytes(output.end() - static_cast<std::ptrdiff_t>(planes.size()), output.end()), planes))
         << c.tile_width << "x" << c.tile_height;
   }
+}
+
+// Past a batch of 1,024 cells the steps reach the bar as the rewrite goes, in order: each part
+// of the rewrite (the cells, then the planes) sets its range, climbs from 0 to it and never
+// back, and the bar is emptied only after its last steps have come.
+TEST_F(NewMapRewriteTest, StepsTheBarInOrderPastABatchOfCells) {
+  fixture::NewMap m;
+  m.width = 48;
+  m.height = 32;  // 1,536 cells: one batch and a half
+  for (std::uint32_t i = 0; i < m.width * m.height; ++i) {
+    m.cells.push_back({static_cast<std::uint16_t>(i % 3)});
+  }
+  m.properties.push_back({"solid", 1});
+  Rewrite(fixture::MakeNewMap(m));
+  const std::size_t cells = m.cells.size();
+  // The cells, then the planes: palette, priority and the map's own property.
+  ASSERT_EQ(readout.ranges, (std::vector<std::uint16_t>{1536, 3 * 1536}));
+  std::vector<std::vector<int>> climbs;  // the positions between the bar's emptyings
+  for (const int p : readout.positions) {
+    if (p == 0) {
+      climbs.emplace_back();
+    } else {
+      ASSERT_FALSE(climbs.empty()) << "a step before the range was set";
+      climbs.back().push_back(p);
+    }
+  }
+  std::vector<int> peaks;
+  for (const std::vector<int>& climb : climbs) {
+    if (climb.empty()) continue;
+    EXPECT_TRUE(std::is_sorted(climb.begin(), climb.end()));
+    // The bar moved during the part, not once at its end.
+    EXPECT_GE(climb.size(), 2u);
+    peaks.push_back(climb.back());
+  }
+  EXPECT_EQ(peaks, (std::vector<int>{static_cast<int>(cells), static_cast<int>(3 * cells)}));
+  EXPECT_EQ(readout.positions.back(), 0);
 }
 
 TEST_F(NewMapRewriteTest, EndsQuicklyOnSizesAndCountsBeyondTheFile) {

@@ -9,16 +9,21 @@ void RecordingReadout::set_text(pixolan::TextArea area, std::string_view text) {
 
 void RecordingReadout::set_range(std::uint16_t max) { ranges.push_back(max); }
 
-void RecordingReadout::set_position(int value) { position = value; }
+void RecordingReadout::set_position(int value) {
+  position = value;
+  positions.push_back(position);
+}
 
 void RecordingReadout::step() {
   position += step_size;
   ++steps;
+  positions.push_back(position);
 }
 
 void RecordingReadout::step_by(std::uint32_t count) {
   position += step_size * static_cast<int>(count);
   steps += static_cast<int>(count);
+  positions.push_back(position);
 }
 
 std::vector<std::string> RecordingReadout::texts(pixolan::TextArea area) const {

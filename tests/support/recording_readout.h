@@ -32,6 +32,8 @@ class RecordingReadout : public pixolan::Readout {
   int step_size = 0;
   int position = 0;
   int steps = 0;  // steps in all, one by one or in batches
+  // Every position the bar took, in order: after each set_position, step and step_by.
+  std::vector<int> positions;
 
  private:
   std::vector<std::pair<pixolan::TextArea, std::string>> history_;
