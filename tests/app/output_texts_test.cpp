@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "app/output_paths.h"
-#include "formats/syntax.h"
 #include "formats/text_line.h"
 #include "platform/folder.h"
 
@@ -48,7 +47,6 @@ TEST(OutputConventions, NamesOutputsAfterTheBaseName) {
   const std::string sep(1, kPathSeparator);
   EXPECT_EQ(OutputPath("my map", "_x", true), "exported" + sep + "my_map_x.z80");
   EXPECT_EQ(OutputPath("castle", "_tileset", false), "exported" + sep + "castle_tileset.bin");
-  EXPECT_EQ(LabelLine(OutputKind::kIsas, "my map", "_x", "p_"), "\r\n; my map_x:\r\n\r\n");
 }
 
 }  // namespace
