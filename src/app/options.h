@@ -56,7 +56,7 @@ struct Options {
   // cells with tile 0 and attribute 0, as a screen map wider than the map lays it out; 0: as
   // the map is. The command line's --map-stride sets it.
   std::uint32_t map_stride = 0;
-  // The table of each 8x8 block's palette, NAME_tile_palettes (the command line's
+  // The table of each 8x8 piece's palette, NAME_tile_palettes (the command line's
   // --export-tile-palettes).
   bool export_tile_palettes = false;
   // Each new map's own location properties as outputs (the command line's --export-properties).

@@ -111,7 +111,7 @@ void AddSyntaxOptions(CLI::App& command, Request& request) {
       ->group("Options");
   command
       .add_flag("--export-tile-palettes", request.export_tile_palettes,
-                "Also write NAME_tile_palettes: the palette number of every 8x8 block, in the "
+                "Also write NAME_tile_palettes: the palette number of every 8x8 piece, in the "
                 "order of the tileset export.")
       ->group("Options");
   command
@@ -215,7 +215,7 @@ void DescribeProgram(CLI::App& app, Request& request) {
   app.footer(std::string(kFooter));
   app.add_flag("-q,--quiet", request.quiet, "Print nothing but errors.");
   app.add_flag("-v,--verbose", request.verbose,
-               "Print every status text as it is set, in order, one block per change.");
+               "Print every status text as it is set, in order, one section per change.");
   // Before the command, as -q and -v go; each command that takes it lists it among its own.
   app.add_flag("--strict", request.strict,
                "End with status 1 also for a warning or for what the scan passed over, before "
@@ -227,7 +227,7 @@ void AddGeneralFooters(CLI::App& app) {
   const std::string general =
       "General flags, before or after the command:\n"
       "  -q,--quiet                  Print nothing but errors.\n"
-      "  -v,--verbose                Print every status text as it is set, in order, one block "
+      "  -v,--verbose                Print every status text as it is set, in order, one section "
       "per change.\n"
       "  -V,--version                Display program version information and exit.\n\n";
   for (CLI::App* command : app.get_subcommands({})) {

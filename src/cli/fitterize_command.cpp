@@ -13,7 +13,7 @@ namespace pixolan {
 void DescribeFitterize(CLI::App& app, std::string_view name, Request& request) {
   CLI::App* fitterize = app.add_subcommand(
       std::string(name),
-      "Press Fitterizer on FOLDER (not scanned): packs its .z80, .asm and .bin files into 16 KiB "
+      "Press Fitterizer on FOLDER (not scanned): fits its .z80, .asm and .bin files into 16 KiB "
       "banks and writes FOLDER/bank_list.txt. Without FOLDER, the desktop folder.");
   fitterize->add_option("FOLDER", request.folder, "The folder to survey.");
   fitterize->fallthrough();
@@ -36,7 +36,7 @@ int RunFitterizeCommand(std::string_view, const Request& request, const Streams&
   }
   session.fitterize();
   readout.clear_progress();
-  if (!request.quiet) readout.print_blocks();
+  if (!request.quiet) readout.print_sections();
   // A file left out of every bank was named in a message: the list is incomplete.
   return prompts.message_count() > 0 ? kExitWithMessages : kExitDone;
 }

@@ -238,13 +238,13 @@ int RunScanCommand(std::string_view name, const Request& request, const Streams&
     err << "pixolan: pruned " << Escaped(path) << ": no source of this run writes it any more\n";
   }
   if (!available && !no_folder) {
-    // The one-line reason, also under -q, where the blocks that hold it are not printed.
+    // The one-line reason, also under -q, where the sections that hold it are not printed.
     std::string reason = readout.text(TextArea::kFile);
     for (char& c : reason) c = (c == '\r' || c == '\n') ? ' ' : c;
     err << "pixolan " << command << ": the button is not available: " << reason << '\n';
   }
   if (!request.quiet) {
-    readout.print_blocks();
+    readout.print_sections();
     if (available && command != "scan") out << WroteLine(session.written(), session.unchanged());
   }
   return failed || !depfile_written ? kExitWithMessages : kExitDone;

@@ -33,23 +33,23 @@ constexpr int kBarWidth = 40;
 
 }  // namespace
 
-std::string FormatBlock(TextArea area, std::string_view text) {
-  std::string block;
-  block.reserve(text.size() + 16);
-  block += '[';
-  block += Name(area);
-  block += ']';
-  if (!text.empty()) block += ' ';
+std::string FormatSection(TextArea area, std::string_view text) {
+  std::string section;
+  section.reserve(text.size() + 16);
+  section += '[';
+  section += Name(area);
+  section += ']';
+  if (!text.empty()) section += ' ';
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
     if (text[i] == '\n') {
-      block += "\n  ";
+      section += "\n  ";
     } else {
-      AppendEscaped(block, text[i]);  // nothing of a name may move the terminal's cursor
+      AppendEscaped(section, text[i]);  // nothing of a name may move the terminal's cursor
     }
   }
-  block += '\n';
-  return block;
+  section += '\n';
+  return section;
 }
 
 TerminalReadout::TerminalReadout(std::ostream& out, std::ostream& err, bool draw_progress,
@@ -66,7 +66,7 @@ void TerminalReadout::set_text(TextArea area, std::string_view text) {
   texts_[Index(area)] = std::string(text);
   if (verbose_) {
     clear_progress();
-    out_ << FormatBlock(area, text) << std::flush;
+    out_ << FormatSection(area, text) << std::flush;
   }
 }
 
@@ -102,9 +102,9 @@ void TerminalReadout::step_by(std::uint32_t count) {
 
 const std::string& TerminalReadout::text(TextArea area) const { return texts_[Index(area)]; }
 
-void TerminalReadout::print_blocks() {
+void TerminalReadout::print_sections() {
   clear_progress();
-  for (TextArea area : kAreas) out_ << FormatBlock(area, texts_[Index(area)]);
+  for (TextArea area : kAreas) out_ << FormatSection(area, texts_[Index(area)]);
   out_ << std::flush;
 }
 

@@ -10,12 +10,12 @@
 
 namespace pixolan {
 
-// A readout text as the command line prints it: a block headed by the area's name, CR LF
+// A readout text as the command line prints it: a section headed by the area's name, CR LF
 // breaks turned into plain ones, continuation lines indented by two blanks.
-std::string FormatBlock(TextArea area, std::string_view text);
+std::string FormatSection(TextArea area, std::string_view text);
 
 // The window's four readouts and its progress bar on a terminal. The texts are kept and
-// printed as blocks at the end; verbose prints every text as it is set. The progress bar is
+// printed as sections at the end; verbose prints every text as it is set. The progress bar is
 // drawn on standard error only when that is a terminal.
 class TerminalReadout : public Readout {
  public:
@@ -31,8 +31,8 @@ class TerminalReadout : public Readout {
   void step_by(std::uint32_t count) override;
 
   const std::string& text(TextArea area) const;
-  // The four blocks, in the window's order: folder, file, optimization, export.
-  void print_blocks();
+  // The four sections, in the window's order: folder, file, optimization, export.
+  void print_sections();
   // Takes the progress bar off the terminal before something else is printed there.
   void clear_progress();
 

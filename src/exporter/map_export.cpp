@@ -158,7 +158,7 @@ MapCells ReadMapCells(File& file, const CellRecord& record, std::uint64_t size, 
   CellReader reader(file, record);
   for (std::uint64_t first = 0; first < count; first += kPiece) {
     const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, count - first));
-    const CellBlock& b = reader.block(first, n);
+    const CellChunk& b = reader.chunk(first, n);
     for (std::size_t k = 0; k < n; ++k) {
       MapCell c;
       if (old_map) {
@@ -281,7 +281,7 @@ class MapExport {
   }
 
  private:
-  // A binary output, built a stripe at a time (a block of rows, or of columns, which the output
+  // A binary output, built a stripe at a time (a band of rows, or of columns, which the output
   // holds one after the other) in a buffer the cache keeps, and written a stripe at a time. The
   // loop is made for each layout, so that no test on the layout stands in it.
   void write_binary(const MapCells& map, std::uint64_t outer, std::uint64_t inner,
@@ -336,7 +336,7 @@ class MapExport {
   // squares of 64 x 64 that the cache holds. What the squares of 8 leave at the edges goes
   // cell by cell.
   template <typename Eight, typename Separate>
-  static void TurnedStripe(const Stripe& s, std::uint64_t block) {
+  static void TurnedStripe(const Stripe& s, std::uint64_t side) {
     const auto square = [&](std::uint64_t a, std::uint64_t b) {
       std::uint64_t t[8], m[8];
       for (std::size_t i = 0; i < 8; ++i) {
@@ -357,8 +357,8 @@ class MapExport {
       }
     };
     const std::uint64_t a8 = s.a0 + (s.a1 - s.a0) / 8 * 8;
-    for (std::uint64_t b0 = 0; b0 < s.inner; b0 += block) {
-      const std::uint64_t b1 = std::min(s.inner, b0 + block);
+    for (std::uint64_t b0 = 0; b0 < s.inner; b0 += side) {
+      const std::uint64_t b1 = std::min(s.inner, b0 + side);
       const std::uint64_t b8 = b0 + (b1 - b0) / 8 * 8;
       for (std::uint64_t b = b0; b < b8; b += 8) {
         for (std::uint64_t a = s.a0; a < a8; a += 8) square(a, b);
@@ -381,17 +381,17 @@ class MapExport {
             std::uint64_t stride_b, BatchedSteps& steps, Eight, Separate) {
     // Squares of 64 x 64 cells, so that columns read and write a few cache lines at a time
     // rather than one a cell.
-    constexpr std::uint64_t kBlock = 64;
+    constexpr std::uint64_t kSquare = 64;
     constexpr std::size_t per_cell = Eight::value ? 1 : 2;
-    const std::uint64_t stripe_cells = std::min(outer, kBlock) * inner;
+    const std::uint64_t stripe_cells = std::min(outer, kSquare) * inner;
     const bool rule = job_.paths == ExportPaths::kRuleOnly;
     const bool rows = order_ == Order::kRows && !rule;
     IoBuffer main_stripe(rows && Eight::value ? 0 : stripe_cells * per_cell + kCopyAlignment);
     IoBuffer attribute_stripe(Separate::value && !rows ? stripe_cells + kCopyAlignment : 0);
     const std::uint8_t* const tiles = map.tiles.get();
     const std::uint8_t* const attributes = map.attributes.get();
-    for (std::uint64_t a0 = 0; a0 < outer; a0 += kBlock) {
-      const std::uint64_t a1 = std::min(outer, a0 + kBlock);
+    for (std::uint64_t a0 = 0; a0 < outer; a0 += kSquare) {
+      const std::uint64_t a1 = std::min(outer, a0 + kSquare);
       const std::uint64_t cells = (a1 - a0) * inner;
       // Each stripe stands where its bytes stand within a cache line of the file.
       const Stripe s{
@@ -407,7 +407,7 @@ class MapExport {
       if (rows) {
         write_rows<Eight, Separate>(s, cells);
       } else {
-        rule ? RuleStripe<Eight, Separate>(s) : TurnedStripe<Eight, Separate>(s, kBlock);
+        rule ? RuleStripe<Eight, Separate>(s) : TurnedStripe<Eight, Separate>(s, kSquare);
         main_.write(s.main_out, cells * per_cell);
         if constexpr (Separate::value) attributes_->write(s.attribute_out, cells);
       }

@@ -4,7 +4,7 @@
 
 namespace pixolan {
 
-// Writes the tiles of the tileset as Game Boy 2bpp tile data: 16 bytes for each 8x8 block, the
+// Writes the tiles of the tileset as Game Boy 2bpp tile data: 16 bytes for each 8x8 piece, the
 // blocks of a tile column by column, into exported/<base>_tileset.z80 or .bin.
 void ExportTileset(const ExportJob& job);
 

@@ -80,14 +80,14 @@ void Appender::write_le32(std::uint32_t value) {
 }
 
 std::uint64_t CopyPiecewise(File& in, std::uint64_t offset, std::uint64_t n, Appender& out) {
-  std::array<std::uint8_t, kCopyPiece> piece;
+  std::array<std::uint8_t, kCopyChunk> chunk;
   std::uint64_t copied = 0;
   while (copied < n) {
     const std::size_t want =
-        static_cast<std::size_t>(std::min<std::uint64_t>(n - copied, kCopyPiece));
-    const std::size_t got = in.read_at(offset + copied, piece.data(), want);
+        static_cast<std::size_t>(std::min<std::uint64_t>(n - copied, kCopyChunk));
+    const std::size_t got = in.read_at(offset + copied, chunk.data(), want);
     if (got == 0) break;
-    out.write(piece.data(), got);
+    out.write(chunk.data(), got);
     copied += got;
   }
   return copied;

@@ -25,8 +25,8 @@ class Appender {
   // Gathered writes of 256 KiB: ext4 takes a write of 64 KiB at about 1.3 times the cost a
   // byte of one this size. Writes of a buffer's size or more go out from the caller's memory.
   static constexpr std::size_t kGather = 1 << 18;
-  // Buffers of 1 MiB for a text, made of many small pieces and written by the megabyte: a
-  // wave's text goes out about a twelfth faster so. A binary output's large pieces are copied
+  // Buffers of 1 MiB for a text, made of many small texts and written by the megabyte: a
+  // wave's text goes out about a twelfth faster so. A binary output's large chunks are copied
   // into its buffer, which then better stays as small as the processor's cache.
   static constexpr std::size_t kTextGather = 1 << 20;
   Appender(File& out, std::uint64_t offset, std::size_t gather)
@@ -125,9 +125,9 @@ class Appender {
 void WriteHeader(Appender& out, const Record& record, RecordLayout layout,
                  std::uint32_t payload_length);
 
-// Copies up to n bytes from in at offset to the appender, in pieces of at most kCopyPiece bytes;
+// Copies up to n bytes from in at offset to the appender, in chunks of at most kCopyChunk bytes;
 // stops early at the end of the input. Returns how many bytes were copied.
-inline constexpr std::size_t kCopyPiece = 2048;
+inline constexpr std::size_t kCopyChunk = 2048;
 std::uint64_t CopyPiecewise(File& in, std::uint64_t offset, std::uint64_t n, Appender& out);
 
 // A record copied as it is, header and payload (as far as the file holds it).

@@ -27,7 +27,7 @@ void MarkUsedTiles(File& file, Workspace& ws, Progress& progress) {
   for (const CellRecord& record : ReadCellRecords(file)) {
     const ProgressCount counted(progress, record.count());
     BatchedSteps steps(progress, counted.scale());
-    ForEachCellPiece(file, record, [&](std::uint64_t, const std::uint8_t* cells, std::size_t n) {
+    ForEachCellChunk(file, record, [&](std::uint64_t, const std::uint8_t* cells, std::size_t n) {
       for (std::size_t k = 0; k < n; ++k) {
         const std::uint16_t tile = CellTile(record, cells + k * record.cell_size);
         if (tile < kMaxTiles) ws.tile_used[tile] = 1;

@@ -134,23 +134,23 @@ const std::uint8_t* CellReader::read_plane(std::optional<std::uint64_t> plane, s
   return bytes;
 }
 
-const CellBlock& CellReader::block(std::uint64_t first, std::size_t n) {
+const CellChunk& CellReader::chunk(std::uint64_t first, std::size_t n) {
   const std::size_t size = record_.cell_size;
   const std::uint64_t at = record_.offset + first * size;
   std::uint8_t* const bytes = RoomFor(cells_, n * size, at);
-  block_.held = file_.read_at(at, bytes, n * size) / size;
+  chunk_.held = file_.read_at(at, bytes, n * size) / size;
   // A cell held only in part is as empty as those the file lacks.
-  std::fill(bytes + block_.held * size, bytes + n * size, std::uint8_t{0});
-  block_.cells = bytes;
+  std::fill(bytes + chunk_.held * size, bytes + n * size, std::uint8_t{0});
+  chunk_.cells = bytes;
   if (record_.generation == Generation::kGbo1) {
-    block_.palettes = read_plane(record_.palette_plane, first, n, palettes_);
-    block_.priorities = read_plane(record_.priority_plane, first, n, priorities_);
+    chunk_.palettes = read_plane(record_.palette_plane, first, n, palettes_);
+    chunk_.priorities = read_plane(record_.priority_plane, first, n, priorities_);
   }
-  return block_;
+  return chunk_;
 }
 
 std::size_t CellReader::read(std::uint64_t first, std::span<CellValues> out) {
-  const CellBlock& b = block(first, out.size());
+  const CellChunk& b = chunk(first, out.size());
   const std::size_t size = record_.cell_size;
   if (record_.generation == Generation::kGbo0) {
     for (std::size_t k = 0; k < out.size(); ++k) {

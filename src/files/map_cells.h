@@ -14,7 +14,7 @@
 #include "files/gbo0.h"
 #include "files/gbo1.h"
 #include "files/object_file.h"
-#include "files/read_pieces.h"
+#include "files/read_chunks.h"
 #include "platform/file.h"
 #include "platform/io_buffer.h"
 
@@ -76,25 +76,25 @@ CellRecord NewCellRecord(const Record& tile_data, std::uint64_t width, std::uint
 // names them (read with the property count of the map record before it).
 std::vector<CellRecord> ReadCellRecords(File& file);
 
-// A piece of cells of a record as bytes: n cells of the record's cell size, those the file lacks
+// A chunk of cells of a record as bytes: n cells of the record's cell size, those the file lacks
 // (or holds only in part) all zero, an empty cell in either generation; and for a new map the
 // 16-bit values (low byte first) of its palette and priority planes for them, 0 where the map
 // has no such plane or the file lacks the value. For the fast paths that take cells as bytes.
-struct CellBlock {
+struct CellChunk {
   std::uint8_t* cells = nullptr;  // the reader's own buffer: a rewrite may change them in place
   const std::uint8_t* palettes = nullptr;
   const std::uint8_t* priorities = nullptr;
   std::size_t held = 0;  // cells the file holds whole
 };
 
-// Reads the cells of one record a piece at a time, keeping its buffers from piece to piece.
+// Reads the cells of one record a chunk at a time, keeping its buffers from chunk to chunk.
 class CellReader {
  public:
   CellReader(File& file, const CellRecord& record) : file_(file), record_(record) {}
 
   // Cells [first, first + n) as bytes; valid until the next call.
-  const CellBlock& block(std::uint64_t first, std::size_t n);
-  // Cells [first, first + out.size()) decoded into out, as block() gives them. Returns how many
+  const CellChunk& chunk(std::uint64_t first, std::size_t n);
+  // Cells [first, first + out.size()) decoded into out, as chunk() gives them. Returns how many
   // of them the file holds whole.
   std::size_t read(std::uint64_t first, std::span<CellValues> out);
 
@@ -108,7 +108,7 @@ class CellReader {
   IoBuffer cells_{0};
   IoBuffer palettes_{0};
   IoBuffer priorities_{0};
-  CellBlock block_;
+  CellChunk chunk_;
 };
 
 // The cells [first, first + out.size()) of the record, as CellReader::read gives them.
@@ -132,10 +132,10 @@ void ForEachCellValue(File& file, Visit visit) {
 }
 
 // Calls visit(first, cells, n) for the cells of the record that the file holds whole, their
-// bytes as they stand, in pieces and in order: for the fast paths that take cells as bytes.
+// bytes as they stand, in chunks and in order: for the fast paths that take cells as bytes.
 // Returns how many were visited.
 template <typename Visit>
-std::uint64_t ForEachCellPiece(File& file, const CellRecord& record, Visit visit) {
+std::uint64_t ForEachCellChunk(File& file, const CellRecord& record, Visit visit) {
   return ForEachPiece(file, record.offset, record.count(), record.cell_size, visit);
 }
 

@@ -42,13 +42,13 @@ std::string TerminatedText(const std::uint8_t* bytes, std::size_t size) {
 
 const std::uint8_t* RecordWalker::header_at(std::uint64_t offset) {
   const std::size_t size = layout_.header_size;
-  if (offset < block_offset_ || offset - block_offset_ + size > block_size_) {
-    if (block_.empty()) block_.resize(kBlockSize);
-    block_offset_ = offset;
-    block_size_ = file_.read_at(offset, block_.data(), block_.size());
-    if (block_size_ < size) return nullptr;
+  if (offset < chunk_offset_ || offset - chunk_offset_ + size > chunk_size_) {
+    if (chunk_.empty()) chunk_.resize(kChunkSize);
+    chunk_offset_ = offset;
+    chunk_size_ = file_.read_at(offset, chunk_.data(), chunk_.size());
+    if (chunk_size_ < size) return nullptr;
   }
-  return block_.data() + (offset - block_offset_);
+  return chunk_.data() + (offset - chunk_offset_);
 }
 
 std::uint64_t WalkedLength(File& file) {

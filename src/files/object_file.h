@@ -64,7 +64,7 @@ struct Record {
 
 // Walks the records of an object file from offset 4 in file order. The walk ends where a whole
 // header can no longer be read: at the end of the file, after a payload length that reaches
-// past it, or at a header cut short. Headers are read a block at a time, so that a file of many
+// past it, or at a header cut short. Headers are read a chunk at a time, so that a file of many
 // small records costs few reads.
 //
 // It also ends after kMaxRecords records, whatever follows: the files of the tile designer and
@@ -80,19 +80,19 @@ class RecordWalker {
   bool stopped_at_bound() const { return stopped_at_bound_; }
 
  private:
-  // The header at offset, from the block that holds it (read anew where it does not); null
+  // The header at offset, from the chunk that holds it (read anew where it does not); null
   // where the file holds no whole header there.
   const std::uint8_t* header_at(std::uint64_t offset);
 
-  static constexpr std::size_t kBlockSize = 16384;
+  static constexpr std::size_t kChunkSize = 16384;
   File& file_;
   RecordLayout layout_;
   std::uint64_t offset_ = kFirstRecordOffset;
   std::uint64_t records_ = 0;
   bool stopped_at_bound_ = false;
-  std::vector<std::uint8_t> block_;
-  std::uint64_t block_offset_ = 0;
-  std::size_t block_size_ = 0;
+  std::vector<std::uint8_t> chunk_;
+  std::uint64_t chunk_offset_ = 0;
+  std::size_t chunk_size_ = 0;
 };
 
 // Where the walk of an object file's records ends: the end of the last record it reaches, at

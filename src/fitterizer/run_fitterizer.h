@@ -10,7 +10,7 @@ namespace pixolan {
 
 inline constexpr std::uint64_t kBankSize = 16384;
 
-// The Fitterizer button: surveys the folder tree, sorts the files largest first and packs them
+// The Fitterizer button: surveys the folder tree, sorts the files largest first and fits them
 // into 16 KiB ROM banks one bank at a time, first fit, and writes the plan to bank_list.txt in
 // the folder. It moves or changes no file but that list.
 SurveyReport RunFitterizer(const Folder& folder, FitterizerTable& table, Readout& readout,

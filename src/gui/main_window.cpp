@@ -197,7 +197,7 @@ bool MainWindow::InputDropper::eventFilter(QObject* watched, QEvent* event) {
          (window_handle != nullptr && window_handle == window_->windowHandle());
 }
 
-void MainWindow::run(const std::function<void()>& work) {
+void MainWindow::run(const std::function<void()>& body) {
   if (running_) return;
   running_ = true;
   // The run disables the button that started it, and Qt moves the focus on to the next
@@ -207,7 +207,7 @@ void MainWindow::run(const std::function<void()>& work) {
   InputDropper dropper(this);
   qApp->installEventFilter(&dropper);
   readout_.begin_run();
-  work();
+  body();
   readout_.flush();
   sync();
   // What the user did meanwhile reaches the filter now, and goes no further.

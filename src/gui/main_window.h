@@ -45,9 +45,9 @@ class MainWindow : public QDialog {
   void enter_whats_this();
   // The paints of the progress bar so far, for the tests.
   int bar_paints() const { return readout_.bar_paints(); }
-  // Runs work as a run of the window: the widgets follow the control model while it goes, the
+  // Runs body as a run of the window: the widgets follow the control model while it goes, the
   // window keeps painting, and the input that arrives meanwhile is dropped, not done after it.
-  void run(const std::function<void()>& work);
+  void run(const std::function<void()>& body);
 
   void accept() override;
 

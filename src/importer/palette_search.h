@@ -9,8 +9,8 @@ namespace pixolan {
 // A colour as the tile designer stores it: 0xRRGGBB.
 using Rgb = std::uint32_t;
 
-// The bounds of the palette search: the handheld's palettes, and the work the exact search may
-// do before it settles for the best it has found.
+// The bounds of the palette search: the handheld's palettes, and the branches the exact search
+// may visit before it settles for the best it has found.
 struct PaletteLimits {
   std::size_t palettes = 8;
   std::size_t colours = 4;

@@ -76,16 +76,16 @@ CellsRewritten RewriteMapCells(CellReader& reader, std::uint64_t w, std::uint64_
   const std::uint64_t row_bytes = w * kSize;
   const std::uint64_t rows_a_read = std::max<std::uint64_t>(1, 65536 / row_bytes);
   std::vector<std::uint8_t> known(w * rows_a_read);
-  // The output rows of one input row, written in one piece.
+  // The output rows of one input row, written at once.
   IoBuffer pieces(split.converts() ? row_bytes * split.pieces() : 0);
   CellsRewritten done;
   for (std::uint64_t y = 0; y < h; y += rows_a_read) {
     const std::uint64_t rows = std::min<std::uint64_t>(rows_a_read, h - y);
     const auto bytes = static_cast<std::size_t>(row_bytes * rows);
-    const CellBlock& block = reader.block(y * w, static_cast<std::size_t>(rows * w));
-    std::uint8_t* const cells = block.cells;
-    done.held += block.held;
-    if (block.held < rows * w) break;
+    const CellChunk& chunk = reader.chunk(y * w, static_cast<std::size_t>(rows * w));
+    std::uint8_t* const cells = chunk.cells;
+    done.held += chunk.held;
+    if (chunk.held < rows * w) break;
     done.unknown += rewrite(cells, rows * w, y * w, known.data());
     if (!split.converts()) {
       out.write(cells, bytes);

@@ -112,10 +112,10 @@ bool FinishUnfinished(const std::string& path, const std::function<bool()>& fini
   return finished;
 }
 
-void HoldUnfinished(const std::function<void()>& work) {
+void HoldUnfinished(const std::function<void()>& body) {
   Record& record = TheRecord();
   const std::lock_guard<std::mutex> hold(record.mutex);
-  work();
+  body();
 }
 
 void ForgetUnfinished(const std::string& path) {

@@ -20,9 +20,9 @@ void RemoveUnfinished(const std::string& path);
 // path: a signal finds the output either unfinished or in place, never half moved.
 bool FinishUnfinished(const std::string& path, const std::function<bool()>& finish);
 
-// Runs work with the record held: no signal's removal comes between its steps, so that outputs
+// Runs body with the record held: no signal's removal comes between its steps, so that outputs
 // put in place together are found all in place or none.
-void HoldUnfinished(const std::function<void()>& work);
+void HoldUnfinished(const std::function<void()>& body);
 // Forgets the path, which is in place now or gone, without removing anything.
 void ForgetUnfinished(const std::string& path);
 

@@ -89,7 +89,7 @@ bool Exchange(const std::string& a, const std::string& b) {
   return true;
 }
 
-// Whether the regular file at a holds the bytes of the file at b: both read whole, a block at a
+// Whether the regular file at a holds the bytes of the file at b: both read whole, a chunk at a
 // time. Any failure to read says no, and the output is put in place as always.
 bool SameBytes(const std::string& a, const std::string& b) {
   std::optional<File> x = File::OpenForReading(a);

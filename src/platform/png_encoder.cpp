@@ -73,7 +73,7 @@ bool StartWic(PngWriter::State& s, std::span<const PngColour> colours) {
          SUCCEEDED(s.frame->SetPalette(s.palette.get()));
 }
 
-// The stream's bytes, handed to the sink a piece at a time.
+// The stream's bytes, handed to the sink a chunk at a time.
 bool DrainStream(PngWriter::State& s) {
   STATSTG stat{};
   const LARGE_INTEGER start{};
@@ -81,11 +81,11 @@ bool DrainStream(PngWriter::State& s) {
       FAILED(s.stream->Seek(start, STREAM_SEEK_SET, nullptr))) {
     return false;
   }
-  std::vector<std::uint8_t> piece(1 << 20);
+  std::vector<std::uint8_t> chunk(1 << 20);
   for (ULONGLONG left = stat.cbSize.QuadPart; left > 0;) {
-    const ULONG n = static_cast<ULONG>(std::min<ULONGLONG>(left, piece.size()));
+    const ULONG n = static_cast<ULONG>(std::min<ULONGLONG>(left, chunk.size()));
     ULONG got = 0;
-    if (FAILED(s.stream->Read(piece.data(), n, &got)) || got != n || !s.sink(piece.data(), n)) {
+    if (FAILED(s.stream->Read(chunk.data(), n, &got)) || got != n || !s.sink(chunk.data(), n)) {
       return false;
     }
     left -= n;

@@ -85,13 +85,13 @@ bool ScratchFolder::copy_in(const Folder& from, const std::string& name,
   if (!in) return false;
   std::optional<File> out = File::CreateNew(folder_->resolve(name));
   if (!out) return false;
-  std::vector<std::uint8_t> block(1 << 16);
+  std::vector<std::uint8_t> chunk(1 << 16);
   for (std::uint64_t offset = 0; offset < length;) {
     const std::size_t want =
-        static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), length - offset));
-    const std::size_t got = in->read_at(offset, block.data(), want);
+        static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), length - offset));
+    const std::size_t got = in->read_at(offset, chunk.data(), want);
     if (got == 0) break;
-    if (out->write_at(offset, block.data(), got) != got) return false;
+    if (out->write_at(offset, chunk.data(), got) != got) return false;
     offset += got;
   }
   return in->read_error() == 0 && out->close() == 0;

@@ -9,7 +9,7 @@
 namespace pixolan {
 
 // A folder of our own under the system's temporary folder (TMPDIR, else /tmp), that no other
-// user may enter, for work that must not touch the user's folders; it is removed, with all that
+// user may enter, for files that must not touch the user's folders; it is removed, with all that
 // was put into it, when this is destroyed or a signal ends the run.
 class ScratchFolder {
  public:

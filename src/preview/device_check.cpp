@@ -144,7 +144,7 @@ std::vector<std::uint8_t> TileMapOf(const std::vector<std::uint8_t>& cells, std:
 struct CheckSetting {
   const Workspace& ws;
   const Folder& folder;
-  const Folder& work;
+  const Folder& exports;
   const std::optional<std::vector<std::uint8_t>>& tiles;
   const std::optional<std::vector<std::uint8_t>>& palettes;
   DeviceTarget target;
@@ -178,9 +178,9 @@ std::optional<MapOnDevice> ColourRom(const CheckSetting& at, std::size_t i) {
   const std::string map_base = MakeLabelName(BaseName(name));
   const std::string packed = at.target.packed_maps ? "_packed" : "";
   const std::optional<std::vector<std::uint8_t>> cells =
-      ReadWhole(at.work, JoinPath(kExportedFolder, map_base + "_x" + packed + ".bin"));
+      ReadWhole(at.exports, JoinPath(kExportedFolder, map_base + "_x" + packed + ".bin"));
   const std::optional<std::vector<std::uint8_t>> attributes =
-      ReadWhole(at.work, JoinPath(kExportedFolder, map_base + "_attributes_x" + packed + ".bin"));
+      ReadWhole(at.exports, JoinPath(kExportedFolder, map_base + "_attributes_x" + packed + ".bin"));
   // The map as it is, drawn from the working folder: the exports may have cut its tiles.
   RenderFailure not_drawn;
   std::optional<ColourPicture> render =
@@ -216,7 +216,7 @@ std::optional<MapOnDevice> ColourRom(const CheckSetting& at, std::size_t i) {
     screen.tiles = *at.tiles;
   }
   MapOnDevice map;
-  map.rom = BuildRom(screen, at.work, map.failure);
+  map.rom = BuildRom(screen, at.exports, map.failure);
   map.first_difference = [render = std::move(*render), w, h](const ColourPicture& shown) {
     return FirstDifference(shown, render, std::min(w, kScreenCells) * 8,
                            std::min(h, kScreenRows) * 8);
@@ -229,7 +229,7 @@ std::optional<MapOnDevice> ColourRom(const CheckSetting& at, std::size_t i) {
 std::optional<MapOnDevice> OriginalRom(const CheckSetting& at, std::size_t i) {
   const std::string& name = at.ws.map_names[i];
   const std::optional<std::vector<std::uint8_t>> cells =
-      ReadWhole(at.work, JoinPath(kExportedFolder, MakeLabelName(BaseName(name)) + "_x.bin"));
+      ReadWhole(at.exports, JoinPath(kExportedFolder, MakeLabelName(BaseName(name)) + "_x.bin"));
   RenderFailure not_drawn;
   std::optional<MapPicture> render =
       RenderMap(at.folder, at.ws.tileset_file, at.ws.map_files[i], 1u << 26, &not_drawn);
@@ -245,7 +245,7 @@ std::optional<MapOnDevice> OriginalRom(const CheckSetting& at, std::size_t i) {
   MapOnDevice map;
   map.rom =
       BuildRom(OriginalScreen{*at.tiles, TileMapOf(*cells, w, h), at.target.add_80_to_tile_numbers},
-               at.work, map.failure);
+               at.exports, map.failure);
   map.first_difference = [render = std::move(*render), w, h](const ColourPicture& shown) {
     const std::uint32_t width = std::min(w, kScreenCells) * 8;
     const std::uint32_t height = std::min(h, kScreenRows) * 8;
@@ -308,17 +308,17 @@ DeviceReport RunDeviceCheck(const Workspace& ws, const Folder& folder,
     prompts.message_box(kDeviceCheck, "no scratch folder could be made in the temporary folder");
     return report;
   }
-  const std::optional<Folder> work = ExportIntoScratch(ws, folder, *scratch, export_into, prompts);
-  if (!work) return report;
+  const std::optional<Folder> exports = ExportIntoScratch(ws, folder, *scratch, export_into, prompts);
+  if (!exports) return report;
   const std::string base = MakeLabelName(BaseName(ws.tileset_name));
   const bool packed_tiles = target.model == DeviceModel::kColor && target.packed_tiles;
   const std::optional<std::vector<std::uint8_t>> tiles = ReadWhole(
-      *work,
+      *exports,
       JoinPath(kExportedFolder, base + (packed_tiles ? "_tileset_packed.bin" : "_tileset.bin")));
   const std::optional<std::vector<std::uint8_t>> palettes =
-      ReadWhole(*work, JoinPath(kExportedFolder, base + "_palette.bin"));
+      ReadWhole(*exports, JoinPath(kExportedFolder, base + "_palette.bin"));
   outputs.make_folder(kPreviewFolder);
-  const CheckSetting setting{ws, folder, *work, tiles, palettes, target, outputs, prompts};
+  const CheckSetting setting{ws, folder, *exports, tiles, palettes, target, outputs, prompts};
   const auto maps = static_cast<std::size_t>(ws.map_count);
   for (std::size_t i = 0; i < maps; ++i) {
     const std::string path = JoinPath(outputs.folder_name(kPreviewFolder),

@@ -229,16 +229,16 @@ tilemap:
 
 constexpr std::array<const char*, 3> kTools = {"sdasgb", "sdldgb", "makebin"};
 
-bool WriteWhole(const Folder& work, const std::string& name,
+bool WriteWhole(const Folder& scratch, const std::string& name,
                 const std::vector<std::uint8_t>& bytes) {
-  std::optional<OutputFile> out = work.create_output(name);
+  std::optional<OutputFile> out = scratch.create_output(name);
   if (!out) return false;
   out->file().write_at(0, bytes.data(), bytes.size());
   return out->commit();
 }
 
-bool WriteText(const Folder& work, const std::string& name, const std::string& text) {
-  return WriteWhole(work, name, std::vector<std::uint8_t>(text.begin(), text.end()));
+bool WriteText(const Folder& scratch, const std::string& name, const std::string& text) {
+  return WriteWhole(scratch, name, std::vector<std::uint8_t>(text.begin(), text.end()));
 }
 
 // The bytes from `from`, at least one (an empty .incbin fails) and at most n.
@@ -289,13 +289,13 @@ void WriteCartridgeHeader(std::vector<std::uint8_t>& rom, DeviceModel model) {
 
 std::optional<std::vector<std::uint8_t>> AssembleRom(
     const RomSource& parts, const std::vector<std::pair<std::string, std::string>>& fill,
-    DeviceModel model, const Folder& work, std::string& failure, bool unpacker) {
+    DeviceModel model, const Folder& scratch, std::string& failure, bool unpacker) {
   std::string source = (unpacker ? "\t.globl\tpixolan_unpack\n" : "") + std::string(kEntry) +
                        parts.code + kEnd + parts.routines + "\t.org\t0x1000\n" + parts.data;
   for (const auto& [mark, text] : fill) source = Filled(std::move(source), mark, text);
-  if (!WriteText(work, "rom.s", source) ||
+  if (!WriteText(scratch, "rom.s", source) ||
       (unpacker &&
-       !WriteText(work, "unpack.s", UnpackerSource(OutputKind::kIsas, "pixolan_unpack")))) {
+       !WriteText(scratch, "unpack.s", UnpackerSource(OutputKind::kIsas, "pixolan_unpack")))) {
     failure = "the ROM's source could not be written";
     return std::nullopt;
   }
@@ -310,13 +310,13 @@ std::optional<std::vector<std::uint8_t>> AssembleRom(
   for (const std::vector<std::string>& step : steps) {
     const std::optional<std::string> tool = FindProgram(step.front(), ProgramSearch::kPathOnly);
     const std::optional<int> status =
-        tool ? RunProgram(*tool, {step.begin() + 1, step.end()}, true, work.path()) : std::nullopt;
+        tool ? RunProgram(*tool, {step.begin() + 1, step.end()}, true, scratch.path()) : std::nullopt;
     if (status != 0) {
       failure = step.front() + " failed";
       return std::nullopt;
     }
   }
-  std::optional<File> file = work.open_for_reading("rom.gb");
+  std::optional<File> file = scratch.open_for_reading("rom.gb");
   if (!file) {
     failure = "makebin wrote no ROM";
     return std::nullopt;
@@ -327,7 +327,7 @@ std::optional<std::vector<std::uint8_t>> AssembleRom(
   return rom;
 }
 
-std::optional<std::vector<std::uint8_t>> BuildRom(const DeviceScreen& screen, const Folder& work,
+std::optional<std::vector<std::uint8_t>> BuildRom(const DeviceScreen& screen, const Folder& scratch,
                                                   std::string& failure) {
   // Tiles: packed whole (tiles1.bin is then a byte of filler), or the two banks' plain bytes.
   const bool packed_tiles = screen.packed_tiles.has_value();
@@ -343,10 +343,10 @@ std::optional<std::vector<std::uint8_t>> BuildRom(const DeviceScreen& screen, co
   palettes.resize(64, 0);
   const DeviceScreen::PackedMap* map = screen.packed_map ? &*screen.packed_map : nullptr;
   const bool straight = map != nullptr && map->width == 32 && map->height <= 32;
-  if (!WriteWhole(work, "tiles0.bin", tiles0) || !WriteWhole(work, "tiles1.bin", tiles1) ||
-      !WriteWhole(work, "attributes.bin", map ? map->attributes : screen.attributes) ||
-      !WriteWhole(work, "tilemap.bin", map ? map->tiles : screen.tile_map) ||
-      !WriteWhole(work, "palettes.bin", palettes)) {
+  if (!WriteWhole(scratch, "tiles0.bin", tiles0) || !WriteWhole(scratch, "tiles1.bin", tiles1) ||
+      !WriteWhole(scratch, "attributes.bin", map ? map->attributes : screen.attributes) ||
+      !WriteWhole(scratch, "tilemap.bin", map ? map->tiles : screen.tile_map) ||
+      !WriteWhole(scratch, "palettes.bin", palettes)) {
     failure = "the ROM's data could not be written";
     return std::nullopt;
   }
@@ -362,13 +362,13 @@ std::optional<std::vector<std::uint8_t>> BuildRom(const DeviceScreen& screen, co
                       {"@COLS@", number(map ? std::min<std::uint32_t>(width, 32) : 1)},
                       {"@WIDTH_LOW@", number(width & 0xff)},
                       {"@WIDTH_HIGH@", number(width >> 8 & 0xff)}},
-                     DeviceModel::kColor, work, failure, packed_tiles || map);
+                     DeviceModel::kColor, scratch, failure, packed_tiles || map);
 }
 
-std::optional<std::vector<std::uint8_t>> BuildRom(const OriginalScreen& screen, const Folder& work,
+std::optional<std::vector<std::uint8_t>> BuildRom(const OriginalScreen& screen, const Folder& scratch,
                                                   std::string& failure) {
   const std::vector<std::uint8_t> tiles = Piece(screen.tiles, 0, 4096);
-  if (!WriteWhole(work, "tiles.bin", tiles) || !WriteWhole(work, "tilemap.bin", screen.tile_map)) {
+  if (!WriteWhole(scratch, "tiles.bin", tiles) || !WriteWhole(scratch, "tilemap.bin", screen.tile_map)) {
     failure = "the ROM's data could not be written";
     return std::nullopt;
   }
@@ -378,7 +378,7 @@ std::optional<std::vector<std::uint8_t>> BuildRom(const OriginalScreen& screen, 
                      {{"@TILE_ADDRESS@", screen.signed_numbers ? "0x8800" : "0x8000"},
                       {"@TILES_SIZE@", std::to_string(tiles.size())},
                       {"@LCDC@", screen.signed_numbers ? "0x81" : "0x91"}},
-                     DeviceModel::kOriginal, work, failure);
+                     DeviceModel::kOriginal, scratch, failure);
 }
 
 }  // namespace pixolan

@@ -47,21 +47,21 @@ struct OriginalScreen {
 // The programs the ROM is built with, from Debian's sdcc; the first one missing, if any.
 std::optional<std::string> MissingRomTool();
 
-// Builds the ROM in work (a scratch folder): our assembly source for sdasgb, linked by
+// Builds the ROM in the scratch folder: our assembly source for sdasgb, linked by
 // sdldgb, made a 32 KiB image by makebin, then given its header. Nothing when a tool fails;
 // failure holds what it said.
-std::optional<std::vector<std::uint8_t>> BuildRom(const DeviceScreen& screen, const Folder& work,
+std::optional<std::vector<std::uint8_t>> BuildRom(const DeviceScreen& screen, const Folder& scratch,
                                                   std::string& failure);
 // The same for the original Game Boy: the tiles to $8000 (or $8800), the map to $9800, the
 // background palette register in identity order, so that each shade is the colour index.
-std::optional<std::vector<std::uint8_t>> BuildRom(const OriginalScreen& screen, const Folder& work,
+std::optional<std::vector<std::uint8_t>> BuildRom(const OriginalScreen& screen, const Folder& scratch,
                                                   std::string& failure);
 
 // The assembly source of a ROM of ours (sdasgb), in the parts that are its own. Every ROM starts
 // alike: the entry jumps over the header to code that takes the interrupts off, puts the stack
 // in high RAM, waits for the blank after the last line and turns the screen off. Then comes
 // code, which falls into a halt for good when done and may call copy (BC bytes from DE to HL)
-// and its own routines; the data start at $1000. The data name their files in the work folder
+// and its own routines; the data start at $1000. The data name their files in the scratch folder
 // by plain names: the tools run there, and its path may hold a quote or anything else that a
 // string of the assembler cannot.
 struct RomSource {
@@ -70,14 +70,14 @@ struct RomSource {
   std::string data;
 };
 
-// Fills the marks of the source (each wherever it stands), writes it into work as rom.s, and
+// Fills the marks of the source (each wherever it stands), writes it into scratch as rom.s, and
 // assembles, links and makes it a 32 KiB ROM there with Debian's sdcc tools, its header written
-// for model; the files it includes must be in work. With unpacker, our unpacker is linked
+// for model; the files it includes must be in scratch. With unpacker, our unpacker is linked
 // beside it (its code at $0F00, before the data) for the code to call as pixolan_unpack.
 // Nothing when a step fails; failure then says which.
 std::optional<std::vector<std::uint8_t>> AssembleRom(
     const RomSource& source, const std::vector<std::pair<std::string, std::string>>& fill,
-    DeviceModel model, const Folder& work, std::string& failure, bool unpacker = false);
+    DeviceModel model, const Folder& scratch, std::string& failure, bool unpacker = false);
 
 // The cartridge header of a ROM image: the entry jump kept, a title, Game Boy Color only (or
 // for the original Game Boy), no mapper, 32 KiB, and both checksums.

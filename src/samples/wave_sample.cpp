@@ -32,31 +32,31 @@ namespace {
 
 constexpr std::string_view kInvalidWav = "invalid wav file";
 
-// Serves single bytes of a file from blocks, so that a sample loop that takes one byte at a time
-// still reads the file about once. A block of 128 KiB stays in the processor's cache while it
+// Serves single bytes of a file from chunks, so that a sample loop that takes one byte at a time
+// still reads the file about once. A chunk of 128 KiB stays in the processor's cache while it
 // is read into and served from.
-class BlockReader {
+class ChunkReader {
  public:
-  explicit BlockReader(File& file) : file_(file), block_(1 << 17), size_(file.size()) {}
+  explicit ChunkReader(File& file) : file_(file), chunk_(1 << 17), size_(file.size()) {}
 
   std::uint64_t size() const { return size_; }
   // The byte at offset, or absent past the end of the file: the sample loop's one access, with
   // its common case inline.
   std::uint8_t byte_or(std::uint64_t offset, std::uint8_t absent) {
-    if (offset - start_ < length_) return block_[static_cast<std::size_t>(offset - start_)];
+    if (offset - start_ < length_) return chunk_[static_cast<std::size_t>(offset - start_)];
     return at(offset).value_or(absent);
   }
-  // The most that span() serves at once: a block less the slack of its aligned start.
-  std::size_t largest_span() const { return block_.size() - kAlign; }
+  // The most that span() serves at once: a chunk less the slack of its aligned start.
+  std::size_t largest_span() const { return chunk_.size() - kAlign; }
   // The n bytes at offset, when the file holds them all; nothing otherwise.
   const std::uint8_t* span(std::uint64_t offset, std::size_t n) {
     if (offset - start_ >= length_ || length_ - (offset - start_) < n) {
       if (n > largest_span() || offset >= size_) return nullptr;
       fill(offset);
-      // The block starts up to a page before offset: what it holds from offset on.
+      // The chunk starts up to a page before offset: what it holds from offset on.
       if (offset - start_ >= length_ || length_ - (offset - start_) < n) return nullptr;
     }
-    return block_.data() + (offset - start_);
+    return chunk_.data() + (offset - start_);
   }
   // The byte at offset, or nothing past the end of the file.
   std::optional<std::uint8_t> at(std::uint64_t offset) {
@@ -65,7 +65,7 @@ class BlockReader {
       fill(offset);
       if (offset - start_ >= length_) return std::nullopt;  // the read fell short
     }
-    return block_[static_cast<std::size_t>(offset - start_)];
+    return chunk_[static_cast<std::size_t>(offset - start_)];
   }
   // Whether the n bytes at offset are there and spell text.
   bool matches(std::uint64_t offset, std::string_view text) {
@@ -78,17 +78,17 @@ class BlockReader {
 
  private:
   void fill(std::uint64_t offset) {
-    // From a page boundary: the system copies a block whose start in the file is not aligned
+    // From a page boundary: the system copies a chunk whose start in the file is not aligned
     // as the buffer is several times slower (a data chunk starts 44 bytes in, and a pack's
     // first byte a frame less one further).
     start_ = offset - offset % kAlign;
-    length_ = file_.read_at(start_, block_.data(), block_.size());
+    length_ = file_.read_at(start_, chunk_.data(), chunk_.size());
   }
 
   static constexpr std::size_t kAlign = 4096;
 
   File& file_;
-  IoBuffer block_;
+  IoBuffer chunk_;
   std::uint64_t size_;
   std::uint64_t start_ = 0;
   std::size_t length_ = 0;
@@ -96,7 +96,7 @@ class BlockReader {
 
 // The first offset from `from` on where text stands whole; nothing when the search reaches the
 // end of the file first.
-std::optional<std::uint64_t> Find(BlockReader& reader, std::uint64_t from, std::string_view text) {
+std::optional<std::uint64_t> Find(ChunkReader& reader, std::uint64_t from, std::string_view text) {
   for (std::uint64_t offset = from; reader.at(offset); ++offset) {
     if (reader.matches(offset, text)) return offset;
   }
@@ -126,7 +126,7 @@ struct WaveFormat {
 };
 
 // The format and the data chunk of a wave file; nothing when it is no wave file we can read.
-std::optional<WaveFormat> ReadWaveHeader(File& file, BlockReader& reader) {
+std::optional<WaveFormat> ReadWaveHeader(File& file, ChunkReader& reader) {
   std::uint8_t first[4];
   if (file.read_at(0, first, sizeof first) == 0) return std::nullopt;
   const std::optional<std::uint64_t> form = Find(reader, 1, kFormatTag);
@@ -212,7 +212,7 @@ std::string SampleTextHead(OutputKind kind, std::string_view prefix, const std::
 
 // The end of a pack's text line: its number in decimal, counted up in its own digits, and
 // " \r\n" after it, as one text from the first digit (converting each of a million numbers
-// cost more than the rest of its line). Copied out in one piece of a fixed size.
+// cost more than the rest of its line). Copied out at once, a fixed size.
 class PackLineEnd {
  public:
   static constexpr std::size_t kCopied = 16;  // what copy_to writes: ten digits and " \r\n" fit
@@ -412,7 +412,7 @@ struct SampleCursor {
 // the high nibble of its byte (past the end of the file the middle level, 8, whatever its
 // width), each followed by its step: one frame at the source rate, the resampler's steps
 // otherwise.
-void RulePack(BlockReader& reader, SampleCursor& at, const WaveFormat& format,
+void RulePack(ChunkReader& reader, SampleCursor& at, const WaveFormat& format,
               const SamplePlan& plan, std::uint8_t* pack) {
   const std::uint8_t absent = format.bits > 8 ? 0x00 : 0x80;
   const std::uint8_t bias = format.bits > 8 ? 128 : 0;
@@ -429,14 +429,14 @@ void RulePack(BlockReader& reader, SampleCursor& at, const WaveFormat& format,
   ++at.made;
 }
 
-// The fast forms of the rule: as many packs as one block of the file serves whole, taken
-// straight from it into packs (room for kPacksAtOnce); 0 where the blocks serve no more (near
+// The fast forms of the rule: as many packs as one chunk of the file serves whole, taken
+// straight from it into packs (room for kPacksAtOnce); 0 where the chunks serve no more (near
 // the end of the file, where the rule takes over). At the source rate a pack is 32 frames that
 // follow each other; resampled, a pack and the step after it reach at most 32 of the longest
 // steps.
 class FastPacks {
  public:
-  FastPacks(BlockReader& reader, const WaveFormat& format, const SamplePlan& plan, SampleCursor& at)
+  FastPacks(ChunkReader& reader, const WaveFormat& format, const SamplePlan& plan, SampleCursor& at)
       : reader_(reader),
         plan_(plan),
         at_(at),
@@ -446,7 +446,7 @@ class FastPacks {
         at_once_(std::min<std::uint64_t>(kPacksAtOnce,
                                          reach_ > 0 ? reader.largest_span() / reach_ : 0)) {}
 
-  // Whether the blocks serve a pack at all.
+  // Whether the chunks serve a pack at all.
   bool serve() const { return reach_ > 0 && reach_ <= reader_.largest_span(); }
 
   std::size_t make(std::uint8_t* packs) {
@@ -475,7 +475,7 @@ class FastPacks {
   }
 
  private:
-  BlockReader& reader_;
+  ChunkReader& reader_;
   const SamplePlan& plan_;
   SampleCursor& at_;
   std::size_t f_;
@@ -528,9 +528,9 @@ class PackWriter {
   std::uint32_t p_ = 0;  // the number of the next pack
 };
 
-// Writes the packs: the rule, taken by its fast forms where the file's blocks serve them whole
+// Writes the packs: the rule, taken by its fast forms where the file's chunks serve them whole
 // (unless paths asks for the rule alone) and one sample at a time from there on.
-void ConvertSamples(BlockReader& reader, const WaveFormat& format, const SamplePlan& plan,
+void ConvertSamples(ChunkReader& reader, const WaveFormat& format, const SamplePlan& plan,
                     bool resample, bool text, Appender& out, Readout& readout, SamplePaths paths) {
   if (plan.output_frames < 32) return;
   SampleCursor at{format.data_offset + plan.frame_size - 1, std::nullopt, 0};
@@ -540,17 +540,17 @@ void ConvertSamples(BlockReader& reader, const WaveFormat& format, const SampleP
   FastPacks fast(reader, format, plan, at);
   if (paths == SamplePaths::kFast && fast.serve()) {
     // Made on a thread of their own, ahead of the packs going out here, for a text: a buffer
-    // takes the packs of many blocks, so that the two threads seldom wait for each other (a
+    // takes the packs of many chunks, so that the two threads seldom wait for each other (a
     // wait and its wake-up cost tens of microseconds). Writing the packs of a binary output
     // takes a fraction of the time reading them does, and the handing over of the buffers
     // costs about what the two side by side would save.
     const bool ahead = text && plan.packs >= 64 * kPacksAtOnce;
-    const std::size_t blocks = ahead ? 16 : 1;  // a buffer's
+    const std::size_t chunks = ahead ? 16 : 1;  // a buffer's
     ProduceAhead(
-        blocks * kPacksAtOnce * 16, ahead,
+        chunks * kPacksAtOnce * 16, ahead,
         [&](std::uint8_t* packs) {
           std::size_t n = 0;
-          for (std::size_t k = 0; k < blocks; ++k) {
+          for (std::size_t k = 0; k < chunks; ++k) {
             const std::size_t more = fast.make(packs + n * 16);
             if (more == 0) break;
             n += more;
@@ -628,7 +628,7 @@ void ExportWaveSample(const SampleJob& job, std::string_view name, std::string_v
   }
   std::optional<OutputFile> output = job.outputs.create(path, file);
   if (!output) return done();
-  BlockReader reader(*wave);
+  ChunkReader reader(*wave);
   const std::optional<WaveFormat> format = ReadWaveHeader(*wave, reader);
   if (!job.outputs.read_well(*wave, name, path, file)) return done();
   if (const std::optional<std::string> refused =

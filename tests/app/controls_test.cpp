@@ -4,6 +4,9 @@
 
 #include <set>
 
+#include "app/help_texts.h"
+#include "app/window_template.h"
+
 namespace pixolan {
 namespace {
 
@@ -13,6 +16,22 @@ std::set<Control> Enabled(const Controls& c) {
     if (c.enabled(id)) ids.insert(id);
   }
   return ids;
+}
+
+// A box is a row of the boxes' table, a check box's place in the window and its help text:
+// one without the others would be a box no window shows, or a place no option holds.
+TEST(Controls, EveryBoxHasItsPlaceInTheWindowAndItsHelp) {
+  std::set<Control> boxes;
+  for (const CheckBox& box : CheckBoxes()) {
+    boxes.insert(box.id);
+    EXPECT_FALSE(HelpText(box.id).empty()) << box.name;
+  }
+  EXPECT_EQ(boxes.size(), kCheckBoxCount);
+  std::set<Control> placed;
+  for (const ControlPlace& place : WindowTemplate()) {
+    if (place.kind == ControlKind::kCheck) placed.insert(place.id);
+  }
+  EXPECT_EQ(placed, boxes);
 }
 
 TEST(Controls, StartAsTheWindowOpens) {

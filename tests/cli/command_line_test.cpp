@@ -770,7 +770,7 @@ TEST(CommandLine, TileRangeExportsThoseTilesAlone) {
   }
 }
 
-// --export-tile-palettes: the palette of each 8x8 block (the low byte of its tile's palette
+// --export-tile-palettes: the palette of each 8x8 piece (the low byte of its tile's palette
 // entry) in the order the tileset export writes the blocks: a 16x16 tile gives four bytes.
 TEST(CommandLine, TilePalettesAreATableOfTheBlocksPalettes) {
   for (const int side : {8, 16}) {
@@ -937,12 +937,12 @@ TEST(TerminalReadout, SaysOnATerminalAloneThatARunWaits) {
   }
 }
 
-TEST(FormatBlock, TurnsCrLfIntoIndentedLines) {
-  EXPECT_EQ(FormatBlock(TextArea::kOptimization, "maps are using 3/4 tiles\r\noptimizing map: a"),
+TEST(FormatSection, TurnsCrLfIntoIndentedLines) {
+  EXPECT_EQ(FormatSection(TextArea::kOptimization, "maps are using 3/4 tiles\r\noptimizing map: a"),
             "[optimization] maps are using 3/4 tiles\n  optimizing map: a\n");
-  EXPECT_EQ(FormatBlock(TextArea::kFolder, ""), "[folder]\n");
+  EXPECT_EQ(FormatSection(TextArea::kFolder, ""), "[folder]\n");
   // A folder's name goes to the terminal with its control characters escaped.
-  EXPECT_EQ(FormatBlock(TextArea::kFolder, "/a\x1b]0;b\rc"), "[folder] /a\\x1b]0;b\\rc\n");
+  EXPECT_EQ(FormatSection(TextArea::kFolder, "/a\x1b]0;b\rc"), "[folder] /a\\x1b]0;b\\rc\n");
 }
 
 }  // namespace

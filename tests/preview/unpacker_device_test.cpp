@@ -68,9 +68,9 @@ std::string MainSource(const Bytes& packed, const Bytes& expected) {
          "}\n";
 }
 
-bool RunTool(const Folder& work, const std::string& tool, const std::vector<std::string>& args) {
+bool RunTool(const Folder& scratch, const std::string& tool, const std::vector<std::string>& args) {
   const std::optional<std::string> path = FindProgram(tool, ProgramSearch::kPathOnly);
-  return path && RunProgram(*path, args, false, work.path()) == 0;
+  return path && RunProgram(*path, args, false, scratch.path()) == 0;
 }
 
 TEST(UnpackerOnTheDevice, TheCUnpackerUnpacksWhatWasPacked) {
@@ -84,10 +84,10 @@ TEST(UnpackerOnTheDevice, TheCUnpackerUnpacksWhatWasPacked) {
   data.insert(data.end(), {1, 1, 2, 3, 3, 3});
   const Bytes packed = Pack(data);
 
-  std::optional<ScratchFolder> scratch = ScratchFolder::Create();
-  ASSERT_TRUE(scratch);
-  const Folder& work = scratch->folder();
-  const std::filesystem::path at = work.path();
+  std::optional<ScratchFolder> made = ScratchFolder::Create();
+  ASSERT_TRUE(made);
+  const Folder& scratch = made->folder();
+  const std::filesystem::path at = scratch.path();
   const auto write = [&](const char* name, const std::string& text) {
     fixture::WriteBytes(at / name, Bytes(text.begin(), text.end()));
   };
@@ -95,13 +95,13 @@ TEST(UnpackerOnTheDevice, TheCUnpackerUnpacksWhatWasPacked) {
   write("pixolan_unpack.h", CUnpackerHeader("pixolan_unpack"));
   write("main.c", MainSource(packed, data));
   write("start.s", kStart);
-  ASSERT_TRUE(RunTool(work, "sdasgb", {"-o", "start.rel", "start.s"}));
-  ASSERT_TRUE(RunTool(work, "sdcc", {"-msm83", "-c", "pixolan_unpack.c"}));
-  ASSERT_TRUE(RunTool(work, "sdcc", {"-msm83", "-c", "main.c"}));
-  ASSERT_TRUE(RunTool(work, "sdcc",
+  ASSERT_TRUE(RunTool(scratch, "sdasgb", {"-o", "start.rel", "start.s"}));
+  ASSERT_TRUE(RunTool(scratch, "sdcc", {"-msm83", "-c", "pixolan_unpack.c"}));
+  ASSERT_TRUE(RunTool(scratch, "sdcc", {"-msm83", "-c", "main.c"}));
+  ASSERT_TRUE(RunTool(scratch, "sdcc",
                       {"-msm83", "--no-std-crt0", "--code-loc", "0x200", "--data-loc", "0xc000",
                        "start.rel", "main.rel", "pixolan_unpack.rel", "-o", "rom.ihx"}));
-  ASSERT_TRUE(RunTool(work, "makebin", {"-s", "32768", "rom.ihx", "rom.gb"}));
+  ASSERT_TRUE(RunTool(scratch, "makebin", {"-s", "32768", "rom.ihx", "rom.gb"}));
   Bytes rom = fixture::ReadBytes(at / "rom.gb");
   WriteCartridgeHeader(rom);
   std::vector<std::uint8_t> high;

@@ -11,26 +11,26 @@
 
 namespace pixolan {
 
-// Calls visit(first, cells, n) for each piece of the count cells of cell_size bytes from offset,
-// in order: n cells from cell number first, their bytes at cells. Reads them in pieces; stops
+// Calls visit(first, cells, n) for each chunk of the count cells of cell_size bytes from offset,
+// in order: n cells from cell number first, their bytes at cells. Reads them in chunks; stops
 // where the file ends, so that a count far beyond the file costs nothing. Returns how many cells
 // were visited.
 template <typename VisitPiece>
 std::uint64_t ForEachPiece(File& file, std::uint64_t offset, std::uint64_t count,
                            std::size_t cell_size, VisitPiece visit) {
   constexpr std::size_t kPieceBytes = 1 << 18;
-  // A piece of up to 256 KiB, no larger than the cells need: a count far beyond the file costs
-  // one such piece and one read.
-  const auto piece_bytes = static_cast<std::size_t>(
+  // A chunk of up to 256 KiB, no larger than the cells need: a count far beyond the file costs
+  // one such chunk and one read.
+  const auto chunk_bytes = static_cast<std::size_t>(
       std::min<std::uint64_t>(kPieceBytes, SaturatingProduct(count, cell_size)));
-  if (piece_bytes < cell_size) return 0;
-  IoBuffer piece(piece_bytes + kCopyAlignment);
-  const std::size_t per_piece = piece_bytes / cell_size;
+  if (chunk_bytes < cell_size) return 0;
+  IoBuffer chunk(chunk_bytes + kCopyAlignment);
+  const std::size_t per_chunk = chunk_bytes / cell_size;
   std::uint64_t done = 0;
   while (done < count) {
-    const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(count - done, per_piece));
+    const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(count - done, per_chunk));
     const std::uint64_t at = offset + done * cell_size;
-    std::uint8_t* cells = AlignedLike(piece.data(), at);
+    std::uint8_t* cells = AlignedLike(chunk.data(), at);
     const std::size_t got = file.read_at(at, cells, want * cell_size) / cell_size;
     if (got > 0) visit(done, static_cast<const std::uint8_t*>(cells), got);
     done += got;
