@@ -110,6 +110,26 @@ std::optional<OutputFile> CreateDepfile(const DepfileRequest& request, const Ses
   return folder->create_output(name, &reason);
 }
 
+// The dependency file's time stamp: the run's start, a little before it (the file system's
+// clock goes in ticks behind the fine one), so that the outputs the run wrote are newer than
+// the stamp and a make -q after the run finds them up to date; but no older than an input (or
+// the folder) changed in that lead before the start, which make would take for one changed
+// after the run and rerun it at once. An input changed after the start stays newer: its
+// outputs may hold what it was before.
+std::int64_t StampTime(const Session& session, const std::vector<std::string>& read,
+                       std::int64_t started) {
+  std::int64_t stamp = started - kStampLead;
+  const std::optional<Folder>& folder = session.working_folder();
+  if (!folder) return stamp;
+  std::vector<std::string> paths = {folder->path()};
+  for (const std::string& input : read) paths.push_back(folder->resolve(input));
+  for (const std::string& path : paths) {
+    const std::optional<std::int64_t> time = ModifiedTime(path);
+    if (time && *time > stamp && *time <= started) stamp = *time;
+  }
+  return stamp;
+}
+
 }  // namespace
 
 // The dependency file of the run: every output a target that depends on every file read, and
@@ -143,10 +163,7 @@ bool WriteDepfile(const DepfileRequest& request, const Session& session, std::in
   // A short write fails the commit, which then holds the system's reason.
   if (out) out->file().write_at(0, text.data(), text.size());
   if (out && out->commit(OutputFile::Unchanged::kReplace)) {
-    // Stamped with the run's start, a little before it (the file system's clock goes in ticks
-    // behind the fine one), so that the outputs the run wrote are newer than the stamp and a
-    // make -q after the run finds them up to date; the inputs are older still.
-    SetModifiedTime(AbsolutePath(request.path), started - kStampLead);
+    SetModifiedTime(AbsolutePath(request.path), StampTime(session, read, started));
     return true;
   }
   err << "pixolan: could not write: " << Escaped(request.path) << ": "

@@ -244,6 +244,13 @@ std::int64_t FileClockNow() {
       .count();
 }
 
+std::optional<std::int64_t> ModifiedTime(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::file_time_type time = std::filesystem::last_write_time(NativePath(path), ec);
+  if (ec) return std::nullopt;
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count();
+}
+
 bool SetModifiedTime(const std::string& path, std::int64_t time) {
   using std::filesystem::file_time_type;
   std::error_code ec;

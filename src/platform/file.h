@@ -78,6 +78,8 @@ std::string SystemReason(int error);
 
 // A time on the clock of the file system's time stamps, in nanoseconds of its own epoch.
 std::int64_t FileClockNow();
+// The time stamp (last modification) of the file or folder at path; nothing when it has none.
+std::optional<std::int64_t> ModifiedTime(const std::string& path);
 // Gives the file at path the time stamp (last modification) time; false when it cannot.
 bool SetModifiedTime(const std::string& path, std::int64_t time);
 

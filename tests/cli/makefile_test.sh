@@ -40,6 +40,11 @@ stamps() {
 
 out="$(run_make)" || fail "the first make failed: $out"
 [ -s "$game/build/game.ihx" ] || fail "the first make built no program"
+# The inputs were copied just before: the stamp is no older than they are, or make's reading
+# of the new dependency file would run the export again at once (and again), its outputs
+# unchanged and so older than the last stamp.
+runs="$(grep -c ' export ' <<<"$out")"
+[ "$runs" = 1 ] || fail "the first make ran the export $runs times: $out"
 first="$(stamps)"
 
 sleep 1.1  # so that a rebuilt file's time stamp would differ
