@@ -64,7 +64,7 @@ void WritePackedText(Appender& out, const std::vector<std::uint8_t>& packed, std
 }  // namespace
 
 void FinishExport(const ExportJob& job, OutputFile& output, const std::string& path,
-                  ExportSink& sink, const std::vector<OutputConstant>& constants, bool words,
+                  ExportSink& sink, const std::vector<OutputConstant>& constants,
                   const File& read, std::string_view name, std::string_view source) {
   if (!job.outputs.read_well(read, name, path, source)) {
     if (const std::optional<std::string> header = HeaderPath(job.kind(), path)) {
@@ -74,7 +74,7 @@ void FinishExport(const ExportJob& job, OutputFile& output, const std::string& p
   }
   const std::string_view trailer = job.text() ? TextTrailer(job.kind()) : std::string_view();
   if (!sink.packed) {
-    FinishExport(job.kind(), job.options.c_bank, job.outputs, output, path, sink, constants, words,
+    FinishExport(job.kind(), job.options.c_bank, job.outputs, output, path, sink, constants,
                  source, trailer, job.options.label_prefix);
     return;
   }
@@ -87,15 +87,15 @@ void FinishExport(const ExportJob& job, OutputFile& output, const std::string& p
     if (c.what == "SIZE") sizes.push_back({"UNPACKED_SIZE", c.value});
   }
   ExportSink written;
-  OpenSink(job.kind(), output, written);
+  OpenSink(job, output, path, written);
   if (job.text()) {
     written.out->write_text(sink.label);
     WritePackedText(*written.out, packed, sink.memory.size());
   } else {
     written.out->write(packed);
   }
-  FinishExport(job.kind(), job.options.c_bank, job.outputs, output, path, written, sizes, false,
-               source, trailer, job.options.label_prefix);
+  FinishExport(job.kind(), job.options.c_bank, job.outputs, output, path, written, sizes, source,
+               trailer, job.options.label_prefix);
 }
 
 }  // namespace pixolan

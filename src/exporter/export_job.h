@@ -53,7 +53,7 @@ struct OpenedExport {
 // and lines of bytes, C as the bytes' source, binary as they are; its SIZE is the packed
 // size, followed by UNPACKED_SIZE.
 void FinishExport(const ExportJob& job, OutputFile& output, const std::string& path,
-                  ExportSink& sink, const std::vector<OutputConstant>& constants, bool words,
+                  ExportSink& sink, const std::vector<OutputConstant>& constants,
                   const File& read, std::string_view name, std::string_view source);
 
 // Makes the sink a packed one when packed is set (the compact boxes): the exporter then writes
@@ -68,8 +68,10 @@ inline bool WritesText(const ExportJob& job, const ExportSink& sink) {
 inline std::string PackedSuffix(std::string_view suffix, bool packed) {
   return std::string(suffix) + (packed ? "_packed" : "");
 }
-inline void OpenSink(const ExportJob& job, OutputFile& output, ExportSink& sink) {
-  OpenSink(job.kind(), output, sink);
+// The sink of the output at path, in the job's form.
+inline void OpenSink(const ExportJob& job, OutputFile& output, const std::string& path,
+                     ExportSink& sink) {
+  OpenSink(job.kind(), job.options.c_bank, output, path, job.options.label_prefix, sink);
 }
 
 // The shared steps of one export once the output path is known: the progress emptied, the

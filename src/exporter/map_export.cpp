@@ -498,10 +498,10 @@ class MapExport {
 
 // The attribute output beside a map's main one, file, opened into sink with its label line.
 // The sink writes into file, which must stay where it is while the sink does.
-void OpenAttributeSink(const ExportJob& job, OutputFile& file, const std::string& base,
-                       const std::string& suffix, ExportSink& sink) {
+void OpenAttributeSink(const ExportJob& job, OutputFile& file, const std::string& path,
+                       const std::string& base, const std::string& suffix, ExportSink& sink) {
   PackSink(job, sink, job.options.compact_maps, base, suffix);
-  OpenSink(job, file, sink);
+  OpenSink(job, file, path, sink);
   if (WritesText(job, sink)) {
     sink.out->write_text(LabelLine(job.kind(), base, suffix, job.options.label_prefix));
   }
@@ -607,12 +607,13 @@ void ExportMap(const ExportJob& job, std::size_t i, const Naming& naming, Order 
   if (job.options.separate_attributes) {
     attribute_file = job.outputs.create(attribute_path, job.ws.map_files[i]);
     if (attribute_file) {
-      OpenAttributeSink(job, *attribute_file, base, attribute_suffix, attribute_sink);
+      OpenAttributeSink(job, *attribute_file, attribute_path, base, attribute_suffix,
+                        attribute_sink);
     }
   }
   ExportSink sink;
   PackSink(job, sink, packed, base, suffix);
-  OpenSink(job, opened->output, sink);
+  OpenSink(job, opened->output, opened->path, sink);
   const bool text = WritesText(job, sink);
   if (text) sink.out->write_text(LabelLine(job.kind(), base, suffix, job.options.label_prefix));
 
@@ -624,10 +625,10 @@ void ExportMap(const ExportJob& job, std::size_t i, const Naming& naming, Order 
   const std::uint64_t written = exporter.cells_written();
   FinishExport(job, opened->output, opened->path, sink,
                {{"SIZE", (job.options.map_8bit ? 1 : 2) * written}, {"WIDTH", w}, {"HEIGHT", h}},
-               false, source, name, job.ws.map_files[i]);
+               source, name, job.ws.map_files[i]);
   if (attribute_file) {
     FinishExport(job, *attribute_file, attribute_path, attribute_sink,
-                 {{"SIZE", written}, {"WIDTH", w}, {"HEIGHT", h}}, false, source, name,
+                 {{"SIZE", written}, {"WIDTH", w}, {"HEIGHT", h}}, source, name,
                  job.ws.map_files[i]);
   }
   job.readout.set_position(0);

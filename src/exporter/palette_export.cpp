@@ -33,7 +33,8 @@ void ExportPalette(const ExportJob& job) {
   if (!opened) return;
   const Options& o = job.options;
   ExportSink sink;
-  OpenSink(job, opened->output, sink);
+  sink.words = true;
+  OpenSink(job, opened->output, opened->path, sink);
   Appender& out = *sink.out;
   std::uint64_t colours = 0;
   if (job.text()) {
@@ -79,7 +80,7 @@ void ExportPalette(const ExportJob& job) {
       if (job.text()) out.write_text("\r\n");
     }
   }
-  FinishExport(job, opened->output, opened->path, sink, {{"SIZE", 2 * colours}}, true,
+  FinishExport(job, opened->output, opened->path, sink, {{"SIZE", 2 * colours}},
                opened->source, job.ws.tileset_name, job.ws.tileset_file);
   job.readout.set_position(0);
 }

@@ -55,7 +55,7 @@ void ExportProperty(const ExportJob& job, std::size_t i, const MapProperty& prop
   const std::vector<std::uint8_t> bytes =
       PropertyBytes(ReadPlane(opened->source, property, w * h), w, h, rows, wide);
   ExportSink sink;
-  OpenSink(job, opened->output, sink);
+  OpenSink(job, opened->output, opened->path, sink);
   Appender& out = *sink.out;
   if (job.text()) {
     out.write_text(LabelLine(job.kind(), base, suffix, job.options.label_prefix));
@@ -82,7 +82,7 @@ void ExportProperty(const ExportJob& job, std::size_t i, const MapProperty& prop
     out.write(bytes.data(), bytes.size());
   }
   FinishExport(job, opened->output, opened->path, sink,
-               {{"SIZE", bytes.size()}, {"WIDTH", w}, {"HEIGHT", h}}, false, opened->source, name,
+               {{"SIZE", bytes.size()}, {"WIDTH", w}, {"HEIGHT", h}}, opened->source, name,
                job.ws.map_files[i]);
 }
 

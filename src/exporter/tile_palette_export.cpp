@@ -40,7 +40,7 @@ void ExportTilePalettes(const ExportJob& job) {
   if (!opened) return;
   const std::vector<std::uint8_t> bytes = BlockPalettes(job);
   ExportSink sink;
-  OpenSink(job, opened->output, sink);
+  OpenSink(job, opened->output, opened->path, sink);
   Appender& out = *sink.out;
   if (job.text()) {
     out.write_text(LabelLine(job.kind(), opened->base, "_tile_palettes", job.options.label_prefix));
@@ -63,7 +63,7 @@ void ExportTilePalettes(const ExportJob& job) {
   } else {
     out.write(bytes.data(), bytes.size());
   }
-  FinishExport(job, opened->output, opened->path, sink, {{"SIZE", bytes.size()}}, false,
+  FinishExport(job, opened->output, opened->path, sink, {{"SIZE", bytes.size()}},
                opened->source, job.ws.tileset_name, job.ws.tileset_file);
   job.readout.set_position(0);
 }

@@ -132,7 +132,7 @@ void ExportTileset(const ExportJob& job) {
   if (!opened) return;
   ExportSink sink;
   PackSink(job, sink, packed, opened->base, suffix);
-  OpenSink(job, opened->output, sink);
+  OpenSink(job, opened->output, opened->path, sink);
   Appender& out = *sink.out;
   const bool text = WritesText(job, sink);
   if (text) out.write_text(LabelLine(job.kind(), opened->base, suffix, job.options.label_prefix));
@@ -141,7 +141,7 @@ void ExportTileset(const ExportJob& job) {
   for (const Record& record : ReadTilesetRecords(opened->source).tile_data) {
     ExportTileData(opened->source, record, out, job, path, text, constants);
   }
-  FinishExport(job, opened->output, opened->path, sink, constants, false, opened->source,
+  FinishExport(job, opened->output, opened->path, sink, constants, opened->source,
                job.ws.tileset_name, job.ws.tileset_file);
   job.readout.set_position(0);
 }

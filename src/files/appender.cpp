@@ -20,6 +20,8 @@ void Appender::write_large(const std::uint8_t* bytes, std::size_t n) {
     flush();
     if (memory_ != nullptr) {
       memory_->insert(memory_->end(), bytes, bytes + n);
+    } else if (sink_ != nullptr) {
+      sink_->take(bytes, n);
     } else {
       out_->write_at(offset_, bytes, n);
     }
@@ -43,7 +45,7 @@ void Appender::write_large(const std::uint8_t* bytes, std::size_t n) {
 void Appender::send_pages() {
   const std::uint64_t begin = offset_ - gathered_size();
   const std::uint64_t end = offset_ - offset_ % kPage;
-  if (memory_ != nullptr || end <= begin) return flush();
+  if (memory_ != nullptr || sink_ != nullptr || end <= begin) return flush();
   const auto whole = static_cast<std::size_t>(end - begin);
   out_->write_at(begin, start_, whole);
   const auto rest = static_cast<std::size_t>(offset_ - end);
@@ -67,6 +69,8 @@ void Appender::flush() {
     // Memory is written front to back: a skip leaves zeros, as a file's hole reads.
     memory_->resize(offset_ - size, 0);
     memory_->insert(memory_->end(), start_, start_ + size);
+  } else if (sink_ != nullptr) {
+    sink_->take(start_, size);
   } else {
     out_->write_at(offset_ - size, start_, size);
   }

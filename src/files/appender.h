@@ -15,6 +15,13 @@
 
 namespace pixolan {
 
+// Where an appender of no file or memory hands what it gathers, in order: the output that is
+// made of the bytes as they come.
+struct ByteSink {
+  virtual ~ByteSink() = default;
+  virtual void take(const std::uint8_t* bytes, std::size_t n) = 0;
+};
+
 // Writes records one after another from a start offset, as the rewriters do. Small writes are
 // gathered into large ones: a map's cells go out a few bytes at a time, and a system write
 // for each would cost more than everything else the rewrite does. flush() before the file is
@@ -38,6 +45,8 @@ class Appender {
   }
   // Gathers everything into memory instead, for outputs that are made of the bytes afterwards.
   explicit Appender(std::vector<std::uint8_t>& memory) : memory_(&memory), offset_(0) { restart(); }
+  // Hands everything to sink, a buffer at a time (a skip is no byte of it).
+  explicit Appender(ByteSink& sink) : sink_(&sink), offset_(0) { restart(); }
   Appender(const Appender&) = delete;
   Appender& operator=(const Appender&) = delete;
   ~Appender() { flush(); }
@@ -84,7 +93,7 @@ class Appender {
   // The file, for a write of its own at an earlier offset; what was gathered goes out first.
   File& file() {
     flush();
-    if (out_ == nullptr) throw std::logic_error("an appender to memory has no file");
+    if (out_ == nullptr) throw std::logic_error("an appender to memory or a sink has no file");
     return *out_;
   }
   // Everything written so far is in the file (or the memory) when it returns.
@@ -113,6 +122,7 @@ class Appender {
   static_assert(kTextGather >= kGather && kTextGather % kPage == 0);
   File* out_ = nullptr;
   std::vector<std::uint8_t>* memory_ = nullptr;
+  ByteSink* sink_ = nullptr;
   std::uint64_t offset_;
   std::size_t gather_ = kGather;  // bytes a buffer gathers before it goes out
   IoBuffer gathered_{gather_ + kCopyAlignment};

@@ -1,6 +1,6 @@
 #include "formats/c_source.h"
 
-#include <cstdio>
+#include <cstring>
 
 #include "formats/syntax.h"
 #include "platform/text.h"
@@ -67,28 +67,42 @@ unsigned char *@NAME@(unsigned char *destination, const unsigned char *packed);
 
 }  // namespace
 
-std::string CSource(std::string_view symbol, std::string_view header,
-                    const std::vector<std::uint8_t>& bytes, bool words, int bank) {
+std::string CSourceHead(std::string_view symbol, std::string_view header, bool words, int bank) {
   std::string text;
   if (bank >= 0) text += "#pragma bank " + std::to_string(bank) + "\r\n\r\n";
   text += "#include \"" + std::string(header) + "\"\r\n\r\n";
   if (bank == kAutoBank) text += BankReference(symbol);
   text += std::string(words ? "const unsigned int " : "const unsigned char ") +
           std::string(symbol) + "[] = {";
-  const std::size_t per_line = words ? 8 : 16;
-  const std::size_t step = words ? 2 : 1;
-  const std::size_t count = bytes.size() / step;
-  for (std::size_t i = 0; i < count; ++i) {
-    text += i % per_line == 0 ? "\r\n\t" : " ";
-    const std::uint32_t value =
-        words ? static_cast<std::uint32_t>(bytes[2 * i] | bytes[2 * i + 1] << 8) : bytes[i];
-    char digits[8];
-    const int n = std::snprintf(digits, sizeof digits, words ? "0x%04x" : "0x%02x", value);
-    text.append(digits, static_cast<std::size_t>(n));
-    if (i + 1 < count) text += ",";
-  }
-  text += "\r\n};\r\n";
   return text;
+}
+
+std::size_t PutCValues(const std::uint8_t* bytes, std::size_t n, std::uint64_t first, bool words,
+                       char* out) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  const std::uint64_t per_line = words ? 8 : 16;
+  const std::size_t step = words ? 2 : 1;
+  char* at = out;
+  for (std::size_t k = 0; k + step <= n; k += step) {
+    const std::uint64_t i = first + k / step;
+    // A comma after every value but the last: before every value but the first.
+    if (i > 0) *at++ = ',';
+    if (i % per_line == 0) {
+      std::memcpy(at, "\r\n\t", 3);
+      at += 3;
+    } else {
+      *at++ = ' ';
+    }
+    *at++ = '0';
+    *at++ = 'x';
+    if (words) {
+      *at++ = kHex[bytes[k + 1] >> 4];
+      *at++ = kHex[bytes[k + 1] & 15];
+    }
+    *at++ = kHex[bytes[k] >> 4];
+    *at++ = kHex[bytes[k] & 15];
+  }
+  return static_cast<std::size_t>(at - out);
 }
 
 std::string CHeader(std::string_view symbol, std::span<const OutputConstant> constants,

@@ -18,9 +18,19 @@ namespace pixolan {
 
 // GBDK's bank of the autobanker: the linker places the file, the header reads the bank back.
 inline constexpr int kAutoBank = 255;
-// header is the header's file name as it is written, which the source's #include names.
-std::string CSource(std::string_view symbol, std::string_view header,
-                    const std::vector<std::uint8_t>& bytes, bool words, int bank);
+// The source is written as the bytes come, in three parts. The head: the bank's pragma and
+// reference, the #include of header (the header's file name as it is written) and the array's
+// declaration, up to its "{".
+std::string CSourceHead(std::string_view symbol, std::string_view header, bool words, int bank);
+// The text of the values of n bytes (whole words only, for words: low byte first), the first
+// of them value number first of the array: "\r\n\t" before every line's first value (16 a
+// line, 8 of words), a blank before the others, a comma between two. At most
+// kMostCValueChars a byte, into out. Returns the characters written.
+inline constexpr std::size_t kMostCValueChars = 8;
+std::size_t PutCValues(const std::uint8_t* bytes, std::size_t n, std::uint64_t first, bool words,
+                       char* out);
+// What ends the array and the source.
+inline constexpr std::string_view kCSourceEnd = "\r\n};\r\n";
 std::string CHeader(std::string_view symbol, std::span<const OutputConstant> constants,
                     std::uint64_t elements, bool words, int bank);
 // Whether a C source can #include the header of the output at path: a quote in its name would

@@ -39,7 +39,10 @@ constexpr OutputForm Rgbds() {
 
 constexpr OutputForm C() {
   OutputForm form{OutputKind::kC, "c", ".c", ".c", "&C for GBDK (.c, .h)"};
-  form.source = CSource;
+  form.source_head = CSourceHead;
+  form.source_values = PutCValues;
+  form.most_value_chars = kMostCValueChars;
+  form.source_end = kCSourceEnd;
   form.header = CHeader;
   form.header_extension = ".h";
   form.unpacker = CUnpacker;

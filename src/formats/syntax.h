@@ -43,11 +43,18 @@ struct OutputForm {
                           std::uint64_t value) = nullptr;
   std::string_view trailer;         // what ends a data output
   std::string_view sample_trailer;  // what ends a sample
-  // A gathered form: the exporters write the binary bytes, which become its source at the end
-  // and a header beside it with the constants (its file name: the output's, with this
-  // extension for the output's); null: the bytes are the output.
-  std::string (*source)(std::string_view symbol, std::string_view header,
-                        const std::vector<std::uint8_t>& bytes, bool words, int bank) = nullptr;
+  // A form made of the binary bytes: the exporters write them, and they become its source as
+  // they come (the head, the text of the values, the end), with a header beside it written at
+  // the end with the constants (its file name: the output's, with this extension for the
+  // output's); null: the bytes are the output. words: the data are 16-bit values.
+  std::string (*source_head)(std::string_view symbol, std::string_view header, bool words,
+                             int bank) = nullptr;
+  // The text of n bytes' values, the first of them value number first: at most
+  // most_value_chars a byte, into out; the characters written.
+  std::size_t (*source_values)(const std::uint8_t* bytes, std::size_t n, std::uint64_t first,
+                               bool words, char* out) = nullptr;
+  std::size_t most_value_chars = 0;
+  std::string_view source_end;
   std::string (*header)(std::string_view symbol, std::span<const OutputConstant> constants,
                         std::uint64_t elements, bool words, int bank) = nullptr;
   std::string_view header_extension;

@@ -642,7 +642,7 @@ void ExportWaveSample(const SampleJob& job, std::string_view name, std::string_v
   ReportMissingData(*format, name, reader.size(), job.prompts);
 
   ExportSink sink;
-  OpenSink(job.kind, *output, sink);
+  OpenSink(job.kind, job.c_bank, *output, path, job.label_prefix, sink);
   Appender& out = *sink.out;
   const std::uint32_t dest_rate = resample ? job.options.resample_rate : format->rate;
   AnnounceWave(readout, path, *format, plan);
@@ -654,7 +654,7 @@ void ExportWaveSample(const SampleJob& job, std::string_view name, std::string_v
   if (!job.outputs.read_well(*wave, name, path, file)) return done();
   // A sample's ISAS text ends without a line break.
   FinishExport(job.kind, job.c_bank, job.outputs, *output, path, sink,
-               {{"SIZE", std::uint64_t{plan.packs} * 16}}, false, file,
+               {{"SIZE", std::uint64_t{plan.packs} * 16}}, file,
                form.sample_trailer, job.label_prefix);
   done();
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 
@@ -131,6 +132,52 @@ TEST(TextSyntax, CGivesASourceAndAHeaderForEveryOutput) {
             std::string::npos)
       << header;
   EXPECT_EQ(header.find("255"), std::string::npos) << header;
+}
+
+// A map larger than what the source's writer gathers at once (320,000 bytes of cells): the C
+// source holds the binary export's bytes, each as the C form writes a value, in order.
+TEST(TextSyntax, CHoldsEveryByteOfALargeMapAsTheBinaryExportHasThem) {
+  fixture::TempFolder dir;
+  fixture::Tileset t;
+  for (int tile = 0; tile < 4; ++tile) {
+    for (int i = 0; i < 64; ++i) t.pixels.push_back(static_cast<std::uint8_t>((tile + i) % 4));
+  }
+  fixture::MakeTileset(t).write(dir / "tiles.gbr");
+  fixture::NewMap m;
+  m.width = m.height = 400;
+  for (std::uint32_t i = 0; i < m.width * m.height; ++i) {
+    m.cells.push_back({static_cast<std::uint16_t>(i * 7 % 4), i % 3 == 0, i % 5 == 0});
+  }
+  fixture::MakeNewMap(m).write(dir / "big.gbm");
+  const auto run = [&](bool c) {
+    fixture::RecordingReadout readout;
+    fixture::FakePrompts prompts;
+    Session session(readout, prompts);
+    Controls& controls = session.controls();
+    if (c) {
+      controls.tick(Control::kIsasFormat);
+      controls.set_text_syntax(TextSyntax::kC, -1);
+    }
+    ASSERT_EQ(session.scan(dir.path().string()), ScanOutcome::kValidMaps);
+    controls.tick(Control::kExportRows);
+    controls.tick(Control::kMap16bit);
+    ASSERT_TRUE(session.export_run());
+    EXPECT_TRUE(prompts.messages.empty());
+  };
+  run(false);
+  run(true);
+  const fixture::Bytes bytes = dir.read("exported/big_x.bin");
+  ASSERT_EQ(bytes.size(), 320000u);
+  std::string values;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    char value[8];
+    std::snprintf(value, sizeof value, "0x%02x", bytes[i]);
+    values += (i % 16 == 0 ? "\r\n\t" : " ") + std::string(value) + (i + 1 < bytes.size() ? "," : "");
+  }
+  EXPECT_EQ(Text(dir.read("exported/big_x.c")),
+            "#include \"big_x.h\"\r\n\r\nconst unsigned char big_x[] = {" + values + "\r\n};\r\n");
+  EXPECT_NE(Text(dir.read("exported/big_x.h")).find("extern const unsigned char big_x[320000];"),
+            std::string::npos);
 }
 
 TEST(TextSyntax, RgbdsHasExportedLabelsConstantsAndNoEnd) {

@@ -32,10 +32,14 @@ TEST(OutputForms, EveryRowIsWholeAndNamesItsOwnForm) {
       EXPECT_EQ(SyntaxNamed(form.name), SyntaxOfKind(form.kind));
       EXPECT_EQ(KindOfSyntax(*SyntaxOfKind(form.kind)), form.kind);
     }
-    // A gathered form makes its source and the header beside it, or neither.
-    EXPECT_EQ(form.source == nullptr, form.header == nullptr);
-    EXPECT_EQ(form.header == nullptr, form.header_extension.empty());
-    EXPECT_FALSE(form.lines && form.source != nullptr) << "written as lines and gathered";
+    // A form made of the bytes makes its source, whole, and the header beside it, or neither.
+    const bool made = form.source_head != nullptr;
+    EXPECT_EQ(made, form.source_values != nullptr);
+    EXPECT_EQ(made, form.most_value_chars > 0);
+    EXPECT_EQ(made, !form.source_end.empty());
+    EXPECT_EQ(made, form.header != nullptr);
+    EXPECT_EQ(made, !form.header_extension.empty());
+    EXPECT_FALSE(form.lines && made) << "written as lines and made of the bytes";
   }
   EXPECT_EQ(SyntaxNamed("pascal"), std::nullopt);
 }
