@@ -3,8 +3,9 @@
 // same bytes (seven turns; a first, untimed run makes the outputs the timed ones replace), with
 // the peak memory of the process.
 //
-//   bench_run PIXOLAN [--quick | --window]   (pixolan-gui beside PIXOLAN is timed too, where
-//                                            built; --window: its lines alone)
+//   bench_run PIXOLAN [--quick] [--window | --only SECTION]   (pixolan-gui beside PIXOLAN is
+//       timed too, where built; --window: its lines alone; SECTION one of start, wave,
+//       fitterize, import, maps, syntax, preview, device, unpack, window)
 //
 // Baselines, each named on its line: "plain I/O" is a process of this program that reads every
 // input byte and writes every output byte once with buffered stdio, what any converter must do;
@@ -104,10 +105,33 @@ Measure Run(const std::vector<std::string>& argv, int runs) {
 // Runs the commands by turns, runs times each: all measured over the same stretch of time, so
 // that the machine's drifts (other work on it, the state of its page cache) weigh on all alike.
 // Every run's time, command by command, and each command's peak memory.
+// The ratio of two commands run by turns: the median of the pairs' ratios (a turn's run of the
+// one over the same turn's run of the other, so that a drift of the machine weighs on both
+// alike) and its quartiles.
+struct Ratio {
+  double median = 0;
+  double q1 = 0;
+  double q3 = 0;
+};
+
+Ratio PairRatios(const std::vector<double>& a, const std::vector<double>& b) {
+  std::vector<double> ratios;
+  for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+    if (b[i] > 0) ratios.push_back(a[i] / b[i]);
+  }
+  if (ratios.empty()) return {};
+  std::sort(ratios.begin(), ratios.end());
+  const auto at = [&](double q) {
+    return ratios[static_cast<std::size_t>(q * static_cast<double>(ratios.size() - 1) + 0.5)];
+  };
+  return {at(0.5), at(0.25), at(0.75)};
+}
+
 struct Turns {
   std::vector<std::vector<double>> times;
   std::vector<double> peaks;
   Measure measure(std::size_t k) const { return Summary(times[k], peaks[k]); }
+  Ratio ratio(std::size_t k, std::size_t base) const { return PairRatios(times[k], times[base]); }
 };
 
 // A command of a turn, and what is done before each of its runs, untimed.
@@ -162,7 +186,25 @@ struct Row {
   std::string other_of;
   double read_mb = 0;  // what the run reads, for the memory limit
   std::string note;
+  Ratio ratio{};  // of the run to the baseline, pair by pair
 };
+
+// The row of the command k of turns against the baseline base (and a second baseline other,
+// or none for other == k).
+Row TurnsRow(const std::string& workload, const Turns& turns, std::size_t k, std::size_t base,
+             const std::string& base_of, std::size_t other, const std::string& other_of,
+             double read_mb) {
+  Row row{workload,
+          turns.measure(k),
+          turns.measure(base).seconds,
+          base_of,
+          other == k ? 0 : turns.measure(other).seconds,
+          other == k ? std::string() : other_of,
+          read_mb,
+          ""};
+  row.ratio = turns.ratio(k, base);
+  return row;
+}
 
 std::string Ms(double seconds) {
   char text[32];
@@ -172,7 +214,8 @@ std::string Ms(double seconds) {
 
 void Print(const std::vector<Row>& rows) {
   std::printf(
-      "| workload | time | baseline | ratio | second baseline | peak MB | 2 x read + 20 MB |\n");
+      "| workload | time | baseline | ratio (quartiles) | second baseline | peak MB | 2 x read + 20 "
+      "MB |\n");
   std::printf("|---|---|---|---|---|---|---|\n");
   for (const Row& r : rows) {
     const std::string other = r.other > 0      ? Ms(r.other) + " (" + r.other_of + ")"
@@ -180,9 +223,10 @@ void Print(const std::vector<Row>& rows) {
                                                : r.note;
     char peak[32] = "-";
     if (r.run.peak_mb > 0) std::snprintf(peak, sizeof peak, "%.1f", r.run.peak_mb);
-    std::printf("| %s | %s | %s (%s) | %.2f x | %s | %s | %.1f |\n", r.workload.c_str(),
-                Ms(r.run.seconds).c_str(), Ms(r.baseline).c_str(), r.baseline_of.c_str(),
-                r.run.seconds / r.baseline, other.c_str(), peak, 2 * r.read_mb + 20);
+    std::printf("| %s | %s | %s (%s) | %.2f x (%.2f-%.2f) | %s | %s | %.1f |\n",
+                r.workload.c_str(), Ms(r.run.seconds).c_str(), Ms(r.baseline).c_str(),
+                r.baseline_of.c_str(), r.ratio.median, r.ratio.q1, r.ratio.q3, other.c_str(), peak,
+                2 * r.read_mb + 20);
     std::fflush(stdout);
   }
 }
@@ -567,30 +611,32 @@ class Bench {
     fs::create_directories(copy_dir());
   }
 
-  int Runs() const { return quick_ ? 1 : 7; }
+  // The turns of a run that takes about seconds: at least 15 pairs, more for a short one, whose
+  // noise is larger against it (3 with --quick).
+  int Runs(double seconds = 1) const {
+    if (quick_) return 3;
+    return seconds < 0.02 ? 41 : seconds < 0.2 ? 25 : 15;
+  }
 
   // A run whose outputs land in out (a folder under dir), by turns with plain I/O and with cp
   // of its inputs. A first run makes the outputs, so that every timed run replaces them, as a
   // user's runs after the first do.
+  // first: each timed run starts with the outputs absent, as a first run does.
   void Folder(const std::string& name, std::vector<std::string> args, const fs::path& dir,
-              const fs::path& out) {
+              const fs::path& out, bool first = false) {
     args.insert(args.begin(), {pixolan_, "-q"});
     args.push_back(dir.string());
     const std::vector<std::string> inputs = InputFiles(dir);
     fs::remove_all(out);
-    Run(args, 1);
+    const double once = Run(args, 1).seconds;
     const std::uint64_t written =
         fs::is_regular_file(out) ? fs::file_size(out) : FilesBytes(InputFiles(out));
+    std::function<void()> absent;
+    if (first) absent = [out] { fs::remove_all(out); };
     const Turns turns =
-        RunByTurns({{args, nullptr}, PlainIo(inputs, written), Copy(inputs)}, Runs());
-    Row row{name,
-            turns.measure(0),
-            turns.measure(1).seconds,
-            kPlainIo,
-            turns.measure(2).seconds,
-            kCopy,
-            Mb(FilesBytes(inputs)),
-            ""};
+        RunByTurns({{args, absent}, PlainIo(inputs, written), Copy(inputs)}, Runs(once));
+    const Row row =
+        TurnsRow(name, turns, 0, 1, kPlainIo, 2, kCopy, Mb(FilesBytes(inputs)));
     rows_.push_back(row);
     Print({row});
   }
@@ -666,7 +712,6 @@ class Bench {
       for (bool new_map : {false, true}) one(set, quick_ ? 256 : 1024, new_map, Layout::kDrawn);
     }
     if (!quick_) one(sets[0], 2048, true, Layout::kDrawn);
-    Previews();
 
     const fs::path levels = dir_.path() / "levels";
     Make(self_, {"levels", levels.string()});
@@ -712,7 +757,6 @@ class Bench {
     const fs::path dir = dir_.path() / "wave";
     Make(self_, {"wave", dir.string(), quick_ ? "60" : "600"});
     const std::vector<std::string> inputs = {(dir / "long.wav").string()};
-    const std::vector<std::string> cat = {"cat", inputs[0]};
     for (bool resample : {false, true}) {
       for (bool text : {false, true}) {
         std::vector<std::string> args = {pixolan_, "-q", "scan", "--wav"};
@@ -720,8 +764,11 @@ class Bench {
         if (text) args.push_back("--isas-format");
         args.push_back(dir.string());
         fs::remove_all(dir / "exported");
-        Run(args, 1);  // the output the timed runs replace
+        const double once = Run(args, 1).seconds;  // the output the timed runs replace
         const std::uint64_t written = FilesBytes(InputFiles(dir / "exported"));
+        // cat of the wave into a file, as the conversion writes one.
+        const std::vector<std::string> cat = {"sh", "-c", "cat \"$0\" >\"$1\"", inputs[0],
+                                              (dir_.path() / "cat.out").string()};
         // The conversion in here, by its fast forms and by the rule alone: what the fast forms
         // save.
         const auto convert = [&](const char* paths) {
@@ -734,25 +781,57 @@ class Bench {
                                         PlainIo(inputs, written),
                                         convert("fast"),
                                         convert("rule")},
-                                       Runs());
-        Row row{std::string(quick_ ? "wave 1 min" : "wave 10 min") + " stereo 16-bit, " +
-                    (resample ? "to 8192 Hz" : "no resampling") + ", " + (text ? "text" : "binary"),
-                turns.measure(0),
-                turns.measure(1).seconds,
-                "cat of the wave",
-                turns.measure(2).seconds,
-                kPlainIo,
-                Mb(FilesBytes(inputs)),
-                ""};
+                                       Runs(once));
+        const Row row = TurnsRow(
+            std::string(quick_ ? "wave 1 min" : "wave 10 min") + " stereo 16-bit, " +
+                (resample ? "to 8192 Hz" : "no resampling") + ", " + (text ? "text" : "binary"),
+            turns, 0, 1, "cat of the wave into a file", 2, kPlainIo, Mb(FilesBytes(inputs)));
         forms_.push_back(pixolan::Format("| %s | %s | %s | %.2f x |", row.workload.c_str(),
                                          Ms(turns.measure(3).seconds).c_str(),
                                          Ms(turns.measure(4).seconds).c_str(),
                                          turns.measure(4).seconds / turns.measure(3).seconds));
         rows_.push_back(row);
         Print({row});
+        if (!resample && !text) {
+          // The same run with no earlier sample: what a first conversion costs.
+          const fs::path exported = dir / "exported";
+          const Turns first = RunByTurns(
+              {{args, [exported] { fs::remove_all(exported); }}, {cat, nullptr}}, Runs(once));
+          const Row first_row = TurnsRow(row.workload + ", first run (no earlier output)", first,
+                                         0, 1, "cat of the wave into a file", 0, "",
+                                         Mb(FilesBytes(inputs)));
+          rows_.push_back(first_row);
+          Print({first_row});
+        }
       }
     }
     fs::remove_all(dir);
+  }
+
+  // The C form against the RGBDS text of the same export, by turns: the same cells, written as
+  // values of an array rather than lines of bytes; and a first run of the binary export.
+  void Syntaxes() {
+    for (const int side : quick_ ? std::vector<int>{256} : std::vector<int>{1024, 2048}) {
+      const fs::path dir = dir_.path() / ("syntax-" + std::to_string(side));
+      Make(self_, {"maps", dir.string(), "0", std::to_string(side), "new", "drawn"});
+      const auto run = [&](const char* syntax) {
+        return std::vector<std::string>{pixolan_,      "-q",       "export",      "--export-rows",
+                                        "--map-16bit", "--syntax", syntax, dir.string()};
+      };
+      const double once = Run(run("c"), 1).seconds;
+      Run(run("rgbds"), 1);
+      const Turns turns = RunByTurns({{run("c"), nullptr}, {run("rgbds"), nullptr}}, Runs(once));
+      Row row = TurnsRow(pixolan::Format("export C, new map %dx%d, rows 16-bit", side, side), turns,
+                         0, 1, "the same export as RGBDS text", 0, "", Mb(FilesBytes(InputFiles(dir))));
+      row.note = pixolan::Format("RGBDS text's peak: %.1f MB", turns.measure(1).peak_mb);
+      rows_.push_back(row);
+      Print({row});
+      Folder(pixolan::Format("export binary, new map %dx%d, first run (outputs absent)", side,
+                             side),
+             {"export", "--export-tileset", "--export-rows", "--map-16bit"}, dir,
+             dir / "exported", true);
+      fs::remove_all(dir);
+    }
   }
 
   // The import of a picture into a folder of its own, by turns with plain I/O and cp of the
@@ -777,10 +856,8 @@ class Bench {
       const std::vector<std::string> inputs = {picture.string()};
       const Turns turns = RunByTurns(
           {{run, nullptr}, PlainIo(inputs, FilesBytes(InputFiles(out))), Copy(inputs)}, Runs());
-      Row row{std::string("import: ") + p.what, turns.measure(0),
-              turns.measure(1).seconds,         kPlainIo,
-              turns.measure(2).seconds,         kCopy,
-              Mb(FilesBytes(inputs)),           ""};
+      const Row row = TurnsRow(std::string("import: ") + p.what, turns, 0, 1, kPlainIo, 2, kCopy,
+                               Mb(FilesBytes(inputs)));
       rows_.push_back(row);
       Print({row});
       fs::remove_all(dir_.path() / "import");
@@ -797,14 +874,8 @@ class Bench {
     const Turns turns = RunByTurns(
         {{run, nullptr}, PlainIo(inputs, fs::file_size(dir / "bank_list.txt")), Copy(inputs)},
         Runs());
-    Row row{"fitterize 2000 files in 70 folders",
-            turns.measure(0),
-            turns.measure(1).seconds,
-            kPlainIo,
-            turns.measure(2).seconds,
-            kCopy,
-            Mb(FilesBytes(inputs)),
-            ""};
+    const Row row = TurnsRow("fitterize 2000 files in 70 folders", turns, 0, 1, kPlainIo, 2, kCopy,
+                             Mb(FilesBytes(inputs)));
     rows_.push_back(row);
     Print({row});
     fs::remove_all(dir);
@@ -812,15 +883,9 @@ class Bench {
 
   void Start() {
     const Turns turns =
-        RunByTurns({{{pixolan_, "--version"}, nullptr}, {{"cp", "--version"}, nullptr}}, 21);
-    Row row{"process start: pixolan --version",
-            turns.measure(0),
-            turns.measure(1).seconds,
-            "cp --version",
-            0,
-            "",
-            0,
-            ""};
+        RunByTurns({{{pixolan_, "--version"}, nullptr}, {{"cp", "--version"}, nullptr}}, 61);
+    const Row row =
+        TurnsRow("process start: pixolan --version", turns, 0, 1, "cp --version", 0, "", 0);
     rows_.push_back(row);
     Print({row});
   }
@@ -841,7 +906,7 @@ class Bench {
       gui_run.insert(gui_run.begin(), {gui, "--screenshot", png});
       gui_run.push_back(dir.string());
       Run(cli_run, 1);  // the outputs the timed runs replace
-      const Turns turns = RunByTurns({{gui_run, nullptr}, {cli_run, nullptr}}, 7);
+      const Turns turns = RunByTurns({{gui_run, nullptr}, {cli_run, nullptr}}, Runs());
       Row row{name,
               turns.measure(0),
               turns.measure(1).seconds,
@@ -850,6 +915,7 @@ class Bench {
               "",
               Mb(FilesBytes(InputFiles(dir))),
               PairedDifference(turns.times[1], turns.times[0])};
+      row.ratio = turns.ratio(0, 1);
       rows_.push_back(row);
       Print({row});
     };
@@ -862,6 +928,28 @@ class Bench {
          maps);
     fs::remove_all(wave);
     fs::remove_all(maps);
+  }
+
+  // The device check of the example folder (a copy), by turns with a process that only loads
+  // the emulation library: what the check costs beyond loading it, a map at a time.
+  void Device() {
+    if (!pixolan::CanRunRoms()) return;
+    const fs::path dir = dir_.path() / "device";
+    fs::create_directories(dir);
+    for (const char* name : {"tiles.gbr", "level.gbm", "title.gbm"}) {
+      fs::copy_file(fs::path(PIXOLAN_EXAMPLE_DIR) / name, dir / name);
+    }
+    const std::vector<std::string> check = {pixolan_, "-q", "preview", "--device", dir.string()};
+    const std::vector<std::string> plain = {pixolan_, "-q", "preview", dir.string()};
+    const double once = Run(check, 1).seconds;
+    const Turns turns = RunByTurns(
+        {{check, nullptr}, {{self_, "--load-emulator"}, nullptr}, {plain, nullptr}}, Runs(once));
+    Row row = TurnsRow("preview --device of the example (2 maps)", turns, 0, 1,
+                       "loading the emulation library alone", 2, "the plain preview",
+                       Mb(FilesBytes(InputFiles(dir))));
+    rows_.push_back(row);
+    Print({row});
+    fs::remove_all(dir);
   }
 
   const std::vector<Row>& rows() const { return rows_; }
@@ -892,25 +980,38 @@ int main(int argc, char** argv) {
   if (argc >= 6 && std::strcmp(argv[1], "--convert-wave") == 0) return ConvertWave(argv);
   if (argc >= 5 && std::strcmp(argv[1], "--export-map") == 0) return ExportMapOnly(argv);
   if (argc >= 2 && std::strcmp(argv[1], "--unpack-cycles") == 0) return UnpackCycles();
+  // The emulation library loaded and let go, as the device check loads it, and nothing else.
+  if (argc >= 2 && std::strcmp(argv[1], "--load-emulator") == 0) return pixolan::CanRunRoms() ? 0 : 1;
   if (argc < 2) {
     std::fprintf(stderr, "usage: bench_run PIXOLAN [--quick]\n");
     return 2;
   }
-  const bool quick = argc > 2 && std::strcmp(argv[2], "--quick") == 0;
-  // --window: the window's lines alone.
-  const bool window_only = argc > 2 && std::strcmp(argv[2], "--window") == 0;
+  bool quick = false;
+  std::string only;  // --only SECTION: that section's lines alone
+  for (int i = 2; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--quick") == 0) quick = true;
+    if (std::strcmp(argv[i], "--window") == 0) only = "window";
+    if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) only = argv[++i];
+  }
   const std::string self = fs::canonical("/proc/self/exe").string();
   Bench bench(fs::absolute(argv[1]).string(), self, quick);
+  const std::string gui = (fs::path(argv[1]).parent_path() / "pixolan-gui").string();
+  const std::pair<const char*, std::function<void()>> sections[] = {
+      {"start", [&] { bench.Start(); }},
+      {"wave", [&] { bench.Wave(); }},
+      {"fitterize", [&] { bench.Fitterizer(); }},
+      {"import", [&] { bench.Import(); }},
+      {"maps", [&] { bench.Maps(); }},
+      {"syntax", [&] { bench.Syntaxes(); }},
+      {"preview", [&] { bench.Previews(); }},
+      {"device", [&] { bench.Device(); }},
+      {"unpack", [] { UnpackCycles(); }},
+      {"window", [&] { bench.Window(gui); }},
+  };
   std::printf("Each line as it is measured; the whole table at the end.\n\n");
-  if (!window_only) {
-    bench.Start();
-    bench.Wave();
-    bench.Fitterizer();
-    bench.Import();
-    bench.Maps();
-    UnpackCycles();
+  for (const auto& [name, section] : sections) {
+    if (only.empty() || only == name) section();
   }
-  bench.Window((fs::path(argv[1]).parent_path() / "pixolan-gui").string());
   std::printf("\n");
   Print(bench.rows());
   bench.PrintForms();

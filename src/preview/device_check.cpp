@@ -55,7 +55,7 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> FirstDifference(const Col
 }
 
 // Whether the check can run here at all; a message box says why not.
-bool CanCheck(const Workspace& ws, Prompts& prompts) {
+bool CanCheck(const Workspace& ws, Prompts& prompts, const std::optional<Emulator>& emulator) {
   if (ws.tile_width % 8 != 0 || ws.tile_height % 8 != 0) {
     prompts.message_box(kDeviceCheck,
                         Format("the device shows 8x8 tiles, and %dx%d tiles cannot be cut into "
@@ -64,13 +64,14 @@ bool CanCheck(const Workspace& ws, Prompts& prompts) {
     return false;
   }
 #if defined(_WIN32)
+  (void)emulator;
   prompts.message_box(kDeviceCheck,
                       "the device check needs sdcc's assembler and linker and the mGBA emulation "
                       "library, which the Windows programs do not have; it runs in the Linux "
                       "programs");
   return false;
 #else
-  if (const std::optional<std::string> missing = MissingRomTool(); missing || !CanRunRoms()) {
+  if (const std::optional<std::string> missing = MissingRomTool(); missing || !emulator) {
     // The packages the check loads and runs, as Debian names them: the library's own, not the
     // one of its headers.
     prompts.message_box(kDeviceCheck,
@@ -145,6 +146,8 @@ struct CheckSetting {
   const Workspace& ws;
   const Folder& folder;
   const Folder& exports;
+  RomBuilder& roms;
+  const Emulator& emulator;
   const std::optional<std::vector<std::uint8_t>>& tiles;
   const std::optional<std::vector<std::uint8_t>>& palettes;
   DeviceTarget target;
@@ -216,7 +219,7 @@ std::optional<MapOnDevice> ColourRom(const CheckSetting& at, std::size_t i) {
     screen.tiles = *at.tiles;
   }
   MapOnDevice map;
-  map.rom = BuildRom(screen, at.exports, map.failure);
+  map.rom = at.roms.build(screen, map.failure);
   map.first_difference = [render = std::move(*render), w, h](const ColourPicture& shown) {
     return FirstDifference(shown, render, std::min(w, kScreenCells) * 8,
                            std::min(h, kScreenRows) * 8);
@@ -244,8 +247,8 @@ std::optional<MapOnDevice> OriginalRom(const CheckSetting& at, std::size_t i) {
   const std::uint32_t w = render->width / 8, h = render->height / 8;
   MapOnDevice map;
   map.rom =
-      BuildRom(OriginalScreen{*at.tiles, TileMapOf(*cells, w, h), at.target.add_80_to_tile_numbers},
-               at.exports, map.failure);
+      at.roms.build(OriginalScreen{*at.tiles, TileMapOf(*cells, w, h), at.target.add_80_to_tile_numbers},
+                    map.failure);
   map.first_difference = [render = std::move(*render), w, h](const ColourPicture& shown) {
     const std::uint32_t width = std::min(w, kScreenCells) * 8;
     const std::uint32_t height = std::min(h, kScreenRows) * 8;
@@ -270,7 +273,7 @@ void CheckMap(const CheckSetting& at, std::size_t i, const std::string& path,
   const std::optional<MapOnDevice> map = colour ? ColourRom(at, i) : OriginalRom(at, i);
   if (!map) return;
   const std::optional<ColourPicture> shown =
-      map->rom ? RunOnDevice(*map->rom, at.target.model) : std::nullopt;
+      map->rom ? at.emulator.run(*map->rom, at.target.model) : std::nullopt;
   if (!shown) {
     at.prompts.message_box(
         kDeviceCheck, Format("%s: %s", name.c_str(),
@@ -302,7 +305,9 @@ DeviceReport RunDeviceCheck(const Workspace& ws, const Folder& folder,
                             const DeviceExport& export_into, Readout& readout, RunOutputs& outputs,
                             Prompts& prompts, DeviceTarget target) {
   DeviceReport report;
-  if (!CanCheck(ws, prompts)) return report;
+  // Loaded once for every map: loading it is most of what a check costs.
+  const std::optional<Emulator> emulator = Emulator::Load();
+  if (!CanCheck(ws, prompts, emulator)) return report;
   std::optional<ScratchFolder> scratch = ScratchFolder::Create();
   if (!scratch) {
     prompts.message_box(kDeviceCheck, "no scratch folder could be made in the temporary folder");
@@ -318,7 +323,9 @@ DeviceReport RunDeviceCheck(const Workspace& ws, const Folder& folder,
   const std::optional<std::vector<std::uint8_t>> palettes =
       ReadWhole(*exports, JoinPath(kExportedFolder, base + "_palette.bin"));
   outputs.make_folder(kPreviewFolder);
-  const CheckSetting setting{ws, folder, *exports, tiles, palettes, target, outputs, prompts};
+  RomBuilder roms(*exports);
+  const CheckSetting setting{ws,       folder,  *exports, roms,   *emulator,
+                             tiles,    palettes, target,   outputs, prompts};
   const auto maps = static_cast<std::size_t>(ws.map_count);
   for (std::size_t i = 0; i < maps; ++i) {
     const std::string path = JoinPath(outputs.folder_name(kPreviewFolder),

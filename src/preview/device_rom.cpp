@@ -51,6 +51,47 @@ copy:
 	jr	copy
 )";
 
+// The data of the two screen ROMs are patched into a ROM assembled once a run: each part has a
+// slot of its own at a fixed address, and the code reads what differs from map to map (the
+// sizes, which parts are packed, the packed map's window) from the parameter block at $0E00.
+constexpr std::uint16_t kParameters = 0x0e00;
+constexpr std::uint16_t kTilesSlot = 0x1000;     // plain: bank 0's 4096 bytes, then bank 1's
+constexpr std::uint16_t kTiles1Slot = 0x2000;
+constexpr std::uint16_t kAttributesSlot = 0x3100;
+constexpr std::uint16_t kTileMapSlot = 0x4200;
+constexpr std::uint16_t kPalettesSlot = 0x5300;
+constexpr std::size_t kTilesRoom = kAttributesSlot - kTilesSlot;  // packed tiles, whole
+constexpr std::size_t kMapRoom = kTileMapSlot - kAttributesSlot;  // each packed map part
+// The parameters of the colour ROM, byte by byte.
+enum ColourParameter : std::uint16_t {
+  kPackedTiles = 0,
+  kPackedMap = 1,
+  kStraight = 2,
+  kTiles0Size = 3,  // two bytes, low first
+  kTiles1Size = 5,
+  kRows = 7,
+  kCols = 8,
+  kWidth = 9,  // two bytes
+};
+// The original Game Boy's: where the tiles go, how many bytes, the LCD's control value.
+enum OriginalParameter : std::uint16_t { kTileAddress = 0, kTilesSize = 2, kLcdControl = 4 };
+
+// The addresses the code names, and what it writes when the screen is on.
+constexpr const char* kSlots = R"(
+	PARAMS = 0x0e00
+	TILES = 0x1000
+	TILES1 = 0x2000
+	ATTRS = 0x3100
+	TILEMAP = 0x4200
+	PALETTES = 0x5300
+)";
+constexpr const char* kReady = R"(
+	ld	a, #0x50
+	ldh	(0x80), a
+	ld	a, #0x58
+	ldh	(0x81), a
+)";
+
 // The ROM for the Game Boy Color: copy tiles 0-255 to VRAM bank 0 and 256-511 to bank 1, the
 // attribute map to bank 1's $9800 and the tile map to bank 0's, the palettes through BCPS/BCPD
 // (auto-increment), turn the screen on with the background (tiles at $8000, map at $9800).
@@ -58,57 +99,62 @@ copy:
 // map, or into RAM ($C000 the tile numbers, $D000 the attributes) and its top-left window from
 // there, ROWS rows of COLS cells, WIDTH cells a row.
 constexpr const char* kColourCode = R"(
-	PACKED_TILES = @PACKED_TILES@
-	PACKED_MAP = @PACKED_MAP@
-	STRAIGHT = @STRAIGHT@
 	ldh	(0x4f), a
-	.if	PACKED_TILES
-	ld	hl, #tiles
+	ld	a, (PARAMS + 0)
+	or	a
+	jr	z, plain_tiles
+	ld	hl, #TILES
 	ld	de, #0xc000
 	call	pixolan_unpack
 	ld	hl, #0x8000
 	ld	de, #0xc000
-	ld	bc, #@TILES0_SIZE@
+	call	size0
 	call	copy
 	ld	a, #1
 	ldh	(0x4f), a
 	ld	hl, #0x8000
 	ld	de, #0xd000
-	ld	bc, #@TILES1_SIZE@
+	call	size1
 	call	copy
-	.else
+	jr	tiles_done
+plain_tiles:
 	ld	hl, #0x8000
-	ld	de, #tiles
-	ld	bc, #@TILES0_SIZE@
+	ld	de, #TILES
+	call	size0
 	call	copy
 	ld	a, #1
 	ldh	(0x4f), a
 	ld	hl, #0x8000
-	ld	de, #tiles1
-	ld	bc, #@TILES1_SIZE@
+	ld	de, #TILES1
+	call	size1
 	call	copy
-	.endif
-	.if	PACKED_MAP
+tiles_done:
+	ld	a, (PARAMS + 1)
+	or	a
+	jp	z, plain_map
 	xor	a
 	ldh	(0x4f), a
 	call	clear
 	ld	a, #1
 	ldh	(0x4f), a
 	call	clear
-	.if	STRAIGHT
-	ld	hl, #attrs
+	ld	a, (PARAMS + 2)
+	or	a
+	jr	z, ram_map
+	ld	hl, #ATTRS
 	ld	de, #0x9800
 	call	pixolan_unpack
 	xor	a
 	ldh	(0x4f), a
-	ld	hl, #tilemap
+	ld	hl, #TILEMAP
 	ld	de, #0x9800
 	call	pixolan_unpack
-	.else
-	ld	hl, #tilemap
+	jr	map_done
+ram_map:
+	ld	hl, #TILEMAP
 	ld	de, #0xc000
 	call	pixolan_unpack
-	ld	hl, #attrs
+	ld	hl, #ATTRS
 	ld	de, #0xd000
 	call	pixolan_unpack
 	ld	de, #0xd000
@@ -117,22 +163,22 @@ constexpr const char* kColourCode = R"(
 	ldh	(0x4f), a
 	ld	de, #0xc000
 	call	window
-	.endif
-	.else
+	jr	map_done
+plain_map:
 	ld	hl, #0x9800
-	ld	de, #attrs
+	ld	de, #ATTRS
 	ld	bc, #1024
 	call	copy
 	xor	a
 	ldh	(0x4f), a
 	ld	hl, #0x9800
-	ld	de, #tilemap
+	ld	de, #TILEMAP
 	ld	bc, #1024
 	call	copy
-	.endif
+map_done:
 	ld	a, #0x80
 	ldh	(0x68), a
-	ld	hl, #palettes
+	ld	hl, #PALETTES
 	ld	b, #64
 palette:
 	ld	a, (hl+)
@@ -143,9 +189,21 @@ palette:
 	ldh	(0x40), a
 )";
 
-// The routines of the colour ROM's packed map: clear zeroes the background map of the bank
-// selected; window copies the map's top-left window from DE.
+// The routines of the colour ROM: the two banks' tile sizes into BC; clear zeroes the
+// background map of the bank selected; window copies the map's top-left window from DE.
 constexpr const char* kColourRoutines = R"(
+size0:
+	ld	a, (PARAMS + 3)
+	ld	c, a
+	ld	a, (PARAMS + 4)
+	ld	b, a
+	ret
+size1:
+	ld	a, (PARAMS + 5)
+	ld	c, a
+	ld	a, (PARAMS + 6)
+	ld	b, a
+	ret
 clear:
 	ld	hl, #0x9800
 	ld	bc, #1024
@@ -159,11 +217,13 @@ clear:
 	ret
 window:
 	ld	hl, #0x9800
-	ld	b, #@ROWS@
+	ld	a, (PARAMS + 7)
+	ld	b, a
 1$:
 	push	de
 	push	hl
-	ld	c, #@COLS@
+	ld	a, (PARAMS + 8)
+	ld	c, a
 2$:
 	ld	a, (de)
 	ld	(hl+), a
@@ -178,53 +238,39 @@ window:
 	adc	a, #0
 	ld	h, a
 	pop	de
-	ld	a, e
-	add	a, #@WIDTH_LOW@
+	ld	a, (PARAMS + 9)
+	add	a, e
 	ld	e, a
-	ld	a, d
-	adc	a, #@WIDTH_HIGH@
+	ld	a, (PARAMS + 10)
+	adc	a, d
 	ld	d, a
 	dec	b
 	jr	nz, 1$
 	ret
 )";
 
-constexpr const char* kColourData = R"(
-tiles:
-	.incbin	"tiles0.bin"
-tiles1:
-	.incbin	"tiles1.bin"
-attrs:
-	.incbin	"attributes.bin"
-tilemap:
-	.incbin	"tilemap.bin"
-palettes:
-	.incbin	"palettes.bin"
-)";
-
 // The ROM for the original Game Boy: the same copies with one bank of tiles and no attributes
 // or colour palettes; the background palette register maps colour index i to shade i, and the
 // LCD reads the tiles where the ROM put them.
 constexpr const char* kOriginalCode = R"(
-	ld	hl, #@TILE_ADDRESS@
-	ld	de, #tiles
-	ld	bc, #@TILES_SIZE@
+	ld	a, (PARAMS + 0)
+	ld	l, a
+	ld	a, (PARAMS + 1)
+	ld	h, a
+	ld	a, (PARAMS + 2)
+	ld	c, a
+	ld	a, (PARAMS + 3)
+	ld	b, a
+	ld	de, #TILES
 	call	copy
 	ld	hl, #0x9800
-	ld	de, #tilemap
+	ld	de, #TILES1
 	ld	bc, #1024
 	call	copy
 	ld	a, #0xe4
 	ldh	(0x47), a
-	ld	a, #@LCDC@
+	ld	a, (PARAMS + 4)
 	ldh	(0x40), a
-)";
-
-constexpr const char* kOriginalData = R"(
-tiles:
-	.incbin	"tiles.bin"
-tilemap:
-	.incbin	"tilemap.bin"
 )";
 
 constexpr std::array<const char*, 3> kTools = {"sdasgb", "sdldgb", "makebin"};
@@ -241,14 +287,6 @@ bool WriteText(const Folder& scratch, const std::string& name, const std::string
   return WriteWhole(scratch, name, std::vector<std::uint8_t>(text.begin(), text.end()));
 }
 
-// The bytes from `from`, at least one (an empty .incbin fails) and at most n.
-std::vector<std::uint8_t> Piece(const std::vector<std::uint8_t>& bytes, std::size_t from,
-                                std::size_t n) {
-  const std::size_t end = std::min(bytes.size(), from + n);
-  std::vector<std::uint8_t> piece(from < end ? end - from : 1, 0);
-  if (from < end) std::copy_n(bytes.data() + from, end - from, piece.data());
-  return piece;
-}
 
 }  // namespace
 
@@ -327,58 +365,107 @@ std::optional<std::vector<std::uint8_t>> AssembleRom(
   return rom;
 }
 
-std::optional<std::vector<std::uint8_t>> BuildRom(const DeviceScreen& screen, const Folder& scratch,
-                                                  std::string& failure) {
-  // Tiles: packed whole (tiles1.bin is then a byte of filler), or the two banks' plain bytes.
+namespace {
+
+void PutLe16(std::vector<std::uint8_t>& rom, std::size_t at, std::uint64_t value) {
+  rom[at] = static_cast<std::uint8_t>(value);
+  rom[at + 1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+// bytes into the slot at, of room bytes: false when they do not fit.
+bool PutSlot(std::vector<std::uint8_t>& rom, std::size_t at, const std::vector<std::uint8_t>& bytes,
+             std::size_t room) {
+  if (bytes.size() > room || at + bytes.size() > rom.size()) return false;
+  std::copy(bytes.begin(), bytes.end(), rom.begin() + static_cast<std::ptrdiff_t>(at));
+  return true;
+}
+
+}  // namespace
+
+RomBuilder::RomBuilder(const Folder& scratch) : scratch_(scratch) {}
+
+const std::vector<std::uint8_t>* RomBuilder::base(DeviceModel model, std::string& failure) {
+  std::optional<std::vector<std::uint8_t>>& rom = model == DeviceModel::kColor ? colour_ : original_;
+  std::string& why = model == DeviceModel::kColor ? colour_failure_ : original_failure_;
+  if (!rom && why.empty()) {
+    const std::string ready = kReady;
+    rom = model == DeviceModel::kColor
+              ? AssembleRom({kSlots + std::string(kColourCode) + ready, kColourRoutines, ""}, {},
+                            model, scratch_, why, true)
+              : AssembleRom({kSlots + std::string(kOriginalCode) + ready, "", ""}, {}, model,
+                            scratch_, why);
+    if (!rom && why.empty()) why = "the ROM could not be built";
+  }
+  failure = why;
+  return rom ? &*rom : nullptr;
+}
+
+std::optional<std::vector<std::uint8_t>> RomBuilder::build(const DeviceScreen& screen,
+                                                           std::string& failure) {
+  const std::vector<std::uint8_t>* base_rom = base(DeviceModel::kColor, failure);
+  if (base_rom == nullptr) return std::nullopt;
+  std::vector<std::uint8_t> rom = *base_rom;
+  // Tiles: packed whole, or the two banks' plain bytes.
   const bool packed_tiles = screen.packed_tiles.has_value();
   const std::uint64_t tile_bytes =
       packed_tiles ? UnpackedSize(*screen.packed_tiles) : screen.tiles.size();
-  const std::vector<std::uint8_t> tiles0 =
-      packed_tiles ? *screen.packed_tiles : Piece(screen.tiles, 0, 4096);
-  const std::vector<std::uint8_t> tiles1 =
-      packed_tiles ? std::vector<std::uint8_t>(1, 0) : Piece(screen.tiles, 4096, 4096);
   const std::uint64_t size0 = std::min<std::uint64_t>(tile_bytes, 4096);
   const std::uint64_t size1 = std::min<std::uint64_t>(tile_bytes - size0, 4096);
-  std::vector<std::uint8_t> palettes = Piece(screen.palettes, 0, 64);
-  palettes.resize(64, 0);
   const DeviceScreen::PackedMap* map = screen.packed_map ? &*screen.packed_map : nullptr;
+  const std::uint32_t width = map ? map->width : 0;
   const bool straight = map != nullptr && map->width == 32 && map->height <= 32;
-  if (!WriteWhole(scratch, "tiles0.bin", tiles0) || !WriteWhole(scratch, "tiles1.bin", tiles1) ||
-      !WriteWhole(scratch, "attributes.bin", map ? map->attributes : screen.attributes) ||
-      !WriteWhole(scratch, "tilemap.bin", map ? map->tiles : screen.tile_map) ||
-      !WriteWhole(scratch, "palettes.bin", palettes)) {
-    failure = "the ROM's data could not be written";
+  std::vector<std::uint8_t> palettes(screen.palettes.begin(),
+                                     screen.palettes.begin() +
+                                         static_cast<std::ptrdiff_t>(std::min<std::size_t>(
+                                             screen.palettes.size(), 64)));
+  const bool fits =
+      (packed_tiles ? PutSlot(rom, kTilesSlot, *screen.packed_tiles, kTilesRoom)
+                    : PutSlot(rom, kTilesSlot, {screen.tiles.begin(), screen.tiles.begin() +
+                                                                          static_cast<std::ptrdiff_t>(size0)},
+                              4096) &&
+                          PutSlot(rom, kTiles1Slot,
+                                  {screen.tiles.begin() + static_cast<std::ptrdiff_t>(size0),
+                                   screen.tiles.begin() + static_cast<std::ptrdiff_t>(size0 + size1)},
+                                  4096)) &&
+      PutSlot(rom, kAttributesSlot, map ? map->attributes : screen.attributes, kMapRoom) &&
+      PutSlot(rom, kTileMapSlot, map ? map->tiles : screen.tile_map, kMapRoom) &&
+      PutSlot(rom, kPalettesSlot, palettes, 64);
+  if (!fits) {
+    failure = "the exports are larger than the ROM's room for them";
     return std::nullopt;
   }
-  const std::uint32_t width = map ? map->width : 0;
-  const auto number = [](std::uint64_t n) { return std::to_string(n); };
-  return AssembleRom({kColourCode, kColourRoutines, kColourData},
-                     {{"@PACKED_TILES@", packed_tiles ? "1" : "0"},
-                      {"@PACKED_MAP@", map ? "1" : "0"},
-                      {"@STRAIGHT@", straight ? "1" : "0"},
-                      {"@TILES0_SIZE@", number(size0)},
-                      {"@TILES1_SIZE@", number(size1)},
-                      {"@ROWS@", number(map ? std::min<std::uint32_t>(map->height, 32) : 1)},
-                      {"@COLS@", number(map ? std::min<std::uint32_t>(width, 32) : 1)},
-                      {"@WIDTH_LOW@", number(width & 0xff)},
-                      {"@WIDTH_HIGH@", number(width >> 8 & 0xff)}},
-                     DeviceModel::kColor, scratch, failure, packed_tiles || map);
+  rom[kParameters + kPackedTiles] = packed_tiles ? 1 : 0;
+  rom[kParameters + kPackedMap] = map ? 1 : 0;
+  rom[kParameters + kStraight] = straight ? 1 : 0;
+  PutLe16(rom, kParameters + kTiles0Size, size0);
+  PutLe16(rom, kParameters + kTiles1Size, size1);
+  rom[kParameters + kRows] = static_cast<std::uint8_t>(map ? std::min<std::uint32_t>(map->height, 32) : 1);
+  rom[kParameters + kCols] = static_cast<std::uint8_t>(map ? std::min<std::uint32_t>(width, 32) : 1);
+  PutLe16(rom, kParameters + kWidth, width);
+  WriteCartridgeHeader(rom, DeviceModel::kColor);
+  return rom;
 }
 
-std::optional<std::vector<std::uint8_t>> BuildRom(const OriginalScreen& screen, const Folder& scratch,
-                                                  std::string& failure) {
-  const std::vector<std::uint8_t> tiles = Piece(screen.tiles, 0, 4096);
-  if (!WriteWhole(scratch, "tiles.bin", tiles) || !WriteWhole(scratch, "tilemap.bin", screen.tile_map)) {
-    failure = "the ROM's data could not be written";
+std::optional<std::vector<std::uint8_t>> RomBuilder::build(const OriginalScreen& screen,
+                                                           std::string& failure) {
+  const std::vector<std::uint8_t>* base_rom = base(DeviceModel::kOriginal, failure);
+  if (base_rom == nullptr) return std::nullopt;
+  std::vector<std::uint8_t> rom = *base_rom;
+  const std::size_t tiles = std::min<std::size_t>(screen.tiles.size(), 4096);
+  if (!PutSlot(rom, kTilesSlot,
+               {screen.tiles.begin(), screen.tiles.begin() + static_cast<std::ptrdiff_t>(tiles)},
+               4096) ||
+      !PutSlot(rom, kTiles1Slot, screen.tile_map, 1024)) {
+    failure = "the exports are larger than the ROM's room for them";
     return std::nullopt;
   }
   // LCD on, background on, the map at $9800; tiles at $8000 (bit 4) or read signed from
   // $9000 down to $8800.
-  return AssembleRom({kOriginalCode, "", kOriginalData},
-                     {{"@TILE_ADDRESS@", screen.signed_numbers ? "0x8800" : "0x8000"},
-                      {"@TILES_SIZE@", std::to_string(tiles.size())},
-                      {"@LCDC@", screen.signed_numbers ? "0x81" : "0x91"}},
-                     DeviceModel::kOriginal, scratch, failure);
+  PutLe16(rom, kParameters + kTileAddress, screen.signed_numbers ? 0x8800 : 0x8000);
+  PutLe16(rom, kParameters + kTilesSize, tiles);
+  rom[kParameters + kLcdControl] = screen.signed_numbers ? 0x81 : 0x91;
+  WriteCartridgeHeader(rom, DeviceModel::kOriginal);
+  return rom;
 }
 
 }  // namespace pixolan

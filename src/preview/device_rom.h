@@ -47,15 +47,30 @@ struct OriginalScreen {
 // The programs the ROM is built with, from Debian's sdcc; the first one missing, if any.
 std::optional<std::string> MissingRomTool();
 
-// Builds the ROM in the scratch folder: our assembly source for sdasgb, linked by
-// sdldgb, made a 32 KiB image by makebin, then given its header. Nothing when a tool fails;
-// failure holds what it said.
-std::optional<std::vector<std::uint8_t>> BuildRom(const DeviceScreen& screen, const Folder& scratch,
-                                                  std::string& failure);
-// The same for the original Game Boy: the tiles to $8000 (or $8800), the map to $9800, the
-// background palette register in identity order, so that each shade is the colour index.
-std::optional<std::vector<std::uint8_t>> BuildRom(const OriginalScreen& screen, const Folder& scratch,
-                                                  std::string& failure);
+// The ROMs of a device check: one of each model is assembled in the scratch folder the first
+// time it is asked for (our assembly source for sdasgb, linked by sdldgb, made a 32 KiB image by
+// makebin), and each screen is that ROM with its exports and sizes patched into it and its
+// header written anew: the tools run once a run, not once a map. Nothing when a tool fails or
+// the exports do not fit the ROM's room; failure holds why.
+class RomBuilder {
+ public:
+  explicit RomBuilder(const Folder& scratch);
+  std::optional<std::vector<std::uint8_t>> build(const DeviceScreen& screen, std::string& failure);
+  // The same for the original Game Boy: the tiles to $8000 (or $8800), the map to $9800, the
+  // background palette register in identity order, so that each shade is the colour index.
+  std::optional<std::vector<std::uint8_t>> build(const OriginalScreen& screen,
+                                                 std::string& failure);
+
+ private:
+  // The ROM of model as assembled, once; null after a failure, which stays said.
+  const std::vector<std::uint8_t>* base(DeviceModel model, std::string& failure);
+
+  const Folder& scratch_;
+  std::optional<std::vector<std::uint8_t>> colour_;
+  std::optional<std::vector<std::uint8_t>> original_;
+  std::string colour_failure_;
+  std::string original_failure_;
+};
 
 // The assembly source of a ROM of ours (sdasgb), in the parts that are its own. Every ROM starts
 // alike: the entry jumps over the header to code that takes the interrupts off, puts the stack

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -17,11 +18,37 @@ enum class DeviceModel {
 // Whether this build can run a ROM (it was built with Debian's libmgba-dev).
 bool CanRunRoms();
 
-// Runs the ROM headless in the mGBA emulation library for 40 frames (the model forced to CGB,
-// no colour correction, or to DMG, the original Game Boy) and returns its screen, 160 x 144;
-// nothing when the library is not built in or refuses the ROM.
-// high_ram, when given, receives the bytes of $FF80-$FFFE as the ROM left them (where a
-// measuring ROM leaves its counts).
+// Where a ROM says that its screen is ready: it writes kScreenReady to the two bytes of high RAM
+// at $FF80 after it has turned the screen on, and the run then draws one frame more.
+inline constexpr std::uint16_t kScreenReadyAddress = 0xff80;
+inline constexpr std::uint8_t kScreenReady[2] = {0x50, 0x58};
+
+// The mGBA emulation library, loaded once for any number of ROMs (loading it is most of a
+// check's cost: it pulls in some two hundred shared libraries).
+class Emulator {
+ public:
+  // Nothing when the library is not built in or cannot be loaded.
+  static std::optional<Emulator> Load();
+  Emulator(Emulator&&) noexcept;
+  Emulator& operator=(Emulator&&) noexcept;
+  ~Emulator();
+
+  // Runs the ROM headless (the model forced to CGB, no colour correction, or to DMG, the
+  // original Game Boy) until it says its screen is ready and a frame after, or for 40 frames
+  // when it never says so, and returns its screen, 160 x 144; nothing when the library refuses
+  // the ROM. high_ram, when given, receives the bytes of $FF80-$FFFE as the ROM left them
+  // (where a measuring ROM leaves its counts).
+  std::optional<ColourPicture> run(const std::vector<std::uint8_t>& rom,
+                                   DeviceModel model = DeviceModel::kColor,
+                                   std::vector<std::uint8_t>* high_ram = nullptr) const;
+
+ private:
+  struct Library;
+  explicit Emulator(std::unique_ptr<Library> library);
+  std::unique_ptr<Library> library_;
+};
+
+// A ROM run by an emulator loaded for it alone.
 std::optional<ColourPicture> RunOnDevice(const std::vector<std::uint8_t>& rom,
                                          DeviceModel model = DeviceModel::kColor,
                                          std::vector<std::uint8_t>* high_ram = nullptr);

@@ -11,6 +11,9 @@
 #include "app/scan_folder.h"
 #include "exporter/export_run.h"
 #include "optimizer/optimization_run.h"
+#include "platform/scratch_folder.h"
+#include "preview/device_rom.h"
+#include "preview/device_screen.h"
 #include "session/session.h"
 #include "support/fake_prompts.h"
 #include "support/object_builder.h"
@@ -276,6 +279,46 @@ TEST(DeviceCheck, CanFail) {
         << d.what;
     EXPECT_EQ(prompts.messages.back().first, "device differs") << d.what;
   }
+}
+
+// Each screen ROM says when its screen is on, so that the check stops there: a ROM of each
+// model, patched from the one assembled, leaves the mark in high RAM; and a second screen of
+// the same builder, with other tiles, shows them (its data are its own, not the first's).
+TEST(DeviceCheck, EachScreenRomSaysWhenItsScreenIsReady) {
+  const std::optional<Emulator> emulator = Emulator::Load();
+  if (!emulator || MissingRomTool()) GTEST_SKIP() << "no emulation library or sdcc tools";
+  std::optional<ScratchFolder> scratch = ScratchFolder::Create();
+  ASSERT_TRUE(scratch);
+  RomBuilder roms(scratch->folder());
+  std::string failure;
+  for (const std::uint8_t plane : {std::uint8_t{0x00}, std::uint8_t{0xff}}) {
+    DeviceScreen screen;
+    // Tile 0: colour 0, or colour 1 (each row's low plane set, its high plane clear).
+    for (int row = 0; row < 8; ++row) screen.tiles.insert(screen.tiles.end(), {plane, 0});
+    screen.palettes = {0xff, 0x7f, 0x1f, 0x00};  // colour 0 white, colour 1 red
+    screen.palettes.resize(64, 0);
+    screen.tile_map.assign(1024, 0);
+    screen.attributes.assign(1024, 0);
+    const std::optional<std::vector<std::uint8_t>> rom = roms.build(screen, failure);
+    ASSERT_TRUE(rom) << failure;
+    std::vector<std::uint8_t> high;
+    const std::optional<ColourPicture> shown = emulator->run(*rom, DeviceModel::kColor, &high);
+    ASSERT_TRUE(shown);
+    ASSERT_GE(high.size(), 2u);
+    EXPECT_EQ(high[0], kScreenReady[0]);
+    EXPECT_EQ(high[1], kScreenReady[1]);
+    const bool red = shown->rgb[0] > 128 && shown->rgb[1] < 64;
+    EXPECT_EQ(red, plane == 0xff) << "the screen shows the tiles of another screen";
+  }
+  const OriginalScreen original{std::vector<std::uint8_t>(16, 0), std::vector<std::uint8_t>(1024, 0),
+                                false};
+  const std::optional<std::vector<std::uint8_t>> rom = roms.build(original, failure);
+  ASSERT_TRUE(rom) << failure;
+  std::vector<std::uint8_t> high;
+  ASSERT_TRUE(emulator->run(*rom, DeviceModel::kOriginal, &high));
+  ASSERT_GE(high.size(), 2u);
+  EXPECT_EQ(high[0], kScreenReady[0]);
+  EXPECT_EQ(high[1], kScreenReady[1]);
 }
 
 }  // namespace
