@@ -622,8 +622,9 @@ class Bench {
   // of its inputs. A first run makes the outputs, so that every timed run replaces them, as a
   // user's runs after the first do.
   // first: each timed run starts with the outputs absent, as a first run does.
+  // against_copy: the ratio is taken to cp of the inputs, plain I/O the second baseline.
   void Folder(const std::string& name, std::vector<std::string> args, const fs::path& dir,
-              const fs::path& out, bool first = false) {
+              const fs::path& out, bool first = false, bool against_copy = false) {
     args.insert(args.begin(), {pixolan_, "-q"});
     args.push_back(dir.string());
     const std::vector<std::string> inputs = InputFiles(dir);
@@ -635,8 +636,9 @@ class Bench {
     if (first) absent = [out] { fs::remove_all(out); };
     const Turns turns =
         RunByTurns({{args, absent}, PlainIo(inputs, written), Copy(inputs)}, Runs(once));
-    const Row row =
-        TurnsRow(name, turns, 0, 1, kPlainIo, 2, kCopy, Mb(FilesBytes(inputs)));
+    const Row row = against_copy
+                        ? TurnsRow(name, turns, 0, 2, kCopy, 1, kPlainIo, Mb(FilesBytes(inputs)))
+                        : TurnsRow(name, turns, 0, 1, kPlainIo, 2, kCopy, Mb(FilesBytes(inputs)));
     rows_.push_back(row);
     Print({row});
   }
@@ -748,7 +750,7 @@ class Bench {
       Folder("preview: 1024 distinct 8x8, new map " + std::to_string(side) + "x" +
                  std::to_string(side) + ", drawn, " + std::to_string(side * 8) + "x" +
                  std::to_string(side * 8) + " pixels",
-             {"preview"}, dir, dir / "preview");
+             {"preview"}, dir, dir / "preview", false, true);
       fs::remove_all(dir);
     }
   }

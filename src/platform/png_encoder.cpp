@@ -26,6 +26,27 @@ bool Writable(std::uint32_t width, std::uint32_t height, std::span<const PngColo
          palette.size() <= 256;
 }
 
+// The fewest bits a pixel that the palette's indices take: 1, 2, 4 or 8.
+int BitsFor(std::size_t colours) {
+  return colours <= 2 ? 1 : colours <= 4 ? 2 : colours <= 16 ? 4 : 8;
+}
+
+// A row of width indices, a byte each, packed bits to a pixel, the leftmost pixel in the
+// highest bits of its byte, as PNG and the imaging component keep rows of fewer bits. Returns
+// the packed row (row itself at 8 bits).
+const std::uint8_t* PackRow(const std::uint8_t* row, std::uint32_t width, int bits,
+                            std::vector<std::uint8_t>& packed) {
+  if (bits == 8) return row;
+  const std::uint32_t per_byte = 8u / static_cast<std::uint32_t>(bits);
+  packed.assign((std::size_t{width} + per_byte - 1) / per_byte, 0);
+  const std::uint8_t mask = static_cast<std::uint8_t>((1u << bits) - 1);
+  for (std::uint32_t x = 0; x < width; ++x) {
+    const auto shift = static_cast<std::uint32_t>(8 - bits) - (x % per_byte) * static_cast<std::uint32_t>(bits);
+    packed[x / per_byte] |= static_cast<std::uint8_t>((row[x] & mask) << shift);
+  }
+  return packed.data();
+}
+
 }  // namespace
 
 #if defined(_WIN32)
@@ -33,9 +54,11 @@ bool Writable(std::uint32_t width, std::uint32_t height, std::span<const PngColo
 struct PngWriter::State {
   std::uint32_t width = 0, height = 0, rows = 0;
   bool indexed = false;
+  int bits = 8;  // of an indexed pixel
   bool failed = false;
   Sink sink;
   HRESULT com = E_FAIL;
+  std::vector<std::uint8_t> packed;  // a row of fewer bits than 8
   // Declared after com: released before COM is left.
   Com<IWICImagingFactory> factory;
   Com<IStream> stream;
@@ -49,8 +72,11 @@ struct PngWriter::State {
 namespace {
 
 bool StartWic(PngWriter::State& s, std::span<const PngColour> colours) {
-  WICPixelFormatGUID format =
-      s.indexed ? GUID_WICPixelFormat8bppIndexed : GUID_WICPixelFormat24bppBGR;
+  const WICPixelFormatGUID indexed = s.bits == 1   ? GUID_WICPixelFormat1bppIndexed
+                                     : s.bits == 2 ? GUID_WICPixelFormat2bppIndexed
+                                     : s.bits == 4 ? GUID_WICPixelFormat4bppIndexed
+                                                   : GUID_WICPixelFormat8bppIndexed;
+  WICPixelFormatGUID format = s.indexed ? indexed : GUID_WICPixelFormat24bppBGR;
   const WICPixelFormatGUID wanted = format;
   if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
                               IID_PPV_ARGS(s.factory.out()))) ||
@@ -102,6 +128,7 @@ std::unique_ptr<PngWriter> PngWriter::Start(std::uint32_t width, std::uint32_t h
   state->width = width;
   state->height = height;
   state->indexed = !palette.empty();
+  state->bits = BitsFor(palette.size());
   state->sink = std::move(sink);
   // COM is needed on this thread; a thread that has it already keeps its own model.
   state->com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
@@ -112,9 +139,12 @@ std::unique_ptr<PngWriter> PngWriter::Start(std::uint32_t width, std::uint32_t h
 bool PngWriter::write_row(const std::uint8_t* row) {
   State& s = *state_;
   if (s.failed || s.rows >= s.height) return false;
-  const std::size_t bytes = std::size_t{s.width} * (s.indexed ? 1 : 3);
+  std::size_t bytes = std::size_t{s.width} * (s.indexed ? 1 : 3);
   const BYTE* pixels = row;
-  if (!s.indexed) {
+  if (s.indexed) {
+    pixels = PackRow(row, s.width, s.bits, s.packed);
+    bytes = (std::size_t{s.width} * static_cast<std::size_t>(s.bits) + 7) / 8;
+  } else {
     s.bgr.resize(bytes);
     for (std::size_t i = 0; i < bytes; i += 3) {
       s.bgr[i] = row[i + 2];
@@ -153,8 +183,10 @@ PngWriter::~PngWriter() {
 
 struct PngWriter::State {
   std::uint32_t width = 0, height = 0, rows = 0;
+  int bits = 8;  // of a pixel: fewer for an indexed picture of few colours
   bool failed = false;
   Sink sink;
+  std::vector<std::uint8_t> packed;  // a row of fewer bits than 8
   png_structp png = nullptr;
   png_infop info = nullptr;
 
@@ -202,9 +234,11 @@ std::unique_ptr<PngWriter> PngWriter::Start(std::uint32_t width, std::uint32_t h
   png_structp png = state->png;
   png_infop info = state->info;
   const bool indexed = !palette.empty();
+  state->bits = indexed ? BitsFor(palette.size()) : 8;
+  const int bits = state->bits;
   const bool started = Guarded(png, [&] {
     png_set_write_fn(png, state.get(), ToSink, NoFlush);
-    png_set_IHDR(png, info, width, height, 8, indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB,
+    png_set_IHDR(png, info, width, height, bits, indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (indexed) png_set_PLTE(png, info, colours.data(), static_cast<int>(colours.size()));
     png_set_compression_level(png, kCompressionLevel);
@@ -218,7 +252,8 @@ std::unique_ptr<PngWriter> PngWriter::Start(std::uint32_t width, std::uint32_t h
 bool PngWriter::write_row(const std::uint8_t* row) {
   State& s = *state_;
   if (s.failed || s.rows >= s.height) return false;
-  if (!Guarded(s.png, [&] { png_write_row(s.png, row); })) {
+  const std::uint8_t* packed = PackRow(row, s.width, s.bits, s.packed);
+  if (!Guarded(s.png, [&] { png_write_row(s.png, packed); })) {
     s.failed = true;
     return false;
   }

@@ -16,8 +16,9 @@ struct PngColour {
 };
 
 // A PNG file made row by row, top row first, its bytes handed to a sink as they are made, so
-// that a picture of any height costs the memory of a row: 8-bit indexed when a palette (at most
-// 256 colours) is given, a byte a pixel; else 8-bit RGB, three bytes a pixel. No interlace.
+// that a picture of any height costs the memory of a row: indexed when a palette (at most 256
+// colours) is given, a byte a pixel, written in the fewest bits its colours take (1, 2, 4 or
+// 8); else 8-bit RGB, three bytes a pixel. No interlace.
 // libpng makes it on POSIX systems, the Windows Imaging Component on Windows (which keeps the
 // compressed bytes until finish), so no image library ships with the Windows programs.
 class PngWriter {

@@ -150,8 +150,24 @@ void WriteMap(const Folder& folder, std::string_view tileset, std::string_view m
     outputs.remove_stale(path, map);
     return;
   }
+  // The colours the map's pixels take, numbered anew in their order: a map of few colours is
+  // written in as few bits a pixel, and its rows deflate in a fraction of the time.
+  const std::optional<std::vector<bool>> used = drawing->used_colours(&failure);
+  if (!used) {
+    prompts.message_box(CaptionOf(failure.kind),
+                        Format("%s; %s is not written", failure.text.c_str(), path.c_str()));
+    outputs.remove_stale(path, map);
+    return;
+  }
   std::vector<PngColour> colours;
-  for (const Colour& c : drawing->colours()) colours.push_back({c.red, c.green, c.blue});
+  std::vector<std::uint8_t> index_of((*used).size(), 0);
+  const std::vector<Colour> table = drawing->colours();
+  for (std::size_t n = 0; n < table.size(); ++n) {
+    if (!(*used)[n]) continue;
+    index_of[n] = static_cast<std::uint8_t>(colours.size());
+    colours.push_back({table[n].red, table[n].green, table[n].blue});
+  }
+  if (colours.empty()) colours.push_back({table[0].red, table[0].green, table[0].blue});
   const bool indexed = colours.size() <= 256;
   MapDrawing::Band band;
   std::uint64_t drawn_band = ~std::uint64_t{0};
@@ -167,9 +183,9 @@ void WriteMap(const Folder& folder, std::string_view tileset, std::string_view m
                      const std::uint16_t* numbers = band.colours.data() + (y % th) * width;
                      for (std::size_t x = 0; x < width; ++x) {
                        if (indexed) {
-                         row[x] = static_cast<std::uint8_t>(numbers[x]);
+                         row[x] = index_of[numbers[x]];
                        } else {
-                         const PngColour& c = colours[numbers[x]];
+                         const Colour& c = table[numbers[x]];
                          row[3 * x] = c.red;
                          row[3 * x + 1] = c.green;
                          row[3 * x + 2] = c.blue;

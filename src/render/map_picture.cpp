@@ -162,6 +162,38 @@ std::vector<Colour> MapDrawing::colours() const {
   return table;
 }
 
+std::optional<std::vector<bool>> MapDrawing::used_colours(RenderFailure* failure) {
+  Source& s = *source_;
+  const std::size_t tile_pixels = std::size_t{s.tiles.width} * s.tiles.height;
+  // The colour indices each tile holds, as a mask of four bits.
+  std::vector<std::uint8_t> held(s.tiles.count, 0);
+  for (std::size_t t = 0; t < held.size(); ++t) {
+    const std::uint8_t* pixels = s.tiles.pixels.data() + t * tile_pixels;
+    for (std::size_t i = 0; i < tile_pixels; ++i) held[t] |= static_cast<std::uint8_t>(1u << (pixels[i] & 3));
+  }
+  const auto palettes = static_cast<std::uint32_t>(s.tiles.palettes.size());
+  const std::size_t grey = 4 * std::size_t{palettes};
+  std::vector<bool> used(grey + 6, false);
+  const bool old_map = s.record.generation == Generation::kGbo0;
+  for (std::uint64_t band = 0; band < s.record.height; ++band) {
+    s.values.assign(static_cast<std::size_t>(s.record.width), CellValues{});
+    ReadCellValues(s.file, s.record, band * s.record.width, s.values);
+    if (!ReadWell(s.file, s.name, failure)) return std::nullopt;
+    for (const CellValues& cell : s.values) {
+      if (cell.tile >= s.tiles.count) {
+        used[grey + 4] = used[grey + 5] = true;  // the checker
+        continue;
+      }
+      const std::uint32_t palette = old_map ? cell.palette : (cell.palette & 0xffu);
+      const std::size_t base = palette < palettes ? 4 * std::size_t{palette} : grey;
+      for (std::size_t c = 0; c < 4; ++c) {
+        if ((held[cell.tile] >> c & 1) != 0) used[base + c] = true;
+      }
+    }
+  }
+  return used;
+}
+
 bool MapDrawing::draw_band(std::uint64_t band, Band& out, RenderFailure* failure) {
   Source& s = *source_;
   const std::uint32_t tw = s.tiles.width, th = s.tiles.height;

@@ -59,6 +59,9 @@ class MapDrawing {
   // not define, then the magenta and the black of the checker that marks a cell naming no
   // tile of the set.
   std::vector<Colour> colours() const;
+  // Which of those colour numbers the map's pixels take, read from its cells (each cell's
+  // palette and the colour indices its tile holds); nothing when a read failed.
+  std::optional<std::vector<bool>> used_colours(RenderFailure* failure = nullptr);
 
   // One band: band_height() rows of width() pixels, as colour numbers and as the tiles' own
   // colour indices (kNoTile where a cell names no tile), each cell's flips applied.

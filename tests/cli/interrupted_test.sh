@@ -62,8 +62,9 @@ if "$pixolan" -q preview --device "$work/w" 2>/dev/null; then
     [ -n "$scratch" ] && break
     sleep 0.01
   done
-  if [ -n "$scratch" ]; then
-    [ "$(stat -c %a "$scratch")" = 700 ] || fail "the scratch folder has mode $(stat -c %a "$scratch")"
+  # The check may be over (its folder gone) between the find and the look at the mode.
+  if [ -n "$scratch" ] && mode="$(stat -c %a "$scratch" 2>/dev/null)"; then
+    [ "$mode" = 700 ] || fail "the scratch folder has mode $mode"
   fi
   kill -s TERM "$pid" 2>/dev/null
   wait "$pid"

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/scan_folder.h"
+#include "platform/png_encoder.h"
 #include "preview/png_image.h"
 #include "render/map_picture.h"
 #include "support/fake_prompts.h"
@@ -40,6 +41,49 @@ TEST(EncodePng, WritesWhatLibpngReadsBack) {
   ASSERT_TRUE(png);
   EXPECT_EQ(DecodePng(*png), picture);
   EXPECT_FALSE(EncodePng(ColourPicture{}));
+}
+
+// An indexed picture is written in the fewest bits its palette's colours take, its rows packed
+// (the leftmost pixel highest), whatever its width: libpng reads back every pixel. The bit depth
+// is the IHDR's byte 24 of the file.
+TEST(PngWriter, WritesIndexedRowsInTheFewestBitsThePaletteTakes) {
+  struct Case {
+    std::size_t colours;
+    std::uint8_t bits;
+  };
+  for (const Case c : {Case{1, 1}, Case{2, 1}, Case{3, 2}, Case{4, 2}, Case{5, 4}, Case{16, 4},
+                       Case{17, 8}, Case{256, 8}}) {
+    for (const std::uint32_t width : {1u, 5u, 9u, 17u}) {
+      std::vector<PngColour> palette;
+      for (std::size_t i = 0; i < c.colours; ++i) {
+        palette.push_back({static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i),
+                           static_cast<std::uint8_t>(i * 7)});
+      }
+      Bytes file;
+      const std::uint32_t height = 3;
+      const std::unique_ptr<PngWriter> png =
+          PngWriter::Start(width, height, palette, [&](const std::uint8_t* b, std::size_t n) {
+            file.insert(file.end(), b, b + n);
+            return true;
+          });
+      ASSERT_TRUE(png);
+      ColourPicture expected{width, height, {}};
+      for (std::uint32_t y = 0; y < height; ++y) {
+        std::vector<std::uint8_t> row;
+        for (std::uint32_t x = 0; x < width; ++x) {
+          const auto index = static_cast<std::uint8_t>((x * 3 + y * 5) % c.colours);
+          row.push_back(index);
+          expected.rgb.insert(expected.rgb.end(),
+                              {palette[index].red, palette[index].green, palette[index].blue});
+        }
+        ASSERT_TRUE(png->write_row(row.data()));
+      }
+      ASSERT_TRUE(png->finish());
+      ASSERT_GT(file.size(), 25u);
+      EXPECT_EQ(file[24], c.bits) << c.colours << " colours";
+      EXPECT_EQ(DecodePng(file), expected) << c.colours << " colours, " << width << " wide";
+    }
+  }
 }
 
 class PreviewTest : public ::testing::Test {
@@ -93,6 +137,9 @@ TEST_F(PreviewTest, DrawsTheTilesetAndEachMapInTheirColours) {
   EXPECT_EQ(At(tiles, 17 * 4, 4), (std::array<std::uint8_t, 3>{70, 80, 90}));  // p1 c3
 
   // The map: the cells' palettes, the mirror, the cell that names no tile marked.
+  // Its five colours (palette 1's colour 1, palette 0's colours 2 and 3, the checker's two) in
+  // four bits a pixel.
+  EXPECT_EQ(dir.read("preview/my_map.png").at(24), 4);
   const ColourPicture map = DecodePng(dir.read("preview/my_map.png"));
   ASSERT_EQ(map.width, 24 * 4u);
   ASSERT_EQ(map.height, 8 * 4u);
