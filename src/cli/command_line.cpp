@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 #include <cctype>
+#include <functional>
+#include <memory>
 #include <optional>
 
 #include "cli/command_options.h"
@@ -21,23 +23,45 @@ namespace {
 // describe and run.
 struct Command {
   std::string_view name;
-  void (*describe)(CLI::App& app, std::string_view name, Request& request);
+  const char* help;
+  // Its flags, on the subcommand made with its name and help.
+  void (*describe)(CLI::App& command, std::string_view name, Request& request);
   int (*run)(std::string_view name, const Request& request, const Streams& streams);
 };
 
 // In the order the help lists them.
 constexpr Command kCommands[] = {
-    {"scan", DescribeRunCommand, RunScanCommand},
-    {"optimize", DescribeRunCommand, RunScanCommand},
-    {"export", DescribeRunCommand, RunScanCommand},
-    {"preview", DescribeRunCommand, RunScanCommand},
-    {"import", DescribeImport, RunImportCommand},
-    {"fitterize", DescribeFitterize, RunFitterizeCommand},
+    {"scan", "Scan FOLDER and print what the window would show.", DescribeRunCommand,
+     RunScanCommand},
+    {"optimize", "Scan FOLDER, then press Optimize: writes FOLDER/optimized (-o: DIR).",
+     DescribeRunCommand, RunScanCommand},
+    {"export", "Scan FOLDER, then press Export: writes FOLDER/exported (-o: DIR).",
+     DescribeRunCommand, RunScanCommand},
+    {"preview",
+     "Scan FOLDER, then draw its tileset and maps into FOLDER/preview/ (-o: DIR) as PNG "
+     "pictures.",
+     DescribeRunCommand, RunScanCommand},
+    {"import",
+     "Make PNG pictures into FOLDER's tileset NAME.gbr and one map PICTURE.gbm each, with the "
+     "fewest palettes there are: the shape of folder the other commands work on.",
+     DescribeImport, RunImportCommand},
+    {"fitterize",
+     "Press Fitterizer on FOLDER (not scanned): fits its .z80, .asm and .bin files into 16 KiB "
+     "banks and writes FOLDER/bank_list.txt. Without FOLDER, the desktop folder.",
+     DescribeFitterize, RunFitterizeCommand},
 };
 
-void DescribeCommands(CLI::App& app, Request& request) {
+// The commands; the flags of only the one named, when only is given: describing every
+// command's flags costs more than the start of the program (CLI11 checks each new flag's
+// names against all before it), and a run uses one command.
+void DescribeCommands(CLI::App& app, Request& request,
+                      const std::optional<std::string>& only = std::nullopt) {
   DescribeProgram(app, request);
-  for (const Command& command : kCommands) command.describe(app, command.name, request);
+  for (const Command& row : kCommands) {
+    CLI::App* command = app.add_subcommand(std::string(row.name), row.help);
+    command->fallthrough();
+    if (!only || *only == row.name) row.describe(*command, row.name, request);
+  }
   // Listed for the help; its arguments go to pixolan-gui as they are.
   app.add_subcommand("gui",
                      "Open the window (the program pixolan-gui); FOLDER, if given, is scanned "
@@ -66,7 +90,10 @@ std::optional<int> RunGuiCommand(const std::vector<std::string>& args, std::ostr
 // The first flag of args that neither the command args[0] nor the program knows, as a message
 // that names it alone, and the commands that do have it: CLI11 would take the flag's value for
 // the folder and list both as "not expected". Nothing when every flag is known.
-std::optional<std::string> UnknownFlag(const CLI::App& app, const std::vector<std::string>& args) {
+// everything: the program with every command's flags, for the commands that have it.
+using Everything = std::function<const CLI::App&()>;
+std::optional<std::string> UnknownFlag(const CLI::App& app, const Everything& everything,
+                                       const std::vector<std::string>& args) {
   if (args.empty()) return std::nullopt;
   const CLI::App* command = nullptr;
   for (const CLI::App* c : app.get_subcommands({})) {
@@ -91,8 +118,8 @@ std::optional<std::string> UnknownFlag(const CLI::App& app, const std::vector<st
       continue;
     }
     std::vector<std::string> owners;
-    for (const CLI::App* other : app.get_subcommands({})) {
-      if (other != command && other->get_option_no_throw(name) != nullptr) {
+    for (const CLI::App* other : everything().get_subcommands({})) {
+      if (other->get_name() != args[0] && other->get_option_no_throw(name) != nullptr) {
         owners.push_back(other->get_name());
       }
     }
@@ -106,8 +133,9 @@ std::optional<std::string> UnknownFlag(const CLI::App& app, const std::vector<st
 }
 
 // Parses args: nothing when a command is to run, else the status (help, version, usage error).
-std::optional<int> Parse(CLI::App& app, const std::vector<std::string>& args, std::ostream& out,
-                         std::ostream& err, int columns) {
+std::optional<int> Parse(CLI::App& app, const Everything& everything,
+                         const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                         int columns) {
   // CLI11 would take an unknown command for a missing one; say what was typed.
   if (!args.empty() && !args[0].empty() && args[0][0] != '-') {
     try {
@@ -117,7 +145,7 @@ std::optional<int> Parse(CLI::App& app, const std::vector<std::string>& args, st
       return kExitUsage;
     }
   }
-  if (const std::optional<std::string> unknown = UnknownFlag(app, args)) {
+  if (const std::optional<std::string> unknown = UnknownFlag(app, everything, args)) {
     err << "pixolan: " << *unknown << "\nRun 'pixolan " << args[0] << " --help' for usage.\n";
     return kExitUsage;
   }
@@ -140,18 +168,45 @@ std::optional<int> Parse(CLI::App& app, const std::vector<std::string>& args, st
   return std::nullopt;
 }
 
+// The command args name: their first word that is no flag (the program's own flags before it
+// take no value), or "" for none; nothing when every command is wanted (--help-all).
+std::optional<std::string> NamedCommand(const std::vector<std::string>& args) {
+  for (const std::string& arg : args) {
+    if (arg == "--help-all") return std::nullopt;
+  }
+  for (const std::string& arg : args) {
+    if (!arg.empty() && arg[0] != '-') return arg;
+  }
+  return std::string();
+}
+
+std::unique_ptr<CLI::App> Program() {
+  return std::make_unique<CLI::App>(
+      "Prepares the tile designer's tilesets, the map builder's maps and wave files of one "
+      "folder for a Game Boy game: optimize, export, convert samples, fit ROM banks.",
+      "pixolan");
+}
+
 }  // namespace
 
 int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                    bool draw_progress, const GuiLauncher& launch_gui, int columns) {
-  CLI::App app(
-      "Prepares the tile designer's tilesets, the map builder's maps and wave files of one "
-      "folder for a Game Boy game: optimize, export, convert samples, fit ROM banks.",
-      "pixolan");
-  Request request;
-  DescribeCommands(app, request);
   if (const std::optional<int> status = RunGuiCommand(args, err, launch_gui)) return *status;
-  if (const std::optional<int> status = Parse(app, args, out, err, columns)) return *status;
+  const std::unique_ptr<CLI::App> program = Program();
+  CLI::App& app = *program;
+  Request request;
+  DescribeCommands(app, request, NamedCommand(args));
+  // Every command's flags, made only for the message of a flag that the command lacks.
+  Request unused;
+  std::unique_ptr<CLI::App> everything;
+  const auto all = [&]() -> const CLI::App& {
+    if (!everything) {
+      everything = Program();
+      DescribeCommands(*everything, unused);
+    }
+    return *everything;
+  };
+  if (const std::optional<int> status = Parse(app, all, args, out, err, columns)) return *status;
   for (const CLI::App* parsed : app.get_subcommands()) {
     for (const Command& command : kCommands) {
       if (command.name == parsed->get_name()) {

@@ -10,13 +10,8 @@
 
 namespace pixolan {
 
-void DescribeFitterize(CLI::App& app, std::string_view name, Request& request) {
-  CLI::App* fitterize = app.add_subcommand(
-      std::string(name),
-      "Press Fitterizer on FOLDER (not scanned): fits its .z80, .asm and .bin files into 16 KiB "
-      "banks and writes FOLDER/bank_list.txt. Without FOLDER, the desktop folder.");
-  fitterize->add_option("FOLDER", request.folder, "The folder to survey.");
-  fitterize->fallthrough();
+void DescribeFitterize(CLI::App& command, std::string_view, Request& request) {
+  command.add_option("FOLDER", request.folder, "The folder to survey.");
 }
 
 int RunFitterizeCommand(std::string_view, const Request& request, const Streams& streams) {

@@ -22,12 +22,8 @@ TileSize ParseTileSize(const std::string& text) {
 
 }  // namespace
 
-void DescribeImport(CLI::App& app, std::string_view name, Request& request) {
-  CLI::App* import = app.add_subcommand(
-      std::string(name),
-      "Make PNG pictures into FOLDER's tileset NAME.gbr and one map PICTURE.gbm each, with the "
-      "fewest palettes there are: the shape of folder the other commands work on.");
-  import->fallthrough();
+void DescribeImport(CLI::App& command, std::string_view, Request& request) {
+  CLI::App* import = &command;
   import
       ->add_option("--name", request.import_name,
                    "The tileset's name, NAME.gbr (default: the first picture's name).")

@@ -163,30 +163,12 @@ bool PressButton(const std::string& command, const Request& request, Session& se
 
 }  // namespace
 
-void DescribeRunCommand(CLI::App& app, std::string_view name, Request& request) {
-  struct Help {
-    std::string_view name;
-    const char* help;
-  };
-  constexpr Help kHelps[] = {
-      {"scan", "Scan FOLDER and print what the window would show."},
-      {"optimize", "Scan FOLDER, then press Optimize: writes FOLDER/optimized (-o: DIR)."},
-      {"export", "Scan FOLDER, then press Export: writes FOLDER/exported (-o: DIR)."},
-      {"preview",
-       "Scan FOLDER, then draw its tileset and maps into FOLDER/preview/ (-o: DIR) as PNG "
-       "pictures."},
-  };
-  const char* help = "";
-  for (const Help& h : kHelps) {
-    if (h.name == name) help = h.help;
-  }
-  CLI::App* command = app.add_subcommand(std::string(name), help);
-  command->fallthrough();
-  AddRunOptions(*command, request);
-  if (name == "scan" || name == "export") AddSyntaxOptions(*command, request);
-  if (name == "export") AddMapStrideOption(*command, request);
-  if (name == "preview") AddPreviewOptions(*command, request);
-  AddDepfileOptions(*command, request);
+void DescribeRunCommand(CLI::App& command, std::string_view name, Request& request) {
+  AddRunOptions(command, request);
+  if (name == "scan" || name == "export") AddSyntaxOptions(command, request);
+  if (name == "export") AddMapStrideOption(command, request);
+  if (name == "preview") AddPreviewOptions(command, request);
+  AddDepfileOptions(command, request);
 }
 
 int RunScanCommand(std::string_view name, const Request& request, const Streams& streams) {
