@@ -170,6 +170,7 @@ void WriteMap(const Folder& folder, std::string_view tileset, std::string_view m
   if (colours.empty()) colours.push_back({table[0].red, table[0].green, table[0].blue});
   const bool indexed = colours.size() <= 256;
   MapDrawing::Band band;
+  std::vector<std::uint8_t> indexed_band;  // the band as the picture numbers its colours
   std::uint64_t drawn_band = ~std::uint64_t{0};
   const std::uint32_t th = drawing->band_height();
   const auto width = static_cast<std::size_t>(drawing->width());
@@ -178,18 +179,21 @@ void WriteMap(const Folder& folder, std::string_view tileset, std::string_view m
                    [&](std::uint64_t y, std::uint8_t* row, RenderFailure& why) {
                      if (y / th != drawn_band) {
                        drawn_band = y / th;
-                       if (!drawing->draw_band(drawn_band, band, &why)) return false;
+                       const bool drawn =
+                           indexed ? drawing->draw_band_in(drawn_band, index_of, indexed_band, &why)
+                                   : drawing->draw_band(drawn_band, band, &why);
+                       if (!drawn) return false;
+                     }
+                     if (indexed) {
+                       std::copy_n(indexed_band.data() + (y % th) * width, width, row);
+                       return true;
                      }
                      const std::uint16_t* numbers = band.colours.data() + (y % th) * width;
                      for (std::size_t x = 0; x < width; ++x) {
-                       if (indexed) {
-                         row[x] = index_of[numbers[x]];
-                       } else {
-                         const Colour& c = table[numbers[x]];
-                         row[3 * x] = c.red;
-                         row[3 * x + 1] = c.green;
-                         row[3 * x + 2] = c.blue;
-                       }
+                       const Colour& c = table[numbers[x]];
+                       row[3 * x] = c.red;
+                       row[3 * x + 1] = c.green;
+                       row[3 * x + 2] = c.blue;
                      }
                      return true;
                    },

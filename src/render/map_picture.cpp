@@ -194,16 +194,18 @@ std::optional<std::vector<bool>> MapDrawing::used_colours(RenderFailure* failure
   return used;
 }
 
-bool MapDrawing::draw_band(std::uint64_t band, Band& out, RenderFailure* failure) {
-  Source& s = *source_;
-  const std::uint32_t tw = s.tiles.width, th = s.tiles.height;
+namespace {
+
+// The cells of one band read, and each handed to paint(x, cell's tile pixels or null for a
+// cell naming no tile, the cell's first colour number, the cell): what both drawings share.
+// False when a read failed.
+template <typename Paint>
+bool PaintBand(MapDrawing::Source& s, std::uint64_t band, RenderFailure* failure, Paint paint) {
   const auto cells = static_cast<std::size_t>(s.record.width);
-  const std::size_t row = cells * tw;
   s.values.assign(cells, CellValues{});
   ReadCellValues(s.file, s.record, band * s.record.width, s.values);
   if (!ReadWell(s.file, s.name, failure)) return false;
-  out.colours.resize(row * th);
-  out.indices.resize(row * th);
+  const std::uint32_t tw = s.tiles.width, th = s.tiles.height;
   const auto palettes = static_cast<std::uint32_t>(s.tiles.palettes.size());
   const auto grey = static_cast<std::uint16_t>(4 * palettes);
   // A new map's palette is the low byte of its "palette" value, as the exporter takes it; an
@@ -216,6 +218,22 @@ bool MapDrawing::draw_band(std::uint64_t band, Band& out, RenderFailure* failure
     const std::uint8_t* tile = cell.tile < s.tiles.count
                                    ? s.tiles.pixels.data() + std::size_t{cell.tile} * tw * th
                                    : nullptr;
+    paint(x, tile, base, cell);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool MapDrawing::draw_band(std::uint64_t band, Band& out, RenderFailure* failure) {
+  Source& s = *source_;
+  const std::uint32_t tw = s.tiles.width, th = s.tiles.height;
+  const std::size_t row = static_cast<std::size_t>(s.record.width) * tw;
+  out.colours.resize(row * th);
+  out.indices.resize(row * th);
+  const auto grey = static_cast<std::uint16_t>(4 * s.tiles.palettes.size());
+  return PaintBand(s, band, failure, [&](std::size_t x, const std::uint8_t* tile,
+                                         std::uint16_t base, const CellValues& cell) {
     for (std::uint32_t r = 0; r < th; ++r) {
       const std::uint32_t sr = cell.vflip != 0 ? th - 1 - r : r;
       std::uint16_t* colours = out.colours.data() + r * row + x * tw;
@@ -234,8 +252,39 @@ bool MapDrawing::draw_band(std::uint64_t band, Band& out, RenderFailure* failure
         colours[c] = static_cast<std::uint16_t>(base + (index & 3));
       }
     }
-  }
-  return true;
+  });
+}
+
+bool MapDrawing::draw_band_in(std::uint64_t band, const std::vector<std::uint8_t>& picture_index,
+                              std::vector<std::uint8_t>& out, RenderFailure* failure) {
+  Source& s = *source_;
+  const std::uint32_t tw = s.tiles.width, th = s.tiles.height;
+  const std::size_t row = static_cast<std::size_t>(s.record.width) * tw;
+  out.resize(row * th);
+  const std::size_t grey = 4 * s.tiles.palettes.size();
+  const std::uint8_t checker[2] = {picture_index[grey + 4], picture_index[grey + 5]};
+  return PaintBand(s, band, failure, [&](std::size_t x, const std::uint8_t* tile,
+                                         std::uint16_t base, const CellValues& cell) {
+    // The cell's four colours as the picture numbers them.
+    const std::uint8_t own[4] = {picture_index[base], picture_index[base + 1u],
+                                 picture_index[base + 2u], picture_index[base + 3u]};
+    for (std::uint32_t r = 0; r < th; ++r) {
+      std::uint8_t* pixels = out.data() + r * row + x * tw;
+      if (tile == nullptr) {
+        for (std::uint32_t c = 0; c < tw; ++c) {
+          const std::uint64_t px = x * tw + c, py = band * th + r;
+          pixels[c] = checker[(px / 2 + py / 2) % 2];
+        }
+        continue;
+      }
+      const std::uint8_t* from = tile + std::size_t{cell.vflip != 0 ? th - 1 - r : r} * tw;
+      if (cell.hflip != 0) {
+        for (std::uint32_t c = 0; c < tw; ++c) pixels[c] = own[from[tw - 1 - c] & 3];
+      } else {
+        for (std::uint32_t c = 0; c < tw; ++c) pixels[c] = own[from[c] & 3];
+      }
+    }
+  });
 }
 
 namespace {

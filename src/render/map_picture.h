@@ -71,9 +71,15 @@ class MapDrawing {
   };
   // False when a read of the map failed; failure, when given, then says so.
   bool draw_band(std::uint64_t band, Band& out, RenderFailure* failure = nullptr);
+  // One band as one byte a pixel: the number picture_index gives each colour number (for a
+  // picture of fewer colours than the tileset's); picture_index holds one for every number of
+  // colours().
+  bool draw_band_in(std::uint64_t band, const std::vector<std::uint8_t>& picture_index,
+                    std::vector<std::uint8_t>& out, RenderFailure* failure = nullptr);
+
+  struct Source;
 
  private:
-  struct Source;
   explicit MapDrawing(std::unique_ptr<Source> source);
   std::unique_ptr<Source> source_;
 };
