@@ -192,6 +192,13 @@ std::unique_ptr<CLI::App> Program() {
 int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                    bool draw_progress, const GuiLauncher& launch_gui, int columns) {
   if (const std::optional<int> status = RunGuiCommand(args, err, launch_gui)) return *status;
+  // The version alone, as packaging tools and scripts ask for it, before any flag is described:
+  // the parser says it by an exception, and a first exception's unwinding costs more than the
+  // rest of the start.
+  if (args.size() == 1 && (args[0] == "--version" || args[0] == "-V")) {
+    out << VersionLine() << '\n';
+    return kExitDone;
+  }
   const std::unique_ptr<CLI::App> program = Program();
   CLI::App& app = *program;
   Request request;
