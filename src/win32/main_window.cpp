@@ -218,12 +218,23 @@ void MainWindow::sync() {
   if (!session_) return;
   const Controls& controls = session_->controls();
   syncing_ = true;
-  for (const Control id : AllControls()) {
+  const std::span<const Control> all = AllControls();
+  shown_enabled_.resize(all.size(), -1);
+  shown_checked_.resize(all.size(), -1);
+  for (std::size_t k = 0; k < all.size(); ++k) {
+    const Control id = all[k];
     const int n = static_cast<int>(id);
-    const HWND control = GetDlgItem(window_, n);
-    EnableWindow(control, controls.enabled(id) ? TRUE : FALSE);
+    const int enabled = controls.enabled(id) ? 1 : 0;
+    if (shown_enabled_[k] != enabled) {
+      EnableWindow(GetDlgItem(window_, n), enabled);
+      shown_enabled_[k] = enabled;
+    }
     if (FindCheckBox(id) != nullptr) {
-      CheckDlgButton(window_, n, controls.checked(id) ? BST_CHECKED : BST_UNCHECKED);
+      const int checked = controls.checked(id) ? 1 : 0;
+      if (shown_checked_[k] != checked) {
+        CheckDlgButton(window_, n, checked != 0 ? BST_CHECKED : BST_UNCHECKED);
+        shown_checked_[k] = checked;
+      }
     } else if (FindScaleEdit(id) != nullptr) {
       const std::string& text = controls.scale_text(id);
       if (ControlText(window_, n) != text) SetControlText(window_, n, text);
@@ -264,6 +275,10 @@ void MainWindow::command(int id, int code) {
 void MainWindow::click(Control id) {
   // The box has turned over already: the model takes its new value, then its rule.
   Controls& controls = session_->controls();
+  // The box shows what the click made of it, whatever sync() gave it last.
+  const std::span<const Control> all = AllControls();
+  const auto k = static_cast<std::size_t>(std::find(all.begin(), all.end(), id) - all.begin());
+  if (k < shown_checked_.size()) shown_checked_[k] = -1;
   controls.set_checked(id, IsDlgButtonChecked(window_, static_cast<int>(id)) == BST_CHECKED);
   controls.apply_rule(id);
 }

@@ -108,6 +108,11 @@ class MainWindow {
     ShellExecuteW(nullptr, L"open", WideText(folder).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
   };
   bool syncing_ = false;
+  // What sync() last gave each control (by its place in AllControls()): enabled, and for a box
+  // checked; -1 for not known. Each change is a message to the control, which under wine goes
+  // through its server: a sync of all forty at every press and click cost more than an export.
+  std::vector<int> shown_enabled_;
+  std::vector<int> shown_checked_;
   std::string first_folder_;
   HICON large_icon_ = nullptr;
   HICON small_icon_ = nullptr;
