@@ -114,6 +114,36 @@ std::string PicturePath(const RunOutputs& outputs, std::string_view name, std::s
                   MakeLabelName(BaseName(name)) + std::string(suffix) + ".png");
 }
 
+// The picture's colours as a palette and each pixel's number in it, where they are at most 256
+// (a tileset's palettes, the lines between the tiles): an indexed picture deflates in a
+// fraction of an RGB one's time. Nothing for more colours.
+struct IndexedPicture {
+  std::vector<PngColour> palette;
+  std::vector<std::uint8_t> numbers;
+};
+std::optional<IndexedPicture> Indexed(const ColourPicture& picture) {
+  IndexedPicture out;
+  out.numbers.resize(std::size_t{picture.width} * picture.height);
+  std::uint32_t last = ~0u;
+  std::uint8_t last_number = 0;
+  for (std::size_t i = 0; i < out.numbers.size(); ++i) {
+    const std::uint8_t* c = picture.rgb.data() + 3 * i;
+    const std::uint32_t rgb = std::uint32_t{c[0]} << 16 | std::uint32_t{c[1]} << 8 | c[2];
+    if (rgb != last) {
+      // Neighbours are mostly of one colour: the palette is searched only where one changes.
+      const auto at = std::find_if(out.palette.begin(), out.palette.end(), [&](const PngColour& p) {
+        return p.red == c[0] && p.green == c[1] && p.blue == c[2];
+      });
+      if (at == out.palette.end() && out.palette.size() == 256) return std::nullopt;
+      last_number = static_cast<std::uint8_t>(at - out.palette.begin());
+      if (at == out.palette.end()) out.palette.push_back({c[0], c[1], c[2]});
+      last = rgb;
+    }
+    out.numbers[i] = last_number;
+  }
+  return out;
+}
+
 void WriteTileset(const Folder& folder, std::string_view tileset, const std::string& path,
                   std::uint32_t scale, RunOutputs& outputs, Prompts& prompts,
                   PreviewReport& report) {
@@ -125,10 +155,16 @@ void WriteTileset(const Folder& folder, std::string_view tileset, const std::str
     outputs.remove_stale(path, tileset);
     return;
   }
+  const std::optional<IndexedPicture> indexed = Indexed(*picture);
   PictureRows rows{picture->width,
                    picture->height,
-                   {},
-                   [&picture](std::uint64_t y, std::uint8_t* row, RenderFailure&) {
+                   indexed ? indexed->palette : std::vector<PngColour>{},
+                   [&picture, &indexed](std::uint64_t y, std::uint8_t* row, RenderFailure&) {
+                     if (indexed) {
+                       std::copy_n(indexed->numbers.data() + y * picture->width, picture->width,
+                                   row);
+                       return true;
+                     }
                      const std::size_t bytes = std::size_t{picture->width} * 3;
                      std::copy_n(picture->rgb.data() + y * bytes, bytes, row);
                      return true;

@@ -1,5 +1,7 @@
 #include "render/map_picture.h"
 
+#include <type_traits>
+
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -263,28 +265,33 @@ bool MapDrawing::draw_band_in(std::uint64_t band, const std::vector<std::uint8_t
   out.resize(row * th);
   const std::size_t grey = 4 * s.tiles.palettes.size();
   const std::uint8_t checker[2] = {picture_index[grey + 4], picture_index[grey + 5]};
-  return PaintBand(s, band, failure, [&](std::size_t x, const std::uint8_t* tile,
-                                         std::uint16_t base, const CellValues& cell) {
-    // The cell's four colours as the picture numbers them.
-    const std::uint8_t own[4] = {picture_index[base], picture_index[base + 1u],
-                                 picture_index[base + 2u], picture_index[base + 3u]};
-    for (std::uint32_t r = 0; r < th; ++r) {
-      std::uint8_t* pixels = out.data() + r * row + x * tw;
-      if (tile == nullptr) {
-        for (std::uint32_t c = 0; c < tw; ++c) {
-          const std::uint64_t px = x * tw + c, py = band * th + r;
-          pixels[c] = checker[(px / 2 + py / 2) % 2];
+  // The tiles' width a constant where it is 8, as most are: the compiler unrolls each row.
+  const auto paint = [&](auto width) {
+    const std::uint32_t w = width;
+    return PaintBand(s, band, failure, [&](std::size_t x, const std::uint8_t* tile,
+                                           std::uint16_t base, const CellValues& cell) {
+      // The cell's four colours as the picture numbers them.
+      const std::uint8_t own[4] = {picture_index[base], picture_index[base + 1u],
+                                   picture_index[base + 2u], picture_index[base + 3u]};
+      for (std::uint32_t r = 0; r < th; ++r) {
+        std::uint8_t* pixels = out.data() + r * row + x * w;
+        if (tile == nullptr) {
+          for (std::uint32_t c = 0; c < w; ++c) {
+            const std::uint64_t px = x * w + c, py = band * th + r;
+            pixels[c] = checker[(px / 2 + py / 2) % 2];
+          }
+          continue;
         }
-        continue;
+        const std::uint8_t* from = tile + std::size_t{cell.vflip != 0 ? th - 1 - r : r} * w;
+        if (cell.hflip != 0) {
+          for (std::uint32_t c = 0; c < w; ++c) pixels[c] = own[from[w - 1 - c] & 3];
+        } else {
+          for (std::uint32_t c = 0; c < w; ++c) pixels[c] = own[from[c] & 3];
+        }
       }
-      const std::uint8_t* from = tile + std::size_t{cell.vflip != 0 ? th - 1 - r : r} * tw;
-      if (cell.hflip != 0) {
-        for (std::uint32_t c = 0; c < tw; ++c) pixels[c] = own[from[tw - 1 - c] & 3];
-      } else {
-        for (std::uint32_t c = 0; c < tw; ++c) pixels[c] = own[from[c] & 3];
-      }
-    }
-  });
+    });
+  };
+  return tw == 8 ? paint(std::integral_constant<std::uint32_t, 8>{}) : paint(tw);
 }
 
 namespace {
