@@ -1,7 +1,9 @@
 #include "cli/import_command.h"
 
 #include "cli/command_line.h"
+#include "cli/command_options.h"
 #include "cli/request_checks.h"
+#include "cli/warnings.h"
 #include "cli/terminal_prompts.h"
 #include "cli/terminal_readout.h"
 #include "platform/desktop.h"
@@ -36,6 +38,14 @@ void DescribeImport(CLI::App& command, std::string_view, Request& request) {
       ->type_name("WxH");
   import->add_flag("--dmg", request.dmg,
                    "For the original Game Boy: at most 4 greys, in one palette.");
+  import
+      ->add_option("--alpha-threshold", request.alpha_threshold,
+                   "Take a pixel whose alpha is below N as fully transparent, the others as "
+                   "opaque (1 to 255), for pictures with soft edges; without it a pixel that "
+                   "is neither is refused.")
+      ->transform(NumberForms())
+      ->check(CLI::Range(1, 255))
+      ->type_name("N");
   import->add_flag("--hflip-redundancy", request.import_hflip,
                    "A tile and its mirror image left to right are one tile, the cells flipped.");
   import->add_flag("--vflip-redundancy", request.import_vflip,
@@ -76,11 +86,18 @@ int RunImportCommand(std::string_view, const Request& request, const Streams& st
   import.options.dmg = request.dmg;
   import.options.hflip_redundancy = request.import_hflip;
   import.options.vflip_redundancy = request.import_vflip;
+  if (request.alpha_threshold) {
+    import.options.alpha_threshold = static_cast<std::uint8_t>(*request.alpha_threshold);
+  }
   import.force = request.force;
   const ImportReport report = session.import_pictures(import);
   readout.clear_progress();
+  Warnings warnings(err);
+  for (const std::string& warning : report.warnings) warnings.say(warning);
   if (report.written && !request.quiet) out << ImportSummary(report) << '\n';
-  return !report.written || prompts.message_count() > 0 ? kExitWithMessages : kExitDone;
+  const bool strict_failure = request.strict && warnings.count() > 0;
+  return !report.written || prompts.message_count() > 0 || strict_failure ? kExitWithMessages
+                                                                          : kExitDone;
 }
 
 }  // namespace pixolan

@@ -44,6 +44,7 @@ struct Request {
   std::optional<std::string> import_name;
   std::string tile_size = "8x8";
   bool dmg = false;
+  std::optional<int> alpha_threshold;  // import: alpha below it is transparent
   bool import_hflip = false;
   bool import_vflip = false;
   bool force = false;

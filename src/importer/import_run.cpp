@@ -122,9 +122,11 @@ bool WriteFiles(const Folder& folder, const std::vector<Made>& files, Prompts& p
 }
 
 // Whether each map, written into a scratch folder and drawn through the tileset there, shows
-// every opaque pixel of its picture; a box names the first pixel that differs.
+// every opaque pixel of its picture as the device shows it (colours alike in 5 bits a channel
+// are one); a box names the first pixel that differs.
 bool DrawsAsThePictures(const std::vector<Made>& files, const std::vector<RgbaPicture>& pictures,
-                        Prompts& prompts) {
+                        const ImportOptions& options, Prompts& prompts) {
+  const std::uint8_t opaque = options.alpha_threshold.value_or(1);
   std::optional<ScratchFolder> scratch = ScratchFolder::Create();
   if (!scratch || !WriteFiles(scratch->folder(), files, prompts)) {
     prompts.message_box(kCouldNotImport, "the files could not be drawn back in a scratch folder");
@@ -154,9 +156,9 @@ bool DrawsAsThePictures(const std::vector<Made>& files, const std::vector<RgbaPi
         const std::size_t x = k % width, y = b * drawing->band_height() + k / width;
         const std::uint8_t* want = picture.rgba.data() + 4 * (y * width + x);
         const Colour& got = colours[band.colours[k]];
-        if (want[3] == 0 || (got.red == want[0] && got.green == want[1] && got.blue == want[2])) {
-          continue;
-        }
+        const Rgb drawn = (Rgb{got.red} << 16) | (Rgb{got.green} << 8) | got.blue;
+        const Rgb shown = (Rgb{want[0]} << 16) | (Rgb{want[1]} << 8) | want[2];
+        if (want[3] < opaque || DeviceColour(drawn) == DeviceColour(shown)) continue;
         prompts.message_box(
             kCouldNotImport,
             Format("%s: its map would draw the pixel at (%s, %s) as #%02x%02x%02x, not "
@@ -289,7 +291,7 @@ ImportReport RunImport(const ImportRequest& request, Readout& readout, Prompts& 
   }
   if (!NamesFree(*folder, files, request.force, prompts)) return report;
   readout.set_text(TextArea::kFile, "drawing the maps back...");
-  if (!DrawsAsThePictures(files, pictures, prompts)) return report;
+  if (!DrawsAsThePictures(files, pictures, request.options, prompts)) return report;
 
   readout.set_text(TextArea::kFile, Format("writing %s and %s", tileset.c_str(),
                                            Counted(maps.size(), "map", "maps").c_str()));
@@ -298,8 +300,11 @@ ImportReport RunImport(const ImportRequest& request, Readout& readout, Prompts& 
   report.tiles = tiles->tiles.size();
   report.palettes = tiles->palettes.size();
   report.proven = tiles->proven;
+  report.warnings = tiles->warnings;
   for (const Made& f : files) report.files.push_back(f.name);
-  readout.set_text(TextArea::kFile, ImportSummary(report));
+  std::string text = ImportSummary(report);
+  for (const std::string& warning : report.warnings) text += "\r\nwarning: " + warning;
+  readout.set_text(TextArea::kFile, text);
   return report;
 }
 

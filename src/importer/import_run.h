@@ -28,6 +28,7 @@ struct ImportReport {
   std::size_t palettes = 0;
   bool proven = false;
   std::vector<std::string> files;  // written, by their names in the folder
+  std::vector<std::string> warnings;  // what the import said and went on, a line each
 };
 
 // The summary line of a written import: "imported: M maps, T tiles, P palettes (the fewest

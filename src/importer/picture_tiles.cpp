@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/text.h"
 
@@ -29,7 +30,25 @@ struct Cut {
   std::vector<CutTile> tiles;
   std::vector<std::uint8_t> pixels;  // numbers into their tile's colours, or kTransparent
   std::size_t tile_bytes = 0;
+  std::uint64_t partly_transparent = 0;  // pixels refused for their alpha
+  // Each colour the device shows, by the first colour of the pictures that is it, which every
+  // other one that is it becomes; and what the import says of those.
+  std::unordered_map<Rgb, Rgb> device_colours;
+  std::unordered_set<Rgb> said;  // the colours said to be another
+  std::vector<std::string> warnings;
 };
+
+// The colour the pixel p takes: the first of the pictures' colours that the device shows as
+// it. Each other colour that the device shows so is said once.
+Rgb TakenColour(const std::uint8_t* p, Cut& cut) {
+  const Rgb c = (Rgb{p[0]} << 16) | (Rgb{p[1]} << 8) | p[2];
+  const auto [at, first] = cut.device_colours.emplace(DeviceColour(c), c);
+  if (!first && at->second != c && cut.said.insert(c).second) {
+    cut.warnings.push_back(
+        Format("#%06x and #%06x are one colour on the device", unsigned{c}, unsigned{at->second}));
+  }
+  return at->second;
+}
 
 // Names problems one by one up to kMostNamed, then says how many more there were.
 class Problems {
@@ -81,14 +100,15 @@ void CutPicture(const RgbaPicture& picture, std::size_t index, const ImportOptio
       for (std::uint32_t y = ty; y < ty + th; ++y) {
         for (std::uint32_t x = tx; x < tx + tw; ++x) {
           const std::uint8_t* p = picture.rgba.data() + (std::size_t{y} * picture.width + x) * 4;
-          if (p[3] != 0 && p[3] != 255) {
+          const bool clear = options.alpha_threshold ? p[3] < *options.alpha_threshold : p[3] == 0;
+          if (!options.alpha_threshold && p[3] != 0 && p[3] != 255) {
+            ++cut.partly_transparent;
             problems.add("alpha",
                          Format("%s: the pixel at (%u, %u) is partly transparent (alpha %u): "
                                 "a pixel is opaque or fully transparent",
                                 Escaped(picture.name).c_str(), x, y, unsigned{p[3]}));
           }
-          colours.push_back(
-              p[3] == 0 ? kClear : (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2]);
+          colours.push_back(clear ? kClear : TakenColour(p, cut));
         }
       }
       for (const std::uint32_t c : colours) {
@@ -229,6 +249,12 @@ Cut CutPictures(const std::vector<RgbaPicture>& pictures, const ImportOptions& o
     }
     CutPicture(p, i, options, cut, said);
   }
+  if (cut.partly_transparent > 0) {
+    said.add("alpha count",
+             Format("%s partly transparent; --alpha-threshold N takes an alpha below N as "
+                    "fully transparent and the others as opaque",
+                    Counted(cut.partly_transparent, "pixel is", "pixels are").c_str()));
+  }
   return cut;
 }
 
@@ -293,6 +319,21 @@ ImportedTiles IndexTiles(const std::vector<RgbaPicture>& pictures, const Cut& cu
   return out;
 }
 
+// A warning when the tiles, as the device's 8x8 pieces, are more than a background shows: the
+// import writes them all (a tileset holds them), but no screen of them shows the last ones.
+void SayBackgroundLimit(ImportedTiles& out, const ImportOptions& options) {
+  const std::size_t pieces =
+      out.tiles.size() * ((options.tile.width + 7) / 8) * ((options.tile.height + 7) / 8);
+  const std::size_t most = options.dmg ? kOriginalBackgroundTiles : kColourBackgroundTiles;
+  if (pieces <= most) return;
+  out.warnings.push_back(
+      Format("the pictures make %s tiles of 8x8, more than the %s that %s",
+             std::to_string(pieces).c_str(), std::to_string(most).c_str(),
+             options.dmg ? "the original Game Boy's background shows"
+                         : "a Game Boy Color background shows (256 in each bank of video "
+                           "memory)"));
+}
+
 }  // namespace
 
 std::optional<ImportedTiles> CutIntoTiles(const std::vector<RgbaPicture>& pictures,
@@ -312,6 +353,8 @@ std::optional<ImportedTiles> CutIntoTiles(const std::vector<RgbaPicture>& pictur
                std::to_string(most).c_str()));
     return std::nullopt;
   }
+  out.warnings = cut.warnings;
+  SayBackgroundLimit(out, options);
   return out;
 }
 

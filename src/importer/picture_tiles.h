@@ -28,6 +28,9 @@ struct ImportOptions {
   bool hflip_redundancy = false;  // a tile and its mirror image left to right are one
   bool vflip_redundancy = false;  // top to bottom
   bool dmg = false;               // the original Game Boy: at most 4 greys, one palette
+  // Alpha below this is fully transparent, at or above it opaque (1 to 255); none: a pixel
+  // whose alpha is neither 0 nor 255 is refused.
+  std::optional<std::uint8_t> alpha_threshold;
   PaletteLimits limits;
 };
 
@@ -54,7 +57,17 @@ struct ImportedTiles {
   std::vector<std::vector<Rgb>> palettes;  // at most 4 colours each, light to dark
   bool proven = false;                     // no fewer palettes hold the pictures
   std::vector<ImportedMap> maps;
+  // What the import says and goes on: colours the device shows as one, more tiles than a
+  // background shows.
+  std::vector<std::string> warnings;
 };
+
+// The tiles a background shows: the original Game Boy's 256, the Game Boy Color's 512 (256 in
+// each bank of video memory).
+inline constexpr std::size_t kOriginalBackgroundTiles = 256;
+inline constexpr std::size_t kColourBackgroundTiles = 512;
+// Two colours the Game Boy Color shows alike (5 bits a channel) are one colour of the import.
+inline Rgb DeviceColour(Rgb c) { return c & 0xf8f8f8u; }
 
 // The most a tileset holds, as the Workspace does.
 inline constexpr std::size_t kMaxImportedTiles = 1024;

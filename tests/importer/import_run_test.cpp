@@ -245,5 +245,32 @@ TEST(RunImport, GivesBackTheDemoAsItDraws) {
   EXPECT_TRUE(out.exists("exported/level_x.bin"));
 }
 
+// What the import says and goes on is a warning of the command line, which --strict fails; a
+// soft edge is taken by --alpha-threshold.
+TEST(RunImport, SaysItsWarningsOnTheCommandLine) {
+  fixture::TempFolder dir;
+  // One 8x8 tile: #aaaaaa and #abaaaa (one colour on the device) and a pixel at alpha 100.
+  std::vector<std::uint8_t> rgba;
+  for (int i = 0; i < 64; ++i) {
+    const std::uint8_t red = i % 2 == 0 ? 0xaa : 0xab;
+    rgba.insert(rgba.end(), {red, 0xaa, 0xaa, static_cast<std::uint8_t>(i == 63 ? 100 : 255)});
+  }
+  fixture::WriteBytes(dir / "near.png", WritePng(8, 8, rgba, PNG_FORMAT_RGBA));
+  std::ostringstream o, e;
+  const auto run = [&](std::vector<std::string> args) {
+    o.str(""), e.str("");
+    args.push_back((dir / "near.png").string());
+    args.push_back((dir / "out").string());
+    return RunCommandLine(args, o, e, false);
+  };
+  EXPECT_EQ(run({"import"}), 1);  // the soft pixel
+  EXPECT_NE(e.str().find("1 pixel is partly transparent; --alpha-threshold N"), std::string::npos)
+      << e.str();
+  EXPECT_EQ(run({"import", "--alpha-threshold", "128"}), 0) << e.str();
+  EXPECT_EQ(e.str(), "pixolan: warning: #abaaaa and #aaaaaa are one colour on the device\n");
+  EXPECT_EQ(run({"--strict", "import", "--force", "--alpha-threshold", "128"}), 1);
+  EXPECT_NE(e.str().find("pixolan: warning: #abaaaa"), std::string::npos) << e.str();
+}
+
 }  // namespace
 }  // namespace pixolan

@@ -210,7 +210,9 @@ TEST(CutIntoTiles, SaysWhyAPictureCannotBeImported) {
       {"nine palettes",
        Picture("nine.png", 9,
                [](std::uint32_t t, std::uint32_t x, std::uint32_t) -> std::uint32_t {
-                 return 0x010101u * (4 * t + x % 4);
+                 // 36 colours, no two alike in the device's 5 bits a channel.
+                 const std::uint32_t k = 4 * t + x % 4;
+                 return (k % 32) * 8 << 16 | (k / 32) * 8 << 8;
                }),
        {},
        "nine.png: the tile at ("},
@@ -231,6 +233,91 @@ TEST(CutIntoTiles, SaysWhyAPictureCannotBeImported) {
     EXPECT_FALSE(CutIntoTiles({c.picture}, c.options, problems)) << c.what;
     ASSERT_FALSE(problems.empty()) << c.what;
     EXPECT_EQ(problems.front().rfind(c.first_problem, 0), 0u) << c.what << ": " << problems.front();
+  }
+}
+
+// Colours the Game Boy Color shows alike (5 bits a channel) are one colour: #abaaaa becomes
+// #aaaaaa, the first of them met, so that a tile of five such colours fits a palette; said once.
+TEST(CutIntoTiles, ColoursTheDeviceShowsAlikeAreOne) {
+  const auto pixel = [](std::uint32_t t, std::uint32_t x, std::uint32_t y) -> std::uint32_t {
+    if (t == 1) return y == 0 ? 0xabaaaau : kBlack;
+    return std::array<Rgb, 5>{kWhite, kLight, kDark, kBlack, 0xabaaaau}[(x + y) % 5];
+  };
+  std::vector<std::string> problems;
+  const std::optional<ImportedTiles> tiles =
+      CutIntoTiles({Picture("near.png", 2, pixel)}, ImportOptions{{8, 8}}, problems);
+  ASSERT_TRUE(tiles) << problems.front();
+  ASSERT_EQ(tiles->palettes.size(), 1u);
+  EXPECT_EQ(tiles->palettes[0], (std::vector<Rgb>{kWhite, kLight, kDark, kBlack}));
+  EXPECT_EQ(tiles->warnings,
+            (std::vector<std::string>{"#abaaaa and #aaaaaa are one colour on the device"}));
+  const std::vector<Rgb> drawn = DrawnBack(*tiles, tiles->maps[0]);
+  EXPECT_EQ(drawn[4], kLight);  // (4, 0) was #abaaaa
+}
+
+// A partly transparent pixel is refused and counted; --alpha-threshold N takes an alpha below
+// N as fully transparent (colour 0 of its palette) and the others as opaque.
+TEST(CutIntoTiles, TakesSoftEdgesByTheAlphaThreshold) {
+  // (0..2, 0) blue at alpha 128 in a tile of red and black.
+  RgbaPicture soft =
+      Picture("soft.png", 1, [](std::uint32_t, std::uint32_t x, std::uint32_t y) -> std::uint32_t {
+        return y == 0 && x < 3 ? kBlue : x < 4 ? kRed : kBlack;
+      });
+  for (std::size_t i = 0; i < 3; ++i) soft.rgba[4 * i + 3] = 128;
+  struct Case {
+    std::optional<std::uint8_t> threshold;
+    bool imported;
+    Rgb first_pixel;  // drawn back
+  };
+  for (const Case c : {Case{std::nullopt, false, 0}, Case{128, true, kBlue},
+                       Case{129, true, kRed}}) {
+    ImportOptions options{{8, 8}};
+    options.alpha_threshold = c.threshold;
+    std::vector<std::string> problems;
+    const std::optional<ImportedTiles> tiles = CutIntoTiles({soft}, options, problems);
+    ASSERT_EQ(tiles.has_value(), c.imported);
+    if (!tiles) {
+      ASSERT_EQ(problems.size(), 4u);
+      EXPECT_EQ(problems.back(),
+                "3 pixels are partly transparent; --alpha-threshold N takes an alpha below N as "
+                "fully transparent and the others as opaque");
+      continue;
+    }
+    // Opaque, (0, 0) is blue; transparent, colour 0 of its palette, the red (lightest first).
+    EXPECT_EQ(DrawnBack(*tiles, tiles->maps[0])[0], c.first_pixel);
+  }
+}
+
+// More tiles than a background shows are written, and said: 513 for the Game Boy Color (two
+// banks of 256), 257 for the original Game Boy.
+TEST(CutIntoTiles, SaysWhenTheTilesPassWhatABackgroundShows) {
+  const auto distinct = [](std::uint32_t t, std::uint32_t x, std::uint32_t y) -> std::uint32_t {
+    const std::uint32_t bit = y * 8 + x;
+    return bit < 10 && (t >> bit & 1) != 0 ? kWhite : kBlack;
+  };
+  struct Case {
+    std::uint32_t tiles;
+    bool dmg;
+    std::size_t warnings;
+  };
+  for (const Case c : {Case{512, false, 0}, Case{513, false, 1}, Case{256, true, 0},
+                       Case{257, true, 1}}) {
+    ImportOptions options{{8, 8}};
+    options.dmg = c.dmg;
+    std::vector<std::string> problems;
+    const std::optional<ImportedTiles> tiles =
+        CutIntoTiles({Picture("many.png", c.tiles, distinct)}, options, problems);
+    ASSERT_TRUE(tiles) << c.tiles;
+    EXPECT_EQ(tiles->tiles.size(), c.tiles);
+    ASSERT_EQ(tiles->warnings.size(), c.warnings) << c.tiles;
+    if (c.warnings > 0) {
+      EXPECT_EQ(tiles->warnings[0].rfind("the pictures make " + std::to_string(c.tiles) +
+                                             " tiles of 8x8, more than the " +
+                                             (c.dmg ? "256" : "512"),
+                                         0),
+                0u)
+          << tiles->warnings[0];
+    }
   }
 }
 
