@@ -8,6 +8,7 @@
 #include "app/run_outputs.h"
 #include "files/gbc_colour.h"
 #include "files/object_file.h"
+#include "formats/packed.h"
 #include "platform/scratch_folder.h"
 #include "platform/text.h"
 #include "preview/device_rom.h"
@@ -265,6 +266,24 @@ std::optional<MapOnDevice> OriginalRom(const CheckSetting& at, std::size_t i) {
   return map;
 }
 
+// Where the tileset holds more 8x8 tiles than a background shows (512 on the Game Boy Color,
+// 256 in each bank of video memory; 256 on the original), the likely cause of a difference, as
+// the end of its message; else nothing.
+std::string TileLimitCause(const CheckSetting& at) {
+  const bool colour = at.target.model == DeviceModel::kColor;
+  const std::size_t most = colour ? 512 : 256;
+  const std::size_t tiles =
+      !at.tiles ? 0
+      : at.target.packed_tiles && colour
+          ? static_cast<std::size_t>(UnpackedSize(*at.tiles) / 16)
+          : at.tiles->size() / 16;
+  if (tiles <= most) return {};
+  return Format("; the tileset's export holds %s tiles of 8x8, and a %s background shows the "
+                "first %s of them",
+                std::to_string(tiles).c_str(), colour ? "Game Boy Color" : "original Game Boy",
+                std::to_string(most).c_str());
+}
+
 // Checks map i on the device, writes its screen, and says whether it showed as drawn.
 void CheckMap(const CheckSetting& at, std::size_t i, const std::string& path,
               DeviceReport& report) {
@@ -296,7 +315,8 @@ void CheckMap(const CheckSetting& at, std::size_t i, const std::string& path,
                          Format("%s: the %s shows it otherwise than the preview draws it, "
                                 "first at pixel (%u,%u)",
                                 name.c_str(), colour ? "device" : "original Game Boy",
-                                difference->first, difference->second));
+                                difference->first, difference->second) +
+                             TileLimitCause(at));
 }
 
 }  // namespace

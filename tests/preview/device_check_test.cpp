@@ -239,6 +239,22 @@ TEST(DeviceCheck, TheOriginalGameBoyShowsUnconvertedFlipsOtherwise) {
             std::string::npos);
 }
 
+// Past the 512 tiles that a Game Boy Color background shows, the maps differ on the device, and
+// the check says why.
+TEST(DeviceCheck, NamesTheTileLimitWhenTheMapsPassIt) {
+  if (!CanRunRoms() || MissingRomTool()) GTEST_SKIP() << "no emulation library or sdcc tools";
+  fixture::TempFolder dir;
+  WriteFolder(dir, 8, 600);
+  const Checked checked = CheckOnDevice(dir.path().string());
+  ASSERT_TRUE(checked.report);
+  ASSERT_FALSE(checked.messages.empty());
+  EXPECT_NE(checked.messages.front().second.find(
+                "; the tileset's export holds 600 tiles of 8x8, and a Game Boy Color background "
+                "shows the first 512 of them"),
+            std::string::npos)
+      << checked.messages.front().second;
+}
+
 TEST(DeviceCheck, CanFail) {
   struct Damage {
     const char* what;
