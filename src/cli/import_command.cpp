@@ -94,7 +94,10 @@ int RunImportCommand(std::string_view, const Request& request, const Streams& st
   readout.clear_progress();
   Warnings warnings(err);
   for (const std::string& warning : report.warnings) warnings.say(warning);
-  if (report.written && !request.quiet) out << ImportSummary(report) << '\n';
+  if (report.written && !request.quiet) {
+    out << ImportSummary(report) << '\n';
+    if (const std::string clear = ClearColourLine(report); !clear.empty()) out << clear << '\n';
+  }
   const bool strict_failure = request.strict && warnings.count() > 0;
   return !report.written || prompts.message_count() > 0 || strict_failure ? kExitWithMessages
                                                                           : kExitDone;

@@ -75,9 +75,11 @@ std::vector<Made> MakeFiles(const ImportedTiles& tiles, const std::string& tiles
   for (const std::vector<Rgb>& colours : tiles.palettes) {
     Palette palette{};  // a palette of fewer colours is filled up with black
     for (std::size_t c = 0; c < colours.size() && c < palette.size(); ++c) {
-      palette[c] = {static_cast<std::uint8_t>(colours[c] >> 16),
-                    static_cast<std::uint8_t>(colours[c] >> 8),
-                    static_cast<std::uint8_t>(colours[c])};
+      // The fully transparent pixels' colour 0 is white in the file, which holds no
+      // transparency.
+      const Rgb rgb = colours[c] == kClearColour ? 0xffffffu : colours[c];
+      palette[c] = {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
+                    static_cast<std::uint8_t>(rgb)};
     }
     t.palettes.push_back(palette);
   }
@@ -226,6 +228,18 @@ std::string ImportSummary(const ImportReport& report) {
                 report.proven ? "the fewest there are" : "not proven the fewest");
 }
 
+std::string ClearColourLine(const ImportReport& report) {
+  const std::vector<std::size_t>& p = report.clear_palettes;
+  if (p.empty()) return {};
+  std::string which;
+  for (std::size_t k = 0; k < p.size(); ++k) {
+    which += (k == 0 ? "" : k + 1 == p.size() ? " and " : ", ") + std::to_string(p[k]);
+  }
+  return Format("colour 0 of %s %s stands for the fully transparent pixels; the tileset gives it "
+                "as white",
+                p.size() == 1 ? "palette" : "palettes", which.c_str());
+}
+
 namespace {
 
 // The folder the import writes into, made when it is missing and the folder it would be in
@@ -243,6 +257,19 @@ std::optional<Folder> OpenOrMake(const std::string& path, Prompts& prompts) {
     return std::nullopt;
   }
   return Folder::Open(path);
+}
+
+// The report of an import that wrote its files.
+ImportReport WrittenReport(const ImportedTiles& tiles, const std::vector<Made>& files) {
+  ImportReport report;
+  report.written = true;
+  report.tiles = tiles.tiles.size();
+  report.palettes = tiles.palettes.size();
+  report.proven = tiles.proven;
+  report.warnings = tiles.warnings;
+  report.clear_palettes = tiles.clear_palettes;
+  for (const Made& f : files) report.files.push_back(f.name);
+  return report;
 }
 
 }  // namespace
@@ -296,13 +323,9 @@ ImportReport RunImport(const ImportRequest& request, Readout& readout, Prompts& 
   readout.set_text(TextArea::kFile, Format("writing %s and %s", tileset.c_str(),
                                            Counted(maps.size(), "map", "maps").c_str()));
   if (!WriteFiles(*folder, files, prompts)) return report;
-  report.written = true;
-  report.tiles = tiles->tiles.size();
-  report.palettes = tiles->palettes.size();
-  report.proven = tiles->proven;
-  report.warnings = tiles->warnings;
-  for (const Made& f : files) report.files.push_back(f.name);
+  report = WrittenReport(*tiles, files);
   std::string text = ImportSummary(report);
+  if (const std::string clear = ClearColourLine(report); !clear.empty()) text += "\r\n" + clear;
   for (const std::string& warning : report.warnings) text += "\r\nwarning: " + warning;
   readout.set_text(TextArea::kFile, text);
   return report;

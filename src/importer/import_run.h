@@ -29,12 +29,17 @@ struct ImportReport {
   bool proven = false;
   std::vector<std::string> files;  // written, by their names in the folder
   std::vector<std::string> warnings;  // what the import said and went on, a line each
+  std::vector<std::size_t> clear_palettes;  // whose colour 0 is the transparent pixels'
 };
 
 // The summary line of a written import: "imported: M maps, T tiles, P palettes (the fewest
 // there are)", each noun one or many by its count, or "(not proven the fewest)" when the
 // search stopped at its bound.
 std::string ImportSummary(const ImportReport& report);
+// The line that says which palettes' colour 0 stands for the fully transparent pixels ("colour 0
+// of palette 1 stands for the fully transparent pixels; the tileset gives it as white"), or ""
+// for none.
+std::string ClearColourLine(const ImportReport& report);
 
 // Reads the pictures, cuts them into tiles (CutIntoTiles) and writes into the folder one
 // tileset NAME.gbr and one map PICTURE.gbm for each picture, naming it: first into a scratch

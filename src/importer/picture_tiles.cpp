@@ -89,8 +89,6 @@ std::string Where(const RgbaPicture& picture, std::uint32_t x, std::uint32_t y) 
 // transparent and tiles of more colours than a palette holds.
 void CutPicture(const RgbaPicture& picture, std::size_t index, const ImportOptions& options,
                 Cut& cut, Problems& problems) {
-  // A fully transparent pixel while a tile is read: no colour of 24 bits is this.
-  constexpr std::uint32_t kClear = 0xffffffffu;
   const std::uint32_t tw = options.tile.width, th = options.tile.height;
   std::vector<std::uint32_t> colours;
   for (std::uint32_t ty = 0; ty < picture.height; ty += th) {
@@ -108,11 +106,11 @@ void CutPicture(const RgbaPicture& picture, std::size_t index, const ImportOptio
                                 "a pixel is opaque or fully transparent",
                                 Escaped(picture.name).c_str(), x, y, unsigned{p[3]}));
           }
-          colours.push_back(clear ? kClear : TakenColour(p, cut));
+          colours.push_back(clear ? kClearColour : TakenColour(p, cut));
         }
       }
       for (const std::uint32_t c : colours) {
-        if (c != kClear) tile.colours.push_back(c);
+        tile.colours.push_back(c);
       }
       std::sort(tile.colours.begin(), tile.colours.end());
       tile.colours.erase(std::unique(tile.colours.begin(), tile.colours.end()), tile.colours.end());
@@ -120,28 +118,33 @@ void CutPicture(const RgbaPicture& picture, std::size_t index, const ImportOptio
         const auto at = std::find(tile.colours.begin(), tile.colours.end(), c);
         // A tile of more colours than a number holds is refused below: its pixels are not used.
         const auto number = static_cast<std::size_t>(at - tile.colours.begin());
-        cut.pixels.push_back(c == kClear || number >= kTransparent
+        cut.pixels.push_back(number >= kTransparent
                                  ? kTransparent
                                  : static_cast<std::uint8_t>(number));
       }
       if (tile.colours.size() > options.limits.colours) {
-        problems.add("colours", Format("%s has %s colours, more than the %s of a palette",
-                                       Where(picture, tx, ty).c_str(),
-                                       std::to_string(tile.colours.size()).c_str(),
-                                       std::to_string(options.limits.colours).c_str()));
+        const bool clear = tile.colours.back() == kClearColour;  // the largest value
+        problems.add("colours",
+                     Format("%s has %s colours%s, more than the %s of a palette",
+                            Where(picture, tx, ty).c_str(),
+                            std::to_string(tile.colours.size()).c_str(),
+                            clear ? " (the fully transparent pixels one of them)" : "",
+                            std::to_string(options.limits.colours).c_str()));
       }
       cut.tiles.push_back(std::move(tile));
     }
   }
 }
 
-// The one palette of the original Game Boy: the pictures' greys, light to dark.
+// The one palette of the original Game Boy: the pictures' greys, light to dark (after the
+// fully transparent pixels' colour, where they have it).
 std::optional<PaletteChoice> GreyPalette(const std::vector<RgbaPicture>& pictures,
                                          const std::vector<CutTile>& tiles, Problems& problems) {
   std::vector<Rgb> greys;
   for (const CutTile& tile : tiles) {
     for (const Rgb c : tile.colours) {
-      const bool grey = (c >> 16) == (c & 0xff) && ((c >> 8) & 0xff) == (c & 0xff);
+      const bool grey =
+          c == kClearColour || ((c >> 16) == (c & 0xff) && ((c >> 8) & 0xff) == (c & 0xff));
       if (!grey) {
         problems.add("grey", Format("%s holds #%06x, which is no grey",
                                     Where(pictures[tile.picture], tile.x, tile.y).c_str(), c));
@@ -152,9 +155,12 @@ std::optional<PaletteChoice> GreyPalette(const std::vector<RgbaPicture>& picture
   std::sort(greys.begin(), greys.end(), LighterThan);
   greys.erase(std::unique(greys.begin(), greys.end()), greys.end());
   if (greys.size() > 4) {
-    problems.add("greys", Format("the pictures hold %s greys, more than the 4 of the original "
+    const bool clear = std::find(greys.begin(), greys.end(), kClearColour) != greys.end();
+    problems.add("greys", Format("the pictures hold %s greys%s, more than the 4 of the original "
                                  "Game Boy",
-                                 std::to_string(greys.size()).c_str()));
+                                 std::to_string(greys.size() - (clear ? 1 : 0)).c_str(),
+                                 clear ? " and fully transparent pixels, a colour of their own"
+                                       : ""));
   }
   if (problems.any()) return std::nullopt;
   PaletteChoice choice;
@@ -258,13 +264,23 @@ Cut CutPictures(const std::vector<RgbaPicture>& pictures, const ImportOptions& o
   return cut;
 }
 
+// The fully transparent pixels' colour made colour 0 of each palette that holds it.
+std::optional<PaletteChoice> ClearFirst(std::optional<PaletteChoice> choice) {
+  if (!choice) return choice;
+  for (std::vector<Rgb>& palette : choice->palettes) {
+    const auto clear = std::find(palette.begin(), palette.end(), kClearColour);
+    if (clear != palette.end()) std::rotate(palette.begin(), clear, clear + 1);
+  }
+  return choice;
+}
+
 // The palettes of the cut tiles: the greys of the original Game Boy, or the fewest palettes
 // the search finds; each tile that fits in none is said.
 std::optional<PaletteChoice> ChooseTilePalettes(const std::vector<RgbaPicture>& pictures,
                                                 const Cut& cut, const ImportOptions& options,
                                                 std::vector<std::string>& problems) {
   Problems said(problems);
-  if (options.dmg) return GreyPalette(pictures, cut.tiles, said);
+  if (options.dmg) return ClearFirst(GreyPalette(pictures, cut.tiles, said));
   std::vector<std::vector<Rgb>> sets;
   for (const CutTile& tile : cut.tiles) sets.push_back(tile.colours);
   PaletteChoice choice = ChoosePalettes(sets, options.limits);
@@ -275,7 +291,7 @@ std::optional<PaletteChoice> ChooseTilePalettes(const std::vector<RgbaPicture>& 
                     Where(pictures[cut.tiles[t].picture], cut.tiles[t].x, cut.tiles[t].y).c_str(),
                     std::to_string(options.limits.palettes).c_str()));
   }
-  return choice;
+  return ClearFirst(std::move(choice));
 }
 
 // The cell of cut tile t: under the palette where it is a tile already there, else a new tile
@@ -354,6 +370,9 @@ std::optional<ImportedTiles> CutIntoTiles(const std::vector<RgbaPicture>& pictur
     return std::nullopt;
   }
   out.warnings = cut.warnings;
+  for (std::size_t p = 0; p < out.palettes.size(); ++p) {
+    if (!out.palettes[p].empty() && out.palettes[p][0] == kClearColour) out.clear_palettes.push_back(p);
+  }
   SayBackgroundLimit(out, options);
   return out;
 }

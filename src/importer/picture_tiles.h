@@ -60,12 +60,19 @@ struct ImportedTiles {
   // What the import says and goes on: colours the device shows as one, more tiles than a
   // background shows.
   std::vector<std::string> warnings;
+  // The palettes whose colour 0 is the fully transparent pixels', in order.
+  std::vector<std::size_t> clear_palettes;
 };
 
 // The tiles a background shows: the original Game Boy's 256, the Game Boy Color's 512 (256 in
 // each bank of video memory).
 inline constexpr std::size_t kOriginalBackgroundTiles = 256;
 inline constexpr std::size_t kColourBackgroundTiles = 512;
+// The colour of the fully transparent pixels: a colour of its own (no colour of 24 bits is
+// it), so that tiles that differ only there stay apart; it takes colour 0 of each palette that
+// holds it, which no opaque colour shares, and the tileset gives that colour as white.
+inline constexpr Rgb kClearColour = 0x01000000u;
+
 // Two colours the Game Boy Color shows alike (5 bits a channel) are one colour of the import.
 inline Rgb DeviceColour(Rgb c) { return c & 0xf8f8f8u; }
 

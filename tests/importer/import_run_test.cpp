@@ -82,7 +82,8 @@ std::vector<std::uint8_t> Picture(bool clear, bool grey) {
       const std::uint32_t tile = (y / 8) * 4 + x / 8;
       const std::uint32_t sx = tile == 3 ? 7 - x % 8 : x % 8;  // tile 3 mirrors tile 0
       const std::uint32_t palette = grey || tile % 2 == 0 || tile == 3 ? 0 : 4;
-      const std::uint32_t c = colours[palette + (sx + y) % 4];
+      // With a clear pixel, three colours a tile: the fully transparent pixels are the fourth.
+      const std::uint32_t c = colours[palette + (sx + y % 8) % (clear ? 3 : 4)];
       rgba.insert(rgba.end(),
                   {static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8),
                    static_cast<std::uint8_t>(c), 255});
@@ -137,8 +138,9 @@ TEST(RunImport, MakesEveryKindOfPngIntoFilesThatDrawAsIt) {
     EXPECT_EQ(report.palettes, c.grey ? 1u : 2u) << c.name;
     EXPECT_TRUE(report.proven);
     // Every tile is one pattern: in the grey picture one tile; in colour the second palette's
-    // light-to-dark order makes it a second (tile 3, tile 0 mirrored, is no other).
-    EXPECT_EQ(report.tiles, c.grey ? 1u : 2u) << c.name;
+    // light-to-dark order makes it a second (tile 3, tile 0 mirrored, is no other); the clear
+    // pixel of tile 0, a colour of its own, makes that one a third.
+    EXPECT_EQ(report.tiles, c.grey ? 1u : c.clear ? 3u : 2u) << c.name;
     ExpectDrawsAs(dir, std::string(c.name) + ".gbr", std::string(c.name) + ".gbm", rgba);
   }
 }
@@ -268,6 +270,10 @@ TEST(RunImport, SaysItsWarningsOnTheCommandLine) {
       << e.str();
   EXPECT_EQ(run({"import", "--alpha-threshold", "128"}), 0) << e.str();
   EXPECT_EQ(e.str(), "pixolan: warning: #abaaaa and #aaaaaa are one colour on the device\n");
+  EXPECT_NE(o.str().find("\ncolour 0 of palette 0 stands for the fully transparent pixels; the "
+                         "tileset gives it as white\n"),
+            std::string::npos)
+      << o.str();
   EXPECT_EQ(run({"--strict", "import", "--force", "--alpha-threshold", "128"}), 1);
   EXPECT_NE(e.str().find("pixolan: warning: #abaaaa"), std::string::npos) << e.str();
 }

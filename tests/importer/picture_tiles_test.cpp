@@ -46,9 +46,9 @@ std::vector<Rgb> DrawnBack(const ImportedTiles& tiles, const ImportedMap& map) {
   return out;
 }
 
-// A tile whose colours fit two palettes takes the one under which it is a tile already there:
-// its clear left half reads as colour 0, which the red of that tile is in the second palette.
-// Mirror images are one tile where the options say so.
+// A tile whose colours fit two palettes takes the one under which it is a tile already there;
+// fully transparent pixels are a colour of their own, colour 0 of their palette. Mirror images
+// are one tile where the options say so.
 TEST(CutIntoTiles, TakesThePaletteUnderWhichATileIsThereAlready) {
   const auto pixel = [](std::uint32_t t, std::uint32_t x, std::uint32_t y) -> std::uint32_t {
     switch (t) {
@@ -71,16 +71,20 @@ TEST(CutIntoTiles, TakesThePaletteUnderWhichATileIsThereAlready) {
       CutIntoTiles({Picture("p.png", 5, pixel)}, options, problems);
   ASSERT_TRUE(tiles) << (problems.empty() ? "" : problems.front());
   EXPECT_TRUE(tiles->proven);
+  // The clear half is a colour of its own, colour 0 of the palette it fits: tile 3 is no copy
+  // of tile 2, whose red is colour 1 there.
   ASSERT_EQ(tiles->palettes, (std::vector<std::vector<Rgb>>{{kWhite, kLight, kDark, kBlack},
-                                                            {kRed, kBlue, kBlack}}));
-  EXPECT_EQ(tiles->tiles.size(), 3u);
+                                                            {kClearColour, kRed, kBlue, kBlack}}));
+  EXPECT_EQ(tiles->clear_palettes, (std::vector<std::size_t>{1}));
+  EXPECT_EQ(tiles->tiles.size(), 4u);
   const std::vector<ImportedCell>& cells = tiles->maps[0].cells;
   ASSERT_EQ(cells.size(), 5u);
-  EXPECT_EQ(cells[3].tile, 2);
+  EXPECT_EQ(cells[2].tile, 2);
+  EXPECT_EQ(cells[3].tile, 3);
   EXPECT_EQ(cells[3].palette, 1);
   EXPECT_EQ(cells[4].tile, 0);
   EXPECT_TRUE(cells[4].hflip);
-  EXPECT_EQ(tiles->tile_palettes, (std::vector<std::uint8_t>{0, 1, 1}));
+  EXPECT_EQ(tiles->tile_palettes, (std::vector<std::uint8_t>{0, 1, 1, 1}));
 }
 
 // Pictures made of 3 palettes of 4 colours, tiles repeated and mirrored at random: the import
@@ -270,7 +274,7 @@ TEST(CutIntoTiles, TakesSoftEdgesByTheAlphaThreshold) {
     Rgb first_pixel;  // drawn back
   };
   for (const Case c : {Case{std::nullopt, false, 0}, Case{128, true, kBlue},
-                       Case{129, true, kRed}}) {
+                       Case{129, true, kClearColour}}) {
     ImportOptions options{{8, 8}};
     options.alpha_threshold = c.threshold;
     std::vector<std::string> problems;
@@ -283,7 +287,7 @@ TEST(CutIntoTiles, TakesSoftEdgesByTheAlphaThreshold) {
                 "fully transparent and the others as opaque");
       continue;
     }
-    // Opaque, (0, 0) is blue; transparent, colour 0 of its palette, the red (lightest first).
+    // Opaque, (0, 0) is blue; transparent, the fully transparent pixels' colour.
     EXPECT_EQ(DrawnBack(*tiles, tiles->maps[0])[0], c.first_pixel);
   }
 }
@@ -317,6 +321,30 @@ TEST(CutIntoTiles, SaysWhenTheTilesPassWhatABackgroundShows) {
                                          0),
                 0u)
           << tiles->warnings[0];
+    }
+  }
+}
+
+// White shapes on a transparent background stay shapes: the fully transparent pixels are a
+// colour of their own, never white's, so ten glyphs are ten tiles, not one blank one.
+TEST(CutIntoTiles, KeepsWhiteShapesOnATransparentBackground) {
+  const auto glyph = [](std::uint32_t t, std::uint32_t x, std::uint32_t y) -> std::uint32_t {
+    return y == t % 8 && x <= t / 8 + 2 ? kWhite : kClear;
+  };
+  std::vector<std::string> problems;
+  const std::optional<ImportedTiles> tiles =
+      CutIntoTiles({Picture("digits.png", 10, glyph)}, ImportOptions{{8, 8}}, problems);
+  ASSERT_TRUE(tiles) << problems.front();
+  EXPECT_EQ(tiles->tiles.size(), 10u);
+  EXPECT_EQ(tiles->palettes, (std::vector<std::vector<Rgb>>{{kClearColour, kWhite}}));
+  EXPECT_EQ(tiles->clear_palettes, (std::vector<std::size_t>{0}));
+  const std::vector<Rgb> drawn = DrawnBack(*tiles, tiles->maps[0]);
+  for (std::uint32_t t = 0; t < 10; ++t) {
+    for (std::uint32_t y = 0; y < 8; ++y) {
+      for (std::uint32_t x = 0; x < 8; ++x) {
+        const Rgb want = glyph(t, x, y) == kWhite ? kWhite : kClearColour;
+        ASSERT_EQ(drawn[y * 80 + t * 8 + x], want) << t << " " << x << " " << y;
+      }
     }
   }
 }
