@@ -178,6 +178,7 @@ void ImportPictures(Session& session, const std::vector<std::string>& pictures,
   import.options.hflip_redundancy = (boxes & 1) != 0;
   import.options.vflip_redundancy = (boxes & 2) != 0;
   import.options.dmg = (more & 0x200000) != 0;
+  if ((more & 0x800000) != 0) import.options.alpha_threshold = static_cast<std::uint8_t>(boxes >> 16 | 1);
   // The exact search's bound, lowered so that no picture costs seconds: what it finds past
   // the bound is not proven, which the import says.
   import.options.limits.nodes = 20'000;

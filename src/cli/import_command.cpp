@@ -46,6 +46,13 @@ void DescribeImport(CLI::App& command, std::string_view, Request& request) {
       ->transform(NumberForms())
       ->check(CLI::Range(1, 255))
       ->type_name("N");
+  import
+      ->add_option("--palettes", request.palettes,
+                   "The palettes, in order, as FILE gives them: #rrggbb colours (a line a "
+                   "palette), GIMP's .gpl or JASC's .pal (four colours a palette), or a PNG "
+                   "(each four pixels of a row a palette). Every tile's colours must be of one "
+                   "of them; its fully transparent pixels take colour 0.")
+      ->type_name("FILE");
   import->add_flag("--hflip-redundancy", request.import_hflip,
                    "A tile and its mirror image left to right are one tile, the cells flipped.");
   import->add_flag("--vflip-redundancy", request.import_vflip,
@@ -89,6 +96,7 @@ int RunImportCommand(std::string_view, const Request& request, const Streams& st
   if (request.alpha_threshold) {
     import.options.alpha_threshold = static_cast<std::uint8_t>(*request.alpha_threshold);
   }
+  import.palettes = request.palettes.value_or("");
   import.force = request.force;
   const ImportReport report = session.import_pictures(import);
   readout.clear_progress();

@@ -45,6 +45,7 @@ struct Request {
   std::string tile_size = "8x8";
   bool dmg = false;
   std::optional<int> alpha_threshold;  // import: alpha below it is transparent
+  std::optional<std::string> palettes;  // import: the artist's palettes
   bool import_hflip = false;
   bool import_vflip = false;
   bool force = false;

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "files/made_files.h"
+#include "importer/palette_file.h"
 #include "platform/file.h"
 #include "platform/folder.h"
 #include "platform/folder_lock.h"
@@ -225,7 +226,10 @@ std::string ImportSummary(const ImportReport& report) {
                 Counted(report.files.size() - 1, "map", "maps").c_str(),
                 Counted(report.tiles, "tile", "tiles").c_str(),
                 Counted(report.palettes, "palette", "palettes").c_str(),
-                report.proven ? "the fewest there are" : "not proven the fewest");
+                !report.palettes_from.empty()
+                    ? ("as " + Escaped(report.palettes_from) + " gives them").c_str()
+                : report.proven ? "the fewest there are"
+                                : "not proven the fewest");
 }
 
 std::string ClearColourLine(const ImportReport& report) {
@@ -259,6 +263,32 @@ std::optional<Folder> OpenOrMake(const std::string& path, Prompts& prompts) {
   return Folder::Open(path);
 }
 
+// The palettes of the file at path into options; false after a box that says why not.
+bool ReadGivenPalettes(const std::string& path, ImportOptions& options, Prompts& prompts) {
+  std::string reason;
+  std::optional<File> file = File::OpenForReading(path, &reason);
+  if (!file) {
+    prompts.message_box(kCouldNotOpen, WithReason(Escaped(path), reason));
+    return false;
+  }
+  constexpr std::uint64_t kMostPaletteFile = 1 << 20;
+  std::vector<std::uint8_t> bytes(
+      static_cast<std::size_t>(std::min<std::uint64_t>(file->size(), kMostPaletteFile)));
+  bytes.resize(file->read_at(0, bytes.data(), bytes.size()));
+  if (file->read_error() != 0) {
+    prompts.message_box(kCouldNotRead, WithReason(Escaped(path), SystemReason(file->read_error())));
+    return false;
+  }
+  options.palettes = ParsePaletteFile(bytes, reason);
+  if (!options.palettes) {
+    prompts.message_box(kCouldNotImport,
+                        WithReason(Escaped(path), reason + "; nothing is written"));
+    return false;
+  }
+  options.palettes_name = path;
+  return true;
+}
+
 // The report of an import that wrote its files.
 ImportReport WrittenReport(const ImportedTiles& tiles, const std::vector<Made>& files) {
   ImportReport report;
@@ -285,10 +315,13 @@ ImportReport RunImport(const ImportRequest& request, Readout& readout, Prompts& 
     pictures.push_back(std::move(*picture));
   }
   if (pictures.empty()) return report;
+  ImportOptions options = request.options;
+  if (!request.palettes.empty() && !ReadGivenPalettes(request.palettes, options, prompts)) {
+    return report;
+  }
   readout.set_text(TextArea::kFile, "choosing the palettes and the tiles...");
   std::vector<std::string> problems;
-  const std::optional<ImportedTiles> tiles =
-      CutIntoTiles(pictures, request.options, problems, &readout);
+  const std::optional<ImportedTiles> tiles = CutIntoTiles(pictures, options, problems, &readout);
   for (const std::string& problem : problems) prompts.message_box(kCouldNotImport, problem);
   if (!tiles) return report;
 
@@ -324,6 +357,7 @@ ImportReport RunImport(const ImportRequest& request, Readout& readout, Prompts& 
                                            Counted(maps.size(), "map", "maps").c_str()));
   if (!WriteFiles(*folder, files, prompts)) return report;
   report = WrittenReport(*tiles, files);
+  report.palettes_from = request.palettes;
   std::string text = ImportSummary(report);
   if (const std::string clear = ClearColourLine(report); !clear.empty()) text += "\r\n" + clear;
   for (const std::string& warning : report.warnings) text += "\r\nwarning: " + warning;

@@ -19,6 +19,7 @@ struct ImportRequest {
   std::string folder;                 // where the tileset and the maps go
   std::string name;                   // the tileset's: NAME.gbr; empty: the first picture's
   ImportOptions options;
+  std::string palettes;  // the file of the palettes the artist gives (--palettes), or ""
   bool force = false;  // replace files of the names, and import beside another tileset
 };
 
@@ -29,7 +30,8 @@ struct ImportReport {
   bool proven = false;
   std::vector<std::string> files;  // written, by their names in the folder
   std::vector<std::string> warnings;  // what the import said and went on, a line each
-  std::vector<std::size_t> clear_palettes;  // whose colour 0 is the transparent pixels'
+  std::vector<std::size_t> clear_palettes;
+  std::string palettes_from;  // the file the palettes were given in, or "" for the fewest  // whose colour 0 is the transparent pixels'
 };
 
 // The summary line of a written import: "imported: M maps, T tiles, P palettes (the fewest

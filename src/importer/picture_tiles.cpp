@@ -172,12 +172,27 @@ std::optional<PaletteChoice> GreyPalette(const std::vector<RgbaPicture>& picture
 }
 
 // The tile's pixels as the colour numbers of the palette (transparent: 0).
+// Where colour c of a tile stands in the palette, as the device shows colours: the fully
+// transparent pixels' colour at 0, an opaque one of a tile that has them past 0; nothing when
+// it is not there.
+std::optional<std::size_t> PlaceIn(const std::vector<Rgb>& palette, Rgb c, bool clear) {
+  if (c == kClearColour) return std::size_t{0};
+  for (std::size_t i = clear ? 1 : 0; i < palette.size(); ++i) {
+    if (palette[i] != kClearColour && DeviceColour(palette[i]) == DeviceColour(c)) return i;
+  }
+  return std::nullopt;
+}
+
+bool HasClear(const CutTile& tile) {
+  return !tile.colours.empty() && tile.colours.back() == kClearColour;  // the largest value
+}
+
 std::vector<std::uint8_t> Indexed(const Cut& cut, const CutTile& tile,
                                   const std::vector<Rgb>& palette) {
   std::array<std::uint8_t, 256> number{};  // the tile's colours in the palette
+  const bool clear = HasClear(tile);
   for (std::size_t k = 0; k < tile.colours.size() && k < kTransparent; ++k) {
-    const auto at = std::find(palette.begin(), palette.end(), tile.colours[k]);
-    number[k] = at == palette.end() ? 0 : static_cast<std::uint8_t>(at - palette.begin());
+    number[k] = static_cast<std::uint8_t>(PlaceIn(palette, tile.colours[k], clear).value_or(0));
   }
   std::vector<std::uint8_t> out;
   out.reserve(cut.tile_bytes);
@@ -264,6 +279,58 @@ Cut CutPictures(const std::vector<RgbaPicture>& pictures, const ImportOptions& o
   return cut;
 }
 
+// Whether every colour of the tile has its place in the palette.
+bool Holds(const std::vector<Rgb>& palette, const CutTile& tile) {
+  const bool clear = HasClear(tile);
+  return std::all_of(tile.colours.begin(), tile.colours.end(),
+                     [&](Rgb c) { return PlaceIn(palette, c, clear).has_value(); });
+}
+
+// Why no given palette holds the tile: the first pixel whose colour is in none of them, or
+// that its colours are in no one of them together.
+std::string NotHeld(const RgbaPicture& picture, const Cut& cut, const CutTile& tile,
+                    const ImportOptions& options) {
+  const std::uint32_t tw = options.tile.width;
+  for (std::size_t i = 0; i < cut.tile_bytes; ++i) {
+    const std::uint8_t k = cut.pixels[tile.at + i];
+    if (k >= tile.colours.size() || tile.colours[k] == kClearColour) continue;
+    const Rgb c = tile.colours[k];
+    const bool anywhere = std::any_of(options.palettes->begin(), options.palettes->end(),
+                                      [&](const std::vector<Rgb>& p) {
+                                        return PlaceIn(p, c, false).has_value();
+                                      });
+    if (anywhere) continue;
+    return Format("%s: the pixel at (%u, %u) is #%06x, in no palette of %s",
+                  Escaped(picture.name).c_str(), tile.x + static_cast<std::uint32_t>(i % tw),
+                  tile.y + static_cast<std::uint32_t>(i / tw), unsigned{c},
+                  Escaped(options.palettes_name).c_str());
+  }
+  return Format("%s has colours of %s that no one palette of it holds together%s",
+                Where(picture, tile.x, tile.y).c_str(), Escaped(options.palettes_name).c_str(),
+                HasClear(tile) ? " (its fully transparent pixels take colour 0)" : "");
+}
+
+// The artist's palettes, as they are; each tile in those that hold its colours.
+std::optional<PaletteChoice> GivenPalettes(const std::vector<RgbaPicture>& pictures,
+                                           const Cut& cut, const ImportOptions& options,
+                                           Problems& problems) {
+  PaletteChoice choice;
+  choice.palettes = *options.palettes;
+  choice.proven = true;
+  for (const CutTile& tile : cut.tiles) {
+    std::vector<std::size_t> fitting;
+    for (std::size_t p = 0; p < choice.palettes.size(); ++p) {
+      if (Holds(choice.palettes[p], tile)) fitting.push_back(p);
+    }
+    if (fitting.empty()) {
+      problems.add("given palettes", NotHeld(pictures[tile.picture], cut, tile, options));
+    }
+    choice.fitting.push_back(std::move(fitting));
+  }
+  if (problems.any()) return std::nullopt;
+  return choice;
+}
+
 // The fully transparent pixels' colour made colour 0 of each palette that holds it.
 std::optional<PaletteChoice> ClearFirst(std::optional<PaletteChoice> choice) {
   if (!choice) return choice;
@@ -280,6 +347,7 @@ std::optional<PaletteChoice> ChooseTilePalettes(const std::vector<RgbaPicture>& 
                                                 const Cut& cut, const ImportOptions& options,
                                                 std::vector<std::string>& problems) {
   Problems said(problems);
+  if (options.palettes) return GivenPalettes(pictures, cut, options, said);
   if (options.dmg) return ClearFirst(GreyPalette(pictures, cut.tiles, said));
   std::vector<std::vector<Rgb>> sets;
   for (const CutTile& tile : cut.tiles) sets.push_back(tile.colours);

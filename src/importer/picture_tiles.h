@@ -31,6 +31,12 @@ struct ImportOptions {
   // Alpha below this is fully transparent, at or above it opaque (1 to 255); none: a pixel
   // whose alpha is neither 0 nor 255 is refused.
   std::optional<std::uint8_t> alpha_threshold;
+  // The palettes the artist gives (--palettes), in order, and the file's name: they are the
+  // tileset's palettes, exactly, and every tile's colours must be of one of them (compared as
+  // the device shows them); a tile's fully transparent pixels take its palette's colour 0,
+  // which the tile's opaque ones then cannot. None: the fewest palettes are chosen.
+  std::optional<std::vector<std::vector<Rgb>>> palettes;
+  std::string palettes_name;
   PaletteLimits limits;
 };
 

@@ -276,6 +276,17 @@ TEST(RunImport, SaysItsWarningsOnTheCommandLine) {
       << o.str();
   EXPECT_EQ(run({"--strict", "import", "--force", "--alpha-threshold", "128"}), 1);
   EXPECT_NE(e.str().find("pixolan: warning: #abaaaa"), std::string::npos) << e.str();
+  // Given palettes: the file's, said in the summary.
+  // Colour 0, white, for the clear pixel; #aaaaaa for the rest.
+  const std::string gpl = "GIMP Palette\n255 255 255\n170 170 170\n";
+  fixture::WriteBytes(dir / "game.gpl", Bytes(gpl.begin(), gpl.end()));
+  const std::string palettes = (dir / "game.gpl").string();
+  EXPECT_EQ(run({"import", "--force", "--alpha-threshold", "128", "--palettes", palettes}), 0)
+      << e.str();
+  EXPECT_EQ(o.str().rfind("imported: 1 map, 1 tile, 1 palette (as " + palettes + " gives them)",
+                          0),
+            0u)
+      << o.str();
 }
 
 }  // namespace

@@ -349,5 +349,49 @@ TEST(CutIntoTiles, KeepsWhiteShapesOnATransparentBackground) {
   }
 }
 
+// The artist's palettes are the tileset's, exactly and in order (one the pictures leave unused
+// too); colours are taken as the device shows them, a tile's clear pixels take its palette's
+// colour 0; a pixel of no palette is named.
+TEST(CutIntoTiles, KeepsThePalettesTheArtistGives) {
+  const std::vector<std::vector<Rgb>> given = {{kRed, kBlue}, {kWhite, kLight, kDark, kBlack},
+                                               {0x123456}};
+  const auto pixel = [](std::uint32_t t, std::uint32_t x, std::uint32_t y) -> std::uint32_t {
+    if (t == 0) return std::array<Rgb, 4>{kWhite, 0xabaaaa, kDark, kBlack}[(x + y) % 4];
+    return x == 0 ? kClear : kBlue;  // colour 0 of the first palette, red's place, is clear
+  };
+  ImportOptions options{{8, 8}};
+  options.palettes = given;
+  options.palettes_name = "game.pal";
+  std::vector<std::string> problems;
+  const std::optional<ImportedTiles> tiles =
+      CutIntoTiles({Picture("p.png", 2, pixel)}, options, problems);
+  ASSERT_TRUE(tiles) << problems.front();
+  EXPECT_EQ(tiles->palettes, given);
+  const std::vector<ImportedCell>& cells = tiles->maps[0].cells;
+  EXPECT_EQ(cells[0].palette, 1);
+  EXPECT_EQ(cells[1].palette, 0);
+  EXPECT_EQ(tiles->tiles[cells[1].tile][0], 0);  // the clear pixel: colour 0
+  EXPECT_EQ(tiles->tiles[cells[1].tile][1], 1);  // blue
+  EXPECT_EQ(tiles->tiles[cells[0].tile][1], 1);  // #abaaaa is #aaaaaa on the device
+
+  const auto stray = [](std::uint32_t, std::uint32_t x, std::uint32_t y) -> std::uint32_t {
+    return x == 3 && y == 2 ? 0x00ff00u : kRed;
+  };
+  problems.clear();
+  EXPECT_FALSE(CutIntoTiles({Picture("q.png", 1, stray)}, options, problems));
+  ASSERT_FALSE(problems.empty());
+  EXPECT_EQ(problems.front(), "q.png: the pixel at (3, 2) is #00ff00, in no palette of game.pal");
+  // Colours of two palettes, none of which holds both: the tile is named.
+  const auto split = [](std::uint32_t, std::uint32_t x, std::uint32_t) -> std::uint32_t {
+    return x < 4 ? kRed : kWhite;
+  };
+  problems.clear();
+  EXPECT_FALSE(CutIntoTiles({Picture("r.png", 1, split)}, options, problems));
+  ASSERT_FALSE(problems.empty());
+  EXPECT_EQ(problems.front(),
+            "r.png: the tile at (0, 0) has colours of game.pal that no one palette of it holds "
+            "together");
+}
+
 }  // namespace
 }  // namespace pixolan
