@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <set>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -376,6 +377,74 @@ ImportedCell CellOf(const Cut& cut, std::size_t t, const PaletteChoice& choice,
   return index.add(Indexed(cut, cut.tiles[t], palettes[p]), static_cast<std::uint8_t>(p));
 }
 
+// The slot orders tried for a palette of n colours: every order, the first the palette's own;
+// with the fully transparent pixels' colour at 0 (clear), that one stays there.
+std::vector<std::vector<std::uint8_t>> SlotOrders(std::size_t n, bool clear) {
+  std::vector<std::uint8_t> order(n);
+  for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<std::uint8_t>(i);
+  std::vector<std::vector<std::uint8_t>> orders;
+  const auto first = order.begin() + (clear && n > 0 ? 1 : 0);
+  do {
+    orders.push_back(order);
+  } while (std::next_permutation(first, order.end()));
+  return orders;
+}
+
+// A pattern of slots with its slots moved by order.
+std::string Moved(const std::string& pattern, const std::vector<std::uint8_t>& order) {
+  std::string out(pattern.size(), '\0');
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    const auto slot = static_cast<std::uint8_t>(pattern[i]);
+    out[i] = static_cast<char>(slot < order.size() ? order[slot] : slot);
+  }
+  return out;
+}
+
+// The fewest tiles as well as the fewest palettes: two tiles of one pattern of slots under
+// different palettes are one tile on the device, so each palette's colours are put in the slot
+// order under which the most of its tiles' patterns are patterns of the palettes before it
+// (their flips too, where the options allow). A greedy pass, palette by palette in order, with
+// the palette's own order (light to dark) kept on a tie: it tries, it does not prove.
+void OrderSlots(const Cut& cut, PaletteChoice& choice, const ImportOptions& options) {
+  // Each palette's tiles, by their patterns of slots as strings of slot numbers.
+  std::vector<std::set<std::string>> patterns(choice.palettes.size());
+  for (std::size_t t = 0; t < cut.tiles.size(); ++t) {
+    if (choice.fitting[t].empty()) continue;
+    const std::size_t p = choice.fitting[t].front();
+    const std::vector<std::uint8_t> slots = Indexed(cut, cut.tiles[t], choice.palettes[p]);
+    patterns[p].emplace(slots.begin(), slots.end());
+  }
+  std::unordered_set<std::string> known;
+  for (std::size_t p = 0; p < choice.palettes.size(); ++p) {
+    std::vector<Rgb>& palette = choice.palettes[p];
+    const bool clear = !palette.empty() && palette[0] == kClearColour;
+    std::vector<std::uint8_t> best;
+    std::size_t best_shared = 0;
+    for (const std::vector<std::uint8_t>& order : SlotOrders(palette.size(), clear)) {
+      std::size_t shared = 0;
+      for (const auto& pattern : patterns[p]) shared += known.count(Moved(pattern, order));
+      if (best.empty() || shared > best_shared) {
+        best = order;
+        best_shared = shared;
+      }
+    }
+    std::vector<Rgb> moved(palette.size());
+    for (std::size_t i = 0; i < palette.size(); ++i) moved[best[i]] = palette[i];
+    palette = std::move(moved);
+    for (const auto& pattern : patterns[p]) {
+      const std::string slots = Moved(pattern, best);
+      const std::vector<std::uint8_t> pixels(slots.begin(), slots.end());
+      for (const bool v : {false, true}) {
+        for (const bool h : {false, true}) {
+          if ((h && !options.hflip_redundancy) || (v && !options.vflip_redundancy)) continue;
+          const std::vector<std::uint8_t> flipped = Flipped(pixels, options.tile, h, v);
+          known.emplace(flipped.begin(), flipped.end());
+        }
+      }
+    }
+  }
+}
+
 // The tiles and maps of the pictures, each tile made once.
 ImportedTiles IndexTiles(const std::vector<RgbaPicture>& pictures, const Cut& cut,
                          const PaletteChoice& choice, const ImportOptions& options,
@@ -425,8 +494,10 @@ std::optional<ImportedTiles> CutIntoTiles(const std::vector<RgbaPicture>& pictur
                                           std::vector<std::string>& problems, Progress* progress) {
   const Cut cut = CutPictures(pictures, options, problems);
   if (!problems.empty()) return std::nullopt;
-  const std::optional<PaletteChoice> choice = ChooseTilePalettes(pictures, cut, options, problems);
+  std::optional<PaletteChoice> choice = ChooseTilePalettes(pictures, cut, options, problems);
   if (!choice || !problems.empty()) return std::nullopt;
+  // The artist's palettes keep their order; the import's own take the order of fewest tiles.
+  if (!options.palettes) OrderSlots(cut, *choice, options);
   ImportedTiles out = IndexTiles(pictures, cut, *choice, options, progress);
   const std::size_t most = std::min(kMaxImportedTiles, kMaxImportedPixelBytes / cut.tile_bytes);
   if (out.tiles.size() > most) {

@@ -137,10 +137,11 @@ TEST(RunImport, MakesEveryKindOfPngIntoFilesThatDrawAsIt) {
                                                       std::string(c.name) + ".gbm"}));
     EXPECT_EQ(report.palettes, c.grey ? 1u : 2u) << c.name;
     EXPECT_TRUE(report.proven);
-    // Every tile is one pattern: in the grey picture one tile; in colour the second palette's
-    // light-to-dark order makes it a second (tile 3, tile 0 mirrored, is no other); the clear
-    // pixel of tile 0, a colour of its own, makes that one a third.
-    EXPECT_EQ(report.tiles, c.grey ? 1u : c.clear ? 3u : 2u) << c.name;
+    // Every tile is one pattern: one tile, the second palette's colours put in the slots of the
+    // first's (tile 3, tile 0 mirrored, is no other). The clear pixel of tile 0, a colour of its
+    // own, makes that one a second; and its palette's colour 0, the first palette's three colours
+    // are in slots 1 to 3, which the second palette of three cannot match: a third.
+    EXPECT_EQ(report.tiles, c.grey || !c.clear ? 1u : 3u) << c.name;
     ExpectDrawsAs(dir, std::string(c.name) + ".gbr", std::string(c.name) + ".gbm", rgba);
   }
 }

@@ -393,5 +393,30 @@ TEST(CutIntoTiles, KeepsThePalettesTheArtistGives) {
             "together");
 }
 
+// Two tiles of one pattern in two palettes are one tile: the second palette's colours are put
+// in the slots that make its tile the first's pattern (light to dark they would not be).
+TEST(CutIntoTiles, PutsColoursInTheSlotsOfTheFewestTiles) {
+  constexpr Rgb kPink = 0xff8080, kRose = 0xff4040, kCrimson = 0xc00000, kMaroon = 0x400000;
+  const auto pixel = [=](std::uint32_t t, std::uint32_t x, std::uint32_t y) -> std::uint32_t {
+    const std::array<Rgb, 4> greys = {kWhite, kBlack, kLight, kDark};
+    const std::array<Rgb, 4> reds = {kMaroon, kPink, kCrimson, kRose};
+    const std::size_t quarter = (y < 4 ? 0u : 2u) + (x < 4 ? 0u : 1u);
+    return t == 0 ? greys[quarter] : reds[quarter];
+  };
+  const RgbaPicture picture = Picture("p.png", 2, pixel);
+  std::vector<std::string> problems;
+  const std::optional<ImportedTiles> tiles = CutIntoTiles({picture}, ImportOptions{{8, 8}}, problems);
+  ASSERT_TRUE(tiles) << problems.front();
+  EXPECT_EQ(tiles->tiles.size(), 1u);
+  ASSERT_EQ(tiles->palettes.size(), 2u);
+  EXPECT_EQ(tiles->palettes[0], (std::vector<Rgb>{kWhite, kLight, kDark, kBlack}));
+  EXPECT_EQ(tiles->palettes[1], (std::vector<Rgb>{kMaroon, kCrimson, kRose, kPink}));
+  const std::vector<Rgb> drawn = DrawnBack(*tiles, tiles->maps[0]);
+  for (std::size_t i = 0; i < drawn.size(); ++i) {
+    const std::uint8_t* p = picture.rgba.data() + 4 * i;
+    ASSERT_EQ(drawn[i], (Rgb{p[0]} << 16) | (Rgb{p[1]} << 8) | p[2]) << i;
+  }
+}
+
 }  // namespace
 }  // namespace pixolan
