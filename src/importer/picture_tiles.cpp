@@ -27,6 +27,9 @@ struct CutTile {
   std::vector<Rgb> colours;    // its opaque colours, each once, in order of value
 };
 
+// No colour, neither of 24 bits nor the transparent pixels'.
+constexpr Rgb kNoColour = 0xffffffffu;
+
 struct Cut {
   std::vector<CutTile> tiles;
   std::vector<std::uint8_t> pixels;  // numbers into their tile's colours, or kTransparent
@@ -34,7 +37,8 @@ struct Cut {
   std::uint64_t partly_transparent = 0;  // pixels refused for their alpha
   // Each colour the device shows, by the first colour of the pictures that is it, which every
   // other one that is it becomes; and what the import says of those.
-  std::unordered_map<Rgb, Rgb> device_colours;
+  // By the colour's 15 bits (5 a channel); kNoColour where none was met yet.
+  std::vector<Rgb> device_colours = std::vector<Rgb>(1u << 15, kNoColour);
   std::unordered_set<Rgb> said;  // the colours said to be another
   std::vector<std::string> warnings;
 };
@@ -43,12 +47,15 @@ struct Cut {
 // it. Each other colour that the device shows so is said once.
 Rgb TakenColour(const std::uint8_t* p, Cut& cut) {
   const Rgb c = (Rgb{p[0]} << 16) | (Rgb{p[1]} << 8) | p[2];
-  const auto [at, first] = cut.device_colours.emplace(DeviceColour(c), c);
-  if (!first && at->second != c && cut.said.insert(c).second) {
+  const std::size_t device =
+      std::size_t{p[0]} >> 3 << 10 | std::size_t{p[1]} >> 3 << 5 | std::size_t{p[2]} >> 3;
+  Rgb& taken = cut.device_colours[device];
+  if (taken == kNoColour) taken = c;
+  if (taken != c && cut.said.insert(c).second) {
     cut.warnings.push_back(
-        Format("#%06x and #%06x are one colour on the device", unsigned{c}, unsigned{at->second}));
+        Format("#%06x and #%06x are one colour on the device", unsigned{c}, unsigned{taken}));
   }
-  return at->second;
+  return taken;
 }
 
 // Names problems one by one up to kMostNamed, then says how many more there were.
@@ -86,16 +93,32 @@ std::string Where(const RgbaPicture& picture, std::uint32_t x, std::uint32_t y) 
   return Format("%s: the tile at (%u, %u)", Escaped(picture.name).c_str(), x, y);
 }
 
+// The tile's colours put in order of value, and its pixels, numbered in the order the colours
+// were met, appended to pixels as numbers of that order.
+void PutInOrder(CutTile& tile, const std::vector<std::uint8_t>& numbers,
+                std::vector<std::uint8_t>& pixels) {
+  const std::vector<Rgb> met = tile.colours;
+  std::sort(tile.colours.begin(), tile.colours.end());
+  std::array<std::uint8_t, 256> sorted{};
+  for (std::size_t k = 0; k < met.size() && k < kTransparent; ++k) {
+    sorted[k] = static_cast<std::uint8_t>(
+        std::find(tile.colours.begin(), tile.colours.end(), met[k]) - tile.colours.begin());
+  }
+  for (const std::uint8_t n : numbers) pixels.push_back(n >= kTransparent ? kTransparent : sorted[n]);
+}
+
 // The tiles of one picture, row by row of tiles; problems for pixels that are partly
 // transparent and tiles of more colours than a palette holds.
 void CutPicture(const RgbaPicture& picture, std::size_t index, const ImportOptions& options,
                 Cut& cut, Problems& problems) {
   const std::uint32_t tw = options.tile.width, th = options.tile.height;
-  std::vector<std::uint32_t> colours;
+  std::vector<std::uint8_t> numbers;  // a tile's pixels, numbered in the order met
   for (std::uint32_t ty = 0; ty < picture.height; ty += th) {
     for (std::uint32_t tx = 0; tx < picture.width; tx += tw) {
       CutTile tile{index, tx, ty, cut.pixels.size(), {}};
-      colours.clear();
+      numbers.clear();
+      Rgb last = kNoColour;
+      std::uint8_t last_number = 0;
       for (std::uint32_t y = ty; y < ty + th; ++y) {
         for (std::uint32_t x = tx; x < tx + tw; ++x) {
           const std::uint8_t* p = picture.rgba.data() + (std::size_t{y} * picture.width + x) * 4;
@@ -107,22 +130,20 @@ void CutPicture(const RgbaPicture& picture, std::size_t index, const ImportOptio
                                 "a pixel is opaque or fully transparent",
                                 Escaped(picture.name).c_str(), x, y, unsigned{p[3]}));
           }
-          colours.push_back(clear ? kClearColour : TakenColour(p, cut));
+          const Rgb c = clear ? kClearColour : TakenColour(p, cut);
+          // The colours a tile meets, numbered as they come: a pixel is mostly its neighbour's.
+          if (c != last) {
+            const auto k = static_cast<std::size_t>(
+                std::find(tile.colours.begin(), tile.colours.end(), c) - tile.colours.begin());
+            if (k == tile.colours.size()) tile.colours.push_back(c);
+            last = c;
+            // A tile of more colours than a number holds is refused below: its pixels unused.
+            last_number = static_cast<std::uint8_t>(std::min<std::size_t>(k, kTransparent));
+          }
+          numbers.push_back(last_number);
         }
       }
-      for (const std::uint32_t c : colours) {
-        tile.colours.push_back(c);
-      }
-      std::sort(tile.colours.begin(), tile.colours.end());
-      tile.colours.erase(std::unique(tile.colours.begin(), tile.colours.end()), tile.colours.end());
-      for (const std::uint32_t c : colours) {
-        const auto at = std::find(tile.colours.begin(), tile.colours.end(), c);
-        // A tile of more colours than a number holds is refused below: its pixels are not used.
-        const auto number = static_cast<std::size_t>(at - tile.colours.begin());
-        cut.pixels.push_back(number >= kTransparent
-                                 ? kTransparent
-                                 : static_cast<std::uint8_t>(number));
-      }
+      PutInOrder(tile, numbers, cut.pixels);
       if (tile.colours.size() > options.limits.colours) {
         const bool clear = tile.colours.back() == kClearColour;  // the largest value
         problems.add("colours",
