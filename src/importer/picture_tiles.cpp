@@ -411,9 +411,11 @@ std::vector<std::vector<std::uint8_t>> SlotOrders(std::size_t n, bool clear) {
   return orders;
 }
 
-// A pattern of slots with its slots moved by order.
-std::string Moved(const std::string& pattern, const std::vector<std::uint8_t>& order) {
-  std::string out(pattern.size(), '\0');
+// A pattern of slots with its slots moved by order, into out (kept from call to call: no
+// allocation a pattern).
+const std::string& Moved(const std::string& pattern, const std::vector<std::uint8_t>& order,
+                         std::string& out) {
+  out.resize(pattern.size());
   for (std::size_t i = 0; i < pattern.size(); ++i) {
     const auto slot = static_cast<std::uint8_t>(pattern[i]);
     out[i] = static_cast<char>(slot < order.size() ? order[slot] : slot);
@@ -439,13 +441,18 @@ void OrderSlots(const Cut& cut, PaletteChoice& choice, const ImportOptions& opti
   for (std::size_t p = 0; p < choice.palettes.size(); ++p) {
     std::vector<Rgb>& palette = choice.palettes[p];
     const bool clear = !palette.empty() && palette[0] == kClearColour;
-    std::vector<std::uint8_t> best;
+    std::vector<std::vector<std::uint8_t>> orders = SlotOrders(palette.size(), clear);
+    std::vector<std::uint8_t> best = orders.front();
     std::size_t best_shared = 0;
-    for (const std::vector<std::uint8_t>& order : SlotOrders(palette.size(), clear)) {
+    std::string moved_slots;
+    // With no pattern made before (the first palette), every order shares none: its own stays.
+    for (std::size_t k = 0; k < orders.size() && !known.empty(); ++k) {
       std::size_t shared = 0;
-      for (const auto& pattern : patterns[p]) shared += known.count(Moved(pattern, order));
-      if (best.empty() || shared > best_shared) {
-        best = order;
+      for (const auto& pattern : patterns[p]) {
+        shared += known.count(Moved(pattern, orders[k], moved_slots));
+      }
+      if (k == 0 || shared > best_shared) {
+        best = orders[k];
         best_shared = shared;
       }
     }
@@ -453,7 +460,7 @@ void OrderSlots(const Cut& cut, PaletteChoice& choice, const ImportOptions& opti
     for (std::size_t i = 0; i < palette.size(); ++i) moved[best[i]] = palette[i];
     palette = std::move(moved);
     for (const auto& pattern : patterns[p]) {
-      const std::string slots = Moved(pattern, best);
+      const std::string slots = Moved(pattern, best, moved_slots);
       const std::vector<std::uint8_t> pixels(slots.begin(), slots.end());
       for (const bool v : {false, true}) {
         for (const bool h : {false, true}) {
