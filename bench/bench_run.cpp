@@ -34,6 +34,7 @@
 
 #include "exporter/map_export.h"
 #include "formats/packed.h"
+#include "platform/png_decoder.h"
 #include "platform/png_encoder.h"
 #include "platform/scratch_folder.h"
 #include "platform/text.h"
@@ -845,6 +846,7 @@ class Bench {
       const char* what;
     };
     for (const Picture& p : {Picture{256, true, "256x256 picture of 1024 distinct 8x8 tiles"},
+                             Picture{1024, false, "1024x1024 picture of 64 tiles repeated"},
                              Picture{2048, false, "2048x2048 picture of 64 tiles repeated"}}) {
       const fs::path picture = dir_.path() / "import" / "picture.png";
       const fs::path out = dir_.path() / "import-out";
@@ -856,10 +858,13 @@ class Bench {
           picture.string(), out.string()};
       Run(run, 1);
       const std::vector<std::string> inputs = {picture.string()};
+      // The picture decoded by libpng alone (as the import decodes it), the floor of any import.
+      const Command decode{{self_, "--decode-png", picture.string()}, nullptr};
       const Turns turns = RunByTurns(
-          {{run, nullptr}, PlainIo(inputs, FilesBytes(InputFiles(out))), Copy(inputs)}, Runs());
-      const Row row = TurnsRow(std::string("import: ") + p.what, turns, 0, 1, kPlainIo, 2, kCopy,
-                               Mb(FilesBytes(inputs)));
+          {{run, nullptr}, PlainIo(inputs, FilesBytes(InputFiles(out))), decode}, Runs());
+      const Row row =
+          TurnsRow(std::string("import: ") + p.what, turns, 0, 1, kPlainIo, 2,
+                   "the picture decoded by libpng alone", Mb(FilesBytes(inputs)));
       rows_.push_back(row);
       Print({row});
       fs::remove_all(dir_.path() / "import");
@@ -982,6 +987,12 @@ int main(int argc, char** argv) {
   if (argc >= 6 && std::strcmp(argv[1], "--convert-wave") == 0) return ConvertWave(argv);
   if (argc >= 5 && std::strcmp(argv[1], "--export-map") == 0) return ExportMapOnly(argv);
   if (argc >= 2 && std::strcmp(argv[1], "--unpack-cycles") == 0) return UnpackCycles();
+  // A PNG decoded into RGBA as the import decodes it, and nothing else.
+  if (argc >= 3 && std::strcmp(argv[1], "--decode-png") == 0) {
+    const fixture::Bytes bytes = fixture::ReadBytes(argv[2]);
+    std::string reason;
+    return pixolan::DecodePng(bytes, reason) ? 0 : 1;
+  }
   // The emulation library loaded and let go, as the device check loads it, and nothing else.
   if (argc >= 2 && std::strcmp(argv[1], "--load-emulator") == 0) return pixolan::CanRunRoms() ? 0 : 1;
   if (argc < 2) {
