@@ -53,6 +53,9 @@ void DescribeImport(CLI::App& command, std::string_view, Request& request) {
                    "(each four pixels of a row a palette). Every tile's colours must be of one "
                    "of them; its fully transparent pixels take colour 0.")
       ->type_name("FILE");
+  import->add_flag("--keep-palette-order", request.keep_palette_order,
+                   "Take the first picture's own palette (an indexed PNG's), four entries a "
+                   "palette, in order, as --palettes takes a file's.");
   import->add_flag("--hflip-redundancy", request.import_hflip,
                    "A tile and its mirror image left to right are one tile, the cells flipped.");
   import->add_flag("--vflip-redundancy", request.import_vflip,
@@ -81,6 +84,10 @@ int RunImportCommand(std::string_view, const Request& request, const Streams& st
         << ": give a file name, no folder\n";
     usage = false;
   }
+  if (request.palettes && request.keep_palette_order) {
+    err << "pixolan import: --palettes and --keep-palette-order exclude each other\n";
+    usage = false;
+  }
   if (!usage) return UsageError("import", err);
   TerminalReadout readout(out, err, streams.draw_progress && !request.quiet, request.verbose);
   TerminalPrompts prompts(err, {}, {}, [&readout] { readout.clear_progress(); });
@@ -97,6 +104,7 @@ int RunImportCommand(std::string_view, const Request& request, const Streams& st
     import.options.alpha_threshold = static_cast<std::uint8_t>(*request.alpha_threshold);
   }
   import.palettes = request.palettes.value_or("");
+  import.keep_palette_order = request.keep_palette_order;
   import.force = request.force;
   const ImportReport report = session.import_pictures(import);
   readout.clear_progress();

@@ -46,6 +46,7 @@ struct Request {
   bool dmg = false;
   std::optional<int> alpha_threshold;  // import: alpha below it is transparent
   std::optional<std::string> palettes;  // import: the artist's palettes
+  bool keep_palette_order = false;       // import: the first picture's own palette
   bool import_hflip = false;
   bool import_vflip = false;
   bool force = false;

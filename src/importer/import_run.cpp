@@ -263,8 +263,13 @@ std::optional<Folder> OpenOrMake(const std::string& path, Prompts& prompts) {
   return Folder::Open(path);
 }
 
-// The palettes of the file at path into options; false after a box that says why not.
-bool ReadGivenPalettes(const std::string& path, ImportOptions& options, Prompts& prompts) {
+using PaletteParser = std::optional<std::vector<std::vector<Rgb>>> (*)(
+    std::span<const std::uint8_t> bytes, std::string& reason);
+
+// The palettes of the file at path, read by parse, into options; false after a box that says
+// why not.
+bool ReadGivenPalettes(const std::string& path, PaletteParser parse, ImportOptions& options,
+                       Prompts& prompts) {
   std::string reason;
   std::optional<File> file = File::OpenForReading(path, &reason);
   if (!file) {
@@ -279,7 +284,7 @@ bool ReadGivenPalettes(const std::string& path, ImportOptions& options, Prompts&
     prompts.message_box(kCouldNotRead, WithReason(Escaped(path), SystemReason(file->read_error())));
     return false;
   }
-  options.palettes = ParsePaletteFile(bytes, reason);
+  options.palettes = parse(bytes, reason);
   if (!options.palettes) {
     prompts.message_box(kCouldNotImport,
                         WithReason(Escaped(path), reason + "; nothing is written"));
@@ -287,6 +292,15 @@ bool ReadGivenPalettes(const std::string& path, ImportOptions& options, Prompts&
   }
   options.palettes_name = path;
   return true;
+}
+
+// NAME.gbr of --name (a name given with its extension keeps one), or of the first picture.
+std::string TilesetName(const ImportRequest& request) {
+  std::string name = request.name.empty() ? PictureBase(request.pictures.front()) : request.name;
+  if (name.size() > 4 && LowerCase(name.substr(name.size() - 4)) == ".gbr") {
+    name.resize(name.size() - 4);
+  }
+  return name + ".gbr";
 }
 
 // The report of an import that wrote its files.
@@ -316,7 +330,10 @@ ImportReport RunImport(const ImportRequest& request, Readout& readout, Prompts& 
   }
   if (pictures.empty()) return report;
   ImportOptions options = request.options;
-  if (!request.palettes.empty() && !ReadGivenPalettes(request.palettes, options, prompts)) {
+  const std::string& given = request.keep_palette_order ? request.pictures.front() : request.palettes;
+  if (!given.empty() &&
+      !ReadGivenPalettes(given, request.keep_palette_order ? PngOwnPalettes : ParsePaletteFile,
+                         options, prompts)) {
     return report;
   }
   readout.set_text(TextArea::kFile, "choosing the palettes and the tiles...");
@@ -325,11 +342,7 @@ ImportReport RunImport(const ImportRequest& request, Readout& readout, Prompts& 
   for (const std::string& problem : problems) prompts.message_box(kCouldNotImport, problem);
   if (!tiles) return report;
 
-  std::string name = request.name.empty() ? PictureBase(request.pictures.front()) : request.name;
-  // A name given with its extension keeps one.
-  if (name.size() > 4 && LowerCase(name.substr(name.size() - 4)) == ".gbr")
-    name.resize(name.size() - 4);
-  const std::string tileset = name + ".gbr";
+  const std::string tileset = TilesetName(request);
   std::vector<std::string> maps;
   for (const std::string& path : request.pictures) maps.push_back(PictureBase(path) + ".gbm");
   const std::vector<Made> files = MakeFiles(*tiles, tileset, maps);
@@ -351,13 +364,13 @@ ImportReport RunImport(const ImportRequest& request, Readout& readout, Prompts& 
   }
   if (!NamesFree(*folder, files, request.force, prompts)) return report;
   readout.set_text(TextArea::kFile, "drawing the maps back...");
-  if (!DrawsAsThePictures(files, pictures, request.options, prompts)) return report;
+  if (!DrawsAsThePictures(files, pictures, options, prompts)) return report;
 
   readout.set_text(TextArea::kFile, Format("writing %s and %s", tileset.c_str(),
                                            Counted(maps.size(), "map", "maps").c_str()));
   if (!WriteFiles(*folder, files, prompts)) return report;
   report = WrittenReport(*tiles, files);
-  report.palettes_from = request.palettes;
+  report.palettes_from = given;
   std::string text = ImportSummary(report);
   if (const std::string clear = ClearColourLine(report); !clear.empty()) text += "\r\n" + clear;
   for (const std::string& warning : report.warnings) text += "\r\nwarning: " + warning;

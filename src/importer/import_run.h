@@ -20,6 +20,9 @@ struct ImportRequest {
   std::string name;                   // the tileset's: NAME.gbr; empty: the first picture's
   ImportOptions options;
   std::string palettes;  // the file of the palettes the artist gives (--palettes), or ""
+  // The first picture's own palette, four entries a palette, as the given palettes
+  // (--keep-palette-order: an indexed PNG's).
+  bool keep_palette_order = false;
   bool force = false;  // replace files of the names, and import beside another tileset
 };
 

@@ -150,6 +150,37 @@ std::optional<std::vector<std::vector<Rgb>>> PicturePalettes(std::span<const std
 
 }  // namespace
 
+std::optional<std::vector<std::vector<Rgb>>> PngOwnPalettes(std::span<const std::uint8_t> bytes,
+                                                           std::string& reason) {
+  // The chunks after the signature: a length (big-endian), a type, the data and a CRC; each
+  // read only as far as the bytes go.
+  std::size_t at = 8;
+  while (StartsWith(bytes, "\x89PNG") && at + 8 <= bytes.size()) {
+    const std::uint32_t length = std::uint32_t{bytes[at]} << 24 | std::uint32_t{bytes[at + 1]} << 16 |
+                                 std::uint32_t{bytes[at + 2]} << 8 | bytes[at + 3];
+    const std::string_view type(reinterpret_cast<const char*>(bytes.data() + at + 4), 4);
+    if (length > bytes.size() - at - 8) break;
+    if (type == "PLTE") {
+      if (length % 3 != 0 || length / 3 > kMostPalettes * kColoursPerPalette) {
+        reason = Format("its palette holds %s colours, more than the 32 of 8 palettes of 4",
+                        std::to_string(length / 3).c_str());
+        return std::nullopt;
+      }
+      std::vector<Rgb> colours;
+      for (std::size_t i = at + 8; i + 3 <= at + 8 + length; i += 3) {
+        colours.push_back(Rgb{bytes[i]} << 16 | Rgb{bytes[i + 1]} << 8 | bytes[i + 2]);
+      }
+      std::vector<std::vector<Rgb>> out;
+      if (!Grouped(colours, out, reason)) return std::nullopt;
+      return out;
+    }
+    if (type == "IDAT") break;  // the palette comes before the pixels or not at all
+    at += std::size_t{length} + 12;
+  }
+  reason = "it is no indexed PNG: it has no palette of its own";
+  return std::nullopt;
+}
+
 std::optional<std::vector<std::vector<Rgb>>> ParsePaletteFile(std::span<const std::uint8_t> bytes,
                                                              std::string& reason) {
   std::optional<std::vector<std::vector<Rgb>>> palettes;

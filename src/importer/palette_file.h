@@ -24,4 +24,10 @@ namespace pixolan {
 std::optional<std::vector<std::vector<Rgb>>> ParsePaletteFile(std::span<const std::uint8_t> bytes,
                                                              std::string& reason);
 
+// An indexed PNG's own palette (its PLTE chunk), four entries a palette, in order: what
+// --keep-palette-order takes. Nothing for a PNG with no palette or one of more than 32 entries;
+// reason then says why.
+std::optional<std::vector<std::vector<Rgb>>> PngOwnPalettes(std::span<const std::uint8_t> bytes,
+                                                           std::string& reason);
+
 }  // namespace pixolan

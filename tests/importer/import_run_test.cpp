@@ -4,8 +4,10 @@
 #include <png.h>
 
 #include <filesystem>
+#include <memory>
 
 #include "cli/command_line.h"
+#include "platform/png_encoder.h"
 #include "render/map_picture.h"
 #include "support/fake_prompts.h"
 #include "support/recording_readout.h"
@@ -288,6 +290,43 @@ TEST(RunImport, SaysItsWarningsOnTheCommandLine) {
                           0),
             0u)
       << o.str();
+}
+
+// --keep-palette-order: the picture's own palette, in its order, is the tileset's.
+TEST(RunImport, KeepsAnIndexedPicturesPaletteOrder) {
+  fixture::TempFolder pictures, dir;
+  const std::vector<PngColour> own = {{0, 0, 0}, {255, 255, 255}, {255, 0, 0}, {0, 0, 255}};
+  Bytes file;
+  const std::unique_ptr<PngWriter> png =
+      PngWriter::Start(8, 8, own, [&](const std::uint8_t* b, std::size_t n) {
+        file.insert(file.end(), b, b + n);
+        return true;
+      });
+  ASSERT_TRUE(png);
+  for (std::uint8_t y = 0; y < 8; ++y) {
+    const std::uint8_t row[8] = {0, 1, 2, 3, 3, 2, 1, static_cast<std::uint8_t>(y % 4)};
+    ASSERT_TRUE(png->write_row(row));
+  }
+  ASSERT_TRUE(png->finish());
+  pictures.write("own.png", file);
+  ImportRequest request;
+  request.pictures = {(pictures / "own.png").string()};
+  request.folder = dir.path().string();
+  request.keep_palette_order = true;
+  fixture::RecordingReadout readout;
+  fixture::FakePrompts prompts;
+  const ImportReport report = RunImport(request, readout, prompts);
+  ASSERT_TRUE(report.written) << prompts.messages.front().second;
+  EXPECT_EQ(report.palettes_from, request.pictures.front());
+  std::optional<MapDrawing> drawing = MapDrawing::Open(dir.folder(), "own.gbr", "own.gbm");
+  ASSERT_TRUE(drawing);
+  const std::vector<Colour> colours = drawing->colours();
+  ASSERT_GE(colours.size(), 4u);
+  for (std::size_t c = 0; c < 4; ++c) {
+    EXPECT_EQ(colours[c].red, own[c].red) << c;
+    EXPECT_EQ(colours[c].green, own[c].green) << c;
+    EXPECT_EQ(colours[c].blue, own[c].blue) << c;
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "platform/png_encoder.h"
@@ -75,6 +76,36 @@ TEST(PaletteFile, SaysWhatIsNoPalette) {
   ASSERT_TRUE(wide);
   EXPECT_FALSE(ParsePaletteFile(*wide, reason));
   EXPECT_EQ(reason, "the picture is 6 pixels wide, no multiple of the 4 colours of a palette");
+}
+
+// An indexed PNG's own palette, its entries four a palette in the file's order; a PNG of no
+// palette, or of one of more than 32 entries, is refused.
+TEST(PaletteFile, TakesAnIndexedPicturesOwnPalette) {
+  const auto indexed = [](std::size_t colours) {
+    std::vector<PngColour> palette;
+    for (std::size_t i = 0; i < colours; ++i) {
+      palette.push_back({static_cast<std::uint8_t>(250 - i), static_cast<std::uint8_t>(i), 7});
+    }
+    std::vector<std::uint8_t> file;
+    const std::unique_ptr<PngWriter> png =
+        PngWriter::Start(2, 1, palette, [&](const std::uint8_t* b, std::size_t n) {
+          file.insert(file.end(), b, b + n);
+          return true;
+        });
+    const std::uint8_t row[2] = {0, 1};
+    EXPECT_TRUE(png && png->write_row(row) && png->finish());
+    return file;
+  };
+  std::string reason;
+  const std::optional<Palettes> six = PngOwnPalettes(indexed(6), reason);
+  ASSERT_TRUE(six) << reason;
+  EXPECT_EQ(*six, (Palettes{{0xfa0007, 0xf90107, 0xf80207, 0xf70307}, {0xf60407, 0xf50507}}));
+  EXPECT_FALSE(PngOwnPalettes(indexed(33), reason));
+  EXPECT_EQ(reason, "its palette holds 33 colours, more than the 32 of 8 palettes of 4");
+  const std::optional<std::vector<std::uint8_t>> rgb = EncodePng(1, 1, std::vector<std::uint8_t>{1, 2, 3});
+  ASSERT_TRUE(rgb);
+  EXPECT_FALSE(PngOwnPalettes(*rgb, reason));
+  EXPECT_EQ(reason, "it is no indexed PNG: it has no palette of its own");
 }
 
 }  // namespace
