@@ -21,6 +21,7 @@
 #include "app/run_outputs.h"
 #include "files/classify_file.h"
 #include "fitterizer/survey_folder.h"
+#include "importer/palette_file.h"
 #include "importer/picture_tiles.h"
 #include "platform/folder.h"
 #include "platform/png_decoder.h"
@@ -163,13 +164,21 @@ void DecodeBuilt(const std::uint8_t* data, std::size_t size) {
   }
 }
 
+// A file of palettes (--palettes) in any of its forms, and a PNG's own palette
+// (--keep-palette-order).
+void ReadPalettes(const std::uint8_t* data, std::size_t size) {
+  std::string reason;
+  ParsePaletteFile({data, size}, reason);
+  PngOwnPalettes({data, size}, reason);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
   const std::uint8_t* file = data + 1;
   const std::size_t length = size - 1;
-  switch (data[0] % 6) {
+  switch (data[0] % 7) {
     case 0:
       ReadTileset(file, length);
       break;
@@ -184,6 +193,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       break;
     case 4:
       DecodeFile(file, length);
+      break;
+    case 6:
+      ReadPalettes(file, length);
       break;
     default:
       DecodeBuilt(file, length);

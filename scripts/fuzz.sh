@@ -74,6 +74,11 @@ for flags in range(8):
     seeds[f"wave-{flags}"] = b"\2" + bytes([flags]) + beep
 for n, picture in enumerate(pictures):
     seeds[f"png-{n}"] = b"\4" + picture + bytes([n * 5])
+seeds["palettes-text"] = b"\6; greys\n#ffffff #AAAAAA #555555 #000000\n#ff0000 # red\n"
+seeds["palettes-gimp"] = b"\6GIMP Palette\nName: x\n255 255 255 white\n0 0 0\n"
+seeds["palettes-jasc"] = b"\6JASC-PAL\r\n0100\r\n2\r\n255 255 255\r\n0 0 0\r\n"
+for n, picture in enumerate(pictures):
+    seeds[f"palettes-png-{n}"] = b"\6" + picture
 for name, data in seeds.items():
     readers.joinpath(name).write_bytes(data)
 PY
