@@ -12,9 +12,11 @@ namespace pixolan {
 
 namespace {
 
-// A pixel of a cut tile: the number of its colour among the tile's, or this for a fully
-// transparent one. A byte a pixel: a large picture's tiles take a quarter of its RGBA.
-constexpr std::uint8_t kTransparent = 0xff;
+// A pixel of a cut tile: the number of its colour among the tile's (the fully transparent
+// pixels' colour among them), or this where the tile has more colours than a byte numbers (it
+// is refused then, and its pixels are not used). A byte a pixel: a large picture's tiles take
+// a quarter of its RGBA.
+constexpr std::uint8_t kNoNumber = 0xff;
 // The problems of one kind named one by one before the rest are counted.
 constexpr std::size_t kMostNamed = 20;
 
@@ -30,9 +32,15 @@ struct CutTile {
 // No colour, neither of 24 bits nor the transparent pixels'.
 constexpr Rgb kNoColour = 0xffffffffu;
 
+// Whether the tile has fully transparent pixels: their colour is the largest value of its
+// colours, which are in order.
+bool HasClear(const CutTile& tile) {
+  return !tile.colours.empty() && tile.colours.back() == kClearColour;
+}
+
 struct Cut {
   std::vector<CutTile> tiles;
-  std::vector<std::uint8_t> pixels;  // numbers into their tile's colours, or kTransparent
+  std::vector<std::uint8_t> pixels;  // numbers into their tile's colours, or kNoNumber
   std::size_t tile_bytes = 0;
   std::uint64_t partly_transparent = 0;  // pixels refused for their alpha
   // Each colour the device shows, by the first colour of the pictures that is it, which every
@@ -100,11 +108,11 @@ void PutInOrder(CutTile& tile, const std::vector<std::uint8_t>& numbers,
   const std::vector<Rgb> met = tile.colours;
   std::sort(tile.colours.begin(), tile.colours.end());
   std::array<std::uint8_t, 256> sorted{};
-  for (std::size_t k = 0; k < met.size() && k < kTransparent; ++k) {
+  for (std::size_t k = 0; k < met.size() && k < kNoNumber; ++k) {
     sorted[k] = static_cast<std::uint8_t>(
         std::find(tile.colours.begin(), tile.colours.end(), met[k]) - tile.colours.begin());
   }
-  for (const std::uint8_t n : numbers) pixels.push_back(n >= kTransparent ? kTransparent : sorted[n]);
+  for (const std::uint8_t n : numbers) pixels.push_back(n >= kNoNumber ? kNoNumber : sorted[n]);
 }
 
 // The tiles of one picture, row by row of tiles; problems for pixels that are partly
@@ -138,14 +146,14 @@ void CutPicture(const RgbaPicture& picture, std::size_t index, const ImportOptio
             if (k == tile.colours.size()) tile.colours.push_back(c);
             last = c;
             // A tile of more colours than a number holds is refused below: its pixels unused.
-            last_number = static_cast<std::uint8_t>(std::min<std::size_t>(k, kTransparent));
+            last_number = static_cast<std::uint8_t>(std::min<std::size_t>(k, kNoNumber));
           }
           numbers.push_back(last_number);
         }
       }
       PutInOrder(tile, numbers, cut.pixels);
       if (tile.colours.size() > options.limits.colours) {
-        const bool clear = tile.colours.back() == kClearColour;  // the largest value
+        const bool clear = HasClear(tile);
         problems.add("colours",
                      Format("%s has %s colours%s, more than the %s of a palette",
                             Where(picture, tx, ty).c_str(),
@@ -193,7 +201,7 @@ std::optional<PaletteChoice> GreyPalette(const std::vector<RgbaPicture>& picture
   return choice;
 }
 
-// The tile's pixels as the colour numbers of the palette (transparent: 0).
+// The tile's pixels as the colour numbers of the palette (the fully transparent pixels: 0).
 // Where colour c of a tile stands in the palette, as the device shows colours: the fully
 // transparent pixels' colour at 0, an opaque one of a tile that has them past 0; nothing when
 // it is not there.
@@ -205,22 +213,18 @@ std::optional<std::size_t> PlaceIn(const std::vector<Rgb>& palette, Rgb c, bool 
   return std::nullopt;
 }
 
-bool HasClear(const CutTile& tile) {
-  return !tile.colours.empty() && tile.colours.back() == kClearColour;  // the largest value
-}
-
 std::vector<std::uint8_t> Indexed(const Cut& cut, const CutTile& tile,
                                   const std::vector<Rgb>& palette) {
   std::array<std::uint8_t, 256> number{};  // the tile's colours in the palette
   const bool clear = HasClear(tile);
-  for (std::size_t k = 0; k < tile.colours.size() && k < kTransparent; ++k) {
+  for (std::size_t k = 0; k < tile.colours.size() && k < kNoNumber; ++k) {
     number[k] = static_cast<std::uint8_t>(PlaceIn(palette, tile.colours[k], clear).value_or(0));
   }
   std::vector<std::uint8_t> out;
   out.reserve(cut.tile_bytes);
   for (std::size_t i = tile.at; i < tile.at + cut.tile_bytes; ++i) {
     const std::uint8_t k = cut.pixels[i];
-    out.push_back(k == kTransparent ? 0 : number[k]);
+    out.push_back(k == kNoNumber ? 0 : number[k]);
   }
   return out;
 }

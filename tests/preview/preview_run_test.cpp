@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "app/scan_folder.h"
@@ -84,6 +85,36 @@ TEST(PngWriter, WritesIndexedRowsInTheFewestBitsThePaletteTakes) {
       EXPECT_EQ(DecodePng(file), expected) << c.colours << " colours, " << width << " wide";
     }
   }
+}
+
+// A picture of up to 4 MiB of rows is deflated whole, a larger one streamed through libpng: the
+// same rows come back alike from both, a picture on each side of the bound.
+TEST(PngWriter, WritesTheSameRowsWholeAndStreamed) {
+  const std::uint32_t width = 4096;  // 5 colours: 4 bits, 2049 bytes a row with its filter byte
+  std::vector<PngColour> palette;
+  for (std::uint8_t i = 0; i < 5; ++i) palette.push_back({i, static_cast<std::uint8_t>(50 * i), 9});
+  const auto written = [&](std::uint32_t height) {
+    Bytes file;
+    const std::unique_ptr<PngWriter> png =
+        PngWriter::Start(width, height, palette, [&](const std::uint8_t* b, std::size_t n) {
+          file.insert(file.end(), b, b + n);
+          return true;
+        });
+    EXPECT_TRUE(png);
+    std::vector<std::uint8_t> row(width);
+    for (std::uint32_t y = 0; y < height; ++y) {
+      for (std::uint32_t x = 0; x < width; ++x) row[x] = static_cast<std::uint8_t>((x * 3 + y * 5 + x / 7) % 5);
+      EXPECT_TRUE(png->write_row(row.data()));
+    }
+    EXPECT_TRUE(png->finish());
+    return DecodePng(file);
+  };
+  const ColourPicture whole = written(2040);     // 4.18 MB of rows
+  const ColourPicture streamed = written(2060);  // 4.22 MB
+  ASSERT_EQ(whole.rgb.size(), std::size_t{width} * 2040 * 3);
+  EXPECT_TRUE(std::equal(whole.rgb.begin(), whole.rgb.end(), streamed.rgb.begin()));
+  EXPECT_EQ(At(streamed, 4095, 2059), (std::array<std::uint8_t, 3>{palette[(4095 * 3 + 2059 * 5 + 4095 / 7) % 5].red,
+                                                               palette[(4095 * 3 + 2059 * 5 + 4095 / 7) % 5].green, 9}));
 }
 
 class PreviewTest : public ::testing::Test {
@@ -277,6 +308,50 @@ TEST_F(PreviewTest, SaysWhetherTheOptimizedMapsDrawAsTheirOriginals) {
 // Any map whose cells its file holds is drawn, a row of cells at a time: over 16 million
 // pixels, at its own size (past the sizes that are scaled up), indexed in the tileset's
 // colours.
+
+// The previews draw a band straight into the picture's numbers (draw_band_in, the tiles' width a
+// constant where it is 8): band by band it gives what the plain drawing's colour numbers give
+// through the same table, for tiles of 8 and of 16 pixels, flips, every palette, a palette the
+// tileset lacks and cells naming no tile.
+TEST(MapDrawing, DrawsIntoThePicturesNumbersAsThePlainDrawingDoes) {
+  for (const std::uint16_t side : {std::uint16_t{8}, std::uint16_t{16}}) {
+    fixture::TempFolder dir;
+    fixture::Tileset t;
+    t.width = t.height = side;
+    for (std::size_t i = 0; i < 3u * side * side; ++i) {
+      t.pixels.push_back(static_cast<std::uint8_t>((i * 7 + i / 5) % 4));
+    }
+    t.palettes = {{{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11, 12}}},
+                  {{{21, 22, 23}, {24, 25, 26}, {27, 28, 29}, {30, 31, 32}}}};
+    fixture::MakeTileset(t).write(dir / "tiles.gbr");
+    fixture::NewMap m;
+    m.width = 5;
+    m.height = 3;
+    m.properties = {{"palette", 7}};
+    m.planes.assign(1, {});
+    for (std::uint16_t i = 0; i < 15; ++i) {
+      m.cells.push_back({static_cast<std::uint16_t>(i % 4), i % 2 == 1, i % 3 == 1, 0});
+      m.planes[0].push_back(static_cast<std::uint16_t>(i % 3 == 2 ? 7 : i % 2));  // 7: no palette
+    }
+    fixture::MakeNewMap(m).write(dir / "m.gbm");  // tile 3 is none of the set
+    std::optional<MapDrawing> plain = MapDrawing::Open(dir.folder(), "tiles.gbr", "m.gbm");
+    std::optional<MapDrawing> fast = MapDrawing::Open(dir.folder(), "tiles.gbr", "m.gbm");
+    ASSERT_TRUE(plain && fast);
+    std::vector<std::uint8_t> table(plain->colours().size());
+    for (std::size_t n = 0; n < table.size(); ++n) table[n] = static_cast<std::uint8_t>(n * 7 + 3);
+    MapDrawing::Band band;
+    std::vector<std::uint8_t> numbers;
+    for (std::uint64_t b = 0; b < plain->bands(); ++b) {
+      ASSERT_TRUE(plain->draw_band(b, band));
+      ASSERT_TRUE(fast->draw_band_in(b, table, numbers));
+      ASSERT_EQ(numbers.size(), band.colours.size());
+      for (std::size_t k = 0; k < numbers.size(); ++k) {
+        ASSERT_EQ(numbers[k], table[band.colours[k]]) << side << ": band " << b << ", pixel " << k;
+      }
+    }
+  }
+}
+
 TEST_F(PreviewTest, DrawsAMapOfAnySize) {
   WriteFolder();
   fixture::OldMap m;
