@@ -46,9 +46,9 @@ void WrapLine(std::string_view line, std::size_t columns, std::string& out) {
       }
     }
     out.append(lead, ' ');
-    std::string_view piece = rest.substr(0, cut);
-    while (!piece.empty() && piece.back() == ' ') piece.remove_suffix(1);
-    out.append(piece);
+    std::string_view part = rest.substr(0, cut);
+    while (!part.empty() && part.back() == ' ') part.remove_suffix(1);
+    out.append(part);
     out += '\n';
     start += cut;
     first = false;

@@ -14,7 +14,7 @@ namespace {
 // The line buffer of the text scan: a longer line is read, and counted, in pieces.
 constexpr std::size_t kLineBuffer = 260;
 
-// Counts the data of one line (or piece of a line) as the fast scan does: no tokens, no word
+// Counts the data of one line (or part of a line) as the fast scan does: no tokens, no word
 // boundaries, lower-case directives only, commas counting once a directive has been seen.
 std::uint64_t MeasureLine(const char* line, std::size_t length) {
   std::uint64_t size = 0;

@@ -257,7 +257,7 @@ bool RewritePropertyData(File& in, const Record& record, Appender& out, const Su
       job.readout, std::uint64_t{s.new_count} * (split.converts() ? in_cells : s.out_cells()));
 
   // Each plane of the input is read (or filled) whole into one buffer, in turn, and written in
-  // one piece: as it stands, or converted into a plane of its own.
+  // one write: as it stands, or converted into a plane of its own.
   IoBuffer bytes(in_cells * 2);
   IoBuffer plane(split.converts() ? s.out_cells() * 2 : 0);
   BatchedSteps steps(job.readout, counted.scale());
