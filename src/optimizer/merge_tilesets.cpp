@@ -13,7 +13,7 @@
 #include "files/gbo0.h"
 #include "files/map_cells.h"
 #include "files/object_file.h"
-#include "files/tileset_records.h"
+#include "files/tileset_content.h"
 #include "optimizer/optimize_file.h"
 #include "platform/scratch_folder.h"
 #include "platform/text.h"
@@ -22,8 +22,7 @@ namespace pixolan {
 
 namespace {
 
-constexpr std::size_t kPalettes = 8;  // the most a tileset holds, and a map cell names
-using RawPalette = std::array<std::uint8_t, kPaletteSize>;
+constexpr std::size_t kPalettes = kTilesetPalettes;
 
 // A file of the folder: the name it is shown and matched by, and the name it is opened under.
 struct Named {
@@ -55,23 +54,6 @@ struct Merge {
   std::array<RawPalette, kPalettes> palettes{};
   std::uint16_t palette_count = 0;
 };
-
-// The last palettes record's palettes, and the second table of the last tile palette record.
-void ReadColours(File& file, Part& part) {
-  const TilesetRecords records = ReadTilesetRecords(file);
-  if (!records.palettes.empty()) {
-    const Record& record = records.palettes.back();
-    part.palette_count = ReadPaletteCount(file, record);
-    for (std::size_t p = 0; p < kPalettes && p < part.palette_count; ++p) {
-      ReadZeroFilled(file, record.payload_offset + kPalettesOffset + p * kPaletteSize,
-                     part.palettes[p].data(), kPaletteSize);
-    }
-  }
-  if (!records.tile_palettes.empty()) {
-    part.second_table = ReadSecondTable(file, records.tile_palettes.back(), part.count, part.count);
-  }
-  part.second_table.resize(part.count, 0);
-}
 
 // The palettes a tile of the part or a cell of its maps names.
 void MarkUsedPalettes(const Folder& folder, Part& part) {
@@ -128,25 +110,24 @@ bool LoadPart(const Folder& folder, const FolderEntry& entry, std::vector<bool>&
     return false;
   }
   auto ws = std::make_unique<Workspace>();
-  ws->tileset_name = part.tileset.name;
-  ws->tileset_file = part.tileset.file;
   SilentReadout unseen;
-  if (ClassifyFile(folder, entry.name, *ws, unseen) != FileKind::kTileset) {
+  std::optional<TilesetContent> content = ReadTilesetContent(folder, entry.name, *ws, unseen);
+  if (!content) {
     prompts.message_box(kCannotMerge, Format("%s is not a valid tileset; nothing is written",
                                              part.tileset.name.c_str()));
     return false;
   }
-  part.width = ws->tile_width;
-  part.height = ws->tile_height;
-  part.count = static_cast<std::uint32_t>(ws->tile_count);
+  part.width = content->width;
+  part.height = content->height;
+  part.count = content->count;
   part.first = merge.tiles;
   if (!FitsTheMerge(part, merge, prompts)) return false;
-  const std::size_t tile_bytes = std::size_t{part.count} * static_cast<std::size_t>(part.width) *
-                                 static_cast<std::size_t>(part.height);
-  merge.pixels.insert(merge.pixels.end(), ws->pixels.begin(), ws->pixels.begin() + tile_bytes);
-  part.tile_palettes.assign(ws->tile_palettes.begin(), ws->tile_palettes.begin() + part.count);
+  merge.pixels.insert(merge.pixels.end(), content->pixels.begin(), content->pixels.end());
+  part.tile_palettes = std::move(content->tile_palettes);
+  part.second_table = std::move(content->second_table);
+  part.palette_count = content->palette_count;
+  part.palettes = content->palettes;
   merge.tiles += part.count;
-  ReadColours(*file, part);
 
   for (std::size_t m = 0; m < maps.size(); ++m) {
     if (taken[m] || HoldsControlCharacter(maps[m].name)) continue;
@@ -210,51 +191,22 @@ bool MergePalettes(Merge& merge, Prompts& prompts) {
 // merged.gbr: the first tileset's records, its tiles, palettes and tile palettes those of all.
 void WriteMergedRecords(File& in, Appender& out, const Merge& merge) {
   const Part& first = merge.parts.front();
-  const auto w = static_cast<std::uint32_t>(first.width);
-  const auto h = static_cast<std::uint32_t>(first.height);
-  for (RecordWalker walk = Gbo0Walker(in); auto record = walk.next();) {
-    switch (record->type) {
-      case gbo0::kTileData: {
-        TileDataHead head = ReadTileDataHead(in, *record);
-        SetTileDataSize(head, static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(h),
-                        static_cast<std::uint16_t>(merge.tiles));
-        WriteHeader(out, *record, kGbo0Layout, w * h * merge.tiles + kTileDataHeadSize + 1);
-        out.write(head.raw);
-        out.write(merge.pixels);
-        std::uint8_t after = 0;
-        in.read_at(TileDataPixelsOffset(*record) + std::uint64_t{first.count} * w * h, &after, 1);
-        out.write(&after, 1);
-        break;
-      }
-      case gbo0::kPalettes:
-        WriteHeader(out, *record, kGbo0Layout,
-                    static_cast<std::uint32_t>(kPalettesOffset +
-                                               std::size_t{merge.palette_count} * kPaletteSize));
-        out.write_le16(ReadLe16At(in, record->payload_offset));
-        out.write_le16(merge.palette_count);
-        for (std::size_t p = 0; p < merge.palette_count; ++p) out.write(merge.palettes[p]);
-        break;
-      case gbo0::kTilePalette:
-        WriteHeader(out, *record, kGbo0Layout, TilePalettePayloadLength(merge.tiles));
-        out.write_le16(ReadLe16At(in, record->payload_offset));
-        for (int table = 0; table < 2; ++table) {
-          out.write_le16(static_cast<std::uint16_t>(merge.tiles));
-          for (const Part& part : merge.parts) {
-            for (std::uint32_t t = 0; t < part.count; ++t) {
-              const std::uint32_t entry = table == 0 ? part.tile_palettes[t] : part.second_table[t];
-              // A tile keeps its colours: its palette's merged number.
-              out.write_le32(table == 0 && entry < kPalettes ? part.palette_map[entry] : entry);
-            }
-          }
-        }
-        break;
-      case gbo0::kDeleted:
-        break;
-      default:
-        CopyRecord(in, *record, out);
-        break;
+  TilesetContent merged;
+  merged.width = static_cast<std::uint16_t>(first.width);
+  merged.height = static_cast<std::uint16_t>(first.height);
+  merged.count = merge.tiles;
+  merged.pixels = merge.pixels;
+  for (const Part& part : merge.parts) {
+    for (std::uint32_t t = 0; t < part.count; ++t) {
+      // A tile keeps its colours: its palette's merged number.
+      const std::uint32_t entry = part.tile_palettes[t];
+      merged.tile_palettes.push_back(entry < kPalettes ? part.palette_map[entry] : entry);
+      merged.second_table.push_back(part.second_table[t]);
     }
   }
+  merged.palette_count = merge.palette_count;
+  merged.palettes = merge.palettes;
+  WriteTilesetContent(in, out, merged, first.count, DeletedRecords::kDropped);
 }
 
 bool WriteMergedTileset(const Folder& folder, const Merge& merge, RunOutputs& outputs,
