@@ -33,7 +33,7 @@ void DescribeImport(CLI::App& command, std::string_view, Request& request) {
   import
       ->add_option("--tile-size", request.tile_size,
                    "The tiles' size: 8x8 (default), 8x16, 16x16 or 32x32; a picture's sides must "
-                   "be multiples of it.")
+                   "be multiples of it. Pictures added to the folder's tileset take its size.")
       ->check(CLI::IsMember({"8x8", "8x16", "16x16", "32x32"}))
       ->type_name("WxH");
   import->add_flag("--dmg", request.dmg,
@@ -61,11 +61,13 @@ void DescribeImport(CLI::App& command, std::string_view, Request& request) {
   import->add_flag("--vflip-redundancy", request.import_vflip,
                    "A tile and its mirror image top to bottom are one tile, the cells flipped.");
   import->add_flag("--force", request.force,
-                   "Replace files of the names the import writes, and import beside another "
-                   "tileset of the folder.");
+                   "Make a tileset of the pictures' own, replacing files of the names the import "
+                   "writes, beside or in place of the folder's tileset (never one that another "
+                   "map names).");
   import
       ->add_option("PICTURES", request.import_paths,
-                   "The pictures (PNG files), then FOLDER, where the files go.")
+                   "The pictures (PNG files), then FOLDER, where the files go: added to its "
+                   "tileset if it has one.")
       ->required();
 }
 
@@ -96,7 +98,8 @@ int RunImportCommand(std::string_view, const Request& request, const Streams& st
   import.pictures.assign(request.import_paths.begin(), request.import_paths.end() - 1);
   import.folder = AbsolutePath(request.import_paths.back());
   import.name = request.import_name.value_or("");
-  import.options.tile = ParseTileSize(request.tile_size);
+  import.options.tile = ParseTileSize(request.tile_size.value_or("8x8"));
+  import.tile_size_given = request.tile_size.has_value();
   import.options.dmg = request.dmg;
   import.options.hflip_redundancy = request.import_hflip;
   import.options.vflip_redundancy = request.import_vflip;

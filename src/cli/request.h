@@ -42,7 +42,7 @@ struct Request {
   // import: the pictures and, last, the folder; the tileset's name, the tile size, the choices.
   std::vector<std::string> import_paths;
   std::optional<std::string> import_name;
-  std::string tile_size = "8x8";
+  std::optional<std::string> tile_size;  // WxH; none: 8x8, or a standing tileset's
   bool dmg = false;
   std::optional<int> alpha_threshold;  // import: alpha below it is transparent
   std::optional<std::string> palettes;  // import: the artist's palettes

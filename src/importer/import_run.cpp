@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <optional>
 
+#include "files/appender.h"
+#include "files/classify_file.h"
 #include "files/made_files.h"
+#include "files/map_cells.h"
+#include "files/tileset_content.h"
 #include "importer/palette_file.h"
 #include "platform/file.h"
 #include "platform/folder.h"
@@ -66,26 +70,39 @@ struct Made {
   std::vector<std::uint8_t> bytes;
 };
 
-std::vector<Made> MakeFiles(const ImportedTiles& tiles, const std::string& tileset,
-                            const std::vector<std::string>& maps) {
+// A colour of the import as the tileset holds it: the fully transparent pixels' colour 0 as
+// white, the file holding no transparency.
+Colour FileColour(Rgb colour) {
+  const Rgb rgb = colour == kClearColour ? 0xffffffu : colour;
+  return {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
+          static_cast<std::uint8_t>(rgb)};
+}
+
+// The palette of up to four colours as the tileset holds it, filled up with black.
+Palette FilePalette(const std::vector<Rgb>& colours) {
+  Palette palette{};
+  for (std::size_t c = 0; c < colours.size() && c < palette.size(); ++c) {
+    palette[c] = FileColour(colours[c]);
+  }
+  return palette;
+}
+
+std::vector<std::uint8_t> NewTilesetBytes(const ImportedTiles& tiles, const std::string& tileset) {
   MadeTileset t;
   t.name = tileset.substr(0, tileset.size() - 4);
   t.width = static_cast<std::uint16_t>(tiles.size.width);
   t.height = static_cast<std::uint16_t>(tiles.size.height);
   for (const auto& tile : tiles.tiles) t.pixels.insert(t.pixels.end(), tile.begin(), tile.end());
-  for (const std::vector<Rgb>& colours : tiles.palettes) {
-    Palette palette{};  // a palette of fewer colours is filled up with black
-    for (std::size_t c = 0; c < colours.size() && c < palette.size(); ++c) {
-      // The fully transparent pixels' colour 0 is white in the file, which holds no
-      // transparency.
-      const Rgb rgb = colours[c] == kClearColour ? 0xffffffu : colours[c];
-      palette[c] = {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
-                    static_cast<std::uint8_t>(rgb)};
-    }
-    t.palettes.push_back(palette);
-  }
+  for (const std::vector<Rgb>& colours : tiles.palettes) t.palettes.push_back(FilePalette(colours));
   t.tile_palettes.assign(tiles.tile_palettes.begin(), tiles.tile_palettes.end());
-  std::vector<Made> files = {{tileset, TilesetBytes(t)}};
+  return TilesetBytes(t);
+}
+
+// The tileset first, then a map for each picture, naming it.
+std::vector<Made> MakeFiles(const ImportedTiles& tiles, const std::string& tileset,
+                            std::vector<std::uint8_t> tileset_bytes,
+                            const std::vector<std::string>& maps) {
+  std::vector<Made> files = {{tileset, std::move(tileset_bytes)}};
   for (std::size_t i = 0; i < maps.size(); ++i) {
     const ImportedMap& map = tiles.maps[i];
     MadeMap m{tileset, map.width, map.height, {}};
@@ -176,9 +193,31 @@ bool DrawsAsThePictures(const std::vector<Made>& files, const std::vector<RgbaPi
   return true;
 }
 
+// The maps of the folder that name the tileset (by the scan's test), but for those the import
+// writes.
+std::vector<std::string> MapsNaming(const Folder& folder, const std::string& tileset,
+                                    const std::vector<Made>& files) {
+  auto ws = std::make_unique<Workspace>();
+  ws->tileset_name = LowerCase(tileset);
+  SilentReadout unseen;
+  std::vector<std::string> maps;
+  for (const FolderEntry& e : folder.list("*.gbm")) {
+    if (e.is_folder || HoldsControlCharacter(e.name)) continue;
+    const bool written = std::any_of(files.begin() + 1, files.end(), [&](const Made& f) {
+      return LowerCase(f.name) == LowerCase(e.name);
+    });
+    if (written) continue;
+    const FileKind kind = ClassifyFile(folder, e.name, *ws, unseen, TilesetLoad::kKeep);
+    if (kind == FileKind::kOldMap || kind == FileKind::kNewMap) maps.push_back(e.name);
+  }
+  return maps;
+}
+
 // Whether the names can be written into the folder: no two maps of one name, nothing of
-// those names there already and no other tileset beside them, unless force says so.
-bool NamesFree(const Folder& folder, const std::vector<Made>& files, bool force, Prompts& prompts) {
+// those names there already (but the standing tileset the pictures are added to) unless force
+// says so, and no tileset replaced that another map of the folder names.
+bool NamesFree(const Folder& folder, const std::vector<Made>& files, bool force, bool standing,
+               Prompts& prompts) {
   for (std::size_t i = 1; i < files.size(); ++i) {
     for (std::size_t j = 1; j < i; ++j) {
       if (LowerCase(files[i].name) == LowerCase(files[j].name)) {
@@ -195,25 +234,29 @@ bool NamesFree(const Folder& folder, const std::vector<Made>& files, bool force,
       return false;
     }
   }
-  if (force) return true;
   // By the listing, without regard to case, as the scan finds the files: a picture's name may
   // hold the listing's wildcards.
-  std::vector<std::string> standing;
-  for (const FolderEntry& e : folder.list("*")) standing.push_back(LowerCase(e.name));
-  for (const Made& f : files) {
-    if (std::find(standing.begin(), standing.end(), LowerCase(f.name)) != standing.end()) {
-      prompts.message_box(kCouldNotImport,
-                          Format("%s stands in %s already; it is not replaced",
-                                 Escaped(f.name).c_str(), Escaped(folder.path()).c_str()));
-      return false;
-    }
+  std::vector<std::string> stands;
+  for (const FolderEntry& e : folder.list("*")) stands.push_back(LowerCase(e.name));
+  const auto standing_there = [&](const Made& f) {
+    return std::find(stands.begin(), stands.end(), LowerCase(f.name)) != stands.end();
+  };
+  if (force) {
+    if (!standing_there(files[0])) return true;
+    const std::vector<std::string> naming = MapsNaming(folder, files[0].name, files);
+    if (naming.empty()) return true;
+    prompts.message_box(
+        kCouldNotImport,
+        Format("%s names the tileset %s, which --force would replace: its cells would name "
+               "tiles that are gone; nothing is written",
+               Escaped(naming.front()).c_str(), Escaped(files[0].name).c_str()));
+    return false;
   }
-  for (const FolderEntry& e : folder.list("*.gbr")) {
-    if (e.is_folder || LowerCase(e.name) == LowerCase(files[0].name)) continue;
+  for (std::size_t i = standing ? 1 : 0; i < files.size(); ++i) {
+    if (!standing_there(files[i])) continue;
     prompts.message_box(kCouldNotImport,
-                        Format("%s holds the tileset %s: a second one would make a folder of "
-                               "several tilesets, where Optimize and the map exports need one",
-                               Escaped(folder.path()).c_str(), Escaped(e.name).c_str()));
+                        Format("%s stands in %s already; it is not replaced",
+                               Escaped(files[i].name).c_str(), Escaped(folder.path()).c_str()));
     return false;
   }
   return true;
@@ -221,9 +264,38 @@ bool NamesFree(const Folder& folder, const std::vector<Made>& files, bool force,
 
 }  // namespace
 
+namespace {
+
+// "1", "1 and 3", "1, 2 and 3".
+std::string Listed(const std::vector<std::size_t>& numbers) {
+  std::string out;
+  for (std::size_t k = 0; k < numbers.size(); ++k) {
+    out += (k == 0 ? "" : k + 1 == numbers.size() ? " and " : ", ") + std::to_string(numbers[k]);
+  }
+  return out;
+}
+
+}  // namespace
+
 std::string ImportSummary(const ImportReport& report) {
-  return Format("imported: %s, %s, %s (%s)",
-                Counted(report.files.size() - 1, "map", "maps").c_str(),
+  const std::string maps = Counted(report.files.size() - 1, "map", "maps");
+  if (report.added) {
+    const std::vector<std::size_t>& filled = report.filled_palettes;
+    return Format("added to %s: %s, %s (%s in all), %s (%s in all)%s",
+                  Escaped(report.files.front()).c_str(), maps.c_str(),
+                  Counted(report.tiles - report.standing_tiles, "new tile", "new tiles").c_str(),
+                  std::to_string(report.tiles).c_str(),
+                  Counted(report.palettes - report.standing_palettes, "new palette",
+                          "new palettes")
+                      .c_str(),
+                  std::to_string(report.palettes).c_str(),
+                  filled.empty() ? ""
+                                 : Format("; new colours in %s %s",
+                                          filled.size() == 1 ? "palette" : "palettes",
+                                          Listed(filled).c_str())
+                                       .c_str());
+  }
+  return Format("imported: %s, %s, %s (%s)", maps.c_str(),
                 Counted(report.tiles, "tile", "tiles").c_str(),
                 Counted(report.palettes, "palette", "palettes").c_str(),
                 !report.palettes_from.empty()
@@ -235,10 +307,7 @@ std::string ImportSummary(const ImportReport& report) {
 std::string ClearColourLine(const ImportReport& report) {
   const std::vector<std::size_t>& p = report.clear_palettes;
   if (p.empty()) return {};
-  std::string which;
-  for (std::size_t k = 0; k < p.size(); ++k) {
-    which += (k == 0 ? "" : k + 1 == p.size() ? " and " : ", ") + std::to_string(p[k]);
-  }
+  const std::string which = Listed(p);
   return Format("colour 0 of %s %s stands for the fully transparent pixels; the tileset gives it "
                 "as white",
                 p.size() == 1 ? "palette" : "palettes", which.c_str());
@@ -303,6 +372,183 @@ std::string TilesetName(const ImportRequest& request) {
   return name + ".gbr";
 }
 
+// The tileset the import writes: one that stands in the folder, which the pictures are added
+// to, or one of their own.
+struct Target {
+  std::string tileset;  // its name in the folder
+  bool standing = false;
+};
+
+// The tileset of --name if it stands, else the only one that stands, or a tileset of the
+// pictures' own where none stands (always with force); nothing after a box that says why not:
+// tilesets stand, but none is the one to add to.
+std::optional<Target> ChooseTarget(const Folder& folder, const ImportRequest& request,
+                                   Prompts& prompts) {
+  const std::string named = TilesetName(request);
+  if (request.force) return Target{named, false};
+  std::vector<std::string> standing;
+  for (const FolderEntry& e : folder.list("*.gbr")) {
+    if (!e.is_folder && !HoldsControlCharacter(e.name)) standing.push_back(e.name);
+  }
+  for (const std::string& name : standing) {
+    if (LowerCase(name) == LowerCase(named) || (request.name.empty() && standing.size() == 1)) {
+      return Target{name, true};
+    }
+  }
+  if (standing.empty()) return Target{named, false};
+  if (!request.name.empty()) {
+    prompts.message_box(
+        kCouldNotImport,
+        Format("%s holds the tileset %s: a second one would make a folder of several tilesets, "
+               "where Optimize and the map exports need one (--force makes it all the same)",
+               Escaped(folder.path()).c_str(), Escaped(standing.front()).c_str()));
+  } else {
+    std::string which;
+    for (std::size_t k = 0; k < standing.size(); ++k) {
+      which += (k == 0 ? "" : k + 1 == standing.size() ? " and " : ", ") + Escaped(standing[k]);
+    }
+    prompts.message_box(kCouldNotImport,
+                        Format("%s holds the tilesets %s; --name says which one the pictures "
+                               "are added to",
+                               Escaped(folder.path()).c_str(), which.c_str()));
+  }
+  return std::nullopt;
+}
+
+// The tileset that stands in the folder as the pictures are added to it.
+struct StandingTileset {
+  std::string name;
+  std::array<std::uint8_t, kMagicSize> magic{};
+  TilesetContent content;
+  // The highest palette number that a tile or a cell of the folder's maps names, below 8: a
+  // palette the file does not define draws as greys, and one added there would colour them.
+  std::size_t highest_named = 0;
+};
+
+// The colour numbers each tile draws, a bit a number.
+std::vector<unsigned> DrawnNumbers(const TilesetContent& content) {
+  const std::size_t bytes = std::size_t{content.width} * content.height;
+  std::vector<unsigned> drawn(content.count, 0);
+  for (std::size_t i = 0; i < content.pixels.size(); ++i) {
+    if (content.pixels[i] < 4) drawn[i / bytes] |= 1u << content.pixels[i];
+  }
+  return drawn;
+}
+
+// The palettes of the standing tileset in their places, and the slots of each that a tile in
+// it or a cell of the folder's maps draws.
+StandingTiles StandingOf(const Folder& folder, StandingTileset& standing, Workspace& ws) {
+  const TilesetContent& c = standing.content;
+  StandingTiles out;
+  const std::size_t bytes = std::size_t{c.width} * c.height;
+  for (std::size_t t = 0; t < c.count; ++t) {
+    out.tiles.emplace_back(c.pixels.begin() + static_cast<std::ptrdiff_t>(t * bytes),
+                           c.pixels.begin() + static_cast<std::ptrdiff_t>((t + 1) * bytes));
+    out.tile_palettes.push_back(static_cast<std::uint8_t>(std::min<std::uint32_t>(c.tile_palettes[t], 255)));
+  }
+  for (std::size_t p = 0; p < c.palette_count && p < kTilesetPalettes; ++p) {
+    std::vector<Rgb> colours;
+    for (std::size_t k = 0; k < kColoursPerPalette; ++k) {
+      const std::uint8_t* rgb = c.palettes[p].data() + k * kColourSize;
+      colours.push_back(Rgb{rgb[0]} << 16 | Rgb{rgb[1]} << 8 | rgb[2]);
+    }
+    out.palettes.push_back(std::move(colours));
+  }
+  std::array<unsigned, kTilesetPalettes> used{};
+  const std::vector<unsigned> drawn = DrawnNumbers(c);
+  const auto mark = [&](std::uint32_t palette, std::uint32_t tile) {
+    if (palette >= kTilesetPalettes) return;
+    standing.highest_named = std::max<std::size_t>(standing.highest_named, palette);
+    if (tile < drawn.size()) used[palette] |= drawn[tile];
+  };
+  for (std::uint32_t t = 0; t < c.count; ++t) mark(c.tile_palettes[t], t);
+  SilentReadout unseen;
+  for (const FolderEntry& e : folder.list("*.gbm")) {
+    if (e.is_folder || HoldsControlCharacter(e.name)) continue;
+    const FileKind kind = ClassifyFile(folder, e.name, ws, unseen, TilesetLoad::kKeep);
+    if (kind != FileKind::kOldMap && kind != FileKind::kNewMap) continue;
+    std::optional<File> file = folder.open_for_reading(e.name);
+    if (!file) continue;
+    ForEachCellValue(*file, [&](const CellValues& cell) {
+      // As the drawing takes a new map's palette: the low byte of its plane's value.
+      mark(kind == FileKind::kNewMap ? cell.palette & 0xffu : cell.palette, cell.tile);
+    });
+  }
+  for (std::size_t p = 0; p < out.palettes.size(); ++p) {
+    out.used.push_back({(used[p] & 1) != 0, (used[p] & 2) != 0, (used[p] & 4) != 0,
+                        (used[p] & 8) != 0});
+  }
+  return out;
+}
+
+// The standing tileset read, its tile size made the import's (one asked for must be it), and
+// given to the cut as options.standing; nothing after a box that says why not.
+std::optional<StandingTileset> ReadStanding(const Folder& folder, const std::string& name,
+                                            const ImportRequest& request, ImportOptions& options,
+                                            Prompts& prompts) {
+  auto ws = std::make_unique<Workspace>();
+  SilentReadout unseen;
+  std::optional<TilesetContent> content = ReadTilesetContent(folder, name, *ws, unseen);
+  std::optional<File> file = folder.open_for_reading(name);
+  if (!content || !file) {
+    prompts.message_box(kCouldNotImport,
+                        Format("%s holds the tileset %s, which cannot be read as one: the "
+                               "pictures are not added to it, and nothing is written",
+                               Escaped(folder.path()).c_str(), Escaped(name).c_str()));
+    return std::nullopt;
+  }
+  if (request.tile_size_given &&
+      (options.tile.width != content->width || options.tile.height != content->height)) {
+    prompts.message_box(kCouldNotImport,
+                        Format("%s holds tiles of %ux%u, which the pictures added to it are cut "
+                               "in, not %ux%u; nothing is written",
+                               Escaped(name).c_str(), unsigned{content->width},
+                               unsigned{content->height}, options.tile.width, options.tile.height));
+    return std::nullopt;
+  }
+  StandingTileset standing;
+  standing.name = name;
+  file->read_at(0, standing.magic.data(), standing.magic.size());
+  standing.content = std::move(*content);
+  options.tile = {standing.content.width, standing.content.height};
+  options.standing = StandingOf(folder, standing, *ws);
+  return standing;
+}
+
+// The standing tileset rewritten with the tiles and palettes the cut made: its own tiles and
+// tile palettes as they were, the new ones after them, its palettes with the colours put into
+// their free slots, the new palettes after them; every other record as it stands.
+std::optional<std::vector<std::uint8_t>> AddedTilesetBytes(const Folder& folder,
+                                                           const StandingTileset& standing,
+                                                           const ImportedTiles& tiles) {
+  std::optional<File> in = folder.open_for_reading(standing.name);
+  if (!in) return std::nullopt;
+  TilesetContent content = standing.content;
+  const std::uint32_t file_count = content.count;
+  for (std::size_t t = tiles.standing_tiles; t < tiles.tiles.size(); ++t) {
+    content.pixels.insert(content.pixels.end(), tiles.tiles[t].begin(), tiles.tiles[t].end());
+    content.tile_palettes.push_back(tiles.tile_palettes[t]);
+    content.second_table.push_back(0);
+  }
+  content.count = static_cast<std::uint32_t>(tiles.tiles.size());
+  for (std::size_t p = 0; p < tiles.palettes.size() && p < kTilesetPalettes; ++p) {
+    const Palette colours = FilePalette(tiles.palettes[p]);
+    for (std::size_t k = 0; k < kColoursPerPalette; ++k) {
+      std::uint8_t* raw = content.palettes[p].data() + k * kColourSize;
+      raw[0] = colours[k].red, raw[1] = colours[k].green, raw[2] = colours[k].blue;
+    }
+  }
+  content.palette_count = static_cast<std::uint16_t>(
+      std::max<std::size_t>(content.palette_count, tiles.palettes.size()));
+  std::vector<std::uint8_t> bytes;
+  Appender out(bytes);
+  out.write(standing.magic);
+  WriteTilesetContent(*in, out, content, file_count, DeletedRecords::kKept);
+  out.flush();
+  if (in->read_error() != 0) return std::nullopt;
+  return bytes;
+}
+
 // The report of an import that wrote its files.
 ImportReport WrittenReport(const ImportedTiles& tiles, const std::vector<Made>& files) {
   ImportReport report;
@@ -312,8 +558,59 @@ ImportReport WrittenReport(const ImportedTiles& tiles, const std::vector<Made>& 
   report.proven = tiles.proven;
   report.warnings = tiles.warnings;
   report.clear_palettes = tiles.clear_palettes;
+  report.added = tiles.standing_tiles > 0;
+  report.standing_tiles = tiles.standing_tiles;
+  report.standing_palettes = tiles.standing_palettes;
+  report.filled_palettes = tiles.filled_palettes;
   for (const Made& f : files) report.files.push_back(f.name);
   return report;
+}
+
+
+// The lock of the folder, held from the reading of what stands in it to the last file put in
+// place, so that of two imports at once the second sees what the first wrote; nothing after a
+// box that says why not.
+std::optional<FolderLock> LockFolder(const Folder& folder, Readout& readout, Prompts& prompts) {
+  std::string reason;
+  std::optional<FolderLock> lock = FolderLock::Take(
+      folder.path(),
+      [&] {
+        readout.waiting(TextArea::kFile,
+                        Format("waiting for another run that writes %s", folder.path().c_str()));
+      },
+      &reason);
+  if (!lock) {
+    prompts.message_box(kCouldNotImport, WithReason(Escaped(folder.path()),
+                                                    "its lock could not be taken: " + reason +
+                                                        "; nothing is written"));
+  }
+  return lock;
+}
+
+// Whether the palettes the cut added to a standing tileset go where nothing names a palette
+// the file does not define (it draws as greys there); false after a box that says why not.
+bool NewPalettesFree(const StandingTileset& standing, const ImportedTiles& tiles,
+                     Prompts& prompts) {
+  if (tiles.palettes.size() <= tiles.standing_palettes ||
+      standing.highest_named < tiles.standing_palettes) {
+    return true;
+  }
+  prompts.message_box(
+      kCouldNotImport,
+      Format("the pictures need a palette more than the %s of %s, where a tile or a map of the "
+             "folder names palette %s, which the tileset does not define; nothing is written",
+             std::to_string(tiles.standing_palettes).c_str(), Escaped(standing.name).c_str(),
+             std::to_string(standing.highest_named).c_str()));
+  return false;
+}
+
+// The import's summary text of the readout: the summary, the line of the clear colour and the
+// warnings.
+std::string ReadoutText(const ImportReport& report) {
+  std::string text = ImportSummary(report);
+  if (const std::string clear = ClearColourLine(report); !clear.empty()) text += "\r\n" + clear;
+  for (const std::string& warning : report.warnings) text += "\r\nwarning: " + warning;
+  return text;
 }
 
 }  // namespace
@@ -336,45 +633,52 @@ ImportReport RunImport(const ImportRequest& request, Readout& readout, Prompts& 
                          options, prompts)) {
     return report;
   }
+  const std::optional<FolderLock> lock = LockFolder(*folder, readout, prompts);
+  if (!lock) return report;
+  const std::optional<Target> target = ChooseTarget(*folder, request, prompts);
+  if (!target) return report;
+  std::optional<StandingTileset> standing;
+  if (target->standing) {
+    if (!given.empty()) {
+      prompts.message_box(kCouldNotImport,
+                          Format("%s stands in %s with palettes of its own, which the pictures "
+                                 "added to it keep: %s gives the palettes of a new tileset "
+                                 "(--force makes one); nothing is written",
+                                 Escaped(target->tileset).c_str(), Escaped(folder->path()).c_str(),
+                                 request.keep_palette_order ? "--keep-palette-order" : "--palettes"));
+      return report;
+    }
+    standing = ReadStanding(*folder, target->tileset, request, options, prompts);
+    if (!standing) return report;
+  }
   readout.set_text(TextArea::kFile, "choosing the palettes and the tiles...");
   std::vector<std::string> problems;
   const std::optional<ImportedTiles> tiles = CutIntoTiles(pictures, options, problems, &readout);
   for (const std::string& problem : problems) prompts.message_box(kCouldNotImport, problem);
-  if (!tiles) return report;
+  if (!tiles || (standing && !NewPalettesFree(*standing, *tiles, prompts))) return report;
 
-  const std::string tileset = TilesetName(request);
   std::vector<std::string> maps;
   for (const std::string& path : request.pictures) maps.push_back(PictureBase(path) + ".gbm");
-  const std::vector<Made> files = MakeFiles(*tiles, tileset, maps);
-  // Held from the checks of what stands in the folder to the last file put in place, so that
-  // of two imports at once the second sees what the first wrote.
-  std::string reason;
-  const std::optional<FolderLock> lock = FolderLock::Take(
-      folder->path(),
-      [&] {
-        readout.waiting(TextArea::kFile,
-                        Format("waiting for another run that writes %s", folder->path().c_str()));
-      },
-      &reason);
-  if (!lock) {
-    prompts.message_box(kCouldNotImport, WithReason(Escaped(folder->path()),
-                                                    "its lock could not be taken: " + reason +
-                                                        "; nothing is written"));
+  std::optional<std::vector<std::uint8_t>> tileset_bytes =
+      standing ? AddedTilesetBytes(*folder, *standing, *tiles)
+               : NewTilesetBytes(*tiles, target->tileset);
+  if (!tileset_bytes) {
+    prompts.message_box(kCouldNotRead, Format("%s: it could not be read again; nothing is written",
+                                              Escaped(target->tileset).c_str()));
     return report;
   }
-  if (!NamesFree(*folder, files, request.force, prompts)) return report;
+  const std::vector<Made> files =
+      MakeFiles(*tiles, target->tileset, std::move(*tileset_bytes), maps);
+  if (!NamesFree(*folder, files, request.force, target->standing, prompts)) return report;
   readout.set_text(TextArea::kFile, "drawing the maps back...");
   if (!DrawsAsThePictures(files, pictures, options, prompts)) return report;
 
-  readout.set_text(TextArea::kFile, Format("writing %s and %s", tileset.c_str(),
+  readout.set_text(TextArea::kFile, Format("writing %s and %s", target->tileset.c_str(),
                                            Counted(maps.size(), "map", "maps").c_str()));
   if (!WriteFiles(*folder, files, prompts)) return report;
   report = WrittenReport(*tiles, files);
   report.palettes_from = given;
-  std::string text = ImportSummary(report);
-  if (const std::string clear = ClearColourLine(report); !clear.empty()) text += "\r\n" + clear;
-  for (const std::string& warning : report.warnings) text += "\r\nwarning: " + warning;
-  readout.set_text(TextArea::kFile, text);
+  readout.set_text(TextArea::kFile, ReadoutText(report));
   return report;
 }
 

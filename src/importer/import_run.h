@@ -23,7 +23,12 @@ struct ImportRequest {
   // The first picture's own palette, four entries a palette, as the given palettes
   // (--keep-palette-order: an indexed PNG's).
   bool keep_palette_order = false;
-  bool force = false;  // replace files of the names, and import beside another tileset
+  // Whether the tile size was asked for: pictures added to a standing tileset are cut in its
+  // tiles' size, and one asked for must be it.
+  bool tile_size_given = false;
+  // Replace files of the names, and make a tileset of the pictures' own beside or in place of
+  // one that stands; never one that another map of the folder names.
+  bool force = false;
 };
 
 struct ImportReport {
@@ -33,13 +38,21 @@ struct ImportReport {
   bool proven = false;
   std::vector<std::string> files;  // written, by their names in the folder
   std::vector<std::string> warnings;  // what the import said and went on, a line each
-  std::vector<std::size_t> clear_palettes;
-  std::string palettes_from;  // the file the palettes were given in, or "" for the fewest  // whose colour 0 is the transparent pixels'
+  std::vector<std::size_t> clear_palettes;  // whose colour 0 is the transparent pixels'
+  std::string palettes_from;  // the file the palettes were given in, or "" for the fewest
+  // Added to the tileset that stood in the folder (files.front()): its tiles and palettes, which
+  // come first, and those of its palettes whose free slots took new colours.
+  bool added = false;
+  std::size_t standing_tiles = 0;
+  std::size_t standing_palettes = 0;
+  std::vector<std::size_t> filled_palettes;
 };
 
 // The summary line of a written import: "imported: M maps, T tiles, P palettes (the fewest
 // there are)", each noun one or many by its count, or "(not proven the fewest)" when the
-// search stopped at its bound.
+// search stopped at its bound; pictures added to a standing tileset: "added to NAME.gbr: M
+// maps, N new tiles (T in all), K new palettes (P in all)", and the palettes whose free
+// slots took colours ("; new colours in palette 1").
 std::string ImportSummary(const ImportReport& report);
 // The line that says which palettes' colour 0 stands for the fully transparent pixels ("colour 0
 // of palette 1 stands for the fully transparent pixels; the tileset gives it as white"), or ""
@@ -50,10 +63,15 @@ std::string ClearColourLine(const ImportReport& report);
 // tileset NAME.gbr and one map PICTURE.gbm for each picture, naming it: first into a scratch
 // folder, where each map is drawn back through the tileset and compared with its picture pixel
 // for pixel (the opaque ones), then, when every one draws as its picture, into the folder as
-// every output is written (a temporary file, then the rename; never through a link). Nothing
-// is written when a picture cannot be read or imported, when a file of those names stands in
-// the folder or the folder holds another tileset (unless force), or when the proof fails: a
-// message box says why.
+// every output is written (a temporary file, then the rename; never through a link). Into a
+// folder that holds a tileset (the one of that name, or the only one) the pictures are added:
+// its tiles keep their numbers and pixels and are reused, its palettes keep their places and
+// every colour its tiles and the folder's maps draw, and it is rewritten with its other records
+// as they stand, so that every map of the folder draws as before. Nothing is written when a
+// picture cannot be read or imported, when a file of those names stands in the folder or the
+// folder holds tilesets but none to add to (unless force), when force would replace a tileset
+// that another map names, when the tiles or palettes would pass what a tileset holds, or when
+// the proof fails: a message box says why.
 ImportReport RunImport(const ImportRequest& request, Readout& readout, Prompts& prompts);
 
 }  // namespace pixolan

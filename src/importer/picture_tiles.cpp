@@ -259,6 +259,8 @@ class TileIndex {
     }
     return std::nullopt;
   }
+  // A new tile, found from now on; of two of the same pixels (a standing tileset may hold
+  // them) the first is found.
   ImportedCell add(std::vector<std::uint8_t> pixels, std::uint8_t palette) {
     const auto number = static_cast<std::uint16_t>(out_.tiles.size());
     known_.emplace(Key(pixels), number);
@@ -367,6 +369,102 @@ std::optional<PaletteChoice> ClearFirst(std::optional<PaletteChoice> choice) {
   return choice;
 }
 
+// The standing palette with the colours of fresh that it lacks put into its free slots (past 0
+// where fresh holds the fully transparent pixels, which take slot 0), each slot that fresh then
+// takes marked used; false, and both left as they were, when a colour finds no free slot or a
+// tile of fresh would not fit the palette so.
+bool FillFreeSlots(std::vector<Rgb>& palette, std::array<bool, 4>& used,
+                   const std::vector<Rgb>& fresh, const std::vector<const CutTile*>& tiles) {
+  std::vector<Rgb> filled = palette;
+  std::array<bool, 4> taken = used;
+  const bool clear = std::find(fresh.begin(), fresh.end(), kClearColour) != fresh.end();
+  for (const Rgb c : fresh) {
+    if (c == kClearColour) continue;
+    std::optional<std::size_t> slot = PlaceIn(filled, c, clear);
+    for (std::size_t s = clear ? 1 : 0; !slot && s < filled.size(); ++s) {
+      if (!taken[s]) slot = s;
+    }
+    if (!slot) return false;
+    filled[*slot] = c;
+    taken[*slot] = true;
+  }
+  if (!std::all_of(tiles.begin(), tiles.end(), [&](const CutTile* t) { return Holds(filled, *t); })) {
+    return false;
+  }
+  palette = std::move(filled);
+  used = taken;
+  return true;
+}
+
+// The slots of the palette that the tile's colours take, marked used.
+void MarkSlots(const std::vector<Rgb>& palette, const CutTile& tile, std::array<bool, 4>& used) {
+  const bool clear = HasClear(tile);
+  for (const Rgb c : tile.colours) {
+    if (const std::optional<std::size_t> s = PlaceIn(palette, c, clear); s && *s < used.size()) {
+      used[*s] = true;
+    }
+  }
+}
+
+// The palettes of pictures added to a standing tileset: its own, in their places, for every
+// tile that one of them holds; the fewest palettes for the others, each put into the free slots
+// of a standing palette that takes it, else after the standing ones. More palettes than a
+// tileset holds (one for the original Game Boy) are said.
+std::optional<PaletteChoice> StandingPalettes(const Cut& cut, const ImportOptions& options,
+                                              Problems& problems) {
+  const StandingTiles& standing = *options.standing;
+  const std::size_t most = options.dmg ? 1 : options.limits.palettes;
+  PaletteChoice choice;
+  choice.palettes = standing.palettes;
+  std::vector<std::array<bool, 4>> used = standing.used;
+  used.resize(choice.palettes.size());
+  std::vector<std::size_t> rest;  // the tiles no standing palette holds
+  for (std::size_t t = 0; t < cut.tiles.size(); ++t) {
+    bool held = false;
+    for (std::size_t p = 0; p < standing.palettes.size(); ++p) {
+      if (!Holds(choice.palettes[p], cut.tiles[t])) continue;
+      held = true;
+      MarkSlots(choice.palettes[p], cut.tiles[t], used[p]);
+    }
+    if (!held) rest.push_back(t);
+  }
+  std::vector<std::vector<Rgb>> sets;
+  for (const std::size_t t : rest) sets.push_back(cut.tiles[t].colours);
+  PaletteLimits limits = options.limits;
+  limits.palettes = most;
+  std::optional<PaletteChoice> fresh = ClearFirst(ChoosePalettes(sets, limits));
+  choice.proven = fresh->proven;
+  for (std::size_t f = 0; f < fresh->palettes.size(); ++f) {
+    std::vector<const CutTile*> tiles;
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+      if (!fresh->fitting[i].empty() && fresh->fitting[i].front() == f) tiles.push_back(&cut.tiles[rest[i]]);
+    }
+    bool placed = false;
+    for (std::size_t p = 0; p < standing.palettes.size() && !placed; ++p) {
+      placed = FillFreeSlots(choice.palettes[p], used[p], fresh->palettes[f], tiles);
+    }
+    if (!placed) choice.palettes.push_back(fresh->palettes[f]);
+  }
+  if (!fresh->fits || choice.palettes.size() > most) {
+    problems.add("palettes",
+                 Format("the tileset holds %s and the pictures need %s more%s, more than the %s "
+                        "a tileset holds",
+                        Counted(standing.palettes.size(), "palette", "palettes").c_str(),
+                        std::to_string(choice.palettes.size() - standing.palettes.size()).c_str(),
+                        fresh->fits ? "" : " at least",
+                        std::to_string(most).c_str()));
+    return std::nullopt;
+  }
+  for (const CutTile& tile : cut.tiles) {
+    std::vector<std::size_t> fitting;
+    for (std::size_t p = 0; p < choice.palettes.size(); ++p) {
+      if (Holds(choice.palettes[p], tile)) fitting.push_back(p);
+    }
+    choice.fitting.push_back(std::move(fitting));
+  }
+  return choice;
+}
+
 // The palettes of the cut tiles: the greys of the original Game Boy, or the fewest palettes
 // the search finds; each tile that fits in none is said.
 std::optional<PaletteChoice> ChooseTilePalettes(const std::vector<RgbaPicture>& pictures,
@@ -374,6 +472,11 @@ std::optional<PaletteChoice> ChooseTilePalettes(const std::vector<RgbaPicture>& 
                                                 std::vector<std::string>& problems) {
   Problems said(problems);
   if (options.palettes) return GivenPalettes(pictures, cut, options, said);
+  if (options.standing) {
+    // The original Game Boy's one palette of greys, as the standing tileset's palette 0 holds it.
+    if (options.dmg && !GreyPalette(pictures, cut.tiles, said)) return std::nullopt;
+    return StandingPalettes(cut, options, said);
+  }
   if (options.dmg) return ClearFirst(GreyPalette(pictures, cut.tiles, said));
   std::vector<std::vector<Rgb>> sets;
   for (const CutTile& tile : cut.tiles) sets.push_back(tile.colours);
@@ -431,8 +534,11 @@ const std::string& Moved(const std::string& pattern, const std::vector<std::uint
 // different palettes are one tile on the device, so each palette's colours are put in the slot
 // order under which the most of its tiles' patterns are patterns of the palettes before it
 // (their flips too, where the options allow). A greedy pass, palette by palette in order, with
-// the palette's own order (light to dark) kept on a tie: it tries, it does not prove.
-void OrderSlots(const Cut& cut, PaletteChoice& choice, const ImportOptions& options) {
+// the palette's own order (light to dark) kept on a tie: it tries, it does not prove. The first
+// `fixed` palettes keep their order (a standing tileset's, the artist's); their tiles' patterns
+// and the standing tiles are the patterns made before the others.
+void OrderSlots(const Cut& cut, PaletteChoice& choice, const ImportOptions& options,
+                std::size_t fixed) {
   // Each palette's tiles, by their patterns of slots as strings of slot numbers.
   std::vector<std::set<std::string>> patterns(choice.palettes.size());
   for (std::size_t t = 0; t < cut.tiles.size(); ++t) {
@@ -442,10 +548,27 @@ void OrderSlots(const Cut& cut, PaletteChoice& choice, const ImportOptions& opti
     patterns[p].emplace(slots.begin(), slots.end());
   }
   std::unordered_set<std::string> known;
+  const auto know = [&](const std::vector<std::uint8_t>& pixels) {
+    for (const bool v : {false, true}) {
+      for (const bool h : {false, true}) {
+        if ((h && !options.hflip_redundancy) || (v && !options.vflip_redundancy)) continue;
+        const std::vector<std::uint8_t> flipped = Flipped(pixels, options.tile, h, v);
+        known.emplace(flipped.begin(), flipped.end());
+      }
+    }
+  };
+  if (options.standing) {
+    for (const std::vector<std::uint8_t>& tile : options.standing->tiles) know(tile);
+  }
   for (std::size_t p = 0; p < choice.palettes.size(); ++p) {
     std::vector<Rgb>& palette = choice.palettes[p];
     const bool clear = !palette.empty() && palette[0] == kClearColour;
-    std::vector<std::vector<std::uint8_t>> orders = SlotOrders(palette.size(), clear);
+    std::vector<std::vector<std::uint8_t>> orders =
+        p < fixed ? std::vector<std::vector<std::uint8_t>>{} : SlotOrders(palette.size(), clear);
+    if (orders.empty()) {
+      for (const auto& pattern : patterns[p]) know({pattern.begin(), pattern.end()});
+      continue;
+    }
     std::vector<std::uint8_t> best = orders.front();
     std::size_t best_shared = 0;
     std::string moved_slots;
@@ -465,14 +588,7 @@ void OrderSlots(const Cut& cut, PaletteChoice& choice, const ImportOptions& opti
     palette = std::move(moved);
     for (const auto& pattern : patterns[p]) {
       const std::string slots = Moved(pattern, best, moved_slots);
-      const std::vector<std::uint8_t> pixels(slots.begin(), slots.end());
-      for (const bool v : {false, true}) {
-        for (const bool h : {false, true}) {
-          if ((h && !options.hflip_redundancy) || (v && !options.vflip_redundancy)) continue;
-          const std::vector<std::uint8_t> flipped = Flipped(pixels, options.tile, h, v);
-          known.emplace(flipped.begin(), flipped.end());
-        }
-      }
+      know({slots.begin(), slots.end()});
     }
   }
 }
@@ -486,6 +602,14 @@ ImportedTiles IndexTiles(const std::vector<RgbaPicture>& pictures, const Cut& cu
   out.palettes = choice.palettes;
   out.proven = choice.proven;
   TileIndex index(options, out);
+  if (options.standing) {
+    const StandingTiles& standing = *options.standing;
+    for (std::size_t t = 0; t < standing.tiles.size(); ++t) {
+      index.add(standing.tiles[t], t < standing.tile_palettes.size() ? standing.tile_palettes[t] : 0);
+    }
+    out.standing_tiles = standing.tiles.size();
+    out.standing_palettes = standing.palettes.size();
+  }
   std::optional<ProgressCount> counted;
   std::optional<BatchedSteps> steps;
   if (progress != nullptr) {
@@ -528,17 +652,30 @@ std::optional<ImportedTiles> CutIntoTiles(const std::vector<RgbaPicture>& pictur
   if (!problems.empty()) return std::nullopt;
   std::optional<PaletteChoice> choice = ChooseTilePalettes(pictures, cut, options, problems);
   if (!choice || !problems.empty()) return std::nullopt;
-  // The artist's palettes keep their order; the import's own take the order of fewest tiles.
-  if (!options.palettes) OrderSlots(cut, *choice, options);
+  // The artist's palettes and a standing tileset's keep their order; the import's own take the
+  // order of fewest tiles.
+  const std::size_t fixed = options.palettes   ? choice->palettes.size()
+                            : options.standing ? options.standing->palettes.size()
+                                               : 0;
+  if (fixed < choice->palettes.size()) OrderSlots(cut, *choice, options, fixed);
   ImportedTiles out = IndexTiles(pictures, cut, *choice, options, progress);
   const std::size_t most = std::min(kMaxImportedTiles, kMaxImportedPixelBytes / cut.tile_bytes);
   if (out.tiles.size() > most) {
+    const std::string standing =
+        out.standing_tiles == 0
+            ? std::string()
+            : Format(", %s with the %s of the tileset",
+                     std::to_string(out.tiles.size()).c_str(),
+                     std::to_string(out.standing_tiles).c_str());
     problems.push_back(
-        Format("the pictures make %s different tiles of %ux%u, more than the %s "
+        Format("the pictures make %s different tiles of %ux%u%s, more than the %s "
                "a tileset holds",
-               std::to_string(out.tiles.size()).c_str(), options.tile.width, options.tile.height,
-               std::to_string(most).c_str()));
+               std::to_string(out.tiles.size() - out.standing_tiles).c_str(), options.tile.width,
+               options.tile.height, standing.c_str(), std::to_string(most).c_str()));
     return std::nullopt;
+  }
+  for (std::size_t p = 0; p < out.standing_palettes; ++p) {
+    if (out.palettes[p] != options.standing->palettes[p]) out.filled_palettes.push_back(p);
   }
   out.warnings = cut.warnings;
   for (std::size_t p = 0; p < out.palettes.size(); ++p) {

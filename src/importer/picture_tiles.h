@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,6 +24,17 @@ struct TileSize {
   std::uint32_t height = 8;
 };
 
+// A tileset the pictures are added to, as it stands: its tiles keep their numbers and pixels,
+// its palettes their places and every colour that a tile or a cell of the folder's maps draws.
+struct StandingTiles {
+  std::vector<std::vector<std::uint8_t>> tiles;  // colour numbers, row by row
+  std::vector<std::uint8_t> tile_palettes;       // each tile's, as the file gives it (at most 255)
+  std::vector<std::vector<Rgb>> palettes;        // four colours each, in their places
+  // Palette by palette, the colour slots something draws: those no tile of the palette and no
+  // cell in it uses are free for new colours.
+  std::vector<std::array<bool, 4>> used;
+};
+
 struct ImportOptions {
   TileSize tile;
   bool hflip_redundancy = false;  // a tile and its mirror image left to right are one
@@ -38,6 +50,8 @@ struct ImportOptions {
   std::optional<std::vector<std::vector<Rgb>>> palettes;
   std::string palettes_name;
   PaletteLimits limits;
+  // The tileset the pictures are added to; none: the pictures make a tileset of their own.
+  std::optional<StandingTiles> standing;
 };
 
 struct ImportedCell {
@@ -68,6 +82,11 @@ struct ImportedTiles {
   std::vector<std::string> warnings;
   // The palettes whose colour 0 is the fully transparent pixels', in order.
   std::vector<std::size_t> clear_palettes;
+  // Of tiles and palettes, those of the standing tileset, which come first (none without one);
+  // and the standing palettes whose free slots took new colours.
+  std::size_t standing_tiles = 0;
+  std::size_t standing_palettes = 0;
+  std::vector<std::size_t> filled_palettes;
 };
 
 // The tiles a background shows: the original Game Boy's 256, the Game Boy Color's 512 (256 in
@@ -88,11 +107,14 @@ inline constexpr std::size_t kMaxImportedPixelBytes = 65536;
 
 // The pictures cut into tiles of options.tile, their colours put into the fewest palettes
 // there are, equal tiles (and mirror images, where the options say) made one, each tile in the
-// palette under which it equals a tile already there. A fully transparent pixel takes colour 0
+// palette under which it equals a tile already there. With a standing tileset its tiles come
+// first and are found as any other; a tile that one of its palettes holds goes there; the others'
+// palettes are the fewest for them, each put into a standing palette whose free slots take it,
+// else after the standing ones. A fully transparent pixel takes colour 0
 // of its palette. Nothing when a picture cannot be imported: problems then holds a line for
 // each reason (a size that is no multiple of the tile, partly transparent pixels, tiles of
-// more than four colours or that no palette can hold, by their pixel positions; more tiles
-// than a tileset holds).
+// more than four colours or that no palette can hold, by their pixel positions; more tiles or
+// palettes than a tileset holds).
 // progress, when given, steps once a tile as the tiles are made.
 std::optional<ImportedTiles> CutIntoTiles(const std::vector<RgbaPicture>& pictures,
                                           const ImportOptions& options,

@@ -4,12 +4,14 @@
 #include <png.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "cli/command_line.h"
 #include "platform/png_encoder.h"
 #include "render/map_picture.h"
 #include "support/fake_prompts.h"
+#include "support/object_builder.h"
 #include "support/recording_readout.h"
 #include "support/temp_folder.h"
 
@@ -327,6 +329,231 @@ TEST(RunImport, KeepsAnIndexedPicturesPaletteOrder) {
     EXPECT_EQ(colours[c].green, own[c].green) << c;
     EXPECT_EQ(colours[c].blue, own[c].blue) << c;
   }
+}
+
+// A tile of a screen: one of three patterns of colour slots (none a mirror image of another),
+// its slots in four colours, mirrored left to right where asked.
+struct ScreenTile {
+  int pattern;
+  std::array<std::uint32_t, 4> colours;
+  bool hflip = false;
+};
+constexpr std::array<std::uint32_t, 4> kGreys = {0xffffff, 0xaaaaaa, 0x555555, 0x000000};
+// Four colours the greys' palette holds none of, not light to dark in the pattern's slots: the
+// slot order that makes a pattern one of the greys' is the search's to find.
+constexpr std::array<std::uint32_t, 4> kReds = {0x800000, 0xff8080, 0x400000, 0xffc0c0};
+
+std::uint32_t PatternSlot(int pattern, std::uint32_t x, std::uint32_t y) {
+  switch (pattern) {
+    case 0: return (x + y) % 4;
+    case 1: return (x / 2 + 3 * y) % 4;
+    default: return (x * x + y / 2) % 4;
+  }
+}
+
+// A screen of one row of 8x8 tiles, as RGBA.
+std::vector<std::uint8_t> Screen(const std::vector<ScreenTile>& tiles) {
+  const auto width = static_cast<std::uint32_t>(8 * tiles.size());
+  std::vector<std::uint8_t> rgba;
+  for (std::uint32_t y = 0; y < 8; ++y) {
+    for (std::uint32_t x = 0; x < width; ++x) {
+      const ScreenTile& t = tiles[x / 8];
+      const std::uint32_t c = t.colours[PatternSlot(t.pattern, t.hflip ? 7 - x % 8 : x % 8, y)];
+      rgba.insert(rgba.end(), {static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8),
+                               static_cast<std::uint8_t>(c), 255});
+    }
+  }
+  return rgba;
+}
+
+// Imports the picture (written as name.png) into dir; the report and the first box's text.
+std::pair<ImportReport, std::string> ImportInto(const fixture::TempFolder& dir,
+                                                const std::string& name,
+                                                const std::vector<std::uint8_t>& rgba,
+                                                const std::function<void(ImportRequest&)>& ask = {}) {
+  fixture::TempFolder pictures;
+  pictures.write(name + ".png", WritePng(static_cast<std::uint32_t>(rgba.size() / 4 / 8), 8, rgba,
+                                         PNG_FORMAT_RGBA));
+  ImportRequest request;
+  request.pictures = {(pictures / (name + ".png")).string()};
+  request.folder = dir.path().string();
+  request.options.hflip_redundancy = true;
+  if (ask) ask(request);
+  fixture::RecordingReadout readout;
+  fixture::FakePrompts prompts;
+  ImportReport report = RunImport(request, readout, prompts);
+  return {report, prompts.messages.empty() ? std::string() : prompts.messages.front().second};
+}
+
+// A record of the tile designer's own (its settings) and a deleted one, appended to a tileset.
+fixture::Bytes DesignerRecords() {
+  fixture::Bytes records = {3, 0, 0, 0, 5, 0, 0, 0, 'v', 'i', 'e', 'w', 7};
+  records.insert(records.end(), {255, 0, 0, 0, 2, 0, 0, 0, 0xde, 0xad});
+  return records;
+}
+
+// Screens imported one at a time into one tileset: the second adds only the tiles the first
+// lacks (the same tile, its mirror image and its pattern in other colours are found), the
+// first map draws as before pixel for pixel, and the tileset keeps its tiles, its numbers and
+// the records of the tile designer it holds.
+TEST(RunImport, AddsScreensToTheFoldersTileset) {
+  fixture::TempFolder dir;
+  const std::vector<std::uint8_t> first = Screen({{0, kGreys}, {1, kGreys}});
+  auto [report, said] = ImportInto(dir, "room", first);
+  ASSERT_TRUE(report.written) << said;
+  ASSERT_EQ(report.tiles, 2u);
+  ASSERT_EQ(report.palettes, 1u);
+  const fixture::Bytes records = DesignerRecords();
+  Bytes tileset = dir.read("room.gbr");
+  tileset.insert(tileset.end(), records.begin(), records.end());
+  dir.write("room.gbr", tileset);
+  const std::optional<ColourPicture> before = RenderMapInColour(dir.folder(), "room.gbr", "room.gbm");
+  ASSERT_TRUE(before);
+
+  // Tile 0 again, tile 0 mirrored, a new pattern and tile 0's pattern in four new colours.
+  const std::vector<std::uint8_t> second =
+      Screen({{0, kGreys}, {0, kGreys, true}, {2, kReds}, {0, kReds}});
+  std::tie(report, said) = ImportInto(dir, "hall", second);
+  ASSERT_TRUE(report.written) << said;
+  EXPECT_TRUE(report.added);
+  EXPECT_EQ(report.files, (std::vector<std::string>{"room.gbr", "hall.gbm"}));
+  EXPECT_EQ(report.tiles, 3u);  // the new pattern alone is a new tile
+  EXPECT_EQ(report.palettes, 2u);
+  EXPECT_EQ(ImportSummary(report),
+            "added to room.gbr: 1 map, 1 new tile (3 in all), 1 new palette (2 in all)");
+  ExpectDrawsAs(dir, "room.gbr", "hall.gbm", second);
+  ExpectDrawsAs(dir, "room.gbr", "room.gbm", first);
+  const std::optional<ColourPicture> after = RenderMapInColour(dir.folder(), "room.gbr", "room.gbm");
+  ASSERT_TRUE(after);
+  EXPECT_EQ(after->rgb, before->rgb);
+  // The tiles that stood keep their pixels at their numbers; the records of the tile designer
+  // stand as they stood, in order, at the end of the file.
+  const Bytes added = dir.read("room.gbr");
+  constexpr std::size_t kPixels = 8 + 4 + 40;  // magic, record header, tile data head
+  ASSERT_GT(added.size(), kPixels + 3 * 64);
+  EXPECT_TRUE(std::equal(tileset.begin() + kPixels, tileset.begin() + kPixels + 2 * 64,
+                         added.begin() + kPixels));
+  EXPECT_TRUE(std::equal(tileset.begin() + 4 + 8, tileset.begin() + 4 + 8 + 30, added.begin() + 12))
+      << "the tileset's name in its tile data record";
+  ASSERT_GE(added.size(), records.size());
+  EXPECT_TRUE(std::equal(records.begin(), records.end(), added.end() - static_cast<std::ptrdiff_t>(records.size())));
+}
+
+// A palette whose slots its tiles and maps leave free takes new colours there: no palette is
+// added, and what the first map draws is what it drew.
+TEST(RunImport, PutsNewColoursIntoFreeSlots) {
+  fixture::TempFolder dir;
+  // Two colours of the four: slots 2 and 3 are the import's black filler, drawn by nothing.
+  const std::array<std::uint32_t, 4> two = {0xffffff, 0x000000, 0xffffff, 0x000000};
+  const std::vector<std::uint8_t> first = Screen({{0, two}});
+  auto [report, said] = ImportInto(dir, "a", first);
+  ASSERT_TRUE(report.written) << said;
+  const std::optional<ColourPicture> before = RenderMapInColour(dir.folder(), "a.gbr", "a.gbm");
+  ASSERT_TRUE(before);
+  const std::array<std::uint32_t, 4> more = {0xffffff, 0xff0000, 0x0000ff, 0x000000};
+  const std::vector<std::uint8_t> second = Screen({{1, more}});
+  std::tie(report, said) = ImportInto(dir, "b", second);
+  ASSERT_TRUE(report.written) << said;
+  EXPECT_EQ(ImportSummary(report),
+            "added to a.gbr: 1 map, 1 new tile (2 in all), 0 new palettes (1 in all); new "
+            "colours in palette 0");
+  ExpectDrawsAs(dir, "a.gbr", "b.gbm", second);
+  const std::optional<ColourPicture> after = RenderMapInColour(dir.folder(), "a.gbr", "a.gbm");
+  ASSERT_TRUE(after);
+  EXPECT_EQ(after->rgb, before->rgb);
+}
+
+// What a standing tileset cannot take is refused, naming it, and the folder stays as it was:
+// more palettes or tiles than a tileset holds, tiles of another size, two tilesets with none
+// named; --force never replaces a tileset another map names.
+TEST(RunImport, RefusesWhatTheStandingTilesetCannotTake) {
+  struct Case {
+    const char* name;
+    std::function<void(const fixture::TempFolder&)> make;  // what stands in the folder
+    std::vector<std::uint8_t> picture;
+    std::function<void(ImportRequest&)> ask;
+    const char* said;
+  };
+  // A tileset of tiles, each its own pattern, and of palettes, each of four colours.
+  const auto standing = [](int tiles, int palettes) {
+    return [tiles, palettes](const fixture::TempFolder& dir) {
+      fixture::Tileset plan;
+      for (int t = 0; t < tiles; ++t) {
+        for (int i = 0; i < 64; ++i) plan.pixels.push_back(static_cast<std::uint8_t>(((t >> (i % 10)) & 1) + (i == 63 ? 2 : 0)));
+      }
+      plan.palettes.clear();
+      std::vector<std::uint32_t> tile_palettes;
+      for (int p = 0; p < palettes; ++p) {
+        const auto v = static_cast<std::uint8_t>(8 * p);
+        plan.palettes.push_back({{{v, 0, 0}, {v, 64, 0}, {v, 128, 0}, {v, 192, 0}}});
+      }
+      for (int t = 0; t < tiles; ++t) tile_palettes.push_back(static_cast<std::uint32_t>(t % palettes));
+      plan.tile_palettes = tile_palettes;
+      fixture::MakeTileset(plan).write(dir / "set.gbr");
+    };
+  };
+  const std::vector<std::uint8_t> greys = Screen({{0, kGreys}, {1, kGreys}, {2, kGreys}});
+  // The colours of the standing tileset's palette 0.
+  constexpr std::array<std::uint32_t, 4> kGreens = {0x000000, 0x004000, 0x008000, 0x00c000};
+  const auto named = [](const char* map) {
+    return [map](const fixture::TempFolder& dir) {
+      fixture::MakeNewMap(fixture::NewMapOfTiles({0}, "set.gbr")).write(dir / map);
+    };
+  };
+  const Case kCases[] = {
+      {"9 palettes", standing(8, 8), greys, {},
+       "the tileset holds 8 palettes and the pictures need 1 more, more than the 8 a tileset "
+       "holds"},
+      {"1025 tiles", standing(1022, 1), Screen({{0, kGreens}, {1, kGreens}, {2, kGreens}}),
+       {},
+       "the pictures make 3 different tiles of 8x8, 1025 with the 1022 of the tileset, more "
+       "than the 1024 a tileset holds"},
+      {"another size", standing(1, 1), Screen({{0, kGreys}, {1, kGreys}}),
+       [](ImportRequest& r) {
+         r.options.tile = {16, 8};
+         r.tile_size_given = true;
+       },
+       "set.gbr holds tiles of 8x8, which the pictures added to it are cut in, not 16x8; "
+       "nothing is written"},
+      {"two tilesets",
+       [&](const fixture::TempFolder& dir) {
+         standing(1, 1)(dir);
+         std::filesystem::copy_file(dir / "set.gbr", dir / "two.gbr");
+       },
+       greys, {}, "holds the tilesets set.gbr and two.gbr; --name says which one the pictures are "
+       "added to"},
+      {"force",
+       [&](const fixture::TempFolder& dir) {
+         standing(1, 1)(dir);
+         named("old.gbm")(dir);
+       },
+       greys,
+       [](ImportRequest& r) {
+         r.name = "set";
+         r.force = true;
+       },
+       "old.gbm names the tileset set.gbr, which --force would replace: its cells would name "
+       "tiles that are gone; nothing is written"},
+  };
+  for (const Case& c : kCases) {
+    fixture::TempFolder dir;
+    c.make(dir);
+    const auto stood = fixture::Snapshot(dir.path());
+    const auto [report, said] = ImportInto(dir, "new", c.picture, c.ask);
+    EXPECT_FALSE(report.written) << c.name;
+    EXPECT_NE(said.find(c.said), std::string::npos) << c.name << ": " << said;
+    EXPECT_EQ(fixture::Snapshot(dir.path()), stood) << c.name;
+  }
+  // --force replaces a tileset that only the maps it writes name.
+  fixture::TempFolder dir;
+  standing(1, 1)(dir);
+  named("new.gbm")(dir);
+  const auto [report, said] = ImportInto(dir, "new", greys, [](ImportRequest& r) {
+    r.name = "set";
+    r.force = true;
+  });
+  EXPECT_TRUE(report.written) << said;
+  EXPECT_FALSE(report.added);
 }
 
 }  // namespace
