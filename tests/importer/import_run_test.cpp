@@ -410,17 +410,22 @@ TEST(RunImport, AddsScreensToTheFoldersTileset) {
   const std::optional<ColourPicture> before = RenderMapInColour(dir.folder(), "room.gbr", "room.gbm");
   ASSERT_TRUE(before);
 
-  // Tile 0 again, tile 0 mirrored, a new pattern and tile 0's pattern in four new colours.
+  // Tile 0 again, tile 0 mirrored, a new pattern, tile 0's pattern in four new colours, and
+  // tiles 0, 1 and 0 mirrored with two of their greys swapped: new tiles, but for the mirror
+  // image, as the palette that stands keeps its order (the first map draws through it), though
+  // more of the screen's tiles would be found under the swapped order.
+  const std::array<std::uint32_t, 4> swapped = {kGreys[1], kGreys[0], kGreys[2], kGreys[3]};
   const std::vector<std::uint8_t> second =
-      Screen({{0, kGreys}, {0, kGreys, true}, {2, kReds}, {0, kReds}});
+      Screen({{0, kGreys}, {0, kGreys, true}, {2, kReds}, {0, kReds}, {0, swapped},
+              {1, swapped}, {0, swapped, true}});
   std::tie(report, said) = ImportInto(dir, "hall", second);
   ASSERT_TRUE(report.written) << said;
   EXPECT_TRUE(report.added);
   EXPECT_EQ(report.files, (std::vector<std::string>{"room.gbr", "hall.gbm"}));
-  EXPECT_EQ(report.tiles, 3u);  // the new pattern alone is a new tile
+  EXPECT_EQ(report.tiles, 5u);  // the new pattern and the two of swapped greys
   EXPECT_EQ(report.palettes, 2u);
   EXPECT_EQ(ImportSummary(report),
-            "added to room.gbr: 1 map, 1 new tile (3 in all), 1 new palette (2 in all)");
+            "added to room.gbr: 1 map, 3 new tiles (5 in all), 1 new palette (2 in all)");
   ExpectDrawsAs(dir, "room.gbr", "hall.gbm", second);
   ExpectDrawsAs(dir, "room.gbr", "room.gbm", first);
   const std::optional<ColourPicture> after = RenderMapInColour(dir.folder(), "room.gbr", "room.gbm");
@@ -430,7 +435,7 @@ TEST(RunImport, AddsScreensToTheFoldersTileset) {
   // stand as they stood, in order, at the end of the file.
   const Bytes added = dir.read("room.gbr");
   constexpr std::size_t kPixels = 8 + 4 + 40;  // magic, record header, tile data head
-  ASSERT_GT(added.size(), kPixels + 3 * 64);
+  ASSERT_GT(added.size(), kPixels + 5 * 64);
   EXPECT_TRUE(std::equal(tileset.begin() + kPixels, tileset.begin() + kPixels + 2 * 64,
                          added.begin() + kPixels));
   EXPECT_TRUE(std::equal(tileset.begin() + 4 + 8, tileset.begin() + 4 + 8 + 30, added.begin() + 12))
