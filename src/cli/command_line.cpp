@@ -42,8 +42,8 @@ constexpr Command kCommands[] = {
      "pictures.",
      DescribeRunCommand, RunScanCommand},
     {"import",
-     "Make PNG pictures into FOLDER's tileset NAME.gbr and one map PICTURE.gbm each, with the "
-     "fewest palettes there are: the shape of folder the other commands work on.",
+     "Make PNG pictures into one map PICTURE.gbm each and FOLDER's tileset (NAME.gbr, or the "
+     "one FOLDER has, added to), with the fewest palettes there are.",
      DescribeImport, RunImportCommand},
     {"fitterize",
      "Press Fitterizer on FOLDER (not scanned): fits its .z80, .asm and .bin files into 16 KiB "
