@@ -604,6 +604,33 @@ bool NewPalettesFree(const StandingTileset& standing, const ImportedTiles& tiles
   return false;
 }
 
+// The file of the palettes the artist gives: --palettes's, or the first picture with
+// --keep-palette-order; "" for none.
+const std::string& GivenPalettesFile(const ImportRequest& request) {
+  return request.keep_palette_order ? request.pictures.front() : request.palettes;
+}
+
+// The pictures, and the palettes given for them read into options; nothing after a box that
+// says why not.
+std::optional<std::vector<RgbaPicture>> ReadInputs(const ImportRequest& request,
+                                                   ImportOptions& options, Readout& readout,
+                                                   Prompts& prompts) {
+  std::vector<RgbaPicture> pictures;
+  for (const std::string& path : request.pictures) {
+    std::optional<RgbaPicture> picture = ReadPicture(path, readout, prompts);
+    if (!picture) return std::nullopt;
+    pictures.push_back(std::move(*picture));
+  }
+  if (pictures.empty()) return std::nullopt;
+  const std::string& given = GivenPalettesFile(request);
+  if (!given.empty() &&
+      !ReadGivenPalettes(given, request.keep_palette_order ? PngOwnPalettes : ParsePaletteFile,
+                         options, prompts)) {
+    return std::nullopt;
+  }
+  return pictures;
+}
+
 // The import's summary text of the readout: the summary, the line of the clear colour and the
 // warnings.
 std::string ReadoutText(const ImportReport& report) {
@@ -619,20 +646,11 @@ ImportReport RunImport(const ImportRequest& request, Readout& readout, Prompts& 
   ImportReport report;
   const std::optional<Folder> folder = OpenOrMake(request.folder, prompts);
   if (!folder) return report;
-  std::vector<RgbaPicture> pictures;
-  for (const std::string& path : request.pictures) {
-    std::optional<RgbaPicture> picture = ReadPicture(path, readout, prompts);
-    if (!picture) return report;
-    pictures.push_back(std::move(*picture));
-  }
-  if (pictures.empty()) return report;
   ImportOptions options = request.options;
-  const std::string& given = request.keep_palette_order ? request.pictures.front() : request.palettes;
-  if (!given.empty() &&
-      !ReadGivenPalettes(given, request.keep_palette_order ? PngOwnPalettes : ParsePaletteFile,
-                         options, prompts)) {
-    return report;
-  }
+  const std::optional<std::vector<RgbaPicture>> pictures =
+      ReadInputs(request, options, readout, prompts);
+  if (!pictures) return report;
+  const std::string& given = GivenPalettesFile(request);
   const std::optional<FolderLock> lock = LockFolder(*folder, readout, prompts);
   if (!lock) return report;
   const std::optional<Target> target = ChooseTarget(*folder, request, prompts);
@@ -653,7 +671,7 @@ ImportReport RunImport(const ImportRequest& request, Readout& readout, Prompts& 
   }
   readout.set_text(TextArea::kFile, "choosing the palettes and the tiles...");
   std::vector<std::string> problems;
-  const std::optional<ImportedTiles> tiles = CutIntoTiles(pictures, options, problems, &readout);
+  const std::optional<ImportedTiles> tiles = CutIntoTiles(*pictures, options, problems, &readout);
   for (const std::string& problem : problems) prompts.message_box(kCouldNotImport, problem);
   if (!tiles || (standing && !NewPalettesFree(*standing, *tiles, prompts))) return report;
 
@@ -671,7 +689,7 @@ ImportReport RunImport(const ImportRequest& request, Readout& readout, Prompts& 
       MakeFiles(*tiles, target->tileset, std::move(*tileset_bytes), maps);
   if (!NamesFree(*folder, files, request.force, target->standing, prompts)) return report;
   readout.set_text(TextArea::kFile, "drawing the maps back...");
-  if (!DrawsAsThePictures(files, pictures, options, prompts)) return report;
+  if (!DrawsAsThePictures(files, *pictures, options, prompts)) return report;
 
   readout.set_text(TextArea::kFile, Format("writing %s and %s", target->tileset.c_str(),
                                            Counted(maps.size(), "map", "maps").c_str()));
