@@ -43,14 +43,15 @@ std::optional<TilesetContent> ReadTilesetContent(const Folder& folder, std::stri
   content.count = static_cast<std::uint32_t>(ws.tile_count);
   const std::size_t bytes = std::size_t{content.count} * content.width * content.height;
   content.pixels.assign(ws.pixels.begin(), ws.pixels.begin() + static_cast<std::ptrdiff_t>(bytes));
-  content.tile_palettes.assign(ws.tile_palettes.begin(),
-                               ws.tile_palettes.begin() + static_cast<std::ptrdiff_t>(content.count));
+  content.tile_palettes.assign(
+      ws.tile_palettes.begin(),
+      ws.tile_palettes.begin() + static_cast<std::ptrdiff_t>(content.count));
   ReadColours(*file, content);
   return content;
 }
 
-void WriteTilesetContent(File& in, Appender& out, const TilesetContent& c,
-                         std::uint32_t file_count, DeletedRecords deleted) {
+void WriteTilesetContent(File& in, Appender& out, const TilesetContent& c, std::uint32_t file_count,
+                         DeletedRecords deleted) {
   const std::uint32_t w = c.width, h = c.height;
   for (RecordWalker walk = Gbo0Walker(in); auto record = walk.next();) {
     switch (record->type) {

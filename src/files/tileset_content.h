@@ -28,10 +28,10 @@ struct TilesetContent {
   std::uint16_t width = 0;
   std::uint16_t height = 0;
   std::uint32_t count = 0;
-  std::vector<std::uint8_t> pixels;          // one colour index a byte, tile after tile
-  std::vector<std::uint32_t> tile_palettes;  // the first table: each tile's palette
-  std::vector<std::uint32_t> second_table;   // the tile palette record's second table
-  std::uint16_t palette_count = 0;           // as the last palettes record says
+  std::vector<std::uint8_t> pixels;                     // one colour index a byte, tile after tile
+  std::vector<std::uint32_t> tile_palettes;             // the first table: each tile's palette
+  std::vector<std::uint32_t> second_table;              // the tile palette record's second table
+  std::uint16_t palette_count = 0;                      // as the last palettes record says
   std::array<RawPalette, kTilesetPalettes> palettes{};  // zeros where the file defines none
 };
 

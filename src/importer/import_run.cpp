@@ -281,19 +281,17 @@ std::string ImportSummary(const ImportReport& report) {
   const std::string maps = Counted(report.files.size() - 1, "map", "maps");
   if (report.added) {
     const std::vector<std::size_t>& filled = report.filled_palettes;
-    return Format("added to %s: %s, %s (%s in all), %s (%s in all)%s",
-                  Escaped(report.files.front()).c_str(), maps.c_str(),
-                  Counted(report.tiles - report.standing_tiles, "new tile", "new tiles").c_str(),
-                  std::to_string(report.tiles).c_str(),
-                  Counted(report.palettes - report.standing_palettes, "new palette",
-                          "new palettes")
-                      .c_str(),
-                  std::to_string(report.palettes).c_str(),
-                  filled.empty() ? ""
-                                 : Format("; new colours in %s %s",
-                                          filled.size() == 1 ? "palette" : "palettes",
-                                          Listed(filled).c_str())
-                                       .c_str());
+    return Format(
+        "added to %s: %s, %s (%s in all), %s (%s in all)%s", Escaped(report.files.front()).c_str(),
+        maps.c_str(),
+        Counted(report.tiles - report.standing_tiles, "new tile", "new tiles").c_str(),
+        std::to_string(report.tiles).c_str(),
+        Counted(report.palettes - report.standing_palettes, "new palette", "new palettes").c_str(),
+        std::to_string(report.palettes).c_str(),
+        filled.empty() ? ""
+                       : Format("; new colours in %s %s",
+                                filled.size() == 1 ? "palette" : "palettes", Listed(filled).c_str())
+                             .c_str());
   }
   return Format("imported: %s, %s, %s (%s)", maps.c_str(),
                 Counted(report.tiles, "tile", "tiles").c_str(),
@@ -308,9 +306,10 @@ std::string ClearColourLine(const ImportReport& report) {
   const std::vector<std::size_t>& p = report.clear_palettes;
   if (p.empty()) return {};
   const std::string which = Listed(p);
-  return Format("colour 0 of %s %s stands for the fully transparent pixels; the tileset gives it "
-                "as white",
-                p.size() == 1 ? "palette" : "palettes", which.c_str());
+  return Format(
+      "colour 0 of %s %s stands for the fully transparent pixels; the tileset gives it "
+      "as white",
+      p.size() == 1 ? "palette" : "palettes", which.c_str());
 }
 
 namespace {
@@ -444,7 +443,8 @@ StandingTiles StandingOf(const Folder& folder, StandingTileset& standing, Worksp
   for (std::size_t t = 0; t < c.count; ++t) {
     out.tiles.emplace_back(c.pixels.begin() + static_cast<std::ptrdiff_t>(t * bytes),
                            c.pixels.begin() + static_cast<std::ptrdiff_t>((t + 1) * bytes));
-    out.tile_palettes.push_back(static_cast<std::uint8_t>(std::min<std::uint32_t>(c.tile_palettes[t], 255)));
+    out.tile_palettes.push_back(
+        static_cast<std::uint8_t>(std::min<std::uint32_t>(c.tile_palettes[t], 255)));
   }
   for (std::size_t p = 0; p < c.palette_count && p < kTilesetPalettes; ++p) {
     std::vector<Rgb> colours;
@@ -475,8 +475,8 @@ StandingTiles StandingOf(const Folder& folder, StandingTileset& standing, Worksp
     });
   }
   for (std::size_t p = 0; p < out.palettes.size(); ++p) {
-    out.used.push_back({(used[p] & 1) != 0, (used[p] & 2) != 0, (used[p] & 4) != 0,
-                        (used[p] & 8) != 0});
+    out.used.push_back(
+        {(used[p] & 1) != 0, (used[p] & 2) != 0, (used[p] & 4) != 0, (used[p] & 8) != 0});
   }
   return out;
 }
@@ -565,7 +565,6 @@ ImportReport WrittenReport(const ImportedTiles& tiles, const std::vector<Made>& 
   for (const Made& f : files) report.files.push_back(f.name);
   return report;
 }
-
 
 // The lock of the folder, held from the reading of what stands in it to the last file put in
 // place, so that of two imports at once the second sees what the first wrote; nothing after a
@@ -658,12 +657,13 @@ ImportReport RunImport(const ImportRequest& request, Readout& readout, Prompts& 
   std::optional<StandingTileset> standing;
   if (target->standing) {
     if (!given.empty()) {
-      prompts.message_box(kCouldNotImport,
-                          Format("%s stands in %s with palettes of its own, which the pictures "
-                                 "added to it keep: %s gives the palettes of a new tileset "
-                                 "(--force makes one); nothing is written",
-                                 Escaped(target->tileset).c_str(), Escaped(folder->path()).c_str(),
-                                 request.keep_palette_order ? "--keep-palette-order" : "--palettes"));
+      prompts.message_box(
+          kCouldNotImport,
+          Format("%s stands in %s with palettes of its own, which the pictures "
+                 "added to it keep: %s gives the palettes of a new tileset "
+                 "(--force makes one); nothing is written",
+                 Escaped(target->tileset).c_str(), Escaped(folder->path()).c_str(),
+                 request.keep_palette_order ? "--keep-palette-order" : "--palettes"));
       return report;
     }
     standing = ReadStanding(*folder, target->tileset, request, options, prompts);

@@ -36,8 +36,8 @@ struct ImportReport {
   std::size_t tiles = 0;
   std::size_t palettes = 0;
   bool proven = false;
-  std::vector<std::string> files;  // written, by their names in the folder
-  std::vector<std::string> warnings;  // what the import said and went on, a line each
+  std::vector<std::string> files;           // written, by their names in the folder
+  std::vector<std::string> warnings;        // what the import said and went on, a line each
   std::vector<std::size_t> clear_palettes;  // whose colour 0 is the transparent pixels'
   std::string palettes_from;  // the file the palettes were given in, or "" for the fewest
   // Added to the tileset that stood in the folder (files.front()): its tiles and palettes, which

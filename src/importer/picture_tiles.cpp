@@ -154,12 +154,11 @@ void CutPicture(const RgbaPicture& picture, std::size_t index, const ImportOptio
       PutInOrder(tile, numbers, cut.pixels);
       if (tile.colours.size() > options.limits.colours) {
         const bool clear = HasClear(tile);
-        problems.add("colours",
-                     Format("%s has %s colours%s, more than the %s of a palette",
-                            Where(picture, tx, ty).c_str(),
-                            std::to_string(tile.colours.size()).c_str(),
-                            clear ? " (the fully transparent pixels one of them)" : "",
-                            std::to_string(options.limits.colours).c_str()));
+        problems.add("colours", Format("%s has %s colours%s, more than the %s of a palette",
+                                       Where(picture, tx, ty).c_str(),
+                                       std::to_string(tile.colours.size()).c_str(),
+                                       clear ? " (the fully transparent pixels one of them)" : "",
+                                       std::to_string(options.limits.colours).c_str()));
       }
       cut.tiles.push_back(std::move(tile));
     }
@@ -186,11 +185,11 @@ std::optional<PaletteChoice> GreyPalette(const std::vector<RgbaPicture>& picture
   greys.erase(std::unique(greys.begin(), greys.end()), greys.end());
   if (greys.size() > 4) {
     const bool clear = std::find(greys.begin(), greys.end(), kClearColour) != greys.end();
-    problems.add("greys", Format("the pictures hold %s greys%s, more than the 4 of the original "
-                                 "Game Boy",
-                                 std::to_string(greys.size() - (clear ? 1 : 0)).c_str(),
-                                 clear ? " and fully transparent pixels, a colour of their own"
-                                       : ""));
+    problems.add("greys",
+                 Format("the pictures hold %s greys%s, more than the 4 of the original "
+                        "Game Boy",
+                        std::to_string(greys.size() - (clear ? 1 : 0)).c_str(),
+                        clear ? " and fully transparent pixels, a colour of their own" : ""));
   }
   if (problems.any()) return std::nullopt;
   PaletteChoice choice;
@@ -323,10 +322,9 @@ std::string NotHeld(const RgbaPicture& picture, const Cut& cut, const CutTile& t
     const std::uint8_t k = cut.pixels[tile.at + i];
     if (k >= tile.colours.size() || tile.colours[k] == kClearColour) continue;
     const Rgb c = tile.colours[k];
-    const bool anywhere = std::any_of(options.palettes->begin(), options.palettes->end(),
-                                      [&](const std::vector<Rgb>& p) {
-                                        return PlaceIn(p, c, false).has_value();
-                                      });
+    const bool anywhere =
+        std::any_of(options.palettes->begin(), options.palettes->end(),
+                    [&](const std::vector<Rgb>& p) { return PlaceIn(p, c, false).has_value(); });
     if (anywhere) continue;
     return Format("%s: the pixel at (%u, %u) is #%06x, in no palette of %s",
                   Escaped(picture.name).c_str(), tile.x + static_cast<std::uint32_t>(i % tw),
@@ -339,9 +337,8 @@ std::string NotHeld(const RgbaPicture& picture, const Cut& cut, const CutTile& t
 }
 
 // The artist's palettes, as they are; each tile in those that hold its colours.
-std::optional<PaletteChoice> GivenPalettes(const std::vector<RgbaPicture>& pictures,
-                                           const Cut& cut, const ImportOptions& options,
-                                           Problems& problems) {
+std::optional<PaletteChoice> GivenPalettes(const std::vector<RgbaPicture>& pictures, const Cut& cut,
+                                           const ImportOptions& options, Problems& problems) {
   PaletteChoice choice;
   choice.palettes = *options.palettes;
   choice.proven = true;
@@ -388,7 +385,8 @@ bool FillFreeSlots(std::vector<Rgb>& palette, std::array<bool, 4>& used,
     filled[*slot] = c;
     taken[*slot] = true;
   }
-  if (!std::all_of(tiles.begin(), tiles.end(), [&](const CutTile* t) { return Holds(filled, *t); })) {
+  if (!std::all_of(tiles.begin(), tiles.end(),
+                   [&](const CutTile* t) { return Holds(filled, *t); })) {
     return false;
   }
   palette = std::move(filled);
@@ -437,7 +435,8 @@ std::optional<PaletteChoice> StandingPalettes(const Cut& cut, const ImportOption
   for (std::size_t f = 0; f < fresh->palettes.size(); ++f) {
     std::vector<const CutTile*> tiles;
     for (std::size_t i = 0; i < rest.size(); ++i) {
-      if (!fresh->fitting[i].empty() && fresh->fitting[i].front() == f) tiles.push_back(&cut.tiles[rest[i]]);
+      if (!fresh->fitting[i].empty() && fresh->fitting[i].front() == f)
+        tiles.push_back(&cut.tiles[rest[i]]);
     }
     bool placed = false;
     for (std::size_t p = 0; p < standing.palettes.size() && !placed; ++p) {
@@ -451,8 +450,7 @@ std::optional<PaletteChoice> StandingPalettes(const Cut& cut, const ImportOption
                         "a tileset holds",
                         Counted(standing.palettes.size(), "palette", "palettes").c_str(),
                         std::to_string(choice.palettes.size() - standing.palettes.size()).c_str(),
-                        fresh->fits ? "" : " at least",
-                        std::to_string(most).c_str()));
+                        fresh->fits ? "" : " at least", std::to_string(most).c_str()));
     return std::nullopt;
   }
   for (const CutTile& tile : cut.tiles) {
@@ -605,7 +603,8 @@ ImportedTiles IndexTiles(const std::vector<RgbaPicture>& pictures, const Cut& cu
   if (options.standing) {
     const StandingTiles& standing = *options.standing;
     for (std::size_t t = 0; t < standing.tiles.size(); ++t) {
-      index.add(standing.tiles[t], t < standing.tile_palettes.size() ? standing.tile_palettes[t] : 0);
+      index.add(standing.tiles[t],
+                t < standing.tile_palettes.size() ? standing.tile_palettes[t] : 0);
     }
     out.standing_tiles = standing.tiles.size();
     out.standing_palettes = standing.palettes.size();
@@ -664,8 +663,7 @@ std::optional<ImportedTiles> CutIntoTiles(const std::vector<RgbaPicture>& pictur
     const std::string standing =
         out.standing_tiles == 0
             ? std::string()
-            : Format(", %s with the %s of the tileset",
-                     std::to_string(out.tiles.size()).c_str(),
+            : Format(", %s with the %s of the tileset", std::to_string(out.tiles.size()).c_str(),
                      std::to_string(out.standing_tiles).c_str());
     problems.push_back(
         Format("the pictures make %s different tiles of %ux%u%s, more than the %s "
@@ -679,7 +677,8 @@ std::optional<ImportedTiles> CutIntoTiles(const std::vector<RgbaPicture>& pictur
   }
   out.warnings = cut.warnings;
   for (std::size_t p = 0; p < out.palettes.size(); ++p) {
-    if (!out.palettes[p].empty() && out.palettes[p][0] == kClearColour) out.clear_palettes.push_back(p);
+    if (!out.palettes[p].empty() && out.palettes[p][0] == kClearColour)
+      out.clear_palettes.push_back(p);
   }
   SayBackgroundLimit(out, options);
   return out;

@@ -288,8 +288,7 @@ TEST(RunImport, SaysItsWarningsOnTheCommandLine) {
   const std::string palettes = (dir / "game.gpl").string();
   EXPECT_EQ(run({"import", "--force", "--alpha-threshold", "128", "--palettes", palettes}), 0)
       << e.str();
-  EXPECT_EQ(o.str().rfind("imported: 1 map, 1 tile, 1 palette (as " + palettes + " gives them)",
-                          0),
+  EXPECT_EQ(o.str().rfind("imported: 1 map, 1 tile, 1 palette (as " + palettes + " gives them)", 0),
             0u)
       << o.str();
 }
@@ -345,9 +344,12 @@ constexpr std::array<std::uint32_t, 4> kReds = {0x800000, 0xff8080, 0x400000, 0x
 
 std::uint32_t PatternSlot(int pattern, std::uint32_t x, std::uint32_t y) {
   switch (pattern) {
-    case 0: return (x + y) % 4;
-    case 1: return (x / 2 + 3 * y) % 4;
-    default: return (x * x + y / 2) % 4;
+    case 0:
+      return (x + y) % 4;
+    case 1:
+      return (x / 2 + 3 * y) % 4;
+    default:
+      return (x * x + y / 2) % 4;
   }
 }
 
@@ -359,18 +361,18 @@ std::vector<std::uint8_t> Screen(const std::vector<ScreenTile>& tiles) {
     for (std::uint32_t x = 0; x < width; ++x) {
       const ScreenTile& t = tiles[x / 8];
       const std::uint32_t c = t.colours[PatternSlot(t.pattern, t.hflip ? 7 - x % 8 : x % 8, y)];
-      rgba.insert(rgba.end(), {static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8),
-                               static_cast<std::uint8_t>(c), 255});
+      rgba.insert(rgba.end(),
+                  {static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8),
+                   static_cast<std::uint8_t>(c), 255});
     }
   }
   return rgba;
 }
 
 // Imports the picture (written as name.png) into dir; the report and the first box's text.
-std::pair<ImportReport, std::string> ImportInto(const fixture::TempFolder& dir,
-                                                const std::string& name,
-                                                const std::vector<std::uint8_t>& rgba,
-                                                const std::function<void(ImportRequest&)>& ask = {}) {
+std::pair<ImportReport, std::string> ImportInto(
+    const fixture::TempFolder& dir, const std::string& name, const std::vector<std::uint8_t>& rgba,
+    const std::function<void(ImportRequest&)>& ask = {}) {
   fixture::TempFolder pictures;
   pictures.write(name + ".png", WritePng(static_cast<std::uint32_t>(rgba.size() / 4 / 8), 8, rgba,
                                          PNG_FORMAT_RGBA));
@@ -407,7 +409,8 @@ TEST(RunImport, AddsScreensToTheFoldersTileset) {
   Bytes tileset = dir.read("room.gbr");
   tileset.insert(tileset.end(), records.begin(), records.end());
   dir.write("room.gbr", tileset);
-  const std::optional<ColourPicture> before = RenderMapInColour(dir.folder(), "room.gbr", "room.gbm");
+  const std::optional<ColourPicture> before =
+      RenderMapInColour(dir.folder(), "room.gbr", "room.gbm");
   ASSERT_TRUE(before);
 
   // Tile 0 again, tile 0 mirrored, a new pattern, tile 0's pattern in four new colours, and
@@ -415,9 +418,13 @@ TEST(RunImport, AddsScreensToTheFoldersTileset) {
   // image, as the palette that stands keeps its order (the first map draws through it), though
   // more of the screen's tiles would be found under the swapped order.
   const std::array<std::uint32_t, 4> swapped = {kGreys[1], kGreys[0], kGreys[2], kGreys[3]};
-  const std::vector<std::uint8_t> second =
-      Screen({{0, kGreys}, {0, kGreys, true}, {2, kReds}, {0, kReds}, {0, swapped},
-              {1, swapped}, {0, swapped, true}});
+  const std::vector<std::uint8_t> second = Screen({{0, kGreys},
+                                                   {0, kGreys, true},
+                                                   {2, kReds},
+                                                   {0, kReds},
+                                                   {0, swapped},
+                                                   {1, swapped},
+                                                   {0, swapped, true}});
   std::tie(report, said) = ImportInto(dir, "hall", second);
   ASSERT_TRUE(report.written) << said;
   EXPECT_TRUE(report.added);
@@ -428,7 +435,8 @@ TEST(RunImport, AddsScreensToTheFoldersTileset) {
             "added to room.gbr: 1 map, 3 new tiles (5 in all), 1 new palette (2 in all)");
   ExpectDrawsAs(dir, "room.gbr", "hall.gbm", second);
   ExpectDrawsAs(dir, "room.gbr", "room.gbm", first);
-  const std::optional<ColourPicture> after = RenderMapInColour(dir.folder(), "room.gbr", "room.gbm");
+  const std::optional<ColourPicture> after =
+      RenderMapInColour(dir.folder(), "room.gbr", "room.gbm");
   ASSERT_TRUE(after);
   EXPECT_EQ(after->rgb, before->rgb);
   // The tiles that stood keep their pixels at their numbers; the records of the tile designer
@@ -441,7 +449,8 @@ TEST(RunImport, AddsScreensToTheFoldersTileset) {
   EXPECT_TRUE(std::equal(tileset.begin() + 4 + 8, tileset.begin() + 4 + 8 + 30, added.begin() + 12))
       << "the tileset's name in its tile data record";
   ASSERT_GE(added.size(), records.size());
-  EXPECT_TRUE(std::equal(records.begin(), records.end(), added.end() - static_cast<std::ptrdiff_t>(records.size())));
+  EXPECT_TRUE(std::equal(records.begin(), records.end(),
+                         added.end() - static_cast<std::ptrdiff_t>(records.size())));
 }
 
 // A palette whose slots its tiles and maps leave free takes new colours there: no palette is
@@ -484,7 +493,9 @@ TEST(RunImport, RefusesWhatTheStandingTilesetCannotTake) {
     return [tiles, palettes](const fixture::TempFolder& dir) {
       fixture::Tileset plan;
       for (int t = 0; t < tiles; ++t) {
-        for (int i = 0; i < 64; ++i) plan.pixels.push_back(static_cast<std::uint8_t>(((t >> (i % 10)) & 1) + (i == 63 ? 2 : 0)));
+        for (int i = 0; i < 64; ++i)
+          plan.pixels.push_back(
+              static_cast<std::uint8_t>(((t >> (i % 10)) & 1) + (i == 63 ? 2 : 0)));
       }
       plan.palettes.clear();
       std::vector<std::uint32_t> tile_palettes;
@@ -492,7 +503,8 @@ TEST(RunImport, RefusesWhatTheStandingTilesetCannotTake) {
         const auto v = static_cast<std::uint8_t>(8 * p);
         plan.palettes.push_back({{{v, 0, 0}, {v, 64, 0}, {v, 128, 0}, {v, 192, 0}}});
       }
-      for (int t = 0; t < tiles; ++t) tile_palettes.push_back(static_cast<std::uint32_t>(t % palettes));
+      for (int t = 0; t < tiles; ++t)
+        tile_palettes.push_back(static_cast<std::uint32_t>(t % palettes));
       plan.tile_palettes = tile_palettes;
       fixture::MakeTileset(plan).write(dir / "set.gbr");
     };
@@ -506,10 +518,15 @@ TEST(RunImport, RefusesWhatTheStandingTilesetCannotTake) {
     };
   };
   const Case kCases[] = {
-      {"9 palettes", standing(8, 8), greys, {},
+      {"9 palettes",
+       standing(8, 8),
+       greys,
+       {},
        "the tileset holds 8 palettes and the pictures need 1 more, more than the 8 a tileset "
        "holds"},
-      {"1025 tiles", standing(1022, 1), Screen({{0, kGreens}, {1, kGreens}, {2, kGreens}}),
+      {"1025 tiles",
+       standing(1022, 1),
+       Screen({{0, kGreens}, {1, kGreens}, {2, kGreens}}),
        {},
        "the pictures make 3 different tiles of 8x8, 1025 with the 1022 of the tileset, more "
        "than the 1024 a tileset holds"},
@@ -525,7 +542,9 @@ TEST(RunImport, RefusesWhatTheStandingTilesetCannotTake) {
          standing(1, 1)(dir);
          std::filesystem::copy_file(dir / "set.gbr", dir / "two.gbr");
        },
-       greys, {}, "holds the tilesets set.gbr and two.gbr; --name says which one the pictures are "
+       greys,
+       {},
+       "holds the tilesets set.gbr and two.gbr; --name says which one the pictures are "
        "added to"},
       {"force",
        [&](const fixture::TempFolder& dir) {
