@@ -141,6 +141,54 @@ bool WriteFiles(const Folder& folder, const std::vector<Made>& files, Prompts& p
   return true;
 }
 
+// Whether the map drawn shows every opaque pixel of the picture as the device shows it; a box
+// names the first pixel that differs. A band at a time, one byte a pixel: the proof costs no
+// picture of its own.
+bool DrawsAsThePicture(MapDrawing& drawing, const RgbaPicture& picture, std::uint8_t opaque,
+                       Prompts& prompts) {
+  const std::vector<Colour> colours = drawing.colours();
+  // The import's tilesets hold at most 8 palettes: 38 colour numbers.
+  if (colours.size() > 256) {
+    prompts.message_box(kCouldNotImport, "the tileset has more colours than it can be drawn in");
+    return false;
+  }
+  std::vector<std::uint8_t> numbers(colours.size());
+  std::array<Rgb, 256> shows{};  // each colour number's colour, as the device shows it
+  for (std::size_t n = 0; n < colours.size(); ++n) {
+    numbers[n] = static_cast<std::uint8_t>(n);
+    shows[n] = DeviceColour(Rgb{colours[n].red} << 16 | Rgb{colours[n].green} << 8 |
+                            colours[n].blue);
+  }
+  const std::size_t width = picture.width;
+  std::vector<std::uint8_t> band;
+  RenderFailure failure;
+  for (std::uint64_t b = 0; b < drawing.bands(); ++b) {
+    if (!drawing.draw_band_in(b, numbers, band, &failure)) {
+      prompts.message_box(kCouldNotImport, failure.text);
+      return false;
+    }
+    const std::uint64_t first = b * drawing.band_height();
+    for (std::size_t r = 0; r < band.size() / width && first + r < picture.height; ++r) {
+      const std::size_t y = static_cast<std::size_t>(first + r);
+      const std::uint8_t* want = picture.rgba.data() + 4 * y * width;
+      const std::uint8_t* got = band.data() + r * width;
+      for (std::size_t x = 0; x < width; ++x, want += 4) {
+        const Rgb shown = DeviceColour(Rgb{want[0]} << 16 | Rgb{want[1]} << 8 | want[2]);
+        if (want[3] < opaque || shows[got[x]] == shown) continue;
+        const Colour& c = colours[got[x]];
+        prompts.message_box(
+            kCouldNotImport,
+            Format("%s: its map would draw the pixel at (%s, %s) as #%02x%02x%02x, not "
+                   "#%02x%02x%02x; nothing is written",
+                   Escaped(picture.name).c_str(), std::to_string(x).c_str(),
+                   std::to_string(y).c_str(), c.red, c.green, c.blue, want[0], want[1], want[2]));
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
 // Whether each map, written into a scratch folder and drawn through the tileset there, shows
 // every opaque pixel of its picture as the device shows it (colours alike in 5 bits a channel
 // are one); a box names the first pixel that differs.
@@ -164,31 +212,7 @@ bool DrawsAsThePictures(const std::vector<Made>& files, const std::vector<RgbaPi
                                  Escaped(picture.name).c_str(), failure.text.c_str()));
       return false;
     }
-    const std::vector<Colour> colours = drawing->colours();
-    MapDrawing::Band band;
-    const std::size_t width = picture.width;
-    for (std::uint64_t b = 0; b < drawing->bands(); ++b) {
-      if (!drawing->draw_band(b, band, &failure)) {
-        prompts.message_box(kCouldNotImport, failure.text);
-        return false;
-      }
-      for (std::size_t k = 0; k < band.colours.size(); ++k) {
-        const std::size_t x = k % width, y = b * drawing->band_height() + k / width;
-        const std::uint8_t* want = picture.rgba.data() + 4 * (y * width + x);
-        const Colour& got = colours[band.colours[k]];
-        const Rgb drawn = (Rgb{got.red} << 16) | (Rgb{got.green} << 8) | got.blue;
-        const Rgb shown = (Rgb{want[0]} << 16) | (Rgb{want[1]} << 8) | want[2];
-        if (want[3] < opaque || DeviceColour(drawn) == DeviceColour(shown)) continue;
-        prompts.message_box(
-            kCouldNotImport,
-            Format("%s: its map would draw the pixel at (%s, %s) as #%02x%02x%02x, not "
-                   "#%02x%02x%02x; nothing is written",
-                   Escaped(picture.name).c_str(), std::to_string(x).c_str(),
-                   std::to_string(y).c_str(), got.red, got.green, got.blue, want[0], want[1],
-                   want[2]));
-        return false;
-      }
-    }
+    if (!DrawsAsThePicture(*drawing, picture, opaque, prompts)) return false;
   }
   return true;
 }

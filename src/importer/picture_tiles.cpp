@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -115,6 +116,30 @@ void PutInOrder(CutTile& tile, const std::vector<std::uint8_t>& numbers,
   for (const std::uint8_t n : numbers) pixels.push_back(n >= kNoNumber ? kNoNumber : sorted[n]);
 }
 
+// The number of the colour of pixel p (x, y) among the tile's colours, met in order: the
+// fully transparent pixels' colour, or the colour the device shows; a partly transparent pixel
+// is counted and said (it is taken as opaque, and the picture refused).
+std::uint8_t NumberOf(const std::uint8_t* p, std::uint32_t x, std::uint32_t y,
+                      const RgbaPicture& picture, const ImportOptions& options, CutTile& tile,
+                      Cut& cut, Problems& problems) {
+  const bool clear = options.alpha_threshold ? p[3] < *options.alpha_threshold : p[3] == 0;
+  if (!options.alpha_threshold && p[3] != 0 && p[3] != 255) {
+    ++cut.partly_transparent;
+    problems.add("alpha", Format("%s: the pixel at (%u, %u) is partly transparent (alpha %u): "
+                                 "a pixel is opaque or fully transparent",
+                                 Escaped(picture.name).c_str(), x, y, unsigned{p[3]}));
+  }
+  const Rgb c = clear ? kClearColour : TakenColour(p, cut);
+  const auto k = static_cast<std::size_t>(
+      std::find(tile.colours.begin(), tile.colours.end(), c) - tile.colours.begin());
+  if (k == tile.colours.size()) tile.colours.push_back(c);
+  // A tile of more colours than a number holds is refused: its pixels are not used.
+  return static_cast<std::uint8_t>(std::min<std::size_t>(k, kNoNumber));
+}
+
+// The RGBA words of a tile's pixels that are kept with their numbers: a tile has few colours.
+constexpr std::size_t kKeptWords = 8;
+
 // The tiles of one picture, row by row of tiles; problems for pixels that are partly
 // transparent and tiles of more colours than a palette holds.
 void CutPicture(const RgbaPicture& picture, std::size_t index, const ImportOptions& options,
@@ -125,30 +150,30 @@ void CutPicture(const RgbaPicture& picture, std::size_t index, const ImportOptio
     for (std::uint32_t tx = 0; tx < picture.width; tx += tw) {
       CutTile tile{index, tx, ty, cut.pixels.size(), {}};
       numbers.clear();
-      Rgb last = kNoColour;
-      std::uint8_t last_number = 0;
+      // The pixels' RGBA words met in the tile, with their numbers: a word met before needs
+      // neither its alpha looked at nor its colour found again. A partly transparent one is
+      // never kept, as each such pixel is counted and named.
+      std::array<std::uint32_t, kKeptWords> words{};
+      std::array<std::uint8_t, kKeptWords> word_numbers{};
+      std::size_t kept = 0;
       for (std::uint32_t y = ty; y < ty + th; ++y) {
-        for (std::uint32_t x = tx; x < tx + tw; ++x) {
-          const std::uint8_t* p = picture.rgba.data() + (std::size_t{y} * picture.width + x) * 4;
-          const bool clear = options.alpha_threshold ? p[3] < *options.alpha_threshold : p[3] == 0;
-          if (!options.alpha_threshold && p[3] != 0 && p[3] != 255) {
-            ++cut.partly_transparent;
-            problems.add("alpha",
-                         Format("%s: the pixel at (%u, %u) is partly transparent (alpha %u): "
-                                "a pixel is opaque or fully transparent",
-                                Escaped(picture.name).c_str(), x, y, unsigned{p[3]}));
+        const std::uint8_t* row = picture.rgba.data() + (std::size_t{y} * picture.width + tx) * 4;
+        for (std::uint32_t x = 0; x < tw; ++x) {
+          const std::uint8_t* p = row + std::size_t{x} * 4;
+          std::uint32_t word;
+          std::memcpy(&word, p, sizeof word);
+          std::size_t w = 0;
+          while (w < kept && words[w] != word) ++w;
+          if (w < kept) {
+            numbers.push_back(word_numbers[w]);
+            continue;
           }
-          const Rgb c = clear ? kClearColour : TakenColour(p, cut);
-          // The colours a tile meets, numbered as they come: a pixel is mostly its neighbour's.
-          if (c != last) {
-            const auto k = static_cast<std::size_t>(
-                std::find(tile.colours.begin(), tile.colours.end(), c) - tile.colours.begin());
-            if (k == tile.colours.size()) tile.colours.push_back(c);
-            last = c;
-            // A tile of more colours than a number holds is refused below: its pixels unused.
-            last_number = static_cast<std::uint8_t>(std::min<std::size_t>(k, kNoNumber));
+          const std::uint8_t n = NumberOf(p, tx + x, y, picture, options, tile, cut, problems);
+          if (kept < kKeptWords && (options.alpha_threshold || p[3] == 0 || p[3] == 255)) {
+            words[kept] = word;
+            word_numbers[kept++] = n;
           }
-          numbers.push_back(last_number);
+          numbers.push_back(n);
         }
       }
       PutInOrder(tile, numbers, cut.pixels);
@@ -212,34 +237,48 @@ std::optional<std::size_t> PlaceIn(const std::vector<Rgb>& palette, Rgb c, bool 
   return std::nullopt;
 }
 
-std::vector<std::uint8_t> Indexed(const Cut& cut, const CutTile& tile,
-                                  const std::vector<Rgb>& palette) {
-  std::array<std::uint8_t, 256> number{};  // the tile's colours in the palette
-  const bool clear = HasClear(tile);
-  for (std::size_t k = 0; k < tile.colours.size() && k < kNoNumber; ++k) {
-    number[k] = static_cast<std::uint8_t>(PlaceIn(palette, tile.colours[k], clear).value_or(0));
-  }
-  std::vector<std::uint8_t> out;
-  out.reserve(cut.tile_bytes);
-  for (std::size_t i = tile.at; i < tile.at + cut.tile_bytes; ++i) {
-    const std::uint8_t k = cut.pixels[i];
-    out.push_back(k == kNoNumber ? 0 : number[k]);
-  }
-  return out;
+// A tile's pixels as colour numbers into a palette, a byte a pixel, row by row: the pattern
+// of slots that the tile index and the slot order compare.
+using Pattern = std::string;
+
+std::string_view PatternOf(const std::vector<std::uint8_t>& pixels) {
+  return {reinterpret_cast<const char*>(pixels.data()), pixels.size()};
 }
 
-std::vector<std::uint8_t> Flipped(const std::vector<std::uint8_t>& tile, TileSize size, bool h,
-                                  bool v) {
-  std::vector<std::uint8_t> out(tile.size());
+// The tile's pixels as the colour numbers of the palette (the fully transparent pixels: 0),
+// into out (kept from call to call: no allocation a tile).
+void IndexInto(const Cut& cut, const CutTile& tile, const std::vector<Rgb>& palette,
+               Pattern& out) {
+  std::array<char, 256> number{};  // the tile's colours in the palette
+  const bool clear = HasClear(tile);
+  for (std::size_t k = 0; k < tile.colours.size() && k < kNoNumber; ++k) {
+    number[k] = static_cast<char>(PlaceIn(palette, tile.colours[k], clear).value_or(0));
+  }
+  out.resize(cut.tile_bytes);
+  const std::uint8_t* pixels = cut.pixels.data() + tile.at;
+  for (std::size_t i = 0; i < cut.tile_bytes; ++i) out[i] = number[pixels[i]];
+}
+
+// The pattern mirrored left to right (h) and top to bottom (v), into out.
+void FlipInto(std::string_view tile, TileSize size, bool h, bool v, Pattern& out) {
+  out.resize(tile.size());
   for (std::uint32_t y = 0; y < size.height; ++y) {
+    const std::uint32_t sy = v ? size.height - 1 - y : y;
     for (std::uint32_t x = 0; x < size.width; ++x) {
       const std::uint32_t sx = h ? size.width - 1 - x : x;
-      const std::uint32_t sy = v ? size.height - 1 - y : y;
       out[std::size_t{y} * size.width + x] = tile[std::size_t{sy} * size.width + sx];
     }
   }
-  return out;
 }
+
+// Patterns looked up by their bytes, a view of them found without a copy.
+struct PatternHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view pattern) const {
+    return std::hash<std::string_view>{}(pattern);
+  }
+};
+using PatternNumbers = std::unordered_map<Pattern, std::uint16_t, PatternHash, std::equal_to<>>;
 
 // The tiles made so far by their pixels, and what a new tile is as a cell.
 class TileIndex {
@@ -248,11 +287,16 @@ class TileIndex {
 
   // The cell that draws pixels from a tile already there (itself, or a mirror image where the
   // options allow); nothing when none does.
-  std::optional<ImportedCell> find(const std::vector<std::uint8_t>& pixels) const {
+  std::optional<ImportedCell> find(std::string_view pixels) {
     for (const bool v : {false, true}) {
       for (const bool h : {false, true}) {
         if ((h && !options_.hflip_redundancy) || (v && !options_.vflip_redundancy)) continue;
-        const auto it = known_.find(Key(Flipped(pixels, options_.tile, h, v)));
+        std::string_view looked = pixels;
+        if (h || v) {
+          FlipInto(pixels, options_.tile, h, v, flipped_);
+          looked = flipped_;
+        }
+        const auto it = known_.find(looked);
         if (it != known_.end()) return ImportedCell{it->second, h, v, 0};
       }
     }
@@ -260,22 +304,19 @@ class TileIndex {
   }
   // A new tile, found from now on; of two of the same pixels (a standing tileset may hold
   // them) the first is found.
-  ImportedCell add(std::vector<std::uint8_t> pixels, std::uint8_t palette) {
+  ImportedCell add(std::string_view pixels, std::uint8_t palette) {
     const auto number = static_cast<std::uint16_t>(out_.tiles.size());
-    known_.emplace(Key(pixels), number);
-    out_.tiles.push_back(std::move(pixels));
+    known_.emplace(pixels, number);
+    out_.tiles.emplace_back(pixels.begin(), pixels.end());
     out_.tile_palettes.push_back(palette);
     return {number, false, false, palette};
   }
 
  private:
-  static std::string Key(const std::vector<std::uint8_t>& pixels) {
-    return std::string(pixels.begin(), pixels.end());
-  }
-
   const ImportOptions& options_;
   ImportedTiles& out_;
-  std::unordered_map<std::string, std::uint16_t> known_;
+  PatternNumbers known_;
+  Pattern flipped_;  // kept from lookup to lookup
 };
 
 // Every picture cut into tiles; a picture whose size is no multiple of the tiles' is said.
@@ -283,6 +324,10 @@ Cut CutPictures(const std::vector<RgbaPicture>& pictures, const ImportOptions& o
                 std::vector<std::string>& problems) {
   Cut cut;
   cut.tile_bytes = std::size_t{options.tile.width} * options.tile.height;
+  std::size_t pixels = 0;
+  for (const RgbaPicture& p : pictures) pixels += p.rgba.size() / 4;
+  cut.pixels.reserve(pixels);
+  cut.tiles.reserve(pixels / cut.tile_bytes);
   Problems said(problems);
   for (std::size_t i = 0; i < pictures.size(); ++i) {
     const RgbaPicture& p = pictures[i];
@@ -491,16 +536,20 @@ std::optional<PaletteChoice> ChooseTilePalettes(const std::vector<RgbaPicture>& 
 
 // The cell of cut tile t: under the palette where it is a tile already there, else a new tile
 // under the first palette that holds it.
+// pattern is kept from call to call.
 ImportedCell CellOf(const Cut& cut, std::size_t t, const PaletteChoice& choice,
-                    const std::vector<std::vector<Rgb>>& palettes, TileIndex& index) {
+                    const std::vector<std::vector<Rgb>>& palettes, TileIndex& index,
+                    Pattern& pattern) {
   for (const std::size_t p : choice.fitting[t]) {
-    if (std::optional<ImportedCell> cell = index.find(Indexed(cut, cut.tiles[t], palettes[p]))) {
+    IndexInto(cut, cut.tiles[t], palettes[p], pattern);
+    if (std::optional<ImportedCell> cell = index.find(pattern)) {
       cell->palette = static_cast<std::uint8_t>(p);
       return *cell;
     }
   }
   const std::size_t p = choice.fitting[t].front();
-  return index.add(Indexed(cut, cut.tiles[t], palettes[p]), static_cast<std::uint8_t>(p));
+  IndexInto(cut, cut.tiles[t], palettes[p], pattern);
+  return index.add(pattern, static_cast<std::uint8_t>(p));
 }
 
 // The slot orders tried for a palette of n colours: every order, the first the palette's own;
@@ -538,25 +587,27 @@ const std::string& Moved(const std::string& pattern, const std::vector<std::uint
 void OrderSlots(const Cut& cut, PaletteChoice& choice, const ImportOptions& options,
                 std::size_t fixed) {
   // Each palette's tiles, by their patterns of slots as strings of slot numbers.
-  std::vector<std::set<std::string>> patterns(choice.palettes.size());
+  std::vector<std::set<Pattern>> patterns(choice.palettes.size());
+  Pattern slots;
   for (std::size_t t = 0; t < cut.tiles.size(); ++t) {
     if (choice.fitting[t].empty()) continue;
     const std::size_t p = choice.fitting[t].front();
-    const std::vector<std::uint8_t> slots = Indexed(cut, cut.tiles[t], choice.palettes[p]);
-    patterns[p].emplace(slots.begin(), slots.end());
+    IndexInto(cut, cut.tiles[t], choice.palettes[p], slots);
+    patterns[p].insert(slots);
   }
-  std::unordered_set<std::string> known;
-  const auto know = [&](const std::vector<std::uint8_t>& pixels) {
+  std::unordered_set<Pattern> known;
+  Pattern flipped;
+  const auto know = [&](std::string_view pixels) {
     for (const bool v : {false, true}) {
       for (const bool h : {false, true}) {
         if ((h && !options.hflip_redundancy) || (v && !options.vflip_redundancy)) continue;
-        const std::vector<std::uint8_t> flipped = Flipped(pixels, options.tile, h, v);
-        known.emplace(flipped.begin(), flipped.end());
+        FlipInto(pixels, options.tile, h, v, flipped);
+        known.insert(flipped);
       }
     }
   };
   if (options.standing) {
-    for (const std::vector<std::uint8_t>& tile : options.standing->tiles) know(tile);
+    for (const std::vector<std::uint8_t>& tile : options.standing->tiles) know(PatternOf(tile));
   }
   for (std::size_t p = 0; p < choice.palettes.size(); ++p) {
     std::vector<Rgb>& palette = choice.palettes[p];
@@ -564,7 +615,7 @@ void OrderSlots(const Cut& cut, PaletteChoice& choice, const ImportOptions& opti
     std::vector<std::vector<std::uint8_t>> orders =
         p < fixed ? std::vector<std::vector<std::uint8_t>>{} : SlotOrders(palette.size(), clear);
     if (orders.empty()) {
-      for (const auto& pattern : patterns[p]) know({pattern.begin(), pattern.end()});
+      for (const Pattern& pattern : patterns[p]) know(pattern);
       continue;
     }
     std::vector<std::uint8_t> best = orders.front();
@@ -584,10 +635,7 @@ void OrderSlots(const Cut& cut, PaletteChoice& choice, const ImportOptions& opti
     std::vector<Rgb> moved(palette.size());
     for (std::size_t i = 0; i < palette.size(); ++i) moved[best[i]] = palette[i];
     palette = std::move(moved);
-    for (const auto& pattern : patterns[p]) {
-      const std::string slots = Moved(pattern, best, moved_slots);
-      know({slots.begin(), slots.end()});
-    }
+    for (const Pattern& pattern : patterns[p]) know(Moved(pattern, best, moved_slots));
   }
 }
 
@@ -603,7 +651,7 @@ ImportedTiles IndexTiles(const std::vector<RgbaPicture>& pictures, const Cut& cu
   if (options.standing) {
     const StandingTiles& standing = *options.standing;
     for (std::size_t t = 0; t < standing.tiles.size(); ++t) {
-      index.add(standing.tiles[t],
+      index.add(PatternOf(standing.tiles[t]),
                 t < standing.tile_palettes.size() ? standing.tile_palettes[t] : 0);
     }
     out.standing_tiles = standing.tiles.size();
@@ -616,10 +664,11 @@ ImportedTiles IndexTiles(const std::vector<RgbaPicture>& pictures, const Cut& cu
     steps.emplace(*progress, counted->scale());
   }
   std::size_t t = 0;
+  Pattern pattern;
   for (const RgbaPicture& picture : pictures) {
     ImportedMap map{picture.width / options.tile.width, picture.height / options.tile.height, {}};
     for (std::size_t c = 0; c < std::size_t{map.width} * map.height; ++c, ++t) {
-      map.cells.push_back(CellOf(cut, t, choice, out.palettes, index));
+      map.cells.push_back(CellOf(cut, t, choice, out.palettes, index, pattern));
       if (steps) steps->step();
     }
     out.maps.push_back(std::move(map));
