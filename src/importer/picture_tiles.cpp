@@ -14,20 +14,64 @@ namespace pixolan {
 namespace {
 
 // A pixel of a cut tile: the number of its colour among the tile's (the fully transparent
-// pixels' colour among them), or this where the tile has more colours than a byte numbers (it
+// pixels' colour among them), or this where the tile has more colours than the cut holds (it
 // is refused then, and its pixels are not used). A byte a pixel: a large picture's tiles take
 // a quarter of its RGBA.
 constexpr std::uint8_t kNoNumber = 0xff;
+
+// A tile's colours, each once, held in place: a large picture is tens of thousands of tiles,
+// which would each cost an allocation of their own. A tile has at most a palette's four; one of
+// more than eight is refused, and of those only that it has more is kept (`more`).
+class TileColours {
+ public:
+  static constexpr std::size_t kHeld = 8;
+
+  const Rgb* begin() const { return held_.data(); }
+  const Rgb* end() const { return held_.data() + count_; }
+  Rgb* begin() { return held_.data(); }
+  Rgb* end() { return held_.data() + count_; }
+  std::size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  Rgb back() const { return held_[count_ - 1]; }
+  Rgb operator[](std::size_t k) const { return held_[k]; }
+  bool more() const { return more_; }
+  // The number of the colour among those held, which takes it when it is new; kNoNumber when
+  // all places are taken (the tile then has more).
+  std::uint8_t number(Rgb c) {
+    const auto k = static_cast<std::size_t>(std::find(begin(), end(), c) - begin());
+    if (k < count_) return static_cast<std::uint8_t>(k);
+    if (count_ == kHeld) {
+      more_ = true;
+      return kNoNumber;
+    }
+    held_[count_] = c;
+    return static_cast<std::uint8_t>(count_++);
+  }
+  std::vector<Rgb> vector() const { return {begin(), end()}; }
+  // In order of value: an insertion sort, as there are at most eight.
+  void sort() {
+    for (std::size_t i = 1; i < count_; ++i) {
+      for (std::size_t j = i; j > 0 && held_[j] < held_[j - 1]; --j) {
+        std::swap(held_[j], held_[j - 1]);
+      }
+    }
+  }
+
+ private:
+  std::array<Rgb, kHeld> held_{};
+  std::uint8_t count_ = 0;
+  bool more_ = false;
+};
 // The problems of one kind named one by one before the rest are counted.
 constexpr std::size_t kMostNamed = 20;
 
 // A tile of a picture; its pixels stand in the cut's one buffer (a large picture is tens of
 // thousands of tiles, which would each cost an allocation of their own).
 struct CutTile {
-  std::size_t picture = 0;
+  std::uint32_t picture = 0;
   std::uint32_t x = 0, y = 0;  // its top left pixel
   std::size_t at = 0;          // its pixels in Cut::pixels, row by row: numbers into colours
-  std::vector<Rgb> colours;    // its opaque colours, each once, in order of value
+  TileColours colours;         // in order of value
 };
 
 // No colour, neither of 24 bits nor the transparent pixels'.
@@ -106,10 +150,10 @@ std::string Where(const RgbaPicture& picture, std::uint32_t x, std::uint32_t y) 
 // were met, appended to pixels as numbers of that order.
 void PutInOrder(CutTile& tile, const std::vector<std::uint8_t>& numbers,
                 std::vector<std::uint8_t>& pixels) {
-  const std::vector<Rgb> met = tile.colours;
-  std::sort(tile.colours.begin(), tile.colours.end());
-  std::array<std::uint8_t, 256> sorted{};
-  for (std::size_t k = 0; k < met.size() && k < kNoNumber; ++k) {
+  const TileColours met = tile.colours;
+  tile.colours.sort();
+  std::array<std::uint8_t, TileColours::kHeld> sorted{};
+  for (std::size_t k = 0; k < met.size(); ++k) {
     sorted[k] = static_cast<std::uint8_t>(
         std::find(tile.colours.begin(), tile.colours.end(), met[k]) - tile.colours.begin());
   }
@@ -129,12 +173,23 @@ std::uint8_t NumberOf(const std::uint8_t* p, std::uint32_t x, std::uint32_t y,
                                  "a pixel is opaque or fully transparent",
                                  Escaped(picture.name).c_str(), x, y, unsigned{p[3]}));
   }
-  const Rgb c = clear ? kClearColour : TakenColour(p, cut);
-  const auto k = static_cast<std::size_t>(
-      std::find(tile.colours.begin(), tile.colours.end(), c) - tile.colours.begin());
-  if (k == tile.colours.size()) tile.colours.push_back(c);
-  // A tile of more colours than a number holds is refused: its pixels are not used.
-  return static_cast<std::uint8_t>(std::min<std::size_t>(k, kNoNumber));
+  return tile.colours.number(clear ? kClearColour : TakenColour(p, cut));
+}
+
+// How many colours the tile of more than the cut holds has, counted as the cut takes them.
+std::size_t CountColours(const RgbaPicture& picture, const CutTile& tile,
+                         const ImportOptions& options, const Cut& cut) {
+  std::set<Rgb> colours;
+  for (std::uint32_t y = tile.y; y < tile.y + options.tile.height; ++y) {
+    for (std::uint32_t x = tile.x; x < tile.x + options.tile.width; ++x) {
+      const std::uint8_t* p = picture.rgba.data() + (std::size_t{y} * picture.width + x) * 4;
+      const bool clear = options.alpha_threshold ? p[3] < *options.alpha_threshold : p[3] == 0;
+      const std::size_t device =
+          std::size_t{p[0]} >> 3 << 10 | std::size_t{p[1]} >> 3 << 5 | std::size_t{p[2]} >> 3;
+      colours.insert(clear ? kClearColour : cut.device_colours[device]);
+    }
+  }
+  return colours.size();
 }
 
 // The RGBA words of a tile's pixels that are kept with their numbers: a tile has few colours.
@@ -148,7 +203,7 @@ void CutPicture(const RgbaPicture& picture, std::size_t index, const ImportOptio
   std::vector<std::uint8_t> numbers;  // a tile's pixels, numbered in the order met
   for (std::uint32_t ty = 0; ty < picture.height; ty += th) {
     for (std::uint32_t tx = 0; tx < picture.width; tx += tw) {
-      CutTile tile{index, tx, ty, cut.pixels.size(), {}};
+      CutTile tile{static_cast<std::uint32_t>(index), tx, ty, cut.pixels.size(), {}};
       numbers.clear();
       // The pixels' RGBA words met in the tile, with their numbers: a word met before needs
       // neither its alpha looked at nor its colour found again. A partly transparent one is
@@ -177,11 +232,13 @@ void CutPicture(const RgbaPicture& picture, std::size_t index, const ImportOptio
         }
       }
       PutInOrder(tile, numbers, cut.pixels);
-      if (tile.colours.size() > options.limits.colours) {
-        const bool clear = HasClear(tile);
+      if (tile.colours.more() || tile.colours.size() > options.limits.colours) {
+        const std::size_t count =
+            tile.colours.more() ? CountColours(picture, tile, options, cut) : tile.colours.size();
+        const bool clear = tile.colours.more() ? false : HasClear(tile);
         problems.add("colours", Format("%s has %s colours%s, more than the %s of a palette",
                                        Where(picture, tx, ty).c_str(),
-                                       std::to_string(tile.colours.size()).c_str(),
+                                       std::to_string(count).c_str(),
                                        clear ? " (the fully transparent pixels one of them)" : "",
                                        std::to_string(options.limits.colours).c_str()));
       }
@@ -472,7 +529,7 @@ std::optional<PaletteChoice> StandingPalettes(const Cut& cut, const ImportOption
     if (!held) rest.push_back(t);
   }
   std::vector<std::vector<Rgb>> sets;
-  for (const std::size_t t : rest) sets.push_back(cut.tiles[t].colours);
+  for (const std::size_t t : rest) sets.push_back(cut.tiles[t].colours.vector());
   PaletteLimits limits = options.limits;
   limits.palettes = most;
   std::optional<PaletteChoice> fresh = ClearFirst(ChoosePalettes(sets, limits));
@@ -522,7 +579,7 @@ std::optional<PaletteChoice> ChooseTilePalettes(const std::vector<RgbaPicture>& 
   }
   if (options.dmg) return ClearFirst(GreyPalette(pictures, cut.tiles, said));
   std::vector<std::vector<Rgb>> sets;
-  for (const CutTile& tile : cut.tiles) sets.push_back(tile.colours);
+  for (const CutTile& tile : cut.tiles) sets.push_back(tile.colours.vector());
   PaletteChoice choice = ChoosePalettes(sets, options.limits);
   for (std::size_t t = 0; t < cut.tiles.size() && !choice.fits; ++t) {
     if (!choice.fitting[t].empty()) continue;

@@ -211,6 +211,14 @@ TEST(CutIntoTiles, SaysWhyAPictureCannotBeImported) {
                }),
        {},
        "five.png: the tile at (8, 0) has 5 colours, more than the 4 of a palette"},
+      // More colours than a tile's are held: the count is the picture's all the same.
+      {"twelve colours",
+       Picture("twelve.png", 1,
+               [](std::uint32_t, std::uint32_t x, std::uint32_t y) -> std::uint32_t {
+                 return 0x080808u * ((x + 8 * y) % 12);
+               }),
+       {},
+       "twelve.png: the tile at (0, 0) has 12 colours, more than the 4 of a palette"},
       {"nine palettes",
        Picture("nine.png", 9,
                [](std::uint32_t t, std::uint32_t x, std::uint32_t) -> std::uint32_t {
