@@ -156,8 +156,8 @@ bool DrawsAsThePicture(MapDrawing& drawing, const RgbaPicture& picture, std::uin
   std::array<Rgb, 256> shows{};  // each colour number's colour, as the device shows it
   for (std::size_t n = 0; n < colours.size(); ++n) {
     numbers[n] = static_cast<std::uint8_t>(n);
-    shows[n] = DeviceColour(Rgb{colours[n].red} << 16 | Rgb{colours[n].green} << 8 |
-                            colours[n].blue);
+    shows[n] =
+        DeviceColour(Rgb{colours[n].red} << 16 | Rgb{colours[n].green} << 8 | colours[n].blue);
   }
   const std::size_t width = picture.width;
   std::vector<std::uint8_t> band;

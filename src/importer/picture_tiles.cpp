@@ -72,6 +72,7 @@ struct CutTile {
   std::uint32_t x = 0, y = 0;  // its top left pixel
   std::size_t at = 0;          // its pixels in Cut::pixels, row by row: numbers into colours
   TileColours colours;         // in order of value
+  std::uint32_t set = 0;       // its colour set's number: the palettes are chosen by set
 };
 
 // No colour, neither of 24 bits nor the transparent pixels'.
@@ -85,6 +86,9 @@ bool HasClear(const CutTile& tile) {
 
 struct Cut {
   std::vector<CutTile> tiles;
+  // The first tile of each colour set, in the order met: a large picture's tiles are far more
+  // than their sets, which the palette search and the palette choice take instead.
+  std::vector<std::size_t> set_firsts;
   std::vector<std::uint8_t> pixels;  // numbers into their tile's colours, or kNoNumber
   std::size_t tile_bytes = 0;
   std::uint64_t partly_transparent = 0;  // pixels refused for their alpha
@@ -236,11 +240,11 @@ void CutPicture(const RgbaPicture& picture, std::size_t index, const ImportOptio
         const std::size_t count =
             tile.colours.more() ? CountColours(picture, tile, options, cut) : tile.colours.size();
         const bool clear = tile.colours.more() ? false : HasClear(tile);
-        problems.add("colours", Format("%s has %s colours%s, more than the %s of a palette",
-                                       Where(picture, tx, ty).c_str(),
-                                       std::to_string(count).c_str(),
-                                       clear ? " (the fully transparent pixels one of them)" : "",
-                                       std::to_string(options.limits.colours).c_str()));
+        problems.add("colours",
+                     Format("%s has %s colours%s, more than the %s of a palette",
+                            Where(picture, tx, ty).c_str(), std::to_string(count).c_str(),
+                            clear ? " (the fully transparent pixels one of them)" : "",
+                            std::to_string(options.limits.colours).c_str()));
       }
       cut.tiles.push_back(std::move(tile));
     }
@@ -249,10 +253,10 @@ void CutPicture(const RgbaPicture& picture, std::size_t index, const ImportOptio
 
 // The one palette of the original Game Boy: the pictures' greys, light to dark (after the
 // fully transparent pixels' colour, where they have it).
-std::optional<PaletteChoice> GreyPalette(const std::vector<RgbaPicture>& pictures,
-                                         const std::vector<CutTile>& tiles, Problems& problems) {
+std::optional<PaletteChoice> GreyPalette(const std::vector<RgbaPicture>& pictures, const Cut& cut,
+                                         Problems& problems) {
   std::vector<Rgb> greys;
-  for (const CutTile& tile : tiles) {
+  for (const CutTile& tile : cut.tiles) {
     for (const Rgb c : tile.colours) {
       const bool grey =
           c == kClearColour || ((c >> 16) == (c & 0xff) && ((c >> 8) & 0xff) == (c & 0xff));
@@ -276,8 +280,7 @@ std::optional<PaletteChoice> GreyPalette(const std::vector<RgbaPicture>& picture
   if (problems.any()) return std::nullopt;
   PaletteChoice choice;
   choice.palettes = {greys};
-  choice.fitting.resize(tiles.size());
-  for (std::vector<std::size_t>& fitting : choice.fitting) fitting.push_back(0);
+  choice.fitting.assign(cut.set_firsts.size(), {0});
   choice.proven = true;
   return choice;
 }
@@ -304,8 +307,7 @@ std::string_view PatternOf(const std::vector<std::uint8_t>& pixels) {
 
 // The tile's pixels as the colour numbers of the palette (the fully transparent pixels: 0),
 // into out (kept from call to call: no allocation a tile).
-void IndexInto(const Cut& cut, const CutTile& tile, const std::vector<Rgb>& palette,
-               Pattern& out) {
+void IndexInto(const Cut& cut, const CutTile& tile, const std::vector<Rgb>& palette, Pattern& out) {
   std::array<char, 256> number{};  // the tile's colours in the palette
   const bool clear = HasClear(tile);
   for (std::size_t k = 0; k < tile.colours.size() && k < kNoNumber; ++k) {
@@ -376,6 +378,20 @@ class TileIndex {
   Pattern flipped_;  // kept from lookup to lookup
 };
 
+// Each tile's colour set numbered, in the order the sets are met.
+void NumberSets(Cut& cut) {
+  std::unordered_map<std::string, std::uint32_t> numbers;
+  for (std::size_t t = 0; t < cut.tiles.size(); ++t) {
+    CutTile& tile = cut.tiles[t];
+    const std::string key(reinterpret_cast<const char*>(tile.colours.begin()),
+                          tile.colours.size() * sizeof(Rgb));
+    const auto [it, added] =
+        numbers.emplace(key, static_cast<std::uint32_t>(cut.set_firsts.size()));
+    if (added) cut.set_firsts.push_back(t);
+    tile.set = it->second;
+  }
+}
+
 // Every picture cut into tiles; a picture whose size is no multiple of the tiles' is said.
 Cut CutPictures(const std::vector<RgbaPicture>& pictures, const ImportOptions& options,
                 std::vector<std::string>& problems) {
@@ -399,6 +415,7 @@ Cut CutPictures(const std::vector<RgbaPicture>& pictures, const ImportOptions& o
     }
     CutPicture(p, i, options, cut, said);
   }
+  NumberSets(cut);
   if (cut.partly_transparent > 0) {
     said.add("alpha count",
              Format("%s partly transparent; --alpha-threshold N takes an alpha below N as "
@@ -438,21 +455,29 @@ std::string NotHeld(const RgbaPicture& picture, const Cut& cut, const CutTile& t
                 HasClear(tile) ? " (its fully transparent pixels take colour 0)" : "");
 }
 
+// For each colour set of the cut, the palettes that hold it.
+std::vector<std::vector<std::size_t>> FittingSets(const Cut& cut,
+                                                  const std::vector<std::vector<Rgb>>& palettes) {
+  std::vector<std::vector<std::size_t>> fitting(cut.set_firsts.size());
+  for (std::size_t s = 0; s < cut.set_firsts.size(); ++s) {
+    for (std::size_t p = 0; p < palettes.size(); ++p) {
+      if (Holds(palettes[p], cut.tiles[cut.set_firsts[s]])) fitting[s].push_back(p);
+    }
+  }
+  return fitting;
+}
+
 // The artist's palettes, as they are; each tile in those that hold its colours.
 std::optional<PaletteChoice> GivenPalettes(const std::vector<RgbaPicture>& pictures, const Cut& cut,
                                            const ImportOptions& options, Problems& problems) {
   PaletteChoice choice;
   choice.palettes = *options.palettes;
   choice.proven = true;
+  choice.fitting = FittingSets(cut, choice.palettes);
   for (const CutTile& tile : cut.tiles) {
-    std::vector<std::size_t> fitting;
-    for (std::size_t p = 0; p < choice.palettes.size(); ++p) {
-      if (Holds(choice.palettes[p], tile)) fitting.push_back(p);
-    }
-    if (fitting.empty()) {
+    if (choice.fitting[tile.set].empty()) {
       problems.add("given palettes", NotHeld(pictures[tile.picture], cut, tile, options));
     }
-    choice.fitting.push_back(std::move(fitting));
   }
   if (problems.any()) return std::nullopt;
   return choice;
@@ -518,8 +543,8 @@ std::optional<PaletteChoice> StandingPalettes(const Cut& cut, const ImportOption
   choice.palettes = standing.palettes;
   std::vector<std::array<bool, 4>> used = standing.used;
   used.resize(choice.palettes.size());
-  std::vector<std::size_t> rest;  // the tiles no standing palette holds
-  for (std::size_t t = 0; t < cut.tiles.size(); ++t) {
+  std::vector<std::size_t> rest;  // the first tiles of the colour sets no standing palette holds
+  for (const std::size_t t : cut.set_firsts) {
     bool held = false;
     for (std::size_t p = 0; p < standing.palettes.size(); ++p) {
       if (!Holds(choice.palettes[p], cut.tiles[t])) continue;
@@ -555,13 +580,7 @@ std::optional<PaletteChoice> StandingPalettes(const Cut& cut, const ImportOption
                         fresh->fits ? "" : " at least", std::to_string(most).c_str()));
     return std::nullopt;
   }
-  for (const CutTile& tile : cut.tiles) {
-    std::vector<std::size_t> fitting;
-    for (std::size_t p = 0; p < choice.palettes.size(); ++p) {
-      if (Holds(choice.palettes[p], tile)) fitting.push_back(p);
-    }
-    choice.fitting.push_back(std::move(fitting));
-  }
+  choice.fitting = FittingSets(cut, choice.palettes);
   return choice;
 }
 
@@ -574,15 +593,15 @@ std::optional<PaletteChoice> ChooseTilePalettes(const std::vector<RgbaPicture>& 
   if (options.palettes) return GivenPalettes(pictures, cut, options, said);
   if (options.standing) {
     // The original Game Boy's one palette of greys, as the standing tileset's palette 0 holds it.
-    if (options.dmg && !GreyPalette(pictures, cut.tiles, said)) return std::nullopt;
+    if (options.dmg && !GreyPalette(pictures, cut, said)) return std::nullopt;
     return StandingPalettes(cut, options, said);
   }
-  if (options.dmg) return ClearFirst(GreyPalette(pictures, cut.tiles, said));
+  if (options.dmg) return ClearFirst(GreyPalette(pictures, cut, said));
   std::vector<std::vector<Rgb>> sets;
-  for (const CutTile& tile : cut.tiles) sets.push_back(tile.colours.vector());
+  for (const std::size_t t : cut.set_firsts) sets.push_back(cut.tiles[t].colours.vector());
   PaletteChoice choice = ChoosePalettes(sets, options.limits);
   for (std::size_t t = 0; t < cut.tiles.size() && !choice.fits; ++t) {
-    if (!choice.fitting[t].empty()) continue;
+    if (!choice.fitting[cut.tiles[t].set].empty()) continue;
     said.add("palettes",
              Format("%s fits in none of the %s palettes the others leave",
                     Where(pictures[cut.tiles[t].picture], cut.tiles[t].x, cut.tiles[t].y).c_str(),
@@ -597,14 +616,15 @@ std::optional<PaletteChoice> ChooseTilePalettes(const std::vector<RgbaPicture>& 
 ImportedCell CellOf(const Cut& cut, std::size_t t, const PaletteChoice& choice,
                     const std::vector<std::vector<Rgb>>& palettes, TileIndex& index,
                     Pattern& pattern) {
-  for (const std::size_t p : choice.fitting[t]) {
+  const std::vector<std::size_t>& fitting = choice.fitting[cut.tiles[t].set];
+  for (const std::size_t p : fitting) {
     IndexInto(cut, cut.tiles[t], palettes[p], pattern);
     if (std::optional<ImportedCell> cell = index.find(pattern)) {
       cell->palette = static_cast<std::uint8_t>(p);
       return *cell;
     }
   }
-  const std::size_t p = choice.fitting[t].front();
+  const std::size_t p = fitting.front();
   IndexInto(cut, cut.tiles[t], palettes[p], pattern);
   return index.add(pattern, static_cast<std::uint8_t>(p));
 }
@@ -647,8 +667,9 @@ void OrderSlots(const Cut& cut, PaletteChoice& choice, const ImportOptions& opti
   std::vector<std::set<Pattern>> patterns(choice.palettes.size());
   Pattern slots;
   for (std::size_t t = 0; t < cut.tiles.size(); ++t) {
-    if (choice.fitting[t].empty()) continue;
-    const std::size_t p = choice.fitting[t].front();
+    const std::vector<std::size_t>& fitting = choice.fitting[cut.tiles[t].set];
+    if (fitting.empty()) continue;
+    const std::size_t p = fitting.front();
     IndexInto(cut, cut.tiles[t], choice.palettes[p], slots);
     patterns[p].insert(slots);
   }

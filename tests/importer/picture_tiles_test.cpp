@@ -281,8 +281,8 @@ TEST(CutIntoTiles, TakesSoftEdgesByTheAlphaThreshold) {
     bool imported;
     Rgb first_pixel;  // drawn back
   };
-  for (const Case c : {Case{std::nullopt, false, 0}, Case{128, true, kBlue},
-                       Case{129, true, kClearColour}}) {
+  for (const Case c :
+       {Case{std::nullopt, false, 0}, Case{128, true, kBlue}, Case{129, true, kClearColour}}) {
     ImportOptions options{{8, 8}};
     options.alpha_threshold = c.threshold;
     std::vector<std::string> problems;
@@ -312,8 +312,8 @@ TEST(CutIntoTiles, SaysWhenTheTilesPassWhatABackgroundShows) {
     bool dmg;
     std::size_t warnings;
   };
-  for (const Case c : {Case{512, false, 0}, Case{513, false, 1}, Case{256, true, 0},
-                       Case{257, true, 1}}) {
+  for (const Case c :
+       {Case{512, false, 0}, Case{513, false, 1}, Case{256, true, 0}, Case{257, true, 1}}) {
     ImportOptions options{{8, 8}};
     options.dmg = c.dmg;
     std::vector<std::string> problems;
@@ -323,11 +323,11 @@ TEST(CutIntoTiles, SaysWhenTheTilesPassWhatABackgroundShows) {
     EXPECT_EQ(tiles->tiles.size(), c.tiles);
     ASSERT_EQ(tiles->warnings.size(), c.warnings) << c.tiles;
     if (c.warnings > 0) {
-      EXPECT_EQ(tiles->warnings[0].rfind("the pictures make " + std::to_string(c.tiles) +
-                                             " tiles of 8x8, more than the " +
-                                             (c.dmg ? "256" : "512"),
-                                         0),
-                0u)
+      EXPECT_EQ(
+          tiles->warnings[0].rfind("the pictures make " + std::to_string(c.tiles) +
+                                       " tiles of 8x8, more than the " + (c.dmg ? "256" : "512"),
+                                   0),
+          0u)
           << tiles->warnings[0];
     }
   }
@@ -361,8 +361,8 @@ TEST(CutIntoTiles, KeepsWhiteShapesOnATransparentBackground) {
 // too); colours are taken as the device shows them, a tile's clear pixels take its palette's
 // colour 0; a pixel of no palette is named.
 TEST(CutIntoTiles, KeepsThePalettesTheArtistGives) {
-  const std::vector<std::vector<Rgb>> given = {{kRed, kBlue}, {kWhite, kLight, kDark, kBlack},
-                                               {0x123456}};
+  const std::vector<std::vector<Rgb>> given = {
+      {kRed, kBlue}, {kWhite, kLight, kDark, kBlack}, {0x123456}};
   const auto pixel = [](std::uint32_t t, std::uint32_t x, std::uint32_t y) -> std::uint32_t {
     if (t == 0) return std::array<Rgb, 4>{kWhite, 0xabaaaa, kDark, kBlack}[(x + y) % 4];
     return x == 0 ? kClear : kBlue;  // colour 0 of the first palette, red's place, is clear
@@ -413,7 +413,8 @@ TEST(CutIntoTiles, PutsColoursInTheSlotsOfTheFewestTiles) {
   };
   const RgbaPicture picture = Picture("p.png", 2, pixel);
   std::vector<std::string> problems;
-  const std::optional<ImportedTiles> tiles = CutIntoTiles({picture}, ImportOptions{{8, 8}}, problems);
+  const std::optional<ImportedTiles> tiles =
+      CutIntoTiles({picture}, ImportOptions{{8, 8}}, problems);
   ASSERT_TRUE(tiles) << problems.front();
   EXPECT_EQ(tiles->tiles.size(), 1u);
   ASSERT_EQ(tiles->palettes.size(), 2u);
