@@ -571,13 +571,17 @@ std::optional<PaletteChoice> StandingPalettes(const Cut& cut, const ImportOption
     }
     if (!placed) choice.palettes.push_back(fresh->palettes[f]);
   }
-  if (!fresh->fits || choice.palettes.size() > most) {
+  // A standing tileset of more palettes than the original Game Boy shows keeps them; the
+  // pictures add none past that.
+  const bool added = choice.palettes.size() > standing.palettes.size();
+  if (!fresh->fits || (added && choice.palettes.size() > most)) {
     problems.add("palettes",
-                 Format("the tileset holds %s and the pictures need %s more%s, more than the %s "
-                        "a tileset holds",
+                 Format("the tileset holds %s and the pictures need %s more%s, more than the %s",
                         Counted(standing.palettes.size(), "palette", "palettes").c_str(),
                         std::to_string(choice.palettes.size() - standing.palettes.size()).c_str(),
-                        fresh->fits ? "" : " at least", std::to_string(most).c_str()));
+                        fresh->fits ? "" : " at least",
+                        options.dmg ? "1 of the original Game Boy"
+                                    : (std::to_string(most) + " a tileset holds").c_str()));
     return std::nullopt;
   }
   choice.fitting = FittingSets(cut, choice.palettes);

@@ -530,6 +530,10 @@ TEST(RunImport, RefusesWhatTheStandingTilesetCannotTake) {
        {},
        "the pictures make 3 different tiles of 8x8, 1025 with the 1022 of the tileset, more "
        "than the 1024 a tileset holds"},
+      {"a second palette of greys", standing(1, 1), greys,
+       [](ImportRequest& r) { r.options.dmg = true; },
+       "the tileset holds 1 palette and the pictures need 1 more, more than the 1 of the "
+       "original Game Boy"},
       {"another size", standing(1, 1), Screen({{0, kGreys}, {1, kGreys}}),
        [](ImportRequest& r) {
          r.options.tile = {16, 8};
