@@ -53,10 +53,10 @@ if [ "$before" != "$after" ]; then
   diff <(echo "$before") <(echo "$after")
   failed=1
 fi
-# With room for the new tileset alone: the import puts nothing in place, and the earlier
-# tileset and map stay together.
+# With room for the tileset alone: the import that adds to it puts nothing in place, and the
+# earlier tileset and map stay together.
 rm -f "$disk/spare"
-err="$("$pixolan" -q import --force "$work/pic.png" "$disk/i" 2>&1)"
+err="$("$pixolan" -q import "$work/pic.png" "$disk/i" 2>&1)"
 status=$?
 if [ "$status" -ne 1 ] || ! grep -qE "^pixolan: could not write: pic.gb[rm]: .*; nothing of the import is written$" <<<"$err"; then
   echo "on a nearly full disk, the import ended with $status and said: $err"

@@ -17,15 +17,15 @@ picture() { python3 "$(dirname "$0")/picture.py" "$@"; }
 
 # 1. Past the file size limit, with SIGXFSZ as the shell leaves it: the large map cannot be
 # written (in the scratch folder, where the import draws it back, already), the run ends with 1,
-# leaves nothing behind and the earlier import stays. (A full disk, where the scratch folder
-# has room and the folder none, is full_disk_test.sh's.)
+# leaves nothing behind and the earlier import stays: the tileset it adds to is as it was. (A
+# full disk, where the scratch folder has room and the folder none, is full_disk_test.sh's.)
 mkdir "$work/tmp" "$work/f"
 picture "$work/small.png" 8 8 1 1
 picture "$work/pic.png" 512 512 2 2
 "$pixolan" -q import --name pic "$work/small.png" "$work/f" || fail "the first import failed"
 cp "$work/small.png" "$work/f/keep.png"
 before="$(sums "$work/f")"
-err="$( (ulimit -f 8; TMPDIR="$work/tmp" "$pixolan" -q import --force "$work/pic.png" "$work/f") 2>&1)"
+err="$( (ulimit -f 8; TMPDIR="$work/tmp" "$pixolan" -q import "$work/pic.png" "$work/f") 2>&1)"
 status=$?
 [ "$status" -eq 1 ] || fail "past the size limit the import ended with $status: $err"
 grep -q "^pixolan: could not write: pic.gbm: File too large; nothing of the import is written$" \
@@ -34,7 +34,8 @@ grep -q "^pixolan: could not write: pic.gbm: File too large; nothing of the impo
 [ -z "$(leftovers "$work/f")$(leftovers "$work/tmp")" ] ||
   fail "a failed import left $(leftovers "$work/f") $(leftovers "$work/tmp")"
 
-# 2. Two imports at once into one empty folder: one writes its tileset, the other is refused.
+# 2. Two imports at once into one empty folder: one makes the tileset, the other, which waits
+# for the first's lock, adds its picture to it; neither map is lost.
 picture "$work/a.png" 256 256 300 3
 picture "$work/b.png" 256 256 300 4
 for try in $(seq 10); do
@@ -47,9 +48,10 @@ for try in $(seq 10); do
   wait "$second"; b=$?
   tilesets="$(cd "$work/g" && ls ./*.gbr | wc -l)"
   [ "$tilesets" -eq 1 ] || fail "try $try: two imports at once left $tilesets tilesets"
-  [ $((a + b)) -eq 1 ] || fail "try $try: two imports at once ended with $a and $b: $(cat "$work"/?.err)"
-  grep -q "a second one would make a folder of several tilesets" "$work/a.err" "$work/b.err" ||
-    fail "try $try: the refused import said: $(cat "$work"/?.err)"
+  [ $((a + b)) -eq 0 ] || fail "try $try: two imports at once ended with $a and $b: $(cat "$work"/?.err)"
+  found="$("$pixolan" scan "$work/g" | sed -n 's/^\[file\] //p')"
+  grep -q "tileset: [ab].gbr and 2 valid maps$" <<<"$found" ||
+    fail "try $try: after two imports at once the scan found: $found"
 done
 
 # 3. A folder reached through a link: the import waits for the holder of the folder's lock.
