@@ -11,9 +11,8 @@
 #include "platform/com_interface.h"
 #else
 #include <libdeflate.h>
-#include <png.h>
 
-#include <csetjmp>
+#include "platform/parallel_deflate.h"
 #endif
 
 namespace pixolan {
@@ -207,18 +206,17 @@ struct PngWriter::State {
   int bits = 8;  // of a pixel: fewer for an indexed picture of few colours
   bool failed = false;
   Sink sink;
-  std::vector<std::uint8_t> packed;  // a row of fewer bits than 8
-  // A picture of few bytes is written whole at the end: its rows, each after its filter byte,
-  // deflated at once by libdeflate, which takes a picture's rows in well under half of zlib's
-  // time and into fewer bytes, but only whole. A larger one streams through libpng and zlib,
-  // so that no picture of any size costs more than the memory of a row.
-  bool whole = false;
   std::vector<PngColour> palette;
-  std::vector<std::uint8_t> filtered;  // the rows as the image data holds them
-  png_structp png = nullptr;
-  png_infop info = nullptr;
-
-  ~State() { png_destroy_write_struct(&png, &info); }
+  std::vector<std::uint8_t> packed;  // a row of fewer bits than 8
+  // The rows as the image data holds them, each after its filter byte: a picture of few bytes
+  // gathered whole, deflated at once by libdeflate at the end (it takes a picture's rows in well
+  // under half of zlib's time and into fewer bytes, but only whole); a larger one a row at a
+  // time, streamed through zlib in segments deflated on several threads at once, so that no
+  // picture of any size costs more than a few segments' memory.
+  bool whole = false;
+  std::vector<std::uint8_t> filtered;
+  std::unique_ptr<ParallelDeflate> stream;
+  std::vector<std::uint8_t> chunk;  // an IDAT chunk being made of the stream's bytes
 };
 
 namespace {
@@ -227,8 +225,13 @@ namespace {
 // up to 16 colours, a quarter of that in RGB).
 constexpr std::uint64_t kWholeBytes = 4u << 20;
 
+// Previews are written for speed: pixel art is runs and repeats, which zlib's fastest level
+// finds as well as its default one does for a fraction of the time.
+constexpr int kStreamedLevel = 1;
+
 void PutBe32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
+  for (int shift = 24; shift >= 0; shift -= 8)
+    out.push_back(static_cast<std::uint8_t>(value >> shift));
 }
 
 // A chunk of the file: its length, type, data and the CRC of type and data.
@@ -243,15 +246,15 @@ void PutChunk(std::vector<std::uint8_t>& out, const char* type, const std::uint8
 }
 
 // The file's head: its signature, IHDR and, indexed, PLTE.
-std::vector<std::uint8_t> WholeHead(const PngWriter::State& s) {
+std::vector<std::uint8_t> Head(const PngWriter::State& s) {
   static constexpr std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   std::vector<std::uint8_t> out(std::begin(kSignature), std::end(kSignature));
   std::vector<std::uint8_t> header;
   PutBe32(header, s.width);
   PutBe32(header, s.height);
   const bool indexed = !s.palette.empty();
-  header.insert(header.end(), {static_cast<std::uint8_t>(s.bits), static_cast<std::uint8_t>(indexed ? 3 : 2),
-                               0, 0, 0});
+  header.insert(header.end(), {static_cast<std::uint8_t>(s.bits),
+                               static_cast<std::uint8_t>(indexed ? 3 : 2), 0, 0, 0});
   PutChunk(out, "IHDR", header.data(), header.size());
   if (indexed) {
     std::vector<std::uint8_t> colours;
@@ -263,15 +266,14 @@ std::vector<std::uint8_t> WholeHead(const PngWriter::State& s) {
 
 // The whole file of the rows gathered, to the sink: false when the deflate or the sink failed.
 bool FinishWhole(PngWriter::State& s) {
-  std::vector<std::uint8_t> file = WholeHead(s);
+  std::vector<std::uint8_t> file = Head(s);
   // Measured on the benchmark's previews against zlib's fastest level, which the streamed
   // pictures take: a drawn map's 4-bit rows at level 1 in 0.44 of zlib's time and 0.84 of its
   // bytes; the tiles' RGB rows at level 1 would be 1.12 times zlib's bytes, at level 2 they are
   // 0.87 at the same time.
   libdeflate_compressor* compressor = libdeflate_alloc_compressor(s.palette.empty() ? 2 : 1);
   if (compressor == nullptr) return false;
-  std::vector<std::uint8_t> data(
-      libdeflate_zlib_compress_bound(compressor, s.filtered.size()));
+  std::vector<std::uint8_t> data(libdeflate_zlib_compress_bound(compressor, s.filtered.size()));
   const std::size_t n = libdeflate_zlib_compress(compressor, s.filtered.data(), s.filtered.size(),
                                                  data.data(), data.size());
   libdeflate_free_compressor(compressor);
@@ -282,43 +284,44 @@ bool FinishWhole(PngWriter::State& s) {
   return s.sink(file.data(), file.size());
 }
 
-// A row of the whole picture: its filter byte and its bytes, indexed as they are (a filter of
-// palette numbers finds nothing), RGB by the Sub filter (each byte less the one a pixel before).
-void GatherRow(PngWriter::State& s, const std::uint8_t* row) {
+// A row appended to out as the image data holds it: its filter byte and its bytes, indexed as
+// they are (a filter of palette numbers finds nothing), RGB by the Sub filter (each byte less
+// the one a pixel before).
+void FilterRow(PngWriter::State& s, const std::uint8_t* row, std::vector<std::uint8_t>& out) {
   if (!s.palette.empty()) {
     const std::uint8_t* packed = PackRow(row, s.width, s.bits, s.packed);
-    s.filtered.push_back(0);
-    s.filtered.insert(s.filtered.end(), packed,
-                      packed + (std::size_t{s.width} * static_cast<std::size_t>(s.bits) + 7) / 8);
+    out.push_back(0);
+    out.insert(out.end(), packed,
+               packed + (std::size_t{s.width} * static_cast<std::size_t>(s.bits) + 7) / 8);
     return;
   }
-  s.filtered.push_back(1);
+  out.push_back(1);
   const std::size_t bytes = std::size_t{s.width} * 3;
   for (std::size_t i = 0; i < bytes; ++i) {
-    s.filtered.push_back(static_cast<std::uint8_t>(row[i] - (i >= 3 ? row[i - 3] : 0)));
+    out.push_back(static_cast<std::uint8_t>(row[i] - (i >= 3 ? row[i - 3] : 0)));
   }
 }
 
-void ToSink(png_structp png, png_bytep data, png_size_t length) {
-  auto* s = static_cast<PngWriter::State*>(png_get_io_ptr(png));
-  if (!s->sink(data, length)) png_error(png, "the bytes could not be written");
-}
-
-void NoFlush(png_structp) {}
-
-// Runs one step of libpng's, which reports its errors by a long jump back here: the steps make
-// no object of ours that needs a destructor.
-template <typename Step>
-bool Guarded(png_structp png, Step step) {
-  if (setjmp(png_jmpbuf(png)) != 0) return false;
-  step();
+// The streamed picture's head to the sink, and its stream begun: each segment's deflated bytes
+// become an IDAT chunk of their own.
+bool StartStream(PngWriter::State& s) {
+  const std::vector<std::uint8_t> head = Head(s);
+  if (!s.sink(head.data(), head.size())) return false;
+  s.stream = std::make_unique<ParallelDeflate>(kStreamedLevel, ParallelThreads(),
+                                               [&s](const std::uint8_t* bytes, std::size_t n) {
+                                                 s.chunk.clear();
+                                                 PutChunk(s.chunk, "IDAT", bytes, n);
+                                                 return s.sink(s.chunk.data(), s.chunk.size());
+                                               });
   return true;
 }
 
-// Previews are written for speed: pixel art is runs and repeats, which zlib's fastest level
-// finds as well as its default one does for a fraction of the time; an indexed row is left
-// unfiltered (a filter of palette numbers finds nothing), an RGB row takes the Sub filter.
-constexpr int kCompressionLevel = 1;
+bool FinishStream(PngWriter::State& s) {
+  if (!s.stream->finish()) return false;
+  s.chunk.clear();
+  PutChunk(s.chunk, "IEND", nullptr, 0);
+  return s.sink(s.chunk.data(), s.chunk.size());
+}
 
 }  // namespace
 
@@ -329,6 +332,7 @@ std::unique_ptr<PngWriter> PngWriter::Start(std::uint32_t width, std::uint32_t h
   state->width = width;
   state->height = height;
   state->sink = std::move(sink);
+  state->palette.assign(palette.begin(), palette.end());
   const bool indexed = !palette.empty();
   state->bits = indexed ? BitsFor(palette.size()) : 8;
   const std::uint64_t row_bytes =
@@ -336,29 +340,10 @@ std::unique_ptr<PngWriter> PngWriter::Start(std::uint32_t width, std::uint32_t h
               : std::uint64_t{width} * 3;
   if (std::uint64_t{height} * (1 + row_bytes) <= kWholeBytes) {
     state->whole = true;
-    state->palette.assign(palette.begin(), palette.end());
     state->filtered.reserve(static_cast<std::size_t>(std::uint64_t{height} * (1 + row_bytes)));
-    return std::unique_ptr<PngWriter>(new PngWriter(std::move(state)));
+  } else if (!StartStream(*state)) {
+    return nullptr;
   }
-  state->png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (state->png == nullptr) return nullptr;
-  state->info = png_create_info_struct(state->png);
-  if (state->info == nullptr) return nullptr;
-  std::vector<png_color> colours;
-  for (const PngColour& c : palette) colours.push_back({c.red, c.green, c.blue});
-  png_structp png = state->png;
-  png_infop info = state->info;
-  const int bits = state->bits;
-  const bool started = Guarded(png, [&] {
-    png_set_write_fn(png, state.get(), ToSink, NoFlush);
-    png_set_IHDR(png, info, width, height, bits, indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (indexed) png_set_PLTE(png, info, colours.data(), static_cast<int>(colours.size()));
-    png_set_compression_level(png, kCompressionLevel);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, indexed ? PNG_FILTER_NONE : PNG_FILTER_SUB);
-    png_write_info(png, info);
-  });
-  if (!started) return nullptr;
   return std::unique_ptr<PngWriter>(new PngWriter(std::move(state)));
 }
 
@@ -366,14 +351,14 @@ bool PngWriter::write_row(const std::uint8_t* row) {
   State& s = *state_;
   if (s.failed || s.rows >= s.height) return false;
   if (s.whole) {
-    GatherRow(s, row);
-    ++s.rows;
-    return true;
-  }
-  const std::uint8_t* packed = PackRow(row, s.width, s.bits, s.packed);
-  if (!Guarded(s.png, [&] { png_write_row(s.png, packed); })) {
-    s.failed = true;
-    return false;
+    FilterRow(s, row, s.filtered);
+  } else {
+    s.filtered.clear();
+    FilterRow(s, row, s.filtered);
+    if (!s.stream->write(s.filtered.data(), s.filtered.size())) {
+      s.failed = true;
+      return false;
+    }
   }
   ++s.rows;
   return true;
@@ -381,8 +366,7 @@ bool PngWriter::write_row(const std::uint8_t* row) {
 
 bool PngWriter::finish() {
   State& s = *state_;
-  if (s.failed || s.rows != s.height ||
-      !(s.whole ? FinishWhole(s) : Guarded(s.png, [&] { png_write_end(s.png, s.info); }))) {
+  if (s.failed || s.rows != s.height || !(s.whole ? FinishWhole(s) : FinishStream(s))) {
     s.failed = true;
     return false;
   }

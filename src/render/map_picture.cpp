@@ -1,9 +1,9 @@
 #include "render/map_picture.h"
 
-#include <type_traits>
-
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "files/file_sizes.h"
@@ -171,7 +171,8 @@ std::optional<std::vector<bool>> MapDrawing::used_colours(RenderFailure* failure
   std::vector<std::uint8_t> held(s.tiles.count, 0);
   for (std::size_t t = 0; t < held.size(); ++t) {
     const std::uint8_t* pixels = s.tiles.pixels.data() + t * tile_pixels;
-    for (std::size_t i = 0; i < tile_pixels; ++i) held[t] |= static_cast<std::uint8_t>(1u << (pixels[i] & 3));
+    for (std::size_t i = 0; i < tile_pixels; ++i)
+      held[t] |= static_cast<std::uint8_t>(1u << (pixels[i] & 3));
   }
   const auto palettes = static_cast<std::uint32_t>(s.tiles.palettes.size());
   const std::size_t grey = 4 * std::size_t{palettes};
@@ -234,27 +235,28 @@ bool MapDrawing::draw_band(std::uint64_t band, Band& out, RenderFailure* failure
   out.colours.resize(row * th);
   out.indices.resize(row * th);
   const auto grey = static_cast<std::uint16_t>(4 * s.tiles.palettes.size());
-  return PaintBand(s, band, failure, [&](std::size_t x, const std::uint8_t* tile,
-                                         std::uint16_t base, const CellValues& cell) {
-    for (std::uint32_t r = 0; r < th; ++r) {
-      const std::uint32_t sr = cell.vflip != 0 ? th - 1 - r : r;
-      std::uint16_t* colours = out.colours.data() + r * row + x * tw;
-      std::uint8_t* indices = out.indices.data() + r * row + x * tw;
-      for (std::uint32_t c = 0; c < tw; ++c) {
-        if (tile == nullptr) {
-          // A cell that names no tile of the set: a magenta and black checker, which no
-          // palette of the handheld's tools is likely to hold.
-          const std::uint64_t px = x * tw + c, py = band * th + r;
-          colours[c] = static_cast<std::uint16_t>(grey + 4 + ((px / 2 + py / 2) % 2));
-          indices[c] = kNoTile;
-          continue;
+  return PaintBand(
+      s, band, failure,
+      [&](std::size_t x, const std::uint8_t* tile, std::uint16_t base, const CellValues& cell) {
+        for (std::uint32_t r = 0; r < th; ++r) {
+          const std::uint32_t sr = cell.vflip != 0 ? th - 1 - r : r;
+          std::uint16_t* colours = out.colours.data() + r * row + x * tw;
+          std::uint8_t* indices = out.indices.data() + r * row + x * tw;
+          for (std::uint32_t c = 0; c < tw; ++c) {
+            if (tile == nullptr) {
+              // A cell that names no tile of the set: a magenta and black checker, which no
+              // palette of the handheld's tools is likely to hold.
+              const std::uint64_t px = x * tw + c, py = band * th + r;
+              colours[c] = static_cast<std::uint16_t>(grey + 4 + ((px / 2 + py / 2) % 2));
+              indices[c] = kNoTile;
+              continue;
+            }
+            const std::uint8_t index = tile[sr * tw + (cell.hflip != 0 ? tw - 1 - c : c)];
+            indices[c] = index;
+            colours[c] = static_cast<std::uint16_t>(base + (index & 3));
+          }
         }
-        const std::uint8_t index = tile[sr * tw + (cell.hflip != 0 ? tw - 1 - c : c)];
-        indices[c] = index;
-        colours[c] = static_cast<std::uint16_t>(base + (index & 3));
-      }
-    }
-  });
+      });
 }
 
 bool MapDrawing::draw_band_in(std::uint64_t band, const std::vector<std::uint8_t>& picture_index,
@@ -268,28 +270,47 @@ bool MapDrawing::draw_band_in(std::uint64_t band, const std::vector<std::uint8_t
   // The tiles' width a constant where it is 8, as most are: the compiler unrolls each row.
   const auto paint = [&](auto width) {
     const std::uint32_t w = width;
-    return PaintBand(s, band, failure, [&](std::size_t x, const std::uint8_t* tile,
-                                           std::uint16_t base, const CellValues& cell) {
-      // The cell's four colours as the picture numbers them.
-      const std::uint8_t own[4] = {picture_index[base], picture_index[base + 1u],
-                                   picture_index[base + 2u], picture_index[base + 3u]};
-      for (std::uint32_t r = 0; r < th; ++r) {
-        std::uint8_t* pixels = out.data() + r * row + x * w;
-        if (tile == nullptr) {
-          for (std::uint32_t c = 0; c < w; ++c) {
-            const std::uint64_t px = x * w + c, py = band * th + r;
-            pixels[c] = checker[(px / 2 + py / 2) % 2];
+    return PaintBand(
+        s, band, failure,
+        [&](std::size_t x, const std::uint8_t* tile, std::uint16_t base, const CellValues& cell) {
+          // The cell's four colours as the picture numbers them.
+          const std::uint8_t own[4] = {picture_index[base], picture_index[base + 1u],
+                                       picture_index[base + 2u], picture_index[base + 3u]};
+          // Numbered one after another (a palette of four colours the picture all holds), a row of
+          // 8 is its tile's row, eight bytes at once, plus the first number; mirrored, its bytes
+          // reversed.
+          if constexpr (std::is_same_v<decltype(width), std::integral_constant<std::uint32_t, 8>>) {
+            if (tile != nullptr && own[1] == own[0] + 1 && own[2] == own[0] + 2 &&
+                own[3] == own[0] + 3) {
+              const std::uint64_t first = 0x0101010101010101ull * own[0];
+              for (std::uint32_t r = 0; r < th; ++r) {
+                std::uint64_t pixels;
+                std::memcpy(&pixels, tile + std::size_t{cell.vflip != 0 ? th - 1 - r : r} * 8, 8);
+                pixels &= 0x0303030303030303ull;
+                if (cell.hflip != 0) pixels = __builtin_bswap64(pixels);
+                pixels += first;
+                std::memcpy(out.data() + r * row + x * 8, &pixels, 8);
+              }
+              return;
+            }
           }
-          continue;
-        }
-        const std::uint8_t* from = tile + std::size_t{cell.vflip != 0 ? th - 1 - r : r} * w;
-        if (cell.hflip != 0) {
-          for (std::uint32_t c = 0; c < w; ++c) pixels[c] = own[from[w - 1 - c] & 3];
-        } else {
-          for (std::uint32_t c = 0; c < w; ++c) pixels[c] = own[from[c] & 3];
-        }
-      }
-    });
+          for (std::uint32_t r = 0; r < th; ++r) {
+            std::uint8_t* pixels = out.data() + r * row + x * w;
+            if (tile == nullptr) {
+              for (std::uint32_t c = 0; c < w; ++c) {
+                const std::uint64_t px = x * w + c, py = band * th + r;
+                pixels[c] = checker[(px / 2 + py / 2) % 2];
+              }
+              continue;
+            }
+            const std::uint8_t* from = tile + std::size_t{cell.vflip != 0 ? th - 1 - r : r} * w;
+            if (cell.hflip != 0) {
+              for (std::uint32_t c = 0; c < w; ++c) pixels[c] = own[from[w - 1 - c] & 3];
+            } else {
+              for (std::uint32_t c = 0; c < w; ++c) pixels[c] = own[from[c] & 3];
+            }
+          }
+        });
   };
   return tw == 8 ? paint(std::integral_constant<std::uint32_t, 8>{}) : paint(tw);
 }

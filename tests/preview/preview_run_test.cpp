@@ -103,7 +103,8 @@ TEST(PngWriter, WritesTheSameRowsWholeAndStreamed) {
     EXPECT_TRUE(png);
     std::vector<std::uint8_t> row(width);
     for (std::uint32_t y = 0; y < height; ++y) {
-      for (std::uint32_t x = 0; x < width; ++x) row[x] = static_cast<std::uint8_t>((x * 3 + y * 5 + x / 7) % 5);
+      for (std::uint32_t x = 0; x < width; ++x)
+        row[x] = static_cast<std::uint8_t>((x * 3 + y * 5 + x / 7) % 5);
       EXPECT_TRUE(png->write_row(row.data()));
     }
     EXPECT_TRUE(png->finish());
@@ -113,8 +114,9 @@ TEST(PngWriter, WritesTheSameRowsWholeAndStreamed) {
   const ColourPicture streamed = written(2060);  // 4.22 MB
   ASSERT_EQ(whole.rgb.size(), std::size_t{width} * 2040 * 3);
   EXPECT_TRUE(std::equal(whole.rgb.begin(), whole.rgb.end(), streamed.rgb.begin()));
-  EXPECT_EQ(At(streamed, 4095, 2059), (std::array<std::uint8_t, 3>{palette[(4095 * 3 + 2059 * 5 + 4095 / 7) % 5].red,
-                                                               palette[(4095 * 3 + 2059 * 5 + 4095 / 7) % 5].green, 9}));
+  EXPECT_EQ(At(streamed, 4095, 2059),
+            (std::array<std::uint8_t, 3>{palette[(4095 * 3 + 2059 * 5 + 4095 / 7) % 5].red,
+                                         palette[(4095 * 3 + 2059 * 5 + 4095 / 7) % 5].green, 9}));
 }
 
 class PreviewTest : public ::testing::Test {
@@ -312,14 +314,16 @@ TEST_F(PreviewTest, SaysWhetherTheOptimizedMapsDrawAsTheirOriginals) {
 // The previews draw a band straight into the picture's numbers (draw_band_in, the tiles' width a
 // constant where it is 8): band by band it gives what the plain drawing's colour numbers give
 // through the same table, for tiles of 8 and of 16 pixels, flips, every palette, a palette the
-// tileset lacks and cells naming no tile.
+// tileset lacks and cells naming no tile; through a table of scattered numbers, and of numbers
+// one after another (a row of 8 is then drawn eight pixels at once).
 TEST(MapDrawing, DrawsIntoThePicturesNumbersAsThePlainDrawingDoes) {
   for (const std::uint16_t side : {std::uint16_t{8}, std::uint16_t{16}}) {
     fixture::TempFolder dir;
     fixture::Tileset t;
     t.width = t.height = side;
     for (std::size_t i = 0; i < 3u * side * side; ++i) {
-      t.pixels.push_back(static_cast<std::uint8_t>((i * 7 + i / 5) % 4));
+      // Some bytes past 3, of which a colour takes the low two bits.
+      t.pixels.push_back(static_cast<std::uint8_t>((i * 7 + i / 5) % 4 + (i % 11 == 0 ? 4 : 0)));
     }
     t.palettes = {{{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11, 12}}},
                   {{{21, 22, 23}, {24, 25, 26}, {27, 28, 29}, {30, 31, 32}}}};
@@ -337,16 +341,21 @@ TEST(MapDrawing, DrawsIntoThePicturesNumbersAsThePlainDrawingDoes) {
     std::optional<MapDrawing> plain = MapDrawing::Open(dir.folder(), "tiles.gbr", "m.gbm");
     std::optional<MapDrawing> fast = MapDrawing::Open(dir.folder(), "tiles.gbr", "m.gbm");
     ASSERT_TRUE(plain && fast);
-    std::vector<std::uint8_t> table(plain->colours().size());
-    for (std::size_t n = 0; n < table.size(); ++n) table[n] = static_cast<std::uint8_t>(n * 7 + 3);
-    MapDrawing::Band band;
-    std::vector<std::uint8_t> numbers;
-    for (std::uint64_t b = 0; b < plain->bands(); ++b) {
-      ASSERT_TRUE(plain->draw_band(b, band));
-      ASSERT_TRUE(fast->draw_band_in(b, table, numbers));
-      ASSERT_EQ(numbers.size(), band.colours.size());
-      for (std::size_t k = 0; k < numbers.size(); ++k) {
-        ASSERT_EQ(numbers[k], table[band.colours[k]]) << side << ": band " << b << ", pixel " << k;
+    for (const std::size_t step : {std::size_t{7}, std::size_t{1}}) {
+      std::vector<std::uint8_t> table(plain->colours().size());
+      for (std::size_t n = 0; n < table.size(); ++n) {
+        table[n] = static_cast<std::uint8_t>(n * step + 3);
+      }
+      MapDrawing::Band band;
+      std::vector<std::uint8_t> numbers;
+      for (std::uint64_t b = 0; b < plain->bands(); ++b) {
+        ASSERT_TRUE(plain->draw_band(b, band));
+        ASSERT_TRUE(fast->draw_band_in(b, table, numbers));
+        ASSERT_EQ(numbers.size(), band.colours.size());
+        for (std::size_t k = 0; k < numbers.size(); ++k) {
+          ASSERT_EQ(numbers[k], table[band.colours[k]])
+              << side << ", numbers " << step << " apart: band " << b << ", pixel " << k;
+        }
       }
     }
   }
