@@ -19,8 +19,10 @@ struct PngColour {
 // that a picture of any height costs the memory of a row: indexed when a palette (at most 256
 // colours) is given, a byte a pixel, written in the fewest bits its colours take (1, 2, 4 or
 // 8); else 8-bit RGB, three bytes a pixel. No interlace.
-// libpng makes it on POSIX systems, the Windows Imaging Component on Windows (which keeps the
-// compressed bytes until finish), so no image library ships with the Windows programs.
+// On POSIX systems its chunks are made here, the rows deflated by libdeflate (a picture of a
+// few megabytes, whole) or by zlib on several threads (a larger one, streamed); on Windows the
+// Windows Imaging Component makes it (and keeps the compressed bytes until finish), so no
+// image library ships with the Windows programs.
 class PngWriter {
  public:
   // Takes the next bytes of the file; false when they could not be kept (the writing stops).
