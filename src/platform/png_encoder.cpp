@@ -264,24 +264,40 @@ std::vector<std::uint8_t> Head(const PngWriter::State& s) {
   return out;
 }
 
+// A chunk to the sink in three pieces (its length and type, its data, its CRC), its data
+// never copied: false when the sink failed.
+bool SinkChunk(PngWriter::State& s, const char* type, const std::uint8_t* data, std::size_t n) {
+  std::uint8_t head[8];
+  std::uint8_t crc[4];
+  const auto length = static_cast<std::uint32_t>(n);
+  for (int i = 0; i < 4; ++i) {
+    head[i] = static_cast<std::uint8_t>(length >> (24 - 8 * i));
+    head[4 + i] = static_cast<std::uint8_t>(type[i]);
+  }
+  const std::uint32_t sum = libdeflate_crc32(libdeflate_crc32(0, head + 4, 4), data, n);
+  for (int i = 0; i < 4; ++i) crc[i] = static_cast<std::uint8_t>(sum >> (24 - 8 * i));
+  return s.sink(head, sizeof head) && (n == 0 || s.sink(data, n)) && s.sink(crc, sizeof crc);
+}
+
 // The whole file of the rows gathered, to the sink: false when the deflate or the sink failed.
 bool FinishWhole(PngWriter::State& s) {
-  std::vector<std::uint8_t> file = Head(s);
+  const std::vector<std::uint8_t> head = Head(s);
   // Measured on the benchmark's previews against zlib's fastest level, which the streamed
   // pictures take: a drawn map's 4-bit rows at level 1 in 0.44 of zlib's time and 0.84 of its
   // bytes; the tiles' RGB rows at level 1 would be 1.12 times zlib's bytes, at level 2 they are
   // 0.87 at the same time.
   libdeflate_compressor* compressor = libdeflate_alloc_compressor(s.palette.empty() ? 2 : 1);
   if (compressor == nullptr) return false;
-  std::vector<std::uint8_t> data(libdeflate_zlib_compress_bound(compressor, s.filtered.size()));
-  const std::size_t n = libdeflate_zlib_compress(compressor, s.filtered.data(), s.filtered.size(),
-                                                 data.data(), data.size());
+  // Room for the deflated bytes, left as it is: of the bound, only what they take is touched.
+  const std::size_t bound = libdeflate_zlib_compress_bound(compressor, s.filtered.size());
+  const std::unique_ptr<std::uint8_t[]> data(new std::uint8_t[bound]);
+  const std::size_t n =
+      libdeflate_zlib_compress(compressor, s.filtered.data(), s.filtered.size(), data.get(), bound);
   libdeflate_free_compressor(compressor);
   if (n == 0) return false;
   std::vector<std::uint8_t>().swap(s.filtered);
-  PutChunk(file, "IDAT", data.data(), n);
-  PutChunk(file, "IEND", nullptr, 0);
-  return s.sink(file.data(), file.size());
+  return s.sink(head.data(), head.size()) && SinkChunk(s, "IDAT", data.get(), n) &&
+         SinkChunk(s, "IEND", nullptr, 0);
 }
 
 // A row appended to out as the image data holds it: its filter byte and its bytes, indexed as

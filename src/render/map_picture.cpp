@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <span>
 #include <type_traits>
 #include <utility>
 
@@ -115,8 +116,41 @@ struct MapDrawing::Source {
   File file;
   CellRecord record;
   std::string name;
-  std::vector<CellValues> values;  // a row of cells
+  // Rows of cells read at once, from first_row on.
+  std::vector<CellValues> values;
+  std::uint64_t first_row = 0;
+  std::uint64_t rows = 0;
 };
+
+namespace {
+
+// The cells read at once: a row of a map is a few hundred bytes, and a read for each cost more
+// than drawing it (three reads a row of a new map: its cells and two planes).
+constexpr std::uint64_t kCellsAhead = 16384;
+
+// The cells of the map's row `row`, read with the rows after it where they are not read yet;
+// false after failure says why.
+bool CellRow(MapDrawing::Source& s, std::uint64_t row, const CellValues*& cells,
+             RenderFailure* failure) {
+  const std::uint64_t width = s.record.width;
+  if (row < s.first_row || row >= s.first_row + s.rows) {
+    const std::uint64_t rows =
+        std::min(std::max<std::uint64_t>(1, kCellsAhead / std::max<std::uint64_t>(width, 1)),
+                 s.record.height - std::min(row, s.record.height));
+    s.values.assign(static_cast<std::size_t>(rows * width), CellValues{});
+    ReadCellValues(s.file, s.record, row * width, s.values);
+    s.first_row = row;
+    s.rows = rows;
+    if (!ReadWell(s.file, s.name, failure)) {
+      s.rows = 0;
+      return false;
+    }
+  }
+  cells = s.values.data() + static_cast<std::size_t>((row - s.first_row) * width);
+  return true;
+}
+
+}  // namespace
 
 MapDrawing::MapDrawing(std::unique_ptr<Source> source) : source_(std::move(source)) {}
 MapDrawing::MapDrawing(MapDrawing&&) noexcept = default;
@@ -179,10 +213,9 @@ std::optional<std::vector<bool>> MapDrawing::used_colours(RenderFailure* failure
   std::vector<bool> used(grey + 6, false);
   const bool old_map = s.record.generation == Generation::kGbo0;
   for (std::uint64_t band = 0; band < s.record.height; ++band) {
-    s.values.assign(static_cast<std::size_t>(s.record.width), CellValues{});
-    ReadCellValues(s.file, s.record, band * s.record.width, s.values);
-    if (!ReadWell(s.file, s.name, failure)) return std::nullopt;
-    for (const CellValues& cell : s.values) {
+    const CellValues* row = nullptr;
+    if (!CellRow(s, band, row, failure)) return std::nullopt;
+    for (const CellValues& cell : std::span(row, static_cast<std::size_t>(s.record.width))) {
       if (cell.tile >= s.tiles.count) {
         used[grey + 4] = used[grey + 5] = true;  // the checker
         continue;
@@ -205,9 +238,8 @@ namespace {
 template <typename Paint>
 bool PaintBand(MapDrawing::Source& s, std::uint64_t band, RenderFailure* failure, Paint paint) {
   const auto cells = static_cast<std::size_t>(s.record.width);
-  s.values.assign(cells, CellValues{});
-  ReadCellValues(s.file, s.record, band * s.record.width, s.values);
-  if (!ReadWell(s.file, s.name, failure)) return false;
+  const CellValues* row = nullptr;
+  if (!CellRow(s, band, row, failure)) return false;
   const std::uint32_t tw = s.tiles.width, th = s.tiles.height;
   const auto palettes = static_cast<std::uint32_t>(s.tiles.palettes.size());
   const auto grey = static_cast<std::uint16_t>(4 * palettes);
@@ -215,7 +247,7 @@ bool PaintBand(MapDrawing::Source& s, std::uint64_t band, RenderFailure* failure
   // old map's the cell's own field.
   const bool old_map = s.record.generation == Generation::kGbo0;
   for (std::size_t x = 0; x < cells; ++x) {
-    const CellValues& cell = s.values[x];
+    const CellValues& cell = row[x];
     const std::uint32_t palette = old_map ? cell.palette : (cell.palette & 0xffu);
     const auto base = static_cast<std::uint16_t>(palette < palettes ? 4 * palette : grey);
     const std::uint8_t* tile = cell.tile < s.tiles.count
