@@ -148,28 +148,41 @@ void WriteTileset(const Folder& folder, std::string_view tileset, const std::str
                   std::uint32_t scale, RunOutputs& outputs, Prompts& prompts,
                   PreviewReport& report) {
   RenderFailure failure;
-  const std::optional<ColourPicture> picture = RenderTileset(folder, tileset, 16, &failure);
+  // Drawn as the picture's numbers where its colours are at most 256 (a tileset's palettes hold
+  // 32): no picture in RGB is made, searched and thrown away.
+  std::optional<NumberedPicture> numbered = RenderTilesetNumbered(folder, tileset, 16, &failure);
+  std::optional<ColourPicture> picture;
+  if (numbered && numbered->fits) {
+    picture = ColourPicture{numbered->width, numbered->height, {}};
+  } else if (numbered) {
+    picture = RenderTileset(folder, tileset, 16, &failure);
+  }
   if (!picture) {
     prompts.message_box(CaptionOf(failure.kind),
                         Format("%s; %s is not written", failure.text.c_str(), path.c_str()));
     outputs.remove_stale(path, tileset);
     return;
   }
-  const std::optional<IndexedPicture> indexed = Indexed(*picture);
-  PictureRows rows{picture->width,
-                   picture->height,
-                   indexed ? indexed->palette : std::vector<PngColour>{},
-                   [&picture, &indexed](std::uint64_t y, std::uint8_t* row, RenderFailure&) {
-                     if (indexed) {
-                       std::copy_n(indexed->numbers.data() + y * picture->width, picture->width,
-                                   row);
-                       return true;
-                     }
-                     const std::size_t bytes = std::size_t{picture->width} * 3;
-                     std::copy_n(picture->rgb.data() + y * bytes, bytes, row);
-                     return true;
-                   },
-                   scale};
+  std::optional<IndexedPicture> indexed;
+  if (numbered->fits) {
+    indexed.emplace();
+    for (const Colour& c : numbered->colours) indexed->palette.push_back({c.red, c.green, c.blue});
+    indexed->numbers = std::move(numbered->numbers);
+  } else {
+    indexed = Indexed(*picture);
+  }
+  PictureRows rows{
+      picture->width, picture->height, indexed ? indexed->palette : std::vector<PngColour>{},
+      [&picture, &indexed](std::uint64_t y, std::uint8_t* row, RenderFailure&) {
+        if (indexed) {
+          std::copy_n(indexed->numbers.data() + y * picture->width, picture->width, row);
+          return true;
+        }
+        const std::size_t bytes = std::size_t{picture->width} * 3;
+        std::copy_n(picture->rgb.data() + y * bytes, bytes, row);
+        return true;
+      },
+      scale};
   if (WriteRows(rows, path, tileset, outputs, prompts)) report.written.push_back(path);
 }
 

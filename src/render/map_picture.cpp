@@ -426,6 +426,95 @@ void Put(ColourPicture& picture, std::uint64_t x, std::uint64_t y,
 
 }  // namespace
 
+namespace {
+
+// The grey of the lines between the tiles.
+constexpr std::uint8_t kLineGrey = 0x60;
+
+// Each pixel of the tileset's picture as a key of its colour: 4p + c for colour c of palette p,
+// then four for the greys of a palette the tileset does not define, then the lines'; nothing
+// where the keys pass 16 bits (a tileset of some sixteen thousand palettes).
+std::optional<std::vector<std::uint16_t>> TilesetKeys(const Tiles& tiles, std::uint32_t per_row,
+                                                      std::uint64_t w, std::uint64_t h) {
+  const std::uint64_t palettes = tiles.palettes.size();
+  if (4 * palettes + 5 > 0xffff) return std::nullopt;
+  const auto grey = static_cast<std::uint16_t>(4 * palettes);
+  std::vector<std::uint16_t> keys(static_cast<std::size_t>(w * h),
+                                  static_cast<std::uint16_t>(grey + 4));
+  const std::uint32_t tw = tiles.width, th = tiles.height;
+  for (std::uint32_t t = 0; t < tiles.count; ++t) {
+    const std::uint32_t palette = t < tiles.tile_palettes.size() ? tiles.tile_palettes[t] : 0;
+    const auto base = static_cast<std::uint16_t>(palette < palettes ? 4 * palette : grey);
+    const std::uint64_t left = (t % per_row) * std::uint64_t{tw + 1} + 1;
+    const std::uint64_t top = (t / per_row) * std::uint64_t{th + 1} + 1;
+    const std::uint8_t* tile = tiles.pixels.data() + std::size_t{t} * tw * th;
+    for (std::uint32_t r = 0; r < th; ++r) {
+      std::uint16_t* row = keys.data() + static_cast<std::size_t>((top + r) * w + left);
+      for (std::uint32_t c = 0; c < tw; ++c) {
+        row[c] = static_cast<std::uint16_t>(base + (tile[r * tw + c] & 3));
+      }
+    }
+  }
+  return keys;
+}
+
+// The colour of a key of TilesetKeys.
+Colour KeyColour(const Tiles& tiles, std::uint16_t key) {
+  const std::size_t palettes = tiles.palettes.size();
+  if (key < 4 * palettes) return tiles.palettes[key / 4][key % 4];
+  if (key == 4 * palettes + 4) return {kLineGrey, kLineGrey, kLineGrey};
+  const auto grey = static_cast<std::uint8_t>(255 - 85 * (key % 4));
+  return {grey, grey, grey};
+}
+
+}  // namespace
+
+std::optional<NumberedPicture> RenderTilesetNumbered(const Folder& folder, std::string_view tileset,
+                                                     std::uint32_t per_row,
+                                                     RenderFailure* failure) {
+  const std::optional<Tiles> tiles = ReadTiles(folder, tileset, failure);
+  if (!tiles) return std::nullopt;
+  if (tiles->count == 0 || per_row == 0) {
+    return Fail(failure, RenderFailure::Kind::kNotDrawable,
+                std::string(tileset) + ": no tiles that can be drawn");
+  }
+  NumberedPicture picture;
+  const std::uint32_t columns = std::min(per_row, tiles->count);
+  const std::uint32_t rows = (tiles->count + per_row - 1) / per_row;
+  const std::uint64_t w = std::uint64_t{columns} * (tiles->width + 1) + 1;
+  const std::uint64_t h = std::uint64_t{rows} * (tiles->height + 1) + 1;
+  picture.width = static_cast<std::uint32_t>(w);
+  picture.height = static_cast<std::uint32_t>(h);
+  const std::optional<std::vector<std::uint16_t>> keys = TilesetKeys(*tiles, per_row, w, h);
+  if (!keys) {
+    picture.fits = false;
+    return picture;
+  }
+  // Each key's number, given where the rows first meet it: a colour met before under another
+  // key (two palettes of one colour) keeps its number.
+  std::vector<int> number_of(4 * tiles->palettes.size() + 5, -1);
+  picture.numbers = std::vector<std::uint8_t>(keys->size(), 0);
+  for (std::size_t i = 0; i < keys->size(); ++i) {
+    int& number = number_of[(*keys)[i]];
+    if (number < 0) {
+      const Colour c = KeyColour(*tiles, (*keys)[i]);
+      const auto at =
+          std::find_if(picture.colours.begin(), picture.colours.end(), [&](const Colour& o) {
+            return o.red == c.red && o.green == c.green && o.blue == c.blue;
+          });
+      if (at == picture.colours.end() && picture.colours.size() == 256) {
+        picture.fits = false;
+        picture.numbers.clear();
+        return picture;
+      }
+      number = static_cast<int>(at - picture.colours.begin());
+      if (at == picture.colours.end()) picture.colours.push_back(c);
+    }
+    picture.numbers[i] = static_cast<std::uint8_t>(number);
+  }
+  return picture;
+}
+
 std::optional<ColourPicture> RenderTileset(const Folder& folder, std::string_view tileset,
                                            std::uint32_t per_row, RenderFailure* failure) {
   const std::optional<Tiles> tiles = ReadTiles(folder, tileset, failure);
@@ -440,7 +529,7 @@ std::optional<ColourPicture> RenderTileset(const Folder& folder, std::string_vie
   const std::uint64_t w = std::uint64_t{columns} * (tiles->width + 1) + 1;
   const std::uint64_t h = std::uint64_t{rows} * (tiles->height + 1) + 1;
   ColourPicture picture{static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h),
-                        std::vector<std::uint8_t>(w * h * 3, 0x60)};
+                        std::vector<std::uint8_t>(w * h * 3, kLineGrey)};
   const std::uint32_t tw = tiles->width, th = tiles->height;
   for (std::uint32_t t = 0; t < tiles->count; ++t) {
     const std::uint32_t palette = t < tiles->tile_palettes.size() ? tiles->tile_palettes[t] : 0;

@@ -108,6 +108,21 @@ std::optional<ColourPicture> RenderMapInColour(const Folder& folder, std::string
                                                std::uint64_t max_pixels = 1u << 26,
                                                RenderFailure* failure = nullptr);
 
+// The tileset as RenderTileset draws it, each pixel a number into the colours it takes, each
+// colour once, in the order the rows meet them (as an indexed picture of the drawing numbers
+// them): drawn without a picture in RGB. fits is false for a tileset of more than 256 colours,
+// whose numbers are then not made.
+struct NumberedPicture {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::vector<std::uint8_t> numbers;
+  std::vector<Colour> colours;
+  bool fits = true;
+};
+std::optional<NumberedPicture> RenderTilesetNumbered(const Folder& folder, std::string_view tileset,
+                                                     std::uint32_t per_row,
+                                                     RenderFailure* failure = nullptr);
+
 // Every tile of the tileset in its tile palette, per_row to a row, with a line of one pixel
 // between and around them.
 std::optional<ColourPicture> RenderTileset(const Folder& folder, std::string_view tileset,

@@ -198,6 +198,67 @@ TEST(RenderTileset, TilesOfNoPixelsAreNoTilesThatCanBeDrawn) {
   EXPECT_EQ(failure.text, "tiles.gbr: no tiles that can be drawn");
 }
 
+// The tileset drawn as numbers into its colours gives RenderTileset's picture pixel for pixel,
+// each colour once in the order the rows meet it: two palettes of one colour, a colour that is
+// the lines' grey, a tile of a palette the tileset lacks (greys) and pixel bytes past 3; a
+// tileset of more than 256 colours is said not to fit.
+TEST(RenderTileset, DrawsAsNumbersThePictureItDrawsInColour) {
+  const auto check = [](const fixture::Tileset& t, bool fits) {
+    fixture::TempFolder dir;
+    fixture::MakeTileset(t).write(dir / "tiles.gbr");
+    const std::optional<ColourPicture> rgb = RenderTileset(dir.folder(), "tiles.gbr", 3);
+    const std::optional<NumberedPicture> numbered =
+        RenderTilesetNumbered(dir.folder(), "tiles.gbr", 3);
+    ASSERT_TRUE(rgb && numbered);
+    ASSERT_EQ(numbered->fits, fits);
+    if (!fits) return;
+    ASSERT_EQ(numbered->width, rgb->width);
+    ASSERT_EQ(numbered->height, rgb->height);
+    ASSERT_EQ(numbered->numbers.size(), std::size_t{rgb->width} * rgb->height);
+    std::size_t met = 0;  // colours met so far
+    for (std::size_t i = 0; i < numbered->numbers.size(); ++i) {
+      const std::size_t n = numbered->numbers[i];
+      ASSERT_LE(n, met) << "pixel " << i << ": a number before its colour is met";
+      if (n == met) ++met;
+      const Colour& c = numbered->colours[n];
+      ASSERT_EQ(
+          (std::array<std::uint8_t, 3>{c.red, c.green, c.blue}),
+          (std::array<std::uint8_t, 3>{rgb->rgb[3 * i], rgb->rgb[3 * i + 1], rgb->rgb[3 * i + 2]}))
+          << "pixel " << i;
+    }
+    EXPECT_EQ(met, numbered->colours.size());
+    for (std::size_t a = 0; a < met; ++a) {
+      for (std::size_t b = 0; b < a; ++b) {
+        const Colour &x = numbered->colours[a], &y = numbered->colours[b];
+        EXPECT_FALSE(x.red == y.red && x.green == y.green && x.blue == y.blue) << a << ", " << b;
+      }
+    }
+  };
+  fixture::Tileset t;
+  for (std::size_t i = 0; i < 5 * 64; ++i) {
+    t.pixels.push_back(static_cast<std::uint8_t>((i * 5 + i / 7) % 4 + (i % 13 == 0 ? 4 : 0)));
+  }
+  // Palette 1 repeats palette 0's colours 2 and 3, its colour 0 is the lines' grey.
+  t.palettes = {{{{250, 0, 0}, {0, 250, 0}, {0, 0, 250}, {9, 9, 9}}},
+                {{{0x60, 0x60, 0x60}, {1, 2, 3}, {0, 0, 250}, {9, 9, 9}}}};
+  t.tile_palettes = std::vector<std::uint32_t>{1, 0, 7, 1, 0};  // 7: no palette of the set
+  check(t, true);
+  // 65 palettes of four colours each: 260 colours.
+  t.palettes.clear();
+  t.pixels.clear();
+  std::vector<std::uint32_t> palettes;
+  for (std::uint32_t p = 0; p < 65; ++p) {
+    t.palettes.push_back({{{static_cast<std::uint8_t>(p), 0, 0},
+                           {static_cast<std::uint8_t>(p), 1, 0},
+                           {static_cast<std::uint8_t>(p), 2, 0},
+                           {static_cast<std::uint8_t>(p), 3, 0}}});
+    palettes.push_back(p);
+    for (std::size_t i = 0; i < 64; ++i) t.pixels.push_back(static_cast<std::uint8_t>(i % 4));
+  }
+  t.tile_palettes = palettes;
+  check(t, false);
+}
+
 TEST_F(PreviewTest, EachReaderOfATilesetKeepsItsRuleForSeveralRecords) {
   WriteFolder();
   fixture::Tileset t;
