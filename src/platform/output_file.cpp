@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -95,12 +96,15 @@ bool SameBytes(const std::string& a, const std::string& b) {
   std::optional<File> x = File::OpenForReading(a);
   std::optional<File> y = x ? File::OpenForReading(b) : std::nullopt;
   if (!x || !y || x->size() != y->size()) return false;
-  constexpr std::size_t kBlock = 1 << 20;
-  std::vector<std::uint8_t> p(kBlock), q(kBlock);
-  for (std::uint64_t at = 0, size = x->size(); at < size; at += kBlock) {
-    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, size - at));
-    if (x->read_at(at, p.data(), n) != n || y->read_at(at, q.data(), n) != n) return false;
-    if (std::memcmp(p.data(), q.data(), n) != 0) return false;
+  // Chunks of at most 1 MiB, no larger than the file, and never cleared: a small output costs
+  // no megabytes of memory written before it is read into.
+  const std::uint64_t size = x->size();
+  const auto block = static_cast<std::size_t>(std::min<std::uint64_t>(1 << 20, size));
+  const std::unique_ptr<std::uint8_t[]> p(new std::uint8_t[block]), q(new std::uint8_t[block]);
+  for (std::uint64_t at = 0; at < size; at += block) {
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(block, size - at));
+    if (x->read_at(at, p.get(), n) != n || y->read_at(at, q.get(), n) != n) return false;
+    if (std::memcmp(p.get(), q.get(), n) != 0) return false;
   }
   return x->read_error() == 0 && y->read_error() == 0;
 }
