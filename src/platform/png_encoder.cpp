@@ -221,9 +221,12 @@ struct PngWriter::State {
 
 namespace {
 
-// The most bytes of rows that a picture is written whole with: 4 MiB (2048 x 2048 pixels of
-// up to 16 colours, a quarter of that in RGB).
-constexpr std::uint64_t kWholeBytes = 4u << 20;
+// The most bytes of rows that a picture is written whole with, by libdeflate on one thread:
+// 512 KiB where several threads stream a larger one through zlib (measured on the 2048x2048
+// preview, 2 MiB of rows: 0.85 of libdeflate's time, in zlib's 1.19 times its bytes, as the
+// previews were before libdeflate); 4 MiB where one thread would (2048 x 2048 pixels of up to
+// 16 colours, a quarter of that in RGB).
+std::uint64_t WholeBytes() { return ParallelThreads() > 1 ? 512u << 10 : 4u << 20; }
 
 // Previews are written for speed: pixel art is runs and repeats, which zlib's fastest level
 // finds as well as its default one does for a fraction of the time.
@@ -354,7 +357,7 @@ std::unique_ptr<PngWriter> PngWriter::Start(std::uint32_t width, std::uint32_t h
   const std::uint64_t row_bytes =
       indexed ? (std::uint64_t{width} * static_cast<std::uint64_t>(state->bits) + 7) / 8
               : std::uint64_t{width} * 3;
-  if (std::uint64_t{height} * (1 + row_bytes) <= kWholeBytes) {
+  if (std::uint64_t{height} * (1 + row_bytes) <= WholeBytes()) {
     state->whole = true;
     state->filtered.reserve(static_cast<std::size_t>(std::uint64_t{height} * (1 + row_bytes)));
   } else if (!StartStream(*state)) {

@@ -87,8 +87,9 @@ TEST(PngWriter, WritesIndexedRowsInTheFewestBitsThePaletteTakes) {
   }
 }
 
-// A picture of up to 4 MiB of rows is deflated whole, a larger one streamed through libpng: the
-// same rows come back alike from both, a picture on each side of the bound.
+// A picture of few rows is deflated whole, a larger one streamed through zlib in segments on
+// several threads (past 512 KiB of rows on a machine of several processors, 4 MiB on one): the
+// same rows come back alike from both, a picture below both bounds and one past both.
 TEST(PngWriter, WritesTheSameRowsWholeAndStreamed) {
   const std::uint32_t width = 4096;  // 5 colours: 4 bits, 2049 bytes a row with its filter byte
   std::vector<PngColour> palette;
@@ -110,9 +111,9 @@ TEST(PngWriter, WritesTheSameRowsWholeAndStreamed) {
     EXPECT_TRUE(png->finish());
     return DecodePng(file);
   };
-  const ColourPicture whole = written(2040);     // 4.18 MB of rows
+  const ColourPicture whole = written(250);      // 0.51 MB of rows
   const ColourPicture streamed = written(2060);  // 4.22 MB
-  ASSERT_EQ(whole.rgb.size(), std::size_t{width} * 2040 * 3);
+  ASSERT_EQ(whole.rgb.size(), std::size_t{width} * 250 * 3);
   EXPECT_TRUE(std::equal(whole.rgb.begin(), whole.rgb.end(), streamed.rgb.begin()));
   EXPECT_EQ(At(streamed, 4095, 2059),
             (std::array<std::uint8_t, 3>{palette[(4095 * 3 + 2059 * 5 + 4095 / 7) % 5].red,
