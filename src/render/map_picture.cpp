@@ -431,34 +431,30 @@ namespace {
 // The grey of the lines between the tiles.
 constexpr std::uint8_t kLineGrey = 0x60;
 
-// Each pixel of the tileset's picture as a key of its colour: 4p + c for colour c of palette p,
-// then four for the greys of a palette the tileset does not define, then the lines'; nothing
-// where the keys pass 16 bits (a tileset of some sixteen thousand palettes).
-std::optional<std::vector<std::uint16_t>> TilesetKeys(const Tiles& tiles, std::uint32_t per_row,
-                                                      std::uint64_t w, std::uint64_t h) {
+// Each pixel of the tileset's picture as a key of its colour, into keys (w x h of them): 4p + c
+// for colour c of palette p, then four for the greys of a palette the tileset does not define,
+// then the lines'.
+template <typename Key>
+void DrawKeys(const Tiles& tiles, std::uint32_t per_row, std::uint64_t w, std::vector<Key>& keys) {
   const std::uint64_t palettes = tiles.palettes.size();
-  if (4 * palettes + 5 > 0xffff) return std::nullopt;
-  const auto grey = static_cast<std::uint16_t>(4 * palettes);
-  std::vector<std::uint16_t> keys(static_cast<std::size_t>(w * h),
-                                  static_cast<std::uint16_t>(grey + 4));
+  const auto grey = static_cast<Key>(4 * palettes);
+  std::fill(keys.begin(), keys.end(), static_cast<Key>(grey + 4));
   const std::uint32_t tw = tiles.width, th = tiles.height;
   for (std::uint32_t t = 0; t < tiles.count; ++t) {
     const std::uint32_t palette = t < tiles.tile_palettes.size() ? tiles.tile_palettes[t] : 0;
-    const auto base = static_cast<std::uint16_t>(palette < palettes ? 4 * palette : grey);
+    const auto base = static_cast<Key>(palette < palettes ? 4 * palette : grey);
     const std::uint64_t left = (t % per_row) * std::uint64_t{tw + 1} + 1;
     const std::uint64_t top = (t / per_row) * std::uint64_t{th + 1} + 1;
     const std::uint8_t* tile = tiles.pixels.data() + std::size_t{t} * tw * th;
     for (std::uint32_t r = 0; r < th; ++r) {
-      std::uint16_t* row = keys.data() + static_cast<std::size_t>((top + r) * w + left);
-      for (std::uint32_t c = 0; c < tw; ++c) {
-        row[c] = static_cast<std::uint16_t>(base + (tile[r * tw + c] & 3));
-      }
+      Key* row = keys.data() + static_cast<std::size_t>((top + r) * w + left);
+      for (std::uint32_t c = 0; c < tw; ++c)
+        row[c] = static_cast<Key>(base + (tile[r * tw + c] & 3));
     }
   }
-  return keys;
 }
 
-// The colour of a key of TilesetKeys.
+// The colour of a key of DrawKeys.
 Colour KeyColour(const Tiles& tiles, std::uint16_t key) {
   const std::size_t palettes = tiles.palettes.size();
   if (key < 4 * palettes) return tiles.palettes[key / 4][key % 4];
@@ -485,19 +481,34 @@ std::optional<NumberedPicture> RenderTilesetNumbered(const Folder& folder, std::
   const std::uint64_t h = std::uint64_t{rows} * (tiles->height + 1) + 1;
   picture.width = static_cast<std::uint32_t>(w);
   picture.height = static_cast<std::uint32_t>(h);
-  const std::optional<std::vector<std::uint16_t>> keys = TilesetKeys(*tiles, per_row, w, h);
-  if (!keys) {
+  // The keys drawn where the numbers go when a byte holds them (a tileset of up to 62
+  // palettes), else beside them in 16 bits; a tileset of more keys than that has more colours
+  // than an indexed picture holds, but for palettes of one colour: drawn in RGB.
+  const std::size_t key_count = 4 * tiles->palettes.size() + 5;
+  if (key_count > 0xffff) {
     picture.fits = false;
     return picture;
   }
+  const auto pixels = static_cast<std::size_t>(w * h);
+  picture.numbers = std::vector<std::uint8_t>(pixels, 0);
+  std::vector<std::uint16_t> wide;
+  if (key_count <= 256) {
+    DrawKeys(*tiles, per_row, w, picture.numbers);
+  } else {
+    wide.resize(pixels);
+    DrawKeys(*tiles, per_row, w, wide);
+  }
+  const auto key_at = [&](std::size_t i) -> std::size_t {
+    return wide.empty() ? picture.numbers[i] : wide[i];
+  };
   // Each key's number, given where the rows first meet it: a colour met before under another
   // key (two palettes of one colour) keeps its number.
-  std::vector<int> number_of(4 * tiles->palettes.size() + 5, -1);
-  picture.numbers = std::vector<std::uint8_t>(keys->size(), 0);
-  for (std::size_t i = 0; i < keys->size(); ++i) {
-    int& number = number_of[(*keys)[i]];
+  std::vector<int> number_of(key_count, -1);
+  for (std::size_t i = 0; i < pixels; ++i) {
+    const std::size_t key = key_at(i);
+    int& number = number_of[key];
     if (number < 0) {
-      const Colour c = KeyColour(*tiles, (*keys)[i]);
+      const Colour c = KeyColour(*tiles, static_cast<std::uint16_t>(key));
       const auto at =
           std::find_if(picture.colours.begin(), picture.colours.end(), [&](const Colour& o) {
             return o.red == c.red && o.green == c.green && o.blue == c.blue;

@@ -201,8 +201,8 @@ TEST(RenderTileset, TilesOfNoPixelsAreNoTilesThatCanBeDrawn) {
 
 // The tileset drawn as numbers into its colours gives RenderTileset's picture pixel for pixel,
 // each colour once in the order the rows meet it: two palettes of one colour, a colour that is
-// the lines' grey, a tile of a palette the tileset lacks (greys) and pixel bytes past 3; a
-// tileset of more than 256 colours is said not to fit.
+// the lines' grey, a tile of a palette the tileset lacks (greys), pixel bytes past 3, more
+// palettes than a byte numbers; a tileset of more than 256 colours is said not to fit.
 TEST(RenderTileset, DrawsAsNumbersThePictureItDrawsInColour) {
   const auto check = [](const fixture::Tileset& t, bool fits) {
     fixture::TempFolder dir;
@@ -243,6 +243,10 @@ TEST(RenderTileset, DrawsAsNumbersThePictureItDrawsInColour) {
   t.palettes = {{{{250, 0, 0}, {0, 250, 0}, {0, 0, 250}, {9, 9, 9}}},
                 {{{0x60, 0x60, 0x60}, {1, 2, 3}, {0, 0, 250}, {9, 9, 9}}}};
   t.tile_palettes = std::vector<std::uint32_t>{1, 0, 7, 1, 0};  // 7: no palette of the set
+  check(t, true);
+  // 70 palettes of one four colours: more keys than a byte numbers, few colours.
+  t.palettes.assign(70, t.palettes[0]);
+  t.tile_palettes = std::vector<std::uint32_t>{69, 0, 75, 12, 3};
   check(t, true);
   // 65 palettes of four colours each: 260 colours.
   t.palettes.clear();
