@@ -223,9 +223,9 @@ namespace {
 
 // The most bytes of rows that a picture is written whole with, by libdeflate on one thread:
 // 512 KiB where several threads stream a larger one through zlib (measured on the 2048x2048
-// preview, 2 MiB of rows: 0.85 of libdeflate's time, in zlib's 1.19 times its bytes, as the
-// previews were before libdeflate); 4 MiB where one thread would (2048 x 2048 pixels of up to
-// 16 colours, a quarter of that in RGB).
+// preview, 2 MiB of rows: 0.8 of libdeflate's time, in 1.14 times its bytes, fewer than zlib
+// alone made of the previews before libdeflate); 4 MiB where one thread would (2048 x 2048
+// pixels of up to 16 colours, a quarter of that in RGB).
 std::uint64_t WholeBytes() { return ParallelThreads() > 1 ? 512u << 10 : 4u << 20; }
 
 // Previews are written for speed: pixel art is runs and repeats, which zlib's fastest level
