@@ -215,7 +215,8 @@ std::string Ms(double seconds) {
 
 void Print(const std::vector<Row>& rows) {
   std::printf(
-      "| workload | time | baseline | ratio (quartiles) | second baseline | peak MB | 2 x read + 20 "
+      "| workload | time | baseline | ratio (quartiles) | second baseline | peak MB | 2 x read + "
+      "20 "
       "MB |\n");
   std::printf("|---|---|---|---|---|---|---|\n");
   for (const Row& r : rows) {
@@ -224,10 +225,9 @@ void Print(const std::vector<Row>& rows) {
                                                : r.note;
     char peak[32] = "-";
     if (r.run.peak_mb > 0) std::snprintf(peak, sizeof peak, "%.1f", r.run.peak_mb);
-    std::printf("| %s | %s | %s (%s) | %.2f x (%.2f-%.2f) | %s | %s | %.1f |\n",
-                r.workload.c_str(), Ms(r.run.seconds).c_str(), Ms(r.baseline).c_str(),
-                r.baseline_of.c_str(), r.ratio.median, r.ratio.q1, r.ratio.q3, other.c_str(), peak,
-                2 * r.read_mb + 20);
+    std::printf("| %s | %s | %s (%s) | %.2f x (%.2f-%.2f) | %s | %s | %.1f |\n", r.workload.c_str(),
+                Ms(r.run.seconds).c_str(), Ms(r.baseline).c_str(), r.baseline_of.c_str(),
+                r.ratio.median, r.ratio.q1, r.ratio.q3, other.c_str(), peak, 2 * r.read_mb + 20);
     std::fflush(stdout);
   }
 }
@@ -800,9 +800,9 @@ class Bench {
           const fs::path exported = dir / "exported";
           const Turns first = RunByTurns(
               {{args, [exported] { fs::remove_all(exported); }}, {cat, nullptr}}, Runs(once));
-          const Row first_row = TurnsRow(row.workload + ", first run (no earlier output)", first,
-                                         0, 1, "cat of the wave into a file", 0, "",
-                                         Mb(FilesBytes(inputs)));
+          const Row first_row =
+              TurnsRow(row.workload + ", first run (no earlier output)", first, 0, 1,
+                       "cat of the wave into a file", 0, "", Mb(FilesBytes(inputs)));
           rows_.push_back(first_row);
           Print({first_row});
         }
@@ -818,21 +818,22 @@ class Bench {
       const fs::path dir = dir_.path() / ("syntax-" + std::to_string(side));
       Make(self_, {"maps", dir.string(), "0", std::to_string(side), "new", "drawn"});
       const auto run = [&](const char* syntax) {
-        return std::vector<std::string>{pixolan_,      "-q",       "export",      "--export-rows",
-                                        "--map-16bit", "--syntax", syntax, dir.string()};
+        return std::vector<std::string>{pixolan_,      "-q",       "export", "--export-rows",
+                                        "--map-16bit", "--syntax", syntax,   dir.string()};
       };
       const double once = Run(run("c"), 1).seconds;
       Run(run("rgbds"), 1);
       const Turns turns = RunByTurns({{run("c"), nullptr}, {run("rgbds"), nullptr}}, Runs(once));
-      Row row = TurnsRow(pixolan::Format("export C, new map %dx%d, rows 16-bit", side, side), turns,
-                         0, 1, "the same export as RGBDS text", 0, "", Mb(FilesBytes(InputFiles(dir))));
+      Row row =
+          TurnsRow(pixolan::Format("export C, new map %dx%d, rows 16-bit", side, side), turns, 0, 1,
+                   "the same export as RGBDS text", 0, "", Mb(FilesBytes(InputFiles(dir))));
       row.note = pixolan::Format("RGBDS text's peak: %.1f MB", turns.measure(1).peak_mb);
       rows_.push_back(row);
       Print({row});
-      Folder(pixolan::Format("export binary, new map %dx%d, first run (outputs absent)", side,
-                             side),
-             {"export", "--export-tileset", "--export-rows", "--map-16bit"}, dir,
-             dir / "exported", true);
+      Folder(
+          pixolan::Format("export binary, new map %dx%d, first run (outputs absent)", side, side),
+          {"export", "--export-tileset", "--export-rows", "--map-16bit"}, dir, dir / "exported",
+          true);
       fs::remove_all(dir);
     }
   }
@@ -862,9 +863,8 @@ class Bench {
       const Command decode{{self_, "--decode-png", picture.string()}, nullptr};
       const Turns turns = RunByTurns(
           {{run, nullptr}, PlainIo(inputs, FilesBytes(InputFiles(out))), decode}, Runs());
-      const Row row =
-          TurnsRow(std::string("import: ") + p.what, turns, 0, 1, kPlainIo, 2,
-                   "the picture decoded by libpng alone", Mb(FilesBytes(inputs)));
+      const Row row = TurnsRow(std::string("import: ") + p.what, turns, 0, 1, kPlainIo, 2,
+                               "the picture decoded by libpng alone", Mb(FilesBytes(inputs)));
       rows_.push_back(row);
       Print({row});
       fs::remove_all(dir_.path() / "import");
@@ -937,6 +937,62 @@ class Bench {
     fs::remove_all(maps);
   }
 
+  // The native window of Windows under wine (the Windows build's programs in win_dir, run in
+  // the caller's wine prefix and X display): its export of one map against the command line's,
+  // each with its start taken away, turn by turn: the window with the boxes and Export clicked
+  // less the window with the boxes alone, over the command line's export less its scan.
+  void NativeWindow(const std::string& win_dir) {
+    if (win_dir.empty()) return;
+    const fs::path maps = dir_.path() / "native-window-maps";
+    // A map of 2048x2048 cells: its export (some 80 ms) stands out of wine's noise of tens of
+    // milliseconds a start, which the turns' differences carry twice.
+    Make(self_, {"maps", maps.string(), "1", quick_ ? "256" : "2048", "new", "random"});
+    // The Windows programs see the machine's folders on drive Z.
+    const auto z = [](const fs::path& path) { return "Z:" + path.string(); };
+    const std::string gui = (fs::path(win_dir) / "pixolan-gui.exe").string();
+    const std::string cli = (fs::path(win_dir) / "pixolan.exe").string();
+    const std::string png = z(dir_.path() / "native.png");
+    const std::vector<std::string> boxes = {"--click", "1029", "--click", "1024",
+                                            "--click", "1018", "--click", "1023"};
+    std::vector<std::string> window = {"wine", gui, "--screenshot", png};
+    window.insert(window.end(), boxes.begin(), boxes.end());
+    std::vector<std::string> pressed = window;
+    pressed.insert(pressed.end(), {"--click", "1015", z(maps)});
+    window.push_back(z(maps));
+    const std::vector<std::string> exported = {"wine",
+                                               cli,
+                                               "-q",
+                                               "export",
+                                               "--export-tileset",
+                                               "--export-rows",
+                                               "--export-columns",
+                                               "--map-16bit",
+                                               z(maps)};
+    const std::vector<std::string> scanned = {"wine", cli, "-q", "scan", z(maps)};
+    Run(exported, 1);  // the outputs the timed runs replace
+    const Turns turns =
+        RunByTurns({{pressed, nullptr}, {window, nullptr}, {exported, nullptr}, {scanned, nullptr}},
+                   Runs(0.1));
+    std::vector<double> in_window, on_line;
+    for (std::size_t i = 0; i < turns.times[0].size(); ++i) {
+      in_window.push_back(turns.times[0][i] - turns.times[1][i]);
+      on_line.push_back(turns.times[2][i] - turns.times[3][i]);
+    }
+    Row row{std::string("native window under wine: export binary, new map ") +
+                (quick_ ? "256x256" : "2048x2048") + ", its start taken away",
+            Summary(in_window, 0),
+            Summary(on_line, 0).seconds,
+            "the command line's export less its scan",
+            0,
+            "",
+            Mb(FilesBytes(InputFiles(maps))),
+            PairedDifference(on_line, in_window)};
+    row.ratio = PairRatios(in_window, on_line);
+    rows_.push_back(row);
+    Print({row});
+    fs::remove_all(maps);
+  }
+
   // The device check of the example folder (a copy), by turns with a process that only loads
   // the emulation library: what the check costs beyond loading it, a map at a time.
   void Device() {
@@ -994,17 +1050,20 @@ int main(int argc, char** argv) {
     return pixolan::DecodePng(bytes, reason) ? 0 : 1;
   }
   // The emulation library loaded and let go, as the device check loads it, and nothing else.
-  if (argc >= 2 && std::strcmp(argv[1], "--load-emulator") == 0) return pixolan::CanRunRoms() ? 0 : 1;
+  if (argc >= 2 && std::strcmp(argv[1], "--load-emulator") == 0)
+    return pixolan::CanRunRoms() ? 0 : 1;
   if (argc < 2) {
     std::fprintf(stderr, "usage: bench_run PIXOLAN [--quick]\n");
     return 2;
   }
   bool quick = false;
-  std::string only;  // --only SECTION: that section's lines alone
+  std::string only;        // --only SECTION: that section's lines alone
+  std::string wine_build;  // --wine DIR: the Windows build whose native window is measured
   for (int i = 2; i < argc; ++i) {
     if (std::strcmp(argv[i], "--quick") == 0) quick = true;
     if (std::strcmp(argv[i], "--window") == 0) only = "window";
     if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) only = argv[++i];
+    if (std::strcmp(argv[i], "--wine") == 0 && i + 1 < argc) wine_build = argv[++i];
   }
   const std::string self = fs::canonical("/proc/self/exe").string();
   Bench bench(fs::absolute(argv[1]).string(), self, quick);
@@ -1020,6 +1079,7 @@ int main(int argc, char** argv) {
       {"device", [&] { bench.Device(); }},
       {"unpack", [] { UnpackCycles(); }},
       {"window", [&] { bench.Window(gui); }},
+      {"native-window", [&] { bench.NativeWindow(wine_build); }},
   };
   std::printf("Each line as it is measured; the whole table at the end.\n\n");
   for (const auto& [name, section] : sections) {
