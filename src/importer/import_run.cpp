@@ -290,13 +290,19 @@ bool NamesFree(const Folder& folder, const std::vector<Made>& files, bool force,
 
 namespace {
 
-// "1", "1 and 3", "1, 2 and 3".
-std::string Listed(const std::vector<std::size_t>& numbers) {
+// "a", "a and b", "a, b and c".
+std::string Listed(const std::vector<std::string>& items) {
   std::string out;
-  for (std::size_t k = 0; k < numbers.size(); ++k) {
-    out += (k == 0 ? "" : k + 1 == numbers.size() ? " and " : ", ") + std::to_string(numbers[k]);
+  for (std::size_t k = 0; k < items.size(); ++k) {
+    out += (k == 0 ? "" : k + 1 == items.size() ? " and " : ", ") + items[k];
   }
   return out;
+}
+
+std::string Listed(const std::vector<std::size_t>& numbers) {
+  std::vector<std::string> items;
+  for (const std::size_t n : numbers) items.push_back(std::to_string(n));
+  return Listed(items);
 }
 
 }  // namespace
@@ -426,10 +432,9 @@ std::optional<Target> ChooseTarget(const Folder& folder, const ImportRequest& re
                "where Optimize and the map exports need one (--force makes it all the same)",
                Escaped(folder.path()).c_str(), Escaped(standing.front()).c_str()));
   } else {
-    std::string which;
-    for (std::size_t k = 0; k < standing.size(); ++k) {
-      which += (k == 0 ? "" : k + 1 == standing.size() ? " and " : ", ") + Escaped(standing[k]);
-    }
+    std::vector<std::string> names;
+    for (const std::string& name : standing) names.push_back(Escaped(name));
+    const std::string which = Listed(names);
     prompts.message_box(kCouldNotImport,
                         Format("%s holds the tilesets %s; --name says which one the pictures "
                                "are added to",
