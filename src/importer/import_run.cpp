@@ -401,6 +401,12 @@ std::string TilesetName(const ImportRequest& request) {
   return name + ".gbr";
 }
 
+// The file of the palettes the artist gives: --palettes's, or the first picture with
+// --keep-palette-order; "" for none.
+const std::string& GivenPalettesFile(const ImportRequest& request) {
+  return request.keep_palette_order ? request.pictures.front() : request.palettes;
+}
+
 // The tileset the import writes: one that stands in the folder, which the pictures are added
 // to, or one of their own.
 struct Target {
@@ -451,6 +457,7 @@ struct StandingTileset {
   // The highest palette number that a tile or a cell of the folder's maps names, below 8: a
   // palette the file does not define draws as greys, and one added there would colour them.
   std::size_t highest_named = 0;
+  std::vector<std::string> maps;  // the valid maps of the folder that name it
 };
 
 // The colour numbers each tile draws, a bit a number.
@@ -496,6 +503,7 @@ StandingTiles StandingOf(const Folder& folder, StandingTileset& standing, Worksp
     if (e.is_folder || HoldsControlCharacter(e.name)) continue;
     const FileKind kind = ClassifyFile(folder, e.name, ws, unseen, TilesetLoad::kKeep);
     if (kind != FileKind::kOldMap && kind != FileKind::kNewMap) continue;
+    standing.maps.push_back(e.name);
     std::optional<File> file = folder.open_for_reading(e.name);
     if (!file) continue;
     ForEachCellValue(*file, [&](const CellValues& cell) {
@@ -542,6 +550,24 @@ std::optional<StandingTileset> ReadStanding(const Folder& folder, const std::str
   options.tile = {standing.content.width, standing.content.height};
   options.standing = StandingOf(folder, standing, *ws);
   return standing;
+}
+
+// The standing tileset the pictures are added to, read into standing (its palettes are its own:
+// none are given for it); false after a box that says why not.
+bool ReadTarget(const Folder& folder, const Target& target, const ImportRequest& request,
+                ImportOptions& options, std::optional<StandingTileset>& standing,
+                Prompts& prompts) {
+  if (!GivenPalettesFile(request).empty()) {
+    prompts.message_box(
+        kCouldNotImport,
+        Format("%s stands in %s with palettes of its own, which the pictures added to it keep: "
+               "%s gives the palettes of a new tileset (--force makes one); nothing is written",
+               Escaped(target.tileset).c_str(), Escaped(folder.path()).c_str(),
+               request.keep_palette_order ? "--keep-palette-order" : "--palettes"));
+    return false;
+  }
+  standing = ReadStanding(folder, target.tileset, request, options, prompts);
+  return standing.has_value();
 }
 
 // The standing tileset rewritten with the tiles and palettes the cut made: its own tiles and
@@ -632,12 +658,6 @@ bool NewPalettesFree(const StandingTileset& standing, const ImportedTiles& tiles
   return false;
 }
 
-// The file of the palettes the artist gives: --palettes's, or the first picture with
-// --keep-palette-order; "" for none.
-const std::string& GivenPalettesFile(const ImportRequest& request) {
-  return request.keep_palette_order ? request.pictures.front() : request.palettes;
-}
-
 // The pictures, and the palettes given for them read into options; nothing after a box that
 // says why not.
 std::optional<std::vector<RgbaPicture>> ReadInputs(const ImportRequest& request,
@@ -657,6 +677,53 @@ std::optional<std::vector<RgbaPicture>> ReadInputs(const ImportRequest& request,
     return std::nullopt;
   }
   return pictures;
+}
+
+// Whether every earlier map of the folder draws through the rewritten tileset (in a scratch
+// folder, beside a copy of the map) as it draws through the tileset that stands, pixel for
+// pixel in colour: the rewrite keeps every tile and every drawn colour, and this proves it
+// before the user's tileset is replaced. A box names the first pixel that would change.
+bool EarlierMapsDrawAsBefore(const Folder& folder, const StandingTileset& standing,
+                             const std::vector<std::uint8_t>& rewritten, Prompts& prompts) {
+  if (standing.maps.empty()) return true;
+  std::vector<Made> files = {{standing.name, rewritten}};
+  for (const std::string& map : standing.maps) {
+    std::optional<File> file = folder.open_for_reading(map);
+    if (!file) continue;  // gone since the scan: nothing of it can change
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file->size()));
+    bytes.resize(file->read_at(0, bytes.data(), bytes.size()));
+    files.push_back({map, std::move(bytes)});
+  }
+  std::optional<ScratchFolder> scratch = ScratchFolder::Create();
+  if (!scratch || !WriteFiles(scratch->folder(), files, prompts)) {
+    prompts.message_box(kCouldNotImport,
+                        "the earlier maps could not be drawn again in a scratch "
+                        "folder; nothing is written");
+    return false;
+  }
+  for (std::size_t i = 1; i < files.size(); ++i) {
+    const std::string& map = files[i].name;
+    RenderFailure failure;
+    std::optional<MapDrawing> before = MapDrawing::Open(folder, standing.name, map, &failure);
+    std::optional<MapDrawing> after = MapDrawing::Open(scratch->folder(), standing.name, map);
+    if (!before) continue;  // a map that cannot be drawn now draws no picture to keep
+    bool read = after.has_value();
+    std::optional<ColourDifference> d;
+    if (after) d = FirstColourDifference(*before, *after, read, &failure);
+    if (read && !d) continue;
+    prompts.message_box(
+        kCouldNotImport,
+        !read ? Format("%s could not be drawn again through the rewritten tileset: %s; nothing "
+                       "is written",
+                       Escaped(map).c_str(), failure.text.c_str())
+              : Format("%s would draw the pixel at (%s, %s) as #%02x%02x%02x, not #%02x%02x%02x, "
+                       "through the rewritten tileset; nothing is written",
+                       Escaped(map).c_str(), std::to_string(d->x).c_str(),
+                       std::to_string(d->y).c_str(), d->b.red, d->b.green, d->b.blue, d->a.red,
+                       d->a.green, d->a.blue));
+    return false;
+  }
+  return true;
 }
 
 // The import's summary text of the readout: the summary, the line of the clear colour and the
@@ -684,19 +751,8 @@ ImportReport RunImport(const ImportRequest& request, Readout& readout, Prompts& 
   const std::optional<Target> target = ChooseTarget(*folder, request, prompts);
   if (!target) return report;
   std::optional<StandingTileset> standing;
-  if (target->standing) {
-    if (!given.empty()) {
-      prompts.message_box(
-          kCouldNotImport,
-          Format("%s stands in %s with palettes of its own, which the pictures "
-                 "added to it keep: %s gives the palettes of a new tileset "
-                 "(--force makes one); nothing is written",
-                 Escaped(target->tileset).c_str(), Escaped(folder->path()).c_str(),
-                 request.keep_palette_order ? "--keep-palette-order" : "--palettes"));
-      return report;
-    }
-    standing = ReadStanding(*folder, target->tileset, request, options, prompts);
-    if (!standing) return report;
+  if (target->standing && !ReadTarget(*folder, *target, request, options, standing, prompts)) {
+    return report;
   }
   readout.set_text(TextArea::kFile, "choosing the palettes and the tiles...");
   std::vector<std::string> problems;
@@ -718,7 +774,10 @@ ImportReport RunImport(const ImportRequest& request, Readout& readout, Prompts& 
       MakeFiles(*tiles, target->tileset, std::move(*tileset_bytes), maps);
   if (!NamesFree(*folder, files, request.force, target->standing, prompts)) return report;
   readout.set_text(TextArea::kFile, "drawing the maps back...");
-  if (!DrawsAsThePictures(files, *pictures, options, prompts)) return report;
+  if (!DrawsAsThePictures(files, *pictures, options, prompts) ||
+      (standing && !EarlierMapsDrawAsBefore(*folder, *standing, files[0].bytes, prompts))) {
+    return report;
+  }
 
   readout.set_text(TextArea::kFile, Format("writing %s and %s", target->tileset.c_str(),
                                            Counted(maps.size(), "map", "maps").c_str()));

@@ -347,6 +347,30 @@ bool MapDrawing::draw_band_in(std::uint64_t band, const std::vector<std::uint8_t
   return tw == 8 ? paint(std::integral_constant<std::uint32_t, 8>{}) : paint(tw);
 }
 
+std::optional<ColourDifference> FirstColourDifference(MapDrawing& a, MapDrawing& b, bool& read,
+                                                      RenderFailure* failure) {
+  read = true;
+  const std::vector<Colour> colours_a = a.colours(), colours_b = b.colours();
+  if (a.width() != b.width() || a.height() != b.height() || a.band_height() != b.band_height()) {
+    return ColourDifference{0, 0, colours_a.front(), colours_b.front()};
+  }
+  MapDrawing::Band band_a, band_b;
+  const auto width = static_cast<std::size_t>(a.width());
+  for (std::uint64_t band = 0; band < a.bands(); ++band) {
+    if (!a.draw_band(band, band_a, failure) || !b.draw_band(band, band_b, failure)) {
+      read = false;
+      return std::nullopt;
+    }
+    for (std::size_t k = 0; k < band_a.colours.size(); ++k) {
+      const Colour& x = colours_a[band_a.colours[k]];
+      const Colour& y = colours_b[band_b.colours[k]];
+      if (x.red == y.red && x.green == y.green && x.blue == y.blue) continue;
+      return ColourDifference{k % width, band * a.band_height() + k / width, x, y};
+    }
+  }
+  return std::nullopt;
+}
+
 namespace {
 
 // The whole map drawn band by band: put(band, drawn) for each; nothing when the picture

@@ -84,6 +84,19 @@ class MapDrawing {
   std::unique_ptr<Source> source_;
 };
 
+// Where two drawings first show other colours, row by row: the pixel and its colour in each.
+struct ColourDifference {
+  std::uint64_t x = 0;
+  std::uint64_t y = 0;
+  Colour a;
+  Colour b;
+};
+// The first pixel where drawings a and b differ in colour (drawings of other sizes, or of other
+// tile heights, at (0, 0)); nothing where they show the same picture. read is false, and
+// failure (when given) says why, when a read of either failed.
+std::optional<ColourDifference> FirstColourDifference(MapDrawing& a, MapDrawing& b, bool& read,
+                                                      RenderFailure* failure = nullptr);
+
 // Draws the map file (either generation) through the tileset file, each cell's mirror flags
 // applied. Nothing when either file cannot be read as what it should be, or the picture would
 // be larger than max_pixels; failure, when given, then says why.

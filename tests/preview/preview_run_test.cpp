@@ -427,6 +427,52 @@ TEST(MapDrawing, DrawsIntoThePicturesNumbersAsThePlainDrawingDoes) {
   }
 }
 
+// Two drawings compared in colour: none where they show the same picture (a colour no pixel
+// draws may differ), the first pixel row by row where they do, (0, 0) for other sizes.
+TEST(MapDrawing, FindsTheFirstPixelOfAnotherColour) {
+  fixture::TempFolder dir;
+  fixture::Tileset t;
+  for (int i = 0; i < 64; ++i) t.pixels.push_back(static_cast<std::uint8_t>(i % 8 < 4 ? 1 : 2));
+  t.palettes = {{{{0, 0, 0}, {10, 10, 10}, {20, 20, 20}, {30, 30, 30}}},
+                {{{0, 0, 0}, {40, 40, 40}, {50, 50, 50}, {60, 60, 60}}}};
+  fixture::MakeTileset(t).write(dir / "a.gbr");
+  t.palettes[0][3] = {99, 99, 99};  // no pixel draws colour 3
+  fixture::MakeTileset(t).write(dir / "same.gbr");
+  t.palettes[1][2] = {50, 50, 77};  // the right half of a tile in palette 1: its blue alone
+  fixture::MakeTileset(t).write(dir / "other.gbr");
+  fixture::NewMap m;
+  m.width = 3;
+  m.height = 2;
+  m.properties = {{"palette", 7}};
+  m.planes.assign(1, {0, 0, 0, 0, 1, 0});  // the fifth cell, (1, 1), in palette 1
+  m.cells.assign(6, {0, false, false, 0});
+  fixture::MakeNewMap(m).write(dir / "m.gbm");
+  fixture::NewMap wide = m;
+  wide.width = 6;
+  wide.height = 1;
+  fixture::MakeNewMap(wide).write(dir / "wide.gbm");
+  const auto compare = [&](const char* tileset, const char* map) {
+    std::optional<MapDrawing> a = MapDrawing::Open(dir.folder(), "a.gbr", "m.gbm");
+    std::optional<MapDrawing> b = MapDrawing::Open(dir.folder(), tileset, map);
+    EXPECT_TRUE(a && b);
+    bool read = false;
+    const std::optional<ColourDifference> d = FirstColourDifference(*a, *b, read);
+    EXPECT_TRUE(read);
+    return d;
+  };
+  EXPECT_FALSE(compare("a.gbr", "m.gbm"));
+  EXPECT_FALSE(compare("same.gbr", "m.gbm"));
+  const std::optional<ColourDifference> d = compare("other.gbr", "m.gbm");
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d->x, 12u);  // cell (1, 1): pixels 8 to 15 of row 8; colour 2 from its fifth
+  EXPECT_EQ(d->y, 8u);
+  EXPECT_EQ(d->a.blue, 50);
+  EXPECT_EQ(d->b.blue, 77);
+  const std::optional<ColourDifference> size = compare("a.gbr", "wide.gbm");
+  ASSERT_TRUE(size);
+  EXPECT_EQ(size->x + size->y, 0u);
+}
+
 TEST_F(PreviewTest, DrawsAMapOfAnySize) {
   WriteFolder();
   fixture::OldMap m;
