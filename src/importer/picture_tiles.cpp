@@ -180,9 +180,10 @@ std::uint8_t NumberOf(const std::uint8_t* p, std::uint32_t x, std::uint32_t y,
   return tile.colours.number(clear ? kClearColour : TakenColour(p, cut));
 }
 
-// How many colours the tile of more than the cut holds has, counted as the cut takes them.
-std::size_t CountColours(const RgbaPicture& picture, const CutTile& tile,
-                         const ImportOptions& options, const Cut& cut) {
+// The colours of a tile of more than the cut holds, counted as the cut takes them, and whether
+// the fully transparent pixels' is one of them.
+std::pair<std::size_t, bool> CountColours(const RgbaPicture& picture, const CutTile& tile,
+                                          const ImportOptions& options, const Cut& cut) {
   std::set<Rgb> colours;
   for (std::uint32_t y = tile.y; y < tile.y + options.tile.height; ++y) {
     for (std::uint32_t x = tile.x; x < tile.x + options.tile.width; ++x) {
@@ -193,7 +194,7 @@ std::size_t CountColours(const RgbaPicture& picture, const CutTile& tile,
       colours.insert(clear ? kClearColour : cut.device_colours[device]);
     }
   }
-  return colours.size();
+  return {colours.size(), colours.count(kClearColour) > 0};
 }
 
 // The RGBA words of a tile's pixels that are kept with their numbers: a tile has few colours.
@@ -237,9 +238,9 @@ void CutPicture(const RgbaPicture& picture, std::size_t index, const ImportOptio
       }
       PutInOrder(tile, numbers, cut.pixels);
       if (tile.colours.more() || tile.colours.size() > options.limits.colours) {
-        const std::size_t count =
-            tile.colours.more() ? CountColours(picture, tile, options, cut) : tile.colours.size();
-        const bool clear = tile.colours.more() ? false : HasClear(tile);
+        const auto [count, clear] = tile.colours.more()
+                                        ? CountColours(picture, tile, options, cut)
+                                        : std::pair{tile.colours.size(), HasClear(tile)};
         problems.add("colours",
                      Format("%s has %s colours%s, more than the %s of a palette",
                             Where(picture, tx, ty).c_str(), std::to_string(count).c_str(),
