@@ -21,10 +21,13 @@ struct Segment {
   std::vector<std::uint8_t> bytes;  // the window before it, then its own
   std::size_t primed = 0;           // how many of bytes are the window
   bool last = false;
-  std::vector<std::uint8_t> deflated;  // room for the most a segment deflates to
-  std::size_t made = 0;                // of it, the deflated bytes
-  std::size_t length = 0;              // of its own bytes
-  uLong adler = 1;                     // of them
+  // Room for the most a segment deflates to, left as it is: of it only the deflated bytes are
+  // touched (clearing it cost the caller's thread a pass over as many bytes as the picture's).
+  std::unique_ptr<std::uint8_t[]> deflated;
+  std::size_t room = 0;
+  std::size_t made = 0;    // of it, the deflated bytes
+  std::size_t length = 0;  // of its own bytes
+  uLong adler = 1;         // of them
   bool done = false;
   bool ok = false;
 };
@@ -55,12 +58,12 @@ class Deflater {
     s.length = s.bytes.size() - s.primed;
     z_.next_in = s.bytes.data() + s.primed;
     z_.avail_in = static_cast<uInt>(s.length);
-    z_.next_out = s.deflated.data();
-    z_.avail_out = static_cast<uInt>(s.deflated.size());
+    z_.next_out = s.deflated.get();
+    z_.avail_out = static_cast<uInt>(s.room);
     const int result = deflate(&z_, s.last ? Z_FINISH : Z_SYNC_FLUSH);
     const bool whole = s.last ? result == Z_STREAM_END : result == Z_OK && z_.avail_out > 0;
     if (!whole || z_.avail_in != 0) return false;
-    s.made = s.deflated.size() - z_.avail_out;
+    s.made = s.room - z_.avail_out;
     s.adler =
         adler32(adler32(0L, Z_NULL, 0), s.bytes.data() + s.primed, static_cast<uInt>(s.length));
     std::vector<std::uint8_t>().swap(s.bytes);
@@ -135,7 +138,8 @@ bool ParallelDeflate::State::hand_on(bool last) {
     filling->primed = keep;
   }
   // The bound of a zlib stream of the segment, and the few bytes of a sync flush's empty block.
-  segment->deflated.resize(compressBound(static_cast<uLong>(kSegment)) + 16);
+  segment->room = compressBound(static_cast<uLong>(kSegment)) + 16;
+  segment->deflated.reset(new std::uint8_t[segment->room]);
   if (own) {
     segment->ok = deflaters.front()->deflate_segment(*segment);
     segment->done = true;
@@ -169,7 +173,7 @@ bool ParallelDeflate::State::write_out(bool all) {
       continue;  // the rest are waited for, so that no thread holds a segment freed
     }
     adler = adler32_combine(adler, segment->adler, static_cast<z_off_t>(segment->length));
-    if (!output(segment->deflated.data(), segment->made)) failed = true;
+    if (!output(segment->deflated.get(), segment->made)) failed = true;
   }
 }
 
