@@ -479,7 +479,8 @@ TEST(RunImport, PutsNewColoursIntoFreeSlots) {
 
 // What a standing tileset cannot take is refused, naming it, and the folder stays as it was:
 // more palettes or tiles than a tileset holds, tiles of another size, two tilesets with none
-// named; --force never replaces a tileset another map names.
+// named, palettes given for it, a new palette where a tile names one the file lacks; --force
+// never replaces a tileset another map names.
 TEST(RunImport, RefusesWhatTheStandingTilesetCannotTake) {
   struct Case {
     const char* name;
@@ -550,6 +551,26 @@ TEST(RunImport, RefusesWhatTheStandingTilesetCannotTake) {
        {},
        "holds the tilesets set.gbr and two.gbr; --name says which one the pictures are "
        "added to"},
+      {"given palettes",
+       [&](const fixture::TempFolder& dir) {
+         standing(1, 1)(dir);
+         dir.write_text("game.gpl", "GIMP Palette\n255 255 255\n170 170 170\n");
+       },
+       greys, [](ImportRequest& r) { r.palettes = r.folder + "/game.gpl"; }, "set.gbr stands in "},
+      {"a palette the tileset lacks",
+       [](const fixture::TempFolder& dir) {
+         // Tile 0 in palette 3 of the one palette the file defines; tile 1 draws all four
+         // colours of palette 0, which has then no free slot.
+         fixture::Tileset plan;
+         plan.pixels.assign(64, 1);
+         for (int i = 0; i < 64; ++i) plan.pixels.push_back(static_cast<std::uint8_t>(i % 4));
+         plan.tile_palettes = std::vector<std::uint32_t>{3, 0};
+         fixture::MakeTileset(plan).write(dir / "set.gbr");
+       },
+       Screen({{0, kReds}}),
+       {},
+       "the pictures need a palette more than the 1 of set.gbr, where a tile or a map of the "
+       "folder names palette 3, which the tileset does not define"},
       {"force",
        [&](const fixture::TempFolder& dir) {
          standing(1, 1)(dir);
