@@ -1,6 +1,7 @@
 #include "files/tileset_content.h"
 
 #include <algorithm>
+#include <array>
 
 #include "files/classify_file.h"
 #include "files/object_file.h"
@@ -53,6 +54,8 @@ std::optional<TilesetContent> ReadTilesetContent(const Folder& folder, std::stri
 void WriteTilesetContent(File& in, Appender& out, const TilesetContent& c, std::uint32_t file_count,
                          DeletedRecords deleted) {
   const std::uint32_t w = c.width, h = c.height;
+  std::array<std::uint8_t, kMagicSize> magic{};
+  out.write(magic.data(), in.read_at(0, magic.data(), magic.size()));
   for (RecordWalker walk = Gbo0Walker(in); auto record = walk.next();) {
     switch (record->type) {
       case gbo0::kTileData: {

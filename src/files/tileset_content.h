@@ -46,8 +46,8 @@ std::optional<TilesetContent> ReadTilesetContent(const Folder& folder, std::stri
 // keeps every byte it does not change.
 enum class DeletedRecords { kDropped, kKept };
 
-// The records of the tileset in (from its first record) written to out with its tile data,
-// palettes and tile palette records holding content: each record's header and kept fields as
+// The tileset in written to out: its first four bytes (the magic) as they stand, then its
+// records, with its tile data, palettes and tile palette records holding content: each record's header and kept fields as
 // they were, but for the lengths and counts; file_count is the tile count of the file's own
 // tile data, after whose pixels the byte that ends the record is read. Every other record is
 // copied as it stands.

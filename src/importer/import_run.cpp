@@ -452,7 +452,6 @@ std::optional<Target> ChooseTarget(const Folder& folder, const ImportRequest& re
 // The tileset that stands in the folder as the pictures are added to it.
 struct StandingTileset {
   std::string name;
-  std::array<std::uint8_t, kMagicSize> magic{};
   TilesetContent content;
   // The highest palette number that a tile or a cell of the folder's maps names, below 8: a
   // palette the file does not define draws as greys, and one added there would colour them.
@@ -526,8 +525,7 @@ std::optional<StandingTileset> ReadStanding(const Folder& folder, const std::str
   auto ws = std::make_unique<Workspace>();
   SilentReadout unseen;
   std::optional<TilesetContent> content = ReadTilesetContent(folder, name, *ws, unseen);
-  std::optional<File> file = folder.open_for_reading(name);
-  if (!content || !file) {
+  if (!content) {
     prompts.message_box(kCouldNotImport,
                         Format("%s holds the tileset %s, which cannot be read as one: the "
                                "pictures are not added to it, and nothing is written",
@@ -545,7 +543,6 @@ std::optional<StandingTileset> ReadStanding(const Folder& folder, const std::str
   }
   StandingTileset standing;
   standing.name = name;
-  file->read_at(0, standing.magic.data(), standing.magic.size());
   standing.content = std::move(*content);
   options.tile = {standing.content.width, standing.content.height};
   options.standing = StandingOf(folder, standing, *ws);
@@ -597,7 +594,6 @@ std::optional<std::vector<std::uint8_t>> AddedTilesetBytes(const Folder& folder,
       std::max<std::size_t>(content.palette_count, tiles.palettes.size()));
   std::vector<std::uint8_t> bytes;
   Appender out(bytes);
-  out.write(standing.magic);
   WriteTilesetContent(*in, out, content, file_count, DeletedRecords::kKept);
   out.flush();
   if (in->read_error() != 0) return std::nullopt;

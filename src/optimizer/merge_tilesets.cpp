@@ -221,9 +221,7 @@ bool WriteMergedTileset(const Folder& folder, const Merge& merge, RunOutputs& ou
   const std::string path(kMergedTileset);
   std::optional<OutputFile> out = outputs.create(path, template_file.file);
   if (!out) return false;
-  std::array<std::uint8_t, kMagicSize> magic{};
-  out->file().write_at(0, magic.data(), in->read_at(0, magic.data(), magic.size()));
-  Appender appender(out->file(), kFirstRecordOffset);
+  Appender appender(out->file(), 0);
   WriteMergedRecords(*in, appender, merge);
   appender.flush();
   return outputs.read_well(*in, template_file.name, path, template_file.file) &&
