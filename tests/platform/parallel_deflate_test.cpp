@@ -62,14 +62,15 @@ TEST(ParallelDeflate, InflatesToTheDataOnAnyNumberOfThreads) {
   }
 }
 
-// An output that cannot keep the bytes ends the stream as failed, on the caller's thread and on
-// others.
+// An output that cannot keep a segment's bytes ends the stream as failed, on the caller's
+// thread and on others.
 TEST(ParallelDeflate, SaysWhenTheOutputFails) {
   const Bytes data = Data(5 * ParallelDeflate::kSegment);
   for (const unsigned threads : {0u, 4u}) {
     int calls = 0;
+    // The second segment's bytes alone are refused: the header and the trailer are kept.
     ParallelDeflate deflate(1, threads,
-                            [&](const std::uint8_t*, std::size_t) { return ++calls < 3; });
+                            [&](const std::uint8_t*, std::size_t) { return ++calls != 3; });
     bool ok = deflate.write(data.data(), data.size());
     ok = deflate.finish() && ok;
     EXPECT_FALSE(ok) << threads;
