@@ -495,21 +495,21 @@ constexpr const char* kUnpackTiming = R"(
 	ldh	(0x07), a
 	ld	hl, #runs
 	ld	de, #0xc000
-	call	pixolan_unpack
+	call	@UNPACK@
 	ldh	a, (0x05)
 	ldh	(0x80), a
 	xor	a
 	ldh	(0x05), a
 	ld	hl, #literals
 	ld	de, #0xc000
-	call	pixolan_unpack
+	call	@UNPACK@
 	ldh	a, (0x05)
 	ldh	(0x81), a
 	xor	a
 	ldh	(0x05), a
 	ld	hl, #pairs
 	ld	de, #0xc000
-	call	pixolan_unpack
+	call	@UNPACK@
 	ldh	a, (0x05)
 	ldh	(0x82), a
 )";
@@ -538,7 +538,7 @@ int UnpackCycles() {
   std::string failure;
   const std::optional<std::vector<std::uint8_t>> rom =
       pixolan::AssembleRom({kUnpackTiming, "", kUnpackTimingData}, {}, pixolan::DeviceModel::kColor,
-                           scratch->folder(), failure, true);
+                           scratch->folder(), failure, pixolan::PackForm::kRle);
   std::vector<std::uint8_t> high;
   if (!rom || !pixolan::RunOnDevice(*rom, pixolan::DeviceModel::kColor, &high) || high.size() < 3) {
     std::fprintf(stderr, "the timing ROM did not run: %s\n", failure.c_str());

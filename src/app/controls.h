@@ -45,6 +45,7 @@ class Controls {
   void set_export_properties(bool on) { options_.export_properties = on; }
   // The unpacker of the packed outputs, as the command line's --export-unpacker asks for it.
   void set_export_unpacker(bool on) { options_.export_unpacker = on; }
+  void set_pack(PackForm form) { options_.pack = form; }
   // The prefix of labels and identifiers, as the command line's --label-prefix sets it.
   void set_label_prefix(std::string prefix) { options_.label_prefix = std::move(prefix); }
   // A check box's value, set without its rule.

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "formats/packed.h"
 #include "formats/syntax.h"
 
 namespace pixolan {
@@ -34,6 +35,8 @@ struct Options {
   // The unpacker of the packed outputs as an output of its own (the command line's
   // --export-unpacker); the packed outputs bring it along anyway.
   bool export_unpacker = false;
+  // The form the compact boxes pack in (the command line's --pack; the window's context menu).
+  PackForm pack = PackForm::kRle;
   bool isas_format = false;
   bool binary_format = true;
   // The syntax of the text outputs (when isas_format is on): the ISAS text, RGBDS assembly or

@@ -185,6 +185,18 @@ void AddDepfileOptions(CLI::App& command, Request& request) {
       ->group("Options");
 }
 
+void AddPackOption(CLI::App& command, Request& request) {
+  command
+      .add_option("--pack", request.pack,
+                  "The packed form of --compact-tileset and --compact-maps (docs/packed.md): rle "
+                  "(the default), the equal-byte form that pixolan_unpack unpacks, the fastest; "
+                  "or lz, back references and runs, most often smaller than gzip -9, that "
+                  "pixolan_unlz unpacks (at most twice the time).")
+      ->check(CLI::IsMember({"rle", "lz"}))
+      ->type_name("FORM")
+      ->group("Options");
+}
+
 void AddPreviewOptions(CLI::App& command, Request& request) {
   command.add_flag("--optimized", request.optimized,
                    "Draw FOLDER/optimized beside the originals and say whether each "
@@ -203,7 +215,7 @@ void AddPreviewOptions(CLI::App& command, Request& request) {
                    "original Game Boy: the maps converted and exported 8-bit (with "
                    "--add-80-to-tile-numbers as it is given), compared by colour index. With "
                    "--compact-tileset and --compact-maps, the ROM unpacks the packed exports "
-                   "with pixolan_unpack.");
+                   "with pixolan_unpack (pixolan_unlz with --pack lz).");
 }
 
 void DescribeProgram(CLI::App& app, Request& request) {

@@ -30,6 +30,7 @@ struct Request {
   std::optional<std::string> map_stride;  // export: the cells of a padded row (column)
   bool export_tile_palettes = false;
   bool export_unpacker = false;
+  std::optional<std::string> pack;  // scan, export, preview: rle|lz, the compact boxes' form
   std::optional<std::string> label_prefix;
   bool export_properties = false;      // scan, export: FIRST-LAST of the tileset
   bool strict = false;                 // status 1 also for what the scan passed over

@@ -37,6 +37,11 @@ bool FlagsAgree(const Request& request, std::ostream& err) {
     err << "pixolan: --depfile: give the name of the file to write\n";
     agree = false;
   }
+  if (request.pack && !Ticked(request, Control::kCompactTileset) &&
+      !Ticked(request, Control::kCompactMaps) && !request.export_unpacker) {
+    err << "pixolan: --pack goes with --compact-tileset, --compact-maps or --export-unpacker\n";
+    agree = false;
+  }
   if (request.c_bank == 0) {
     // Bank 0 is the fixed bank: data there needs no pragma, and the pragma would not put it
     // there but in RAM.
@@ -136,6 +141,7 @@ bool ApplyRequest(const Request& request, Controls& controls, std::ostream& err)
   controls.set_export_tile_palettes(request.export_tile_palettes);
   controls.set_export_properties(request.export_properties);
   controls.set_export_unpacker(request.export_unpacker);
+  if (request.pack) controls.set_pack(*request.pack == "lz" ? PackForm::kLz : PackForm::kRle);
   if (request.label_prefix) {
     const std::string& p = *request.label_prefix;
     if (!ValidLabelPrefix(p)) {

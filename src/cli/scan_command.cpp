@@ -166,6 +166,7 @@ bool PressButton(const std::string& command, const Request& request, Session& se
 void DescribeRunCommand(CLI::App& command, std::string_view name, Request& request) {
   AddRunOptions(command, request);
   if (name == "scan" || name == "export") AddSyntaxOptions(command, request);
+  if (name == "scan" || name == "export" || name == "preview") AddPackOption(command, request);
   if (name == "export") AddMapStrideOption(command, request);
   if (name == "preview") AddPreviewOptions(command, request);
   AddDepfileOptions(command, request);

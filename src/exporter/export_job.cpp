@@ -48,8 +48,10 @@ void PackSink(const ExportJob& job, ExportSink& sink, bool packed, std::string_v
 namespace {
 
 // The packed bytes of a text syntax: a comment with both sizes, then lines of 16 bytes.
-void WritePackedText(Appender& out, const std::vector<std::uint8_t>& packed, std::size_t unpacked) {
-  out.write_text(Format("; packed: %s bytes, unpacked: %s (docs/packed.md)\r\n\r\n",
+void WritePackedText(Appender& out, const std::vector<std::uint8_t>& packed, std::size_t unpacked,
+                     PackForm form) {
+  out.write_text(Format("; packed%s: %s bytes, unpacked: %s (docs/packed.md)\r\n\r\n",
+                        form == PackForm::kLz ? " in the lz form" : "",
                         FormatHexWord(packed.size()).c_str(), FormatHexWord(unpacked).c_str()));
   TextLine line;
   for (std::size_t at = 0; at < packed.size(); at += 16) {
@@ -64,8 +66,8 @@ void WritePackedText(Appender& out, const std::vector<std::uint8_t>& packed, std
 }  // namespace
 
 void FinishExport(const ExportJob& job, OutputFile& output, const std::string& path,
-                  ExportSink& sink, const std::vector<OutputConstant>& constants,
-                  const File& read, std::string_view name, std::string_view source) {
+                  ExportSink& sink, const std::vector<OutputConstant>& constants, const File& read,
+                  std::string_view name, std::string_view source) {
   if (!job.outputs.read_well(read, name, path, source)) {
     if (const std::optional<std::string> header = HeaderPath(job.kind(), path)) {
       job.outputs.remove_stale(*header, source);
@@ -74,12 +76,12 @@ void FinishExport(const ExportJob& job, OutputFile& output, const std::string& p
   }
   const std::string_view trailer = job.text() ? TextTrailer(job.kind()) : std::string_view();
   if (!sink.packed) {
-    FinishExport(job.kind(), job.options.c_bank, job.outputs, output, path, sink, constants,
-                 source, trailer, job.options.label_prefix);
+    FinishExport(job.kind(), job.options.c_bank, job.outputs, output, path, sink, constants, source,
+                 trailer, job.options.label_prefix);
     return;
   }
   sink.out->flush();
-  const std::vector<std::uint8_t> packed = Pack(sink.memory);
+  const std::vector<std::uint8_t> packed = Pack(sink.memory, job.options.pack);
   // SIZE is what the output holds, as for every output; UNPACKED_SIZE the room it unpacks to.
   std::vector<OutputConstant> sizes;
   for (const OutputConstant& c : constants) {
@@ -90,7 +92,7 @@ void FinishExport(const ExportJob& job, OutputFile& output, const std::string& p
   OpenSink(job, output, path, written);
   if (job.text()) {
     written.out->write_text(sink.label);
-    WritePackedText(*written.out, packed, sink.memory.size());
+    WritePackedText(*written.out, packed, sink.memory.size(), job.options.pack);
   } else {
     written.out->write(packed);
   }

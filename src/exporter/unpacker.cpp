@@ -22,14 +22,13 @@ void WriteText(const ExportJob& job, const std::string& path, const std::string&
 }  // namespace
 
 void ExportUnpacker(const ExportJob& job) {
-  const std::string name = job.options.label_prefix + "pixolan_unpack";
+  const std::string name = job.options.label_prefix + std::string(UnpackerName(job.options.pack));
   const OutputForm& form = FormOf(job.kind());
   const std::string folder = job.outputs.folder_name(kExportedFolder);
   // Named as its label is, as every output is with a prefix.
-  const std::string path =
-      JoinPath(folder, name + std::string(form.unpacker_extension));
+  const std::string path = JoinPath(folder, name + std::string(form.unpacker_extension));
   job.readout.set_text(TextArea::kExport, Format("exporting the unpacker: %s", path.c_str()));
-  WriteText(job, path, form.unpacker(name));
+  WriteText(job, path, form.unpacker(name, job.options.pack));
   if (form.unpacker_header != nullptr) {
     WriteText(job, JoinPath(folder, name + std::string(form.header_extension)),
               form.unpacker_header(name));

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "formats/syntax.h"
+#include "formats/unlz_text.h"
 #include "platform/text.h"
 
 namespace pixolan {
@@ -20,7 +21,6 @@ std::string BankReference(std::string_view symbol) {
          s + "\r\n\t___bank_" + s + " = b___func_" + s + "\r\n\t.globl ___bank_" + s +
          "\r\n__endasm;\r\n}\r\n\r\n";
 }
-
 
 constexpr const char* kCText =
     R"(/* @NAME@: unpacks the packed form of a pixolan export into destination (RAM, or video
@@ -132,7 +132,9 @@ std::string CannotInclude(std::string_view name) {
          ": its name holds a quote, which no C #include can name; it is left out of the C export";
 }
 
-std::string CUnpacker(std::string_view name) { return Filled(kCText, "@NAME@", name); }
+std::string CUnpacker(std::string_view name, PackForm form) {
+  return form == PackForm::kLz ? CUnlz(name) : Filled(kCText, "@NAME@", name);
+}
 
 std::string CUnpackerHeader(std::string_view name) {
   const std::string guard = UpperCase(name) + "_H";

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/packed.h"
 #include "formats/syntax.h"
 
 namespace pixolan {
@@ -41,7 +42,7 @@ std::string CannotInclude(std::string_view name);
 // The unpacker
 //   unsigned char *NAME(unsigned char *destination, const unsigned char *packed)
 // which returns the end of what it wrote, and the header that declares it.
-std::string CUnpacker(std::string_view name);
+std::string CUnpacker(std::string_view name, PackForm form);
 std::string CUnpackerHeader(std::string_view name);
 
 }  // namespace pixolan

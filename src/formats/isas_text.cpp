@@ -1,5 +1,6 @@
 #include "formats/isas_text.h"
 
+#include "formats/unlz_text.h"
 #include "platform/text.h"
 
 namespace pixolan {
@@ -73,6 +74,8 @@ std::string IsasLabel(std::string_view, std::string_view base, std::string_view 
   return line;
 }
 
-std::string IsasUnpacker(std::string_view name) { return Filled(kSdasText, "@NAME@", name); }
+std::string IsasUnpacker(std::string_view name, PackForm form) {
+  return form == PackForm::kLz ? SdasUnlz(name) : Filled(kSdasText, "@NAME@", name);
+}
 
 }  // namespace pixolan

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "formats/packed.h"
+
 namespace pixolan {
 
 // The ISAS text, the window's "ISAS Format": the old assembler's data lines, whose label is a
@@ -17,6 +19,6 @@ inline constexpr std::string_view kIsasSampleTrailer = "\r\n\tend";
 // The unpacker of the packed outputs for the ISAS text and the binary ones: sdcc's assembler
 // (sdasgb), as ISAS itself is no assembler of today's machines, and the device check links it
 // as it stands.
-std::string IsasUnpacker(std::string_view name);
+std::string IsasUnpacker(std::string_view name, PackForm form);
 
 }  // namespace pixolan

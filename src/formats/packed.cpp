@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "formats/packed_lz.h"
+
 namespace pixolan {
 
 namespace {
@@ -71,6 +73,20 @@ std::vector<std::uint8_t> Pack(std::span<const std::uint8_t> bytes) {
   PutLiteral(out, bytes, literal, bytes.size());
   out.push_back(kPackedEnd);
   return out;
+}
+
+std::string_view PackFormName(PackForm form) { return form == PackForm::kLz ? "lz" : "rle"; }
+
+std::string_view UnpackerName(PackForm form) {
+  return form == PackForm::kLz ? "pixolan_unlz" : "pixolan_unpack";
+}
+
+std::vector<std::uint8_t> Pack(std::span<const std::uint8_t> bytes, PackForm form) {
+  return form == PackForm::kLz ? PackLz(bytes) : Pack(bytes);
+}
+
+std::uint64_t UnpackedSize(std::span<const std::uint8_t> packed, PackForm form) {
+  return form == PackForm::kLz ? UnpackedSizeLz(packed) : UnpackedSize(packed);
 }
 
 std::uint64_t UnpackedSize(std::span<const std::uint8_t> packed) {

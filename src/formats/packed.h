@@ -2,9 +2,22 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <vector>
 
 namespace pixolan {
+
+// The two packed forms of the compact exports: the equal-byte form ("rle", the first, fastest
+// to unpack) and the lz form (formats/packed_lz.h), smaller, with back references.
+enum class PackForm { kRle, kLz };
+
+// The command line's --pack names, and the unpacker of each form.
+std::string_view PackFormName(PackForm form);
+std::string_view UnpackerName(PackForm form);  // pixolan_unpack, pixolan_unlz
+
+// bytes packed in the form; how many bytes packed data of the form unpacks to.
+std::vector<std::uint8_t> Pack(std::span<const std::uint8_t> bytes, PackForm form);
+std::uint64_t UnpackedSize(std::span<const std::uint8_t> packed, PackForm form);
 
 // The packed form of the compact tileset and maps (docs/packed.md): blocks, each a control
 // byte and what it says, to a zero byte.

@@ -1,6 +1,7 @@
 #include "formats/rgbds_text.h"
 
 #include "formats/symbol.h"
+#include "formats/unlz_text.h"
 #include "platform/text.h"
 
 namespace pixolan {
@@ -73,6 +74,8 @@ std::string RgbdsConstant(std::string_view symbol, std::string_view what, std::u
                 static_cast<unsigned long long>(value), name.c_str());
 }
 
-std::string RgbdsUnpacker(std::string_view name) { return Filled(kRgbdsText, "@NAME@", name); }
+std::string RgbdsUnpacker(std::string_view name, PackForm form) {
+  return form == PackForm::kLz ? RgbdsUnlz(name) : Filled(kRgbdsText, "@NAME@", name);
+}
 
 }  // namespace pixolan

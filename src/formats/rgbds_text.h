@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "formats/packed.h"
+
 namespace pixolan {
 
 // RGBDS assembly: the data under an exported label, its sizes and counts as exported
@@ -16,6 +18,6 @@ std::string RgbdsLabel(std::string_view prefix, std::string_view base, std::stri
 std::string RgbdsConstant(std::string_view symbol, std::string_view what, std::uint64_t value);
 // A data output ends with a line break (the user's file goes on); a sample with nothing.
 inline constexpr std::string_view kRgbdsTrailer = "\r\n";
-std::string RgbdsUnpacker(std::string_view name);
+std::string RgbdsUnpacker(std::string_view name, PackForm form);
 
 }  // namespace pixolan

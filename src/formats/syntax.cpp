@@ -92,8 +92,8 @@ std::optional<std::string> HeaderPath(OutputKind kind, std::string_view path) {
   return std::string(path) + std::string(form.header_extension);
 }
 
-std::string UnpackerSource(OutputKind kind, std::string_view name) {
-  return FormOf(kind).unpacker(name);
+std::string UnpackerSource(OutputKind kind, std::string_view name, PackForm form) {
+  return FormOf(kind).unpacker(name, form);
 }
 
 }  // namespace pixolan

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/packed.h"
+
 namespace pixolan {
 
 // The text syntaxes of the exports: the ISAS text (the window's "ISAS Format"), RGBDS
@@ -60,7 +62,7 @@ struct OutputForm {
   std::string_view header_extension;
   // The unpacker of the packed outputs in this form, and the header that declares it (null:
   // none beside it).
-  std::string (*unpacker)(std::string_view name) = nullptr;
+  std::string (*unpacker)(std::string_view name, PackForm form) = nullptr;
   std::string (*unpacker_header)(std::string_view name) = nullptr;
 };
 
@@ -84,7 +86,7 @@ std::string LabelLine(OutputKind kind, std::string_view base, std::string_view s
 std::string_view TextTrailer(OutputKind kind);
 // The header beside a gathered form's output at path, or nothing for a form without one.
 std::optional<std::string> HeaderPath(OutputKind kind, std::string_view path);
-// The unpacker's source in the form of kind, with the label name.
-std::string UnpackerSource(OutputKind kind, std::string_view name);
+// The unpacker of the packed form's source in the form of kind, with the label name.
+std::string UnpackerSource(OutputKind kind, std::string_view name, PackForm form = PackForm::kRle);
 
 }  // namespace pixolan

@@ -275,7 +275,7 @@ std::string TileLimitCause(const CheckSetting& at) {
   const std::size_t tiles =
       !at.tiles ? 0
       : at.target.packed_tiles && colour
-          ? static_cast<std::size_t>(UnpackedSize(*at.tiles) / 16)
+          ? static_cast<std::size_t>(UnpackedSize(*at.tiles, at.target.pack) / 16)
           : at.tiles->size() / 16;
   if (tiles <= most) return {};
   return Format("; the tileset's export holds %s tiles of 8x8, and a %s background shows the "
@@ -343,7 +343,7 @@ DeviceReport RunDeviceCheck(const Workspace& ws, const Folder& folder,
   const std::optional<std::vector<std::uint8_t>> palettes =
       ReadWhole(*exports, JoinPath(kExportedFolder, base + "_palette.bin"));
   outputs.make_folder(kPreviewFolder);
-  RomBuilder roms(*exports);
+  RomBuilder roms(*exports, target.pack);
   const CheckSetting setting{ws,       folder,  *exports, roms,   *emulator,
                              tiles,    palettes, target,   outputs, prompts};
   const auto maps = static_cast<std::size_t>(ws.map_count);

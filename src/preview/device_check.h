@@ -9,6 +9,7 @@
 #include "app/readout.h"
 #include "app/run_outputs.h"
 #include "files/workspace.h"
+#include "formats/packed.h"
 #include "platform/folder.h"
 #include "preview/device_screen.h"
 
@@ -39,6 +40,7 @@ struct DeviceTarget {
   bool add_80_to_tile_numbers = false;
   bool packed_tiles = false;
   bool packed_maps = false;
+  PackForm pack = PackForm::kRle;  // the form they are packed in
 };
 
 // The device check: builds a Game Boy Color ROM of our own around each map's exports, runs it

@@ -55,7 +55,7 @@ copy:
 // slot of its own at a fixed address, and the code reads what differs from map to map (the
 // sizes, which parts are packed, the packed map's window) from the parameter block at $0E00.
 constexpr std::uint16_t kParameters = 0x0e00;
-constexpr std::uint16_t kTilesSlot = 0x1000;     // plain: bank 0's 4096 bytes, then bank 1's
+constexpr std::uint16_t kTilesSlot = 0x1000;  // plain: bank 0's 4096 bytes, then bank 1's
 constexpr std::uint16_t kTiles1Slot = 0x2000;
 constexpr std::uint16_t kAttributesSlot = 0x3100;
 constexpr std::uint16_t kTileMapSlot = 0x4200;
@@ -105,7 +105,7 @@ constexpr const char* kColourCode = R"(
 	jr	z, plain_tiles
 	ld	hl, #TILES
 	ld	de, #0xc000
-	call	pixolan_unpack
+	call	@UNPACK@
 	ld	hl, #0x8000
 	ld	de, #0xc000
 	call	size0
@@ -143,20 +143,20 @@ tiles_done:
 	jr	z, ram_map
 	ld	hl, #ATTRS
 	ld	de, #0x9800
-	call	pixolan_unpack
+	call	@UNPACK@
 	xor	a
 	ldh	(0x4f), a
 	ld	hl, #TILEMAP
 	ld	de, #0x9800
-	call	pixolan_unpack
+	call	@UNPACK@
 	jr	map_done
 ram_map:
 	ld	hl, #TILEMAP
 	ld	de, #0xc000
-	call	pixolan_unpack
+	call	@UNPACK@
 	ld	hl, #ATTRS
 	ld	de, #0xd000
-	call	pixolan_unpack
+	call	@UNPACK@
 	ld	de, #0xd000
 	call	window
 	xor	a
@@ -287,7 +287,6 @@ bool WriteText(const Folder& scratch, const std::string& name, const std::string
   return WriteWhole(scratch, name, std::vector<std::uint8_t>(text.begin(), text.end()));
 }
 
-
 }  // namespace
 
 std::optional<std::string> MissingRomTool() {
@@ -327,20 +326,23 @@ void WriteCartridgeHeader(std::vector<std::uint8_t>& rom, DeviceModel model) {
 
 std::optional<std::vector<std::uint8_t>> AssembleRom(
     const RomSource& parts, const std::vector<std::pair<std::string, std::string>>& fill,
-    DeviceModel model, const Folder& scratch, std::string& failure, bool unpacker) {
-  std::string source = (unpacker ? "\t.globl\tpixolan_unpack\n" : "") + std::string(kEntry) +
+    DeviceModel model, const Folder& scratch, std::string& failure,
+    std::optional<PackForm> unpacker) {
+  const std::string name = unpacker ? std::string(UnpackerName(*unpacker)) : std::string();
+  std::string source = (unpacker ? "\t.globl\t" + name + "\n" : "") + std::string(kEntry) +
                        parts.code + kEnd + parts.routines + "\t.org\t0x1000\n" + parts.data;
   for (const auto& [mark, text] : fill) source = Filled(std::move(source), mark, text);
+  if (unpacker) source = Filled(std::move(source), "@UNPACK@", name);
   if (!WriteText(scratch, "rom.s", source) ||
       (unpacker &&
-       !WriteText(scratch, "unpack.s", UnpackerSource(OutputKind::kIsas, "pixolan_unpack")))) {
+       !WriteText(scratch, "unpack.s", UnpackerSource(OutputKind::kIsas, name, *unpacker)))) {
     failure = "the ROM's source could not be written";
     return std::nullopt;
   }
   std::vector<std::vector<std::string>> steps = {{"sdasgb", "-o", "rom.rel", "rom.s"}};
   if (unpacker) {
     steps.push_back({"sdasgb", "-o", "unpack.rel", "unpack.s"});
-    steps.push_back({"sdldgb", "-i", "-b", "_CODE=0x0f00", "rom.ihx", "rom.rel", "unpack.rel"});
+    steps.push_back({"sdldgb", "-i", "-b", "_CODE=0x0c00", "rom.ihx", "rom.rel", "unpack.rel"});
   } else {
     steps.push_back({"sdldgb", "-i", "rom.ihx", "rom.rel"});
   }
@@ -348,7 +350,8 @@ std::optional<std::vector<std::uint8_t>> AssembleRom(
   for (const std::vector<std::string>& step : steps) {
     const std::optional<std::string> tool = FindProgram(step.front(), ProgramSearch::kPathOnly);
     const std::optional<int> status =
-        tool ? RunProgram(*tool, {step.begin() + 1, step.end()}, true, scratch.path()) : std::nullopt;
+        tool ? RunProgram(*tool, {step.begin() + 1, step.end()}, true, scratch.path())
+             : std::nullopt;
     if (status != 0) {
       failure = step.front() + " failed";
       return std::nullopt;
@@ -382,16 +385,17 @@ bool PutSlot(std::vector<std::uint8_t>& rom, std::size_t at, const std::vector<s
 
 }  // namespace
 
-RomBuilder::RomBuilder(const Folder& scratch) : scratch_(scratch) {}
+RomBuilder::RomBuilder(const Folder& scratch, PackForm pack) : scratch_(scratch), pack_(pack) {}
 
 const std::vector<std::uint8_t>* RomBuilder::base(DeviceModel model, std::string& failure) {
-  std::optional<std::vector<std::uint8_t>>& rom = model == DeviceModel::kColor ? colour_ : original_;
+  std::optional<std::vector<std::uint8_t>>& rom =
+      model == DeviceModel::kColor ? colour_ : original_;
   std::string& why = model == DeviceModel::kColor ? colour_failure_ : original_failure_;
   if (!rom && why.empty()) {
     const std::string ready = kReady;
     rom = model == DeviceModel::kColor
               ? AssembleRom({kSlots + std::string(kColourCode) + ready, kColourRoutines, ""}, {},
-                            model, scratch_, why, true)
+                            model, scratch_, why, pack_)
               : AssembleRom({kSlots + std::string(kOriginalCode) + ready, "", ""}, {}, model,
                             scratch_, why);
     if (!rom && why.empty()) why = "the ROM could not be built";
@@ -408,25 +412,27 @@ std::optional<std::vector<std::uint8_t>> RomBuilder::build(const DeviceScreen& s
   // Tiles: packed whole, or the two banks' plain bytes.
   const bool packed_tiles = screen.packed_tiles.has_value();
   const std::uint64_t tile_bytes =
-      packed_tiles ? UnpackedSize(*screen.packed_tiles) : screen.tiles.size();
+      packed_tiles ? UnpackedSize(*screen.packed_tiles, pack_) : screen.tiles.size();
   const std::uint64_t size0 = std::min<std::uint64_t>(tile_bytes, 4096);
   const std::uint64_t size1 = std::min<std::uint64_t>(tile_bytes - size0, 4096);
   const DeviceScreen::PackedMap* map = screen.packed_map ? &*screen.packed_map : nullptr;
   const std::uint32_t width = map ? map->width : 0;
   const bool straight = map != nullptr && map->width == 32 && map->height <= 32;
-  std::vector<std::uint8_t> palettes(screen.palettes.begin(),
-                                     screen.palettes.begin() +
-                                         static_cast<std::ptrdiff_t>(std::min<std::size_t>(
-                                             screen.palettes.size(), 64)));
+  std::vector<std::uint8_t> palettes(
+      screen.palettes.begin(),
+      screen.palettes.begin() +
+          static_cast<std::ptrdiff_t>(std::min<std::size_t>(screen.palettes.size(), 64)));
   const bool fits =
-      (packed_tiles ? PutSlot(rom, kTilesSlot, *screen.packed_tiles, kTilesRoom)
-                    : PutSlot(rom, kTilesSlot, {screen.tiles.begin(), screen.tiles.begin() +
-                                                                          static_cast<std::ptrdiff_t>(size0)},
-                              4096) &&
-                          PutSlot(rom, kTiles1Slot,
-                                  {screen.tiles.begin() + static_cast<std::ptrdiff_t>(size0),
-                                   screen.tiles.begin() + static_cast<std::ptrdiff_t>(size0 + size1)},
-                                  4096)) &&
+      (packed_tiles
+           ? PutSlot(rom, kTilesSlot, *screen.packed_tiles, kTilesRoom)
+           : PutSlot(
+                 rom, kTilesSlot,
+                 {screen.tiles.begin(), screen.tiles.begin() + static_cast<std::ptrdiff_t>(size0)},
+                 4096) &&
+                 PutSlot(rom, kTiles1Slot,
+                         {screen.tiles.begin() + static_cast<std::ptrdiff_t>(size0),
+                          screen.tiles.begin() + static_cast<std::ptrdiff_t>(size0 + size1)},
+                         4096)) &&
       PutSlot(rom, kAttributesSlot, map ? map->attributes : screen.attributes, kMapRoom) &&
       PutSlot(rom, kTileMapSlot, map ? map->tiles : screen.tile_map, kMapRoom) &&
       PutSlot(rom, kPalettesSlot, palettes, 64);
@@ -439,8 +445,10 @@ std::optional<std::vector<std::uint8_t>> RomBuilder::build(const DeviceScreen& s
   rom[kParameters + kStraight] = straight ? 1 : 0;
   PutLe16(rom, kParameters + kTiles0Size, size0);
   PutLe16(rom, kParameters + kTiles1Size, size1);
-  rom[kParameters + kRows] = static_cast<std::uint8_t>(map ? std::min<std::uint32_t>(map->height, 32) : 1);
-  rom[kParameters + kCols] = static_cast<std::uint8_t>(map ? std::min<std::uint32_t>(width, 32) : 1);
+  rom[kParameters + kRows] =
+      static_cast<std::uint8_t>(map ? std::min<std::uint32_t>(map->height, 32) : 1);
+  rom[kParameters + kCols] =
+      static_cast<std::uint8_t>(map ? std::min<std::uint32_t>(width, 32) : 1);
   PutLe16(rom, kParameters + kWidth, width);
   WriteCartridgeHeader(rom, DeviceModel::kColor);
   return rom;

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "formats/packed.h"
 #include "platform/folder.h"
 #include "preview/device_screen.h"
 
@@ -54,7 +55,8 @@ std::optional<std::string> MissingRomTool();
 // the exports do not fit the ROM's room; failure holds why.
 class RomBuilder {
  public:
-  explicit RomBuilder(const Folder& scratch);
+  // The colour ROM unpacks the packed exports of the form pack.
+  explicit RomBuilder(const Folder& scratch, PackForm pack = PackForm::kRle);
   std::optional<std::vector<std::uint8_t>> build(const DeviceScreen& screen, std::string& failure);
   // The same for the original Game Boy: the tiles to $8000 (or $8800), the map to $9800, the
   // background palette register in identity order, so that each shade is the colour index.
@@ -66,6 +68,7 @@ class RomBuilder {
   const std::vector<std::uint8_t>* base(DeviceModel model, std::string& failure);
 
   const Folder& scratch_;
+  PackForm pack_;
   std::optional<std::vector<std::uint8_t>> colour_;
   std::optional<std::vector<std::uint8_t>> original_;
   std::string colour_failure_;
@@ -87,12 +90,14 @@ struct RomSource {
 
 // Fills the marks of the source (each wherever it stands), writes it into scratch as rom.s, and
 // assembles, links and makes it a 32 KiB ROM there with Debian's sdcc tools, its header written
-// for model; the files it includes must be in scratch. With unpacker, our unpacker is linked
-// beside it (its code at $0F00, before the data) for the code to call as pixolan_unpack.
+// for model; the files it includes must be in scratch. With unpacker, our unpacker of that
+// packed form is linked beside it (its code at $0C00, before the data) as the export writes it
+// (pixolan_unpack, pixolan_unlz), for the code to call as @UNPACK@ names it.
 // Nothing when a step fails; failure then says which.
 std::optional<std::vector<std::uint8_t>> AssembleRom(
     const RomSource& source, const std::vector<std::pair<std::string, std::string>>& fill,
-    DeviceModel model, const Folder& scratch, std::string& failure, bool unpacker = false);
+    DeviceModel model, const Folder& scratch, std::string& failure,
+    std::optional<PackForm> unpacker = std::nullopt);
 
 // The cartridge header of a ROM image: the entry jump kept, a title, Game Boy Color only (or
 // for the original Game Boy), no mapper, 32 KiB, and both checksums.

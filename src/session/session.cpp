@@ -366,6 +366,7 @@ DeviceTarget TargetOf(const Controls& controls) {
   } else {
     target.packed_tiles = ticked(Control::kCompactTileset);
     target.packed_maps = ticked(Control::kCompactMaps);
+    target.pack = controls.options().pack;
   }
   return target;
 }
@@ -391,6 +392,7 @@ std::optional<Folder> Session::export_for_device(const Folder& scratch,
   options.export_palette = options.separate_attributes = true;
   options.compact_tileset = target.packed_tiles;
   options.compact_maps = target.packed_maps;
+  options.pack = target.pack;
   // Packed maps as the device takes them into video memory: a byte a cell each, the tile
   // numbers and the attributes.
   options.map_16bit = !target.packed_maps;

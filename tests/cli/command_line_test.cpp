@@ -491,6 +491,7 @@ TEST(CommandLine, EveryBoxHasItsFlagAndEveryFlagItsBox) {
                                      "--tile-range",
                                      "--export-tile-palettes",
                                      "--export-unpacker",
+                                     "--pack",
                                      "--label-prefix",
                                      "--export-properties",
                                      "--syntax",
