@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "formats/c_source.h"
 #include "formats/syntax.h"
 #include "support/fake_prompts.h"
+#include "support/lz_unpack.h"
 #include "support/object_builder.h"
 #include "support/recording_readout.h"
 
@@ -168,9 +171,28 @@ void WriteFolder(const fixture::TempFolder& dir) {
   fixture::MakeNewMap(fresh).write(dir / "new.gbm");
 }
 
+// The forms as the tests take them apart: each with the unpacker of the tests written from its
+// section of docs/packed.md, and the routine the export writes beside it.
+struct FormCase {
+  PackForm form;
+  std::optional<Bytes> (*unpack)(const Bytes& packed);
+  const char* unpacker;
+};
+
+class PackedExports : public testing::TestWithParam<FormCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Forms, PackedExports,
+                         testing::Values(FormCase{PackForm::kRle, Unpack, "pixolan_unpack"},
+                                         FormCase{PackForm::kLz, fixture::UnpackLz,
+                                                  "pixolan_unlz"}),
+                         [](const testing::TestParamInfo<FormCase>& param) {
+                           return std::string(PackFormName(param.param.form));
+                         });
+
 // Every packed output, binary and text, unpacks to the plain output of the same boxes: the
 // tileset, and the maps in rows and columns, 8- and 16-bit, with the attributes apart.
-TEST(PackedExports, UnpackToThePlainOutputs) {
+TEST_P(PackedExports, UnpackToThePlainOutputs) {
+  const FormCase form = GetParam();
   fixture::TempFolder dir;
   WriteFolder(dir);
   auto ws = std::make_unique<Workspace>();
@@ -191,6 +213,7 @@ TEST(PackedExports, UnpackToThePlainOutputs) {
     options.isas_format = text;
     options.binary_format = !text;
     options.text_syntax = TextSyntax::kRgbds;
+    options.pack = form.form;
     Controls copy = controls;
     ExportRun(options, *ws, dir.folder(), readout, prompts, copy);
   };
@@ -204,13 +227,13 @@ TEST(PackedExports, UnpackToThePlainOutputs) {
       const std::string name = std::string("exported/") + output;
       const Bytes plain = dir.read(name + ".bin");
       const Bytes packed = dir.read(name + "_packed.bin");
-      EXPECT_EQ(Unpack(packed), plain) << output << eight_bit;
+      EXPECT_EQ(form.unpack(packed), plain) << output << eight_bit;
       EXPECT_EQ(TextBytes(dir.read(name + "_packed.asm")), packed) << output << eight_bit;
     }
   }
   EXPECT_LT(dir.read("exported/tiles_tileset_packed.bin").size(),
             dir.read("exported/tiles_tileset.bin").size() / 2);
-  EXPECT_TRUE(dir.exists("exported/pixolan_unpack.asm"));
+  EXPECT_TRUE(dir.exists(std::string("exported/") + form.unpacker + ".asm"));
 
   // The Fitterizer measures a packed text output as the bytes it packs to, as it measures the
   // binary one.
@@ -227,8 +250,11 @@ TEST(PackedExports, UnpackToThePlainOutputs) {
     EXPECT_EQ(entry.size, dir.read("exported/" + binary).size()) << path;
     ++measured;
   }
-  EXPECT_EQ(measured, 9);                                // the tileset and 2 x 4 map outputs
-  EXPECT_TRUE(dir.exists("exported/pixolan_unpack.s"));  // the binary outputs' unpacker
+  EXPECT_EQ(measured, 9);  // the tileset and 2 x 4 map outputs
+  EXPECT_TRUE(dir.exists(std::string("exported/") + form.unpacker + ".s"));  // the binary ones'
+  // The other form's routine is not written.
+  EXPECT_FALSE(dir.exists(form.form == PackForm::kLz ? "exported/pixolan_unpack.s"
+                                                     : "exported/pixolan_unlz.s"));
   EXPECT_TRUE(prompts.messages.empty());
 }
 
@@ -241,11 +267,65 @@ TEST(Unpacker, TheRgbdsTextIsAsItsGoldenFile) {
             std::string(golden.begin(), golden.end()));
 }
 
+// An sdasgb line in RGBDS: "(hl+)" and "(de)" in brackets, "#0x1d" as $1D, "#7" as 7, the
+// label "12$" as .l12, the mnemonic and its operands apart by a space.
+std::string RgbdsLine(std::string line) {
+  const auto replace = [&line](std::string_view from, std::string_view to) {
+    for (std::size_t at = line.find(from); at != std::string::npos; at = line.find(from, at)) {
+      line.replace(at, from.size(), to);
+      at += to.size();
+    }
+  };
+  replace("(hl+)", "[hl+]");
+  replace("(de)", "[de]");
+  std::string out;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line.compare(i, 3, "#0x") == 0) {
+      out += '$';
+      for (i += 3; i < line.size() && std::isxdigit(static_cast<unsigned char>(line[i])); ++i) {
+        out += static_cast<char>(std::toupper(static_cast<unsigned char>(line[i])));
+      }
+      --i;
+    } else if (line[i] == '#') {
+      continue;
+    } else if (std::isdigit(static_cast<unsigned char>(line[i])) &&
+               (i == 0 || !std::isalnum(static_cast<unsigned char>(line[i - 1]))) &&
+               line.find('$', i) != std::string::npos &&
+               line.find_first_not_of("0123456789", i) == line.find('$', i)) {
+      const std::size_t end = line.find('$', i);
+      out += ".l" + line.substr(i, end - i);
+      i = end;
+    } else {
+      out += line[i];
+    }
+  }
+  if (!out.empty() && out[0] == '\t') {
+    const std::size_t tab = out.find('\t', 1);
+    if (tab != std::string::npos) out[tab] = ' ';
+  }
+  return out;
+}
+
+// The RGBDS text of the lz unpacker is the device's sdasgb text, translated line by line
+// (Debian has no RGBDS to assemble it), its section in place of the module's three lines.
+TEST(Unpacker, TheLzRgbdsTextIsTheDevicesTextTranslated) {
+  std::istringstream sdas(UnpackerSource(OutputKind::kIsas, "pixolan_unlz", PackForm::kLz));
+  std::string expected;
+  for (std::string line; std::getline(sdas, line);) {
+    if (line.rfind("\t.module", 0) == 0 || line.rfind("\t.globl", 0) == 0) continue;
+    expected += line.rfind("\t.area", 0) == 0 ? "SECTION \"pixolan_unlz\", ROM0" : RgbdsLine(line);
+    expected += '\n';
+  }
+  EXPECT_EQ(UnpackerSource(OutputKind::kRgbds, "pixolan_unlz", PackForm::kLz), expected);
+}
+
 TEST(Unpacker, NamesItsRoutineInEveryLine) {
-  for (const OutputForm& form : OutputForms()) {
-    const std::string text = UnpackerSource(form.kind, "game_unpack");
-    EXPECT_EQ(text.find("@NAME@"), std::string::npos);
-    EXPECT_NE(text.find("game_unpack"), std::string::npos);
+  for (const PackForm pack : {PackForm::kRle, PackForm::kLz}) {
+    for (const OutputForm& form : OutputForms()) {
+      const std::string text = UnpackerSource(form.kind, "game_unpack", pack);
+      EXPECT_EQ(text.find("@NAME@"), std::string::npos);
+      EXPECT_NE(text.find("game_unpack"), std::string::npos);
+    }
   }
   EXPECT_NE(CUnpackerHeader("game_unpack").find("#ifndef GAME_UNPACK_H"), std::string::npos);
 }

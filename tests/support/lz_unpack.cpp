@@ -1,6 +1,6 @@
 #include "support/lz_unpack.h"
 
-namespace pixolan::fixture {
+namespace fixture {
 
 namespace {
 
@@ -117,4 +117,4 @@ std::optional<Bytes> UnpackLz(const Bytes& packed) {
   }
 }
 
-}  // namespace pixolan::fixture
+}  // namespace fixture

@@ -4,11 +4,11 @@
 #include <optional>
 #include <vector>
 
-namespace pixolan::fixture {
+namespace fixture {
 
 // Unpacks the lz form as docs/packed.md describes it, written from that page and not from the
 // packer. Nothing when the data end before their end byte, hold bytes after it, copy from
 // before their start, or hold a control byte the page says is never written.
 std::optional<std::vector<std::uint8_t>> UnpackLz(const std::vector<std::uint8_t>& packed);
 
-}  // namespace pixolan::fixture
+}  // namespace fixture
