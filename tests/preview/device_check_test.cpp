@@ -77,10 +77,12 @@ struct Checked {
 // The device check of the folder, the boxes of before ticked before its scan and those of after
 // once it has run (the scan clears the export boxes).
 Checked CheckOnDevice(const std::string& folder, std::initializer_list<Control> before = {},
-                      std::initializer_list<Control> after = {}) {
+                      std::initializer_list<Control> after = {},
+                      PackForm pack = PackForm::kRle) {
   fixture::RecordingReadout readout;
   fixture::FakePrompts prompts;
   Session session(readout, prompts);
+  session.controls().set_pack(pack);
   for (const Control id : before) session.controls().tick(id);
   EXPECT_EQ(session.scan(folder), ScanOutcome::kValidMaps);
   for (const Control id : after) session.controls().tick(id);
@@ -142,9 +144,9 @@ TEST(DeviceCheck, LargerTilesShowOnceConvertedTo8x8) {
   }
 }
 
-// The packed exports, unpacked on the device by our unpacker: 300 tiles into RAM and both banks,
-// the maps of both generations into RAM and their windows from there, and a map 32 cells wide
-// straight into video memory.
+// The packed exports of both forms, unpacked on the device by our unpacker of each as the export
+// writes it: 300 tiles into RAM and both banks, the maps of both generations into RAM and their
+// windows from there, and a map 32 cells wide straight into video memory.
 TEST(DeviceCheck, TheDeviceShowsThePackedExports) {
   fixture::TempFolder dir;
   WriteFolder(dir, 8, 300);
@@ -187,12 +189,15 @@ TEST(DeviceCheck, TheDeviceShowsThePackedExports) {
                           {}});
   }
   fixture::MakeOldMap(runs).write(dir / "runs.gbm");
-  const Checked checked =
-      CheckOnDevice(dir.path().string(), {Control::kCompactTileset, Control::kCompactMaps});
-  ASSERT_TRUE(checked.report);
-  EXPECT_TRUE(checked.messages.empty()) << checked.messages.front().second;
-  EXPECT_EQ(checked.report->same,
-            (std::vector<std::string>{"new.gbm", "old.gbm", "runs.gbm", "wide.gbm"}));
+  for (const PackForm pack : {PackForm::kRle, PackForm::kLz}) {
+    const Checked checked = CheckOnDevice(
+        dir.path().string(), {Control::kCompactTileset, Control::kCompactMaps}, {}, pack);
+    ASSERT_TRUE(checked.report);
+    EXPECT_TRUE(checked.messages.empty()) << checked.messages.front().second;
+    EXPECT_EQ(checked.report->same,
+              (std::vector<std::string>{"new.gbm", "old.gbm", "runs.gbm", "wide.gbm"}))
+        << PackFormName(pack);
+  }
 }
 
 // The original Game Boy cannot flip background tiles: converted, the maps' 8-bit exports show

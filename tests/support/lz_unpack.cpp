@@ -1,5 +1,7 @@
 #include "support/lz_unpack.h"
 
+#include <random>
+
 namespace fixture {
 
 namespace {
@@ -115,6 +117,29 @@ std::optional<Bytes> UnpackLz(const Bytes& packed) {
     }
     if (!ok) return std::nullopt;
   }
+}
+
+Bytes EveryLzBlock() {
+  Bytes every;
+  std::mt19937 random(9);
+  Bytes noise(400);
+  for (auto& b : noise) b = static_cast<std::uint8_t>(random());
+  every.insert(every.end(), noise.begin(), noise.end());             // literals, long ones
+  every.insert(every.end(), noise.begin() + 5, noise.begin() + 20);  // a far copy
+  every.insert(every.end(), 300, 0);                                 // a long run
+  every.insert(every.end(), 10, 0x77);                               // a byte run
+  for (int i = 1; i <= 6; ++i) {                                     // rows of colours 1, 2
+    every.insert(every.end(),
+                 {static_cast<std::uint8_t>(i * 5), static_cast<std::uint8_t>(~(i * 5))});
+  }
+  for (int i = 0; i < 8; ++i)
+    every.insert(every.end(), {0x09, static_cast<std::uint8_t>(0x40 + i)});
+  for (int i = 0; i < 6; ++i) every.insert(every.end(), {0x12, 0x34});                // a pair run
+  for (int i = 0; i < 10; ++i) every.push_back(static_cast<std::uint8_t>(0x90 + i));  // counting
+  every.insert(every.end(), {0x51, 0x62, 0x73, 0x84, 0x51, 0x62, 0x73, 0x84});  // a one-byte copy
+  every.insert(every.end(), noise.begin() + 100, noise.begin() + 150);
+  every.insert(every.end(), noise.begin() + 120, noise.begin() + 130);  // a near copy
+  return every;
 }
 
 }  // namespace fixture
