@@ -10,7 +10,7 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cp -r "$example" "$work/w"
 failed=0
-for packed in "" "--compact-tileset --compact-maps"; do
+for packed in "" "--compact-tileset --compact-maps" "--compact-tileset --compact-maps --pack lz"; do
   rm -rf "$work/w/exported"
   # shellcheck disable=SC2086
   "$pixolan" -q scan --wav --syntax rgbds "$work/w" >/dev/null

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The C outputs of every exporter and of the samples compile with Debian's sdcc for the Game
-# Boy's CPU, and a tiny program that includes their headers and sums their arrays links.
+# Boy's CPU, and a tiny program that includes their headers and sums their arrays links; so do
+# the packed outputs of both forms with their unpackers.
 set -eu
 pixolan="$1"
 example="$2"
@@ -38,6 +39,29 @@ sdcc -msm83 --no-std-crt0 --code-loc 0x200 "$work/main.rel" exported/*.rel -o "$
   || { echo "FAIL: the program does not link"; exit 1; }
 [ -s "$work/main.ihx" ] || { echo "FAIL: no program"; exit 1; }
 echo "the C outputs compile and link"
+
+# Packed in the lz form: the outputs and pixolan_unlz compile, and a program that unpacks the
+# tileset with it links.
+"$pixolan" -q export --export-tileset --export-rows --map-8bit --separate-attributes \
+  --compact-tileset --compact-maps --pack lz --syntax c -o "$work/lz" "$work/demo"
+cd "$work/lz"
+for source in *.c; do
+  sdcc -msm83 -c "$source" || { echo "FAIL: sdcc on $source (lz)"; exit 1; }
+done
+cat > "$work/unlz_main.c" <<'C'
+#include "tiles_tileset_packed.h"
+#include "pixolan_unlz.h"
+unsigned char room[TILES_TILESET_PACKED_UNPACKED_SIZE];
+void main(void) {
+  volatile unsigned char *end = pixolan_unlz(room, tiles_tileset_packed);
+  (void)end;
+}
+C
+sdcc -msm83 -I "$work/lz" -c "$work/unlz_main.c" -o "$work/unlz_main.rel"
+sdcc -msm83 --no-std-crt0 --code-loc 0x200 --data-loc 0xc000 "$work/unlz_main.rel" ./*.rel \
+  -o "$work/unlz.ihx" || { echo "FAIL: the program of the lz form does not link"; exit 1; }
+[ -s "$work/unlz.ihx" ] || { echo "FAIL: no program of the lz form"; exit 1; }
+echo "the C outputs of the lz form and pixolan_unlz compile and link"
 
 # GBDK's autobanker: each source compiles without GBDK's headers, its object defines the bank
 # reference ___bank_NAME that BANK(NAME) reads, and a file that asks for the bank compiles.
