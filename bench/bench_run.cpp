@@ -551,6 +551,118 @@ int UnpackCycles() {
   return 0;
 }
 
+// The tiles and maps of a game: the screens of tests/exporter/game_screens.py imported with
+// mirrored tiles one tile, exported plain as tiles, 8-bit maps with the attributes apart and
+// 16-bit maps. Each kind in one row of bytes; empty when a step fails.
+struct GameData {
+  Bytes tiles;
+  Bytes maps;
+};
+
+GameData MakeGameData(const std::string& pixolan, const fs::path& work) {
+  GameData data;
+  const std::string screens = PIXOLAN_GAME_SCREENS;
+  if (std::system(("python3 '" + screens + "' '" + work.string() + "'").c_str()) != 0) return {};
+  for (const char* screen : {"title", "level", "overworld", "font"}) {
+    const fs::path folder = work / screen;
+    fs::create_directories(folder);
+    const std::string png = (work / (std::string(screen) + ".png")).string();
+    const std::string q = "'" + pixolan + "' -q ";
+    const std::string f = " '" + folder.string() + "'";
+    if (std::system(
+            (q + "import --hflip-redundancy --vflip-redundancy '" + png + "'" + f).c_str()) != 0 ||
+        std::system((q +
+                     "export --export-tileset --export-rows --map-8bit --separate-attributes -o '" +
+                     (folder / "e8").string() + "'" + f + " 2>/dev/null")
+                        .c_str()) != 0 ||
+        std::system((q + "export --export-rows --map-16bit -o '" + (folder / "e16").string() + "'" +
+                     f + " 2>/dev/null")
+                        .c_str()) != 0) {
+      return {};
+    }
+    for (const char* out : {"e8", "e16"}) {
+      for (const auto& entry : fs::directory_iterator(folder / out)) {
+        if (entry.path().extension() != ".bin") continue;
+        const Bytes bytes = fixture::ReadBytes(entry.path());
+        Bytes& kind = entry.path().stem().string().find("_tileset") != std::string::npos
+                          ? data.tiles
+                          : data.maps;
+        kind.insert(kind.end(), bytes.begin(), bytes.end());
+      }
+    }
+  }
+  return data;
+}
+
+// The cycles of the 4 MiHz clock that the unpacker of form takes for each chunk of 2048 bytes
+// of bytes, unpacked into RAM in turn, timed with the timer at the clock / 1024 (a chunk takes
+// less than its 256 ticks); nothing when the ROM does not run.
+std::optional<std::vector<double>> ChunkCycles(const Bytes& bytes, pixolan::PackForm form,
+                                               const fs::path& work) {
+  constexpr std::size_t kChunk = 2048;
+  std::string code = "\tldh\t(0x06), a\n\tld\ta, #0x04\n\tldh\t(0x07), a\n";
+  std::string data;
+  std::size_t chunks = 0;
+  for (std::size_t at = 0; at < bytes.size() && chunks < 64; at += kChunk, ++chunks) {
+    const Bytes chunk(
+        bytes.begin() + static_cast<std::ptrdiff_t>(at),
+        bytes.begin() + static_cast<std::ptrdiff_t>(std::min(bytes.size(), at + kChunk)));
+    const std::string name = "chunk" + std::to_string(chunks);
+    fixture::WriteBytes(work / (name + ".bin"), pixolan::Pack(chunk, form));
+    code += "\txor\ta\n\tldh\t(0x05), a\n\tld\thl, #" + name +
+            "\n\tld\tde, #0xc000\n\tcall\t@UNPACK@\n\tldh\ta, (0x05)\n\tldh\t(" +
+            std::to_string(0x80 + chunks) + "), a\n";
+    data += name + ":\n\t.incbin\t\"" + name + ".bin\"\n";
+  }
+  std::optional<pixolan::ScratchFolder> scratch = pixolan::ScratchFolder::Create();
+  if (!scratch) return std::nullopt;
+  for (std::size_t c = 0; c < chunks; ++c) {
+    const std::string name = "chunk" + std::to_string(c) + ".bin";
+    fs::copy_file(work / name, fs::path(scratch->folder().path()) / name);
+  }
+  std::string failure;
+  const std::optional<std::vector<std::uint8_t>> rom = pixolan::AssembleRom(
+      {code, "", data}, {}, pixolan::DeviceModel::kColor, scratch->folder(), failure, form);
+  std::vector<std::uint8_t> high;
+  if (!rom || !pixolan::RunOnDevice(*rom, pixolan::DeviceModel::kColor, &high) ||
+      high.size() < chunks) {
+    std::fprintf(stderr, "the timing ROM did not run: %s\n", failure.c_str());
+    return std::nullopt;
+  }
+  std::vector<double> cycles;
+  for (std::size_t c = 0; c < chunks; ++c) cycles.push_back(high[c] * 1024.0);
+  return cycles;
+}
+
+// Both forms' unpackers on the tiles and maps of a game: cycles a byte, and their ratio.
+void GameUnpackCycles(const std::string& pixolan) {
+  fixture::TempFolder dir;
+  const GameData data = MakeGameData(pixolan, dir.path());
+  if (data.tiles.empty() || data.maps.empty()) {
+    std::fprintf(stderr, "the game's screens could not be made\n");
+    return;
+  }
+  for (const auto& [what, bytes] : {std::pair<const char*, const Bytes&>{"tiles", data.tiles},
+                                    std::pair<const char*, const Bytes&>{"maps", data.maps}}) {
+    double per_byte[2] = {0, 0};
+    std::size_t packed[2] = {0, 0};
+    for (const pixolan::PackForm form : {pixolan::PackForm::kRle, pixolan::PackForm::kLz}) {
+      const auto i = static_cast<std::size_t>(form);
+      const std::optional<std::vector<double>> cycles = ChunkCycles(bytes, form, dir.path());
+      if (!cycles) return;
+      double sum = 0;
+      for (double c : *cycles) sum += c;
+      per_byte[i] = sum / static_cast<double>(bytes.size());
+      packed[i] = pixolan::Pack(bytes, form).size();
+    }
+    std::printf(
+        "unpackers on the %s of a game (%zu bytes; packed %zu rle, %zu lz), cycles a byte: "
+        "%.1f rle, %.1f lz, %.2f times\n",
+        what, bytes.size(), packed[0], packed[1], per_byte[0], per_byte[1],
+        per_byte[1] / per_byte[0]);
+  }
+}
+
 int MakeInputs(int argc, char** argv) {
   const std::string what = argv[2];
   const fs::path dir = argv[3];
@@ -1062,6 +1174,7 @@ int main(int argc, char** argv) {
   for (int i = 2; i < argc; ++i) {
     if (std::strcmp(argv[i], "--quick") == 0) quick = true;
     if (std::strcmp(argv[i], "--window") == 0) only = "window";
+    if (std::strcmp(argv[i], "--unpack-cycles") == 0) only = "unpack";
     if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) only = argv[++i];
     if (std::strcmp(argv[i], "--wine") == 0 && i + 1 < argc) wine_build = argv[++i];
   }
@@ -1077,7 +1190,11 @@ int main(int argc, char** argv) {
       {"syntax", [&] { bench.Syntaxes(); }},
       {"preview", [&] { bench.Previews(); }},
       {"device", [&] { bench.Device(); }},
-      {"unpack", [] { UnpackCycles(); }},
+      {"unpack",
+       [&] {
+         UnpackCycles();
+         GameUnpackCycles(fs::absolute(argv[1]).string());
+       }},
       {"window", [&] { bench.Window(gui); }},
       {"native-window", [&] { bench.NativeWindow(wine_build); }},
   };
