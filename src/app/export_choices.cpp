@@ -10,7 +10,7 @@ namespace {
 
 constexpr std::string_view kChoicesCaption = "Export choices";
 
-constexpr std::array<ExportChoiceEntry, 6> kEntries = {{
+constexpr std::array<ExportChoiceEntry, 7> kEntries = {{
     {ExportChoice::kLabelPrefix, "Label &prefix...",
      "Start every RGBDS label and constant and every C identifier with (empty: nothing):"},
     {ExportChoice::kTileOffset, "Tile &offset...",
@@ -21,6 +21,7 @@ constexpr std::array<ExportChoiceEntry, 6> kEntries = {{
      "Pad each row (column) of the map exports to this many cells, 1 to 1024 (empty: none):"},
     {ExportChoice::kExportProperties, "Export map pr&operties", ""},
     {ExportChoice::kExportTilePalettes, "Export tile pa&lettes", ""},
+    {ExportChoice::kPackLz, "Pack with L&Z", ""},
 }};
 
 // What a text choice takes, for the box that refuses a text.
@@ -76,6 +77,7 @@ std::span<const ExportChoiceEntry> ExportChoiceEntries() { return kEntries; }
 bool ChoiceOn(const Options& options, ExportChoice choice) {
   if (choice == ExportChoice::kExportProperties) return options.export_properties;
   if (choice == ExportChoice::kExportTilePalettes) return options.export_tile_palettes;
+  if (choice == ExportChoice::kPackLz) return options.pack == PackForm::kLz;
   return false;
 }
 
@@ -104,6 +106,10 @@ void ChooseInMenu(Controls& controls, ExportChoice choice, Prompts& prompts) {
   }
   if (choice == ExportChoice::kExportTilePalettes) {
     controls.set_export_tile_palettes(!options.export_tile_palettes);
+    return;
+  }
+  if (choice == ExportChoice::kPackLz) {
+    controls.set_pack(options.pack == PackForm::kLz ? PackForm::kRle : PackForm::kLz);
     return;
   }
   const ExportChoiceEntry& entry = kEntries[static_cast<std::size_t>(choice)];

@@ -21,6 +21,7 @@ enum class ExportChoice {
   kMapStride,
   kExportProperties,
   kExportTilePalettes,
+  kPackLz,  // the compact boxes pack in the lz form (--pack lz)
 };
 
 struct ExportChoiceEntry {

@@ -42,15 +42,18 @@ TEST(ExportChoices, TheMenuAsksTakesAndRefusesAsTheFlagsDo) {
   EXPECT_EQ(controls.options().tile_offset, 0);
   EXPECT_FALSE(controls.options().tile_range);
 
-  // The two exports turn over, as their checked entries.
-  for (const ExportChoice choice :
-       {ExportChoice::kExportProperties, ExportChoice::kExportTilePalettes}) {
+  // The two exports and the lz form turn over, as their checked entries.
+  for (const ExportChoice choice : {ExportChoice::kExportProperties,
+                                    ExportChoice::kExportTilePalettes, ExportChoice::kPackLz}) {
     EXPECT_FALSE(ChoiceOn(controls.options(), choice));
     ChooseInMenu(controls, choice, prompts);
     EXPECT_TRUE(ChoiceOn(controls.options(), choice));
     ChooseInMenu(controls, choice, prompts);
     EXPECT_FALSE(ChoiceOn(controls.options(), choice));
   }
+  EXPECT_EQ(controls.options().pack, PackForm::kRle);
+  ChooseInMenu(controls, ExportChoice::kPackLz, prompts);
+  EXPECT_EQ(controls.options().pack, PackForm::kLz);
 }
 
 }  // namespace
