@@ -110,11 +110,11 @@ constexpr std::array<CheckBox, kCheckBoxCount> kCheckBoxes{{
      "Add $80 to Tile Numbers in Maps", "Add $80 to the tile numbers in exported maps."},
     {Control::kCompactTileset, &Options::compact_tileset, "compact_tileset", "Compact Tileset",
      "Export the tileset packed (docs/packed.md) as NAME_tileset_packed, with "
-     "the unpacker pixolan_unpack beside it."},
+     "the unpacker pixolan_unpack beside it (--pack lz: smaller, with pixolan_unlz)."},
     {Control::kCompactMaps, &Options::compact_maps, "compact_maps", "Compact Maps",
      "Export the maps and their attributes packed as NAME_x_packed, "
      "NAME_y_packed and NAME_attributes_x_packed..., with the unpacker "
-     "pixolan_unpack beside them."},
+     "pixolan_unpack beside them (--pack lz: smaller, with pixolan_unlz)."},
     {Control::kIsasFormat, &Options::isas_format, "isas_format", "ISAS Format", ""},
     {Control::kBinaryFormat, &Options::binary_format, "binary_format", "Binary Format",
      "Exports .bin files in binary format (the default)."},
