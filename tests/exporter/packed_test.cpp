@@ -124,10 +124,17 @@ TEST(Packed, UnpacksToWhatWasPacked) {
   EXPECT_LT(Pack(tiles).size(), tiles.size() / 4);
 }
 
-// The bytes of the "\tdb $xx,..." lines of a text output, in order.
+// The bytes of the "\tdb $xx,..." lines of a text output, in order; of a C source, its array's
+// 0xXX values.
 Bytes TextBytes(const fixture::Bytes& text) {
   Bytes out;
   const std::string s(text.begin(), text.end());
+  if (const std::size_t array = s.find("[] = {"); array != std::string::npos) {
+    for (std::size_t x = s.find("0x", array); x != std::string::npos; x = s.find("0x", x + 2)) {
+      out.push_back(static_cast<std::uint8_t>(std::stoi(s.substr(x + 2, 2), nullptr, 16)));
+    }
+    return out;
+  }
   for (std::size_t at = s.find("\tdb "); at != std::string::npos; at = s.find("\tdb ", at + 1)) {
     const std::size_t end = s.find('\r', at);
     for (std::size_t d = s.find('$', at); d < end; d = s.find('$', d + 1)) {
@@ -203,7 +210,8 @@ TEST_P(PackedExports, UnpackToThePlainOutputs) {
             ScanOutcome::kValidMaps);
   EXPECT_TRUE(controls.enabled(Control::kCompactTileset));
   EXPECT_TRUE(controls.enabled(Control::kCompactMaps));
-  const auto run = [&](bool eight_bit, bool packed, bool text) {
+  const auto run = [&](bool eight_bit, bool packed, bool text,
+                       TextSyntax syntax = TextSyntax::kRgbds) {
     Options options;
     options.export_tileset = options.export_rows = options.export_columns = true;
     options.separate_attributes = true;
@@ -212,7 +220,7 @@ TEST_P(PackedExports, UnpackToThePlainOutputs) {
     options.compact_tileset = options.compact_maps = packed;
     options.isas_format = text;
     options.binary_format = !text;
-    options.text_syntax = TextSyntax::kRgbds;
+    options.text_syntax = syntax;
     options.pack = form.form;
     Controls copy = controls;
     ExportRun(options, *ws, dir.folder(), readout, prompts, copy);
@@ -221,6 +229,8 @@ TEST_P(PackedExports, UnpackToThePlainOutputs) {
     run(eight_bit, false, false);
     run(eight_bit, true, false);
     run(eight_bit, true, true);
+    run(eight_bit, true, true, TextSyntax::kIsas);
+    run(eight_bit, true, true, TextSyntax::kC);
     for (const char* output :
          {"tiles_tileset", "old_x", "old_y", "old_attributes_x", "old_attributes_y", "new_x",
           "new_y", "new_attributes_x", "new_attributes_y"}) {
@@ -228,7 +238,9 @@ TEST_P(PackedExports, UnpackToThePlainOutputs) {
       const Bytes plain = dir.read(name + ".bin");
       const Bytes packed = dir.read(name + "_packed.bin");
       EXPECT_EQ(form.unpack(packed), plain) << output << eight_bit;
-      EXPECT_EQ(TextBytes(dir.read(name + "_packed.asm")), packed) << output << eight_bit;
+      for (const char* text : {"_packed.asm", "_packed.z80", "_packed.c"}) {
+        EXPECT_EQ(TextBytes(dir.read(name + text)), packed) << output << text << eight_bit;
+      }
     }
   }
   EXPECT_LT(dir.read("exported/tiles_tileset_packed.bin").size(),
