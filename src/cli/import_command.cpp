@@ -22,6 +22,76 @@ TileSize ParseTileSize(const std::string& text) {
           static_cast<std::uint32_t>(std::stoul(text.substr(x + 1)))};
 }
 
+// "WxH" of --sprites: two numbers of 1 to 256; nothing for another text.
+std::optional<TileSize> ParseFrameSize(const std::string& text) {
+  const std::size_t x = text.find('x');
+  if (x == std::string::npos) return std::nullopt;
+  const std::optional<std::uint32_t> w = ParseNumber(text.substr(0, x), 256);
+  const std::optional<std::uint32_t> h = ParseNumber(text.substr(x + 1), 256);
+  if (!w || !h || *w == 0 || *h == 0) return std::nullopt;
+  return TileSize{*w, *h};
+}
+
+// The usage errors of the import's flags said, each; false when there was one.
+bool ImportFlagsAgree(const Request& request, std::ostream& err) {
+  bool usage = true;
+  if (request.import_paths.size() < 2) {
+    err << "pixolan import: give one picture at least, and the folder last\n";
+    usage = false;
+  }
+  if (request.import_name && (request.import_name->empty() ||
+                              request.import_name->find_first_of("/\\") != std::string::npos ||
+                              HoldsControlCharacter(*request.import_name))) {
+    err << "pixolan import: --name " << Escaped(*request.import_name)
+        << ": give a file name, no folder\n";
+    usage = false;
+  }
+  if (request.palettes && request.keep_palette_order) {
+    err << "pixolan import: --palettes and --keep-palette-order exclude each other\n";
+    usage = false;
+  }
+  if (request.sprites) {
+    const std::optional<TileSize> frame = ParseFrameSize(*request.sprites);
+    const std::uint32_t high = request.sprite_size == "8x16" ? 16 : 8;
+    if (!frame || frame->width % 8 != 0 || frame->height % high != 0) {
+      err << "pixolan import: --sprites " << Escaped(*request.sprites)
+          << ": give the frames' size WxH, W a multiple of 8 and H of " << high
+          << " (the sprites' height), each at most 256\n";
+      usage = false;
+    }
+    if (request.tile_size) {
+      err << "pixolan import: --tile-size and --sprites exclude each other (--sprite-size "
+             "gives the sprites' size)\n";
+      usage = false;
+    }
+  } else if (request.sprite_size) {
+    err << "pixolan import: --sprite-size goes with --sprites\n";
+    usage = false;
+  }
+  return usage;
+}
+
+// What the command asks the import for.
+ImportRequest ImportRequestOf(const Request& request) {
+  ImportRequest import;
+  import.pictures.assign(request.import_paths.begin(), request.import_paths.end() - 1);
+  import.folder = AbsolutePath(request.import_paths.back());
+  import.name = request.import_name.value_or("");
+  import.options.tile = ParseTileSize(request.tile_size.value_or(request.sprite_size.value_or("8x8")));
+  import.tile_size_given = request.tile_size.has_value();
+  import.options.dmg = request.dmg;
+  import.options.hflip_redundancy = request.import_hflip;
+  import.options.vflip_redundancy = request.import_vflip;
+  if (request.alpha_threshold) {
+    import.options.alpha_threshold = static_cast<std::uint8_t>(*request.alpha_threshold);
+  }
+  import.palettes = request.palettes.value_or("");
+  import.keep_palette_order = request.keep_palette_order;
+  import.force = request.force;
+  if (request.sprites) import.frame = ParseFrameSize(*request.sprites);
+  return import;
+}
+
 }  // namespace
 
 void DescribeImport(CLI::App& command, std::string_view, Request& request) {
@@ -60,6 +130,20 @@ void DescribeImport(CLI::App& command, std::string_view, Request& request) {
                    "A tile and its mirror image left to right are one tile, the cells flipped.");
   import->add_flag("--vflip-redundancy", request.import_vflip,
                    "A tile and its mirror image top to bottom are one tile, the cells flipped.");
+  import
+      ->add_option("--sprites", request.sprites,
+                   "The pictures are sprite sheets, cut into frames of WxH pixels (left to "
+                   "right, top to bottom): the tileset holds the sprites' tiles, tile 0 blank, "
+                   "and each frame is a map SHEET_N.gbm (N from 0), its fully transparent pieces "
+                   "naming tile 0. A sprite palette is three colours and the transparent one; "
+                   "at most 8 palettes (2 of greys with --dmg). The folder must hold no other "
+                   "tileset.")
+      ->type_name("WxH");
+  import
+      ->add_option("--sprite-size", request.sprite_size,
+                   "With --sprites: the hardware sprites' size, 8x8 (default) or 8x16.")
+      ->check(CLI::IsMember({"8x8", "8x16"}))
+      ->type_name("WxH");
   import->add_flag("--force", request.force,
                    "Make a tileset of the pictures' own, replacing files of the names the import "
                    "writes, beside or in place of the folder's tileset (never one that another "
@@ -74,42 +158,11 @@ void DescribeImport(CLI::App& command, std::string_view, Request& request) {
 int RunImportCommand(std::string_view, const Request& request, const Streams& streams) {
   std::ostream& out = streams.out;
   std::ostream& err = streams.err;
-  bool usage = true;
-  if (request.import_paths.size() < 2) {
-    err << "pixolan import: give one picture at least, and the folder last\n";
-    usage = false;
-  }
-  if (request.import_name && (request.import_name->empty() ||
-                              request.import_name->find_first_of("/\\") != std::string::npos ||
-                              HoldsControlCharacter(*request.import_name))) {
-    err << "pixolan import: --name " << Escaped(*request.import_name)
-        << ": give a file name, no folder\n";
-    usage = false;
-  }
-  if (request.palettes && request.keep_palette_order) {
-    err << "pixolan import: --palettes and --keep-palette-order exclude each other\n";
-    usage = false;
-  }
-  if (!usage) return UsageError("import", err);
+  if (!ImportFlagsAgree(request, err)) return UsageError("import", err);
   TerminalReadout readout(out, err, streams.draw_progress && !request.quiet, request.verbose);
   TerminalPrompts prompts(err, {}, {}, [&readout] { readout.clear_progress(); });
   Session session(readout, prompts);
-  ImportRequest import;
-  import.pictures.assign(request.import_paths.begin(), request.import_paths.end() - 1);
-  import.folder = AbsolutePath(request.import_paths.back());
-  import.name = request.import_name.value_or("");
-  import.options.tile = ParseTileSize(request.tile_size.value_or("8x8"));
-  import.tile_size_given = request.tile_size.has_value();
-  import.options.dmg = request.dmg;
-  import.options.hflip_redundancy = request.import_hflip;
-  import.options.vflip_redundancy = request.import_vflip;
-  if (request.alpha_threshold) {
-    import.options.alpha_threshold = static_cast<std::uint8_t>(*request.alpha_threshold);
-  }
-  import.palettes = request.palettes.value_or("");
-  import.keep_palette_order = request.keep_palette_order;
-  import.force = request.force;
-  const ImportReport report = session.import_pictures(import);
+  const ImportReport report = session.import_pictures(ImportRequestOf(request));
   readout.clear_progress();
   Warnings warnings(err);
   for (const std::string& warning : report.warnings) warnings.say(warning);

@@ -51,6 +51,8 @@ struct Request {
   bool import_hflip = false;
   bool import_vflip = false;
   bool force = false;
+  std::optional<std::string> sprites;      // import: WxH, the sheets' frames
+  std::optional<std::string> sprite_size;  // import: 8x8 or 8x16
   bool device = false;  // preview: the device check
   std::string folder;
 };

@@ -9,6 +9,7 @@
 #include "files/map_cells.h"
 #include "files/tileset_content.h"
 #include "importer/palette_file.h"
+#include "importer/sprite_sheets.h"
 #include "platform/file.h"
 #include "platform/folder.h"
 #include "platform/folder_lock.h"
@@ -722,6 +723,40 @@ bool EarlierMapsDrawAsBefore(const Folder& folder, const StandingTileset& standi
   return true;
 }
 
+// What the import cuts into tiles, and the names of the maps it makes (maps): the pictures,
+// each a map; or the sheets' frames after the blank sprite, each frame a map. Sprites make a
+// tileset of their own: nothing, after a box that says why, for a standing tileset or frames
+// that do not fit.
+std::optional<std::vector<RgbaPicture>> ImportedPictures(const ImportRequest& request,
+                                                         const std::vector<RgbaPicture>& pictures,
+                                                         const Target& target,
+                                                         std::vector<std::string>& maps,
+                                                         Prompts& prompts) {
+  if (!request.frame) {
+    for (const std::string& path : request.pictures) maps.push_back(PictureBase(path) + ".gbm");
+    return pictures;
+  }
+  if (target.standing) {
+    prompts.message_box(kCouldNotImport,
+                        Format("%s holds the tileset %s, and sprites make a tileset of their "
+                               "own: import them into a folder of their own (--force replaces "
+                               "a tileset of that name)",
+                               Escaped(request.folder).c_str(), Escaped(target.tileset).c_str()));
+    return std::nullopt;
+  }
+  std::vector<std::string> bases;
+  for (const std::string& path : request.pictures) bases.push_back(PictureBase(path));
+  std::vector<std::string> problems;
+  std::optional<SheetFrames> frames =
+      CutSheets(pictures, bases, *request.frame, request.options.tile, problems);
+  for (const std::string& problem : problems) prompts.message_box(kCouldNotImport, problem);
+  if (!frames) return std::nullopt;
+  maps = std::move(frames->maps);
+  std::vector<RgbaPicture> inputs = {BlankSprite(request.options.tile)};
+  for (RgbaPicture& f : frames->frames) inputs.push_back(std::move(f));
+  return inputs;
+}
+
 // The import's summary text of the readout: the summary, the line of the clear colour and the
 // warnings.
 std::string ReadoutText(const ImportReport& report) {
@@ -750,14 +785,19 @@ ImportReport RunImport(const ImportRequest& request, Readout& readout, Prompts& 
   if (target->standing && !ReadTarget(*folder, *target, request, options, standing, prompts)) {
     return report;
   }
+  std::vector<std::string> maps;
+  const std::optional<std::vector<RgbaPicture>> inputs =
+      ImportedPictures(request, *pictures, *target, maps, prompts);
+  if (!inputs) return report;
+  options.sprites = request.frame.has_value();
   readout.set_text(TextArea::kFile, "choosing the palettes and the tiles...");
   std::vector<std::string> problems;
-  const std::optional<ImportedTiles> tiles = CutIntoTiles(*pictures, options, problems, &readout);
+  std::optional<ImportedTiles> tiles = CutIntoTiles(*inputs, options, problems, &readout);
   for (const std::string& problem : problems) prompts.message_box(kCouldNotImport, problem);
   if (!tiles || (standing && !NewPalettesFree(*standing, *tiles, prompts))) return report;
-
-  std::vector<std::string> maps;
-  for (const std::string& path : request.pictures) maps.push_back(PictureBase(path) + ".gbm");
+  // The blank sprite was cut first to be tile 0; it makes no map.
+  if (request.frame) tiles->maps.erase(tiles->maps.begin());
+  const std::vector<RgbaPicture> drawn(inputs->begin() + (request.frame ? 1 : 0), inputs->end());
   std::optional<std::vector<std::uint8_t>> tileset_bytes =
       standing ? AddedTilesetBytes(*folder, *standing, *tiles)
                : NewTilesetBytes(*tiles, target->tileset);
@@ -770,7 +810,7 @@ ImportReport RunImport(const ImportRequest& request, Readout& readout, Prompts& 
       MakeFiles(*tiles, target->tileset, std::move(*tileset_bytes), maps);
   if (!NamesFree(*folder, files, request.force, target->standing, prompts)) return report;
   readout.set_text(TextArea::kFile, "drawing the maps back...");
-  if (!DrawsAsThePictures(files, *pictures, options, prompts) ||
+  if (!DrawsAsThePictures(files, drawn, options, prompts) ||
       (standing && !EarlierMapsDrawAsBefore(*folder, *standing, files[0].bytes, prompts))) {
     return report;
   }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,10 @@ struct ImportRequest {
   // Replace files of the names, and make a tileset of the pictures' own beside or in place of
   // one that stands; never one that another map of the folder names.
   bool force = false;
+  // The pictures are sprite sheets, cut into frames of this size (options.tile the sprites',
+  // 8x8 or 8x16): the tileset is the sprites' tiles, tile 0 blank, and each frame a map,
+  // SHEET_N.gbm, whose fully transparent pieces name tile 0.
+  std::optional<TileSize> frame;
 };
 
 struct ImportReport {

@@ -209,6 +209,8 @@ void CutPicture(const RgbaPicture& picture, std::size_t index, const ImportOptio
   for (std::uint32_t ty = 0; ty < picture.height; ty += th) {
     for (std::uint32_t tx = 0; tx < picture.width; tx += tw) {
       CutTile tile{static_cast<std::uint32_t>(index), tx, ty, cut.pixels.size(), {}};
+      // A sprite's palette holds the transparent colour whatever its tiles draw.
+      if (options.sprites) tile.colours.number(kClearColour);
       numbers.clear();
       // The pixels' RGBA words met in the tile, with their numbers: a word met before needs
       // neither its alpha looked at nor its colour found again. A partly transparent one is
@@ -241,11 +243,16 @@ void CutPicture(const RgbaPicture& picture, std::size_t index, const ImportOptio
         const auto [count, clear] = tile.colours.more()
                                         ? CountColours(picture, tile, options, cut)
                                         : std::pair{tile.colours.size(), HasClear(tile)};
-        problems.add("colours",
-                     Format("%s has %s colours%s, more than the %s of a palette",
-                            Where(picture, tx, ty).c_str(), std::to_string(count).c_str(),
-                            clear ? " (the fully transparent pixels one of them)" : "",
-                            std::to_string(options.limits.colours).c_str()));
+        problems.add(
+            "colours",
+            options.sprites
+                ? Format("%s has %s opaque colours, more than the 3 of a sprite palette beside "
+                         "its transparent colour",
+                         Where(picture, tx, ty).c_str(), std::to_string(count - 1).c_str())
+                : Format("%s has %s colours%s, more than the %s of a palette",
+                         Where(picture, tx, ty).c_str(), std::to_string(count).c_str(),
+                         clear ? " (the fully transparent pixels one of them)" : "",
+                         std::to_string(options.limits.colours).c_str()));
       }
       cut.tiles.push_back(std::move(tile));
     }
@@ -254,8 +261,9 @@ void CutPicture(const RgbaPicture& picture, std::size_t index, const ImportOptio
 
 // The one palette of the original Game Boy: the pictures' greys, light to dark (after the
 // fully transparent pixels' colour, where they have it).
-std::optional<PaletteChoice> GreyPalette(const std::vector<RgbaPicture>& pictures, const Cut& cut,
-                                         Problems& problems) {
+// The pictures' colours, each that is no grey said.
+std::vector<Rgb> Greys(const std::vector<RgbaPicture>& pictures, const Cut& cut,
+                       Problems& problems) {
   std::vector<Rgb> greys;
   for (const CutTile& tile : cut.tiles) {
     for (const Rgb c : tile.colours) {
@@ -268,6 +276,12 @@ std::optional<PaletteChoice> GreyPalette(const std::vector<RgbaPicture>& picture
       greys.push_back(c);
     }
   }
+  return greys;
+}
+
+std::optional<PaletteChoice> GreyPalette(const std::vector<RgbaPicture>& pictures, const Cut& cut,
+                                         Problems& problems) {
+  std::vector<Rgb> greys = Greys(pictures, cut, problems);
   std::sort(greys.begin(), greys.end(), LighterThan);
   greys.erase(std::unique(greys.begin(), greys.end()), greys.end());
   if (greys.size() > 4) {
@@ -601,16 +615,24 @@ std::optional<PaletteChoice> ChooseTilePalettes(const std::vector<RgbaPicture>& 
     if (options.dmg && !GreyPalette(pictures, cut, said)) return std::nullopt;
     return StandingPalettes(cut, options, said);
   }
-  if (options.dmg) return ClearFirst(GreyPalette(pictures, cut, said));
+  PaletteLimits limits = options.limits;
+  if (options.dmg && options.sprites) {
+    // The original Game Boy's two sprite palettes, of greys.
+    Greys(pictures, cut, said);
+    if (said.any()) return std::nullopt;
+    limits.palettes = kOriginalSpritePalettes;
+  } else if (options.dmg) {
+    return ClearFirst(GreyPalette(pictures, cut, said));
+  }
   std::vector<std::vector<Rgb>> sets;
   for (const std::size_t t : cut.set_firsts) sets.push_back(cut.tiles[t].colours.vector());
-  PaletteChoice choice = ChoosePalettes(sets, options.limits);
+  PaletteChoice choice = ChoosePalettes(sets, limits);
   for (std::size_t t = 0; t < cut.tiles.size() && !choice.fits; ++t) {
     if (!choice.fitting[cut.tiles[t].set].empty()) continue;
     said.add("palettes",
              Format("%s fits in none of the %s palettes the others leave",
                     Where(pictures[cut.tiles[t].picture], cut.tiles[t].x, cut.tiles[t].y).c_str(),
-                    std::to_string(options.limits.palettes).c_str()));
+                    std::to_string(limits.palettes).c_str()));
   }
   return ClearFirst(std::move(choice));
 }
@@ -766,13 +788,18 @@ void SayBackgroundLimit(ImportedTiles& out, const ImportOptions& options) {
       out.tiles.size() * ((options.tile.width + 7) / 8) * ((options.tile.height + 7) / 8);
   const std::size_t most = options.dmg ? kOriginalBackgroundTiles : kColourBackgroundTiles;
   if (pieces <= most) return;
-  out.warnings.push_back(
-      Format("%s %s tiles of 8x8, more than the %s that %s",
-             out.standing_tiles > 0 ? "the tileset would hold" : "the pictures make",
-             std::to_string(pieces).c_str(), std::to_string(most).c_str(),
-             options.dmg ? "the original Game Boy's background shows"
-                         : "a Game Boy Color background shows (256 in each bank of video "
-                           "memory)"));
+  const char* shows = options.sprites
+                          ? (options.dmg ? "the original Game Boy's sprites can name"
+                                         : "the Game Boy Color's sprites can name (256 in each "
+                                           "bank of video memory)")
+                      : options.dmg ? "the original Game Boy's background shows"
+                                    : "a Game Boy Color background shows (256 in each bank of "
+                                      "video memory)";
+  out.warnings.push_back(Format("%s %s tiles of 8x8, more than the %s that %s",
+                                out.standing_tiles > 0 ? "the tileset would hold"
+                                                       : "the pictures make",
+                                std::to_string(pieces).c_str(), std::to_string(most).c_str(),
+                                shows));
 }
 
 }  // namespace

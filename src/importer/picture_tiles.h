@@ -52,6 +52,10 @@ struct ImportOptions {
   PaletteLimits limits;
   // The tileset the pictures are added to; none: the pictures make a tileset of their own.
   std::optional<StandingTiles> standing;
+  // The pictures are a sprite's frames: every palette holds the transparent colour at 0 and
+  // three colours beside it (the search works on three colours a palette), and with dmg there
+  // are two palettes of greys, the original Game Boy's two sprite palettes.
+  bool sprites = false;
 };
 
 struct ImportedCell {
@@ -93,6 +97,8 @@ struct ImportedTiles {
 // each bank of video memory).
 inline constexpr std::size_t kOriginalBackgroundTiles = 256;
 inline constexpr std::size_t kColourBackgroundTiles = 512;
+// The sprite palettes of the original Game Boy (OBP0, OBP1); the Game Boy Color has 8.
+inline constexpr std::size_t kOriginalSpritePalettes = 2;
 // The colour of the fully transparent pixels: a colour of its own (no colour of 24 bits is
 // it), so that tiles that differ only there stay apart; it takes colour 0 of each palette that
 // holds it, which no opaque colour shares, and the tileset gives that colour as white.
