@@ -46,6 +46,10 @@ class Controls {
   // The unpacker of the packed outputs, as the command line's --export-unpacker asks for it.
   void set_export_unpacker(bool on) { options_.export_unpacker = on; }
   void set_pack(PackForm form) { options_.pack = form; }
+  // The metasprite tables and their pivot, as the command line's --export-metasprites and
+  // --pivot ask for them.
+  void set_export_metasprites(bool on) { options_.export_metasprites = on; }
+  void set_pivot(std::optional<Options::Pivot> pivot) { options_.pivot = pivot; }
   // The prefix of labels and identifiers, as the command line's --label-prefix sets it.
   void set_label_prefix(std::string prefix) { options_.label_prefix = std::move(prefix); }
   // A check box's value, set without its rule.

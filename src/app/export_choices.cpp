@@ -144,6 +144,15 @@ std::optional<std::uint32_t> ParseMapStride(std::string_view text) {
   return n;
 }
 
+std::optional<Options::Pivot> ParsePivot(std::string_view text) {
+  const std::size_t comma = text.find(',');
+  if (comma == std::string_view::npos) return std::nullopt;
+  const auto x = ParseNumber(text.substr(0, comma), 256);
+  const auto y = ParseNumber(text.substr(comma + 1), 256);
+  if (!x || !y) return std::nullopt;
+  return Options::Pivot{static_cast<int>(*x), static_cast<int>(*y)};
+}
+
 std::optional<std::uint8_t> ParseTileOffset(std::string_view text) {
   const std::optional<std::uint32_t> n = ParseNumber(text, 255);
   if (!n) return std::nullopt;

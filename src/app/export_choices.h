@@ -47,6 +47,8 @@ bool ValidLabelPrefix(std::string_view prefix);
 std::optional<Options::TileRange> ParseTileRange(std::string_view text);
 // 0 to 255.
 std::optional<std::uint8_t> ParseTileOffset(std::string_view text);
+// X,Y: two numbers of pixels from 0 to 256.
+std::optional<Options::Pivot> ParsePivot(std::string_view text);
 // The cells of a padded row: 1 to kMostMapStride.
 inline constexpr std::uint32_t kMostMapStride = 1024;
 std::optional<std::uint32_t> ParseMapStride(std::string_view text);

@@ -64,6 +64,15 @@ struct Options {
   bool export_tile_palettes = false;
   // Each new map's own location properties as outputs (the command line's --export-properties).
   bool export_properties = false;
+  // The maps as frames of metasprites: their tables and the routine that places them (the
+  // command line's --export-metasprites).
+  bool export_metasprites = false;
+  // The frames' pivot, in pixels from their top left; none: each frame's centre.
+  struct Pivot {
+    int x = 0;
+    int y = 0;
+  };
+  std::optional<Pivot> pivot;
   // What starts every RGBDS label and constant and every C identifier (the command line's
   // --label-prefix), so that two folders that both hold tiles.gbr link into one game.
   std::string label_prefix;

@@ -3,9 +3,9 @@
 #include "cli/command_line.h"
 #include "cli/command_options.h"
 #include "cli/request_checks.h"
-#include "cli/warnings.h"
 #include "cli/terminal_prompts.h"
 #include "cli/terminal_readout.h"
+#include "cli/warnings.h"
 #include "platform/desktop.h"
 #include "platform/folder.h"
 #include "platform/text.h"
@@ -77,7 +77,8 @@ ImportRequest ImportRequestOf(const Request& request) {
   import.pictures.assign(request.import_paths.begin(), request.import_paths.end() - 1);
   import.folder = AbsolutePath(request.import_paths.back());
   import.name = request.import_name.value_or("");
-  import.options.tile = ParseTileSize(request.tile_size.value_or(request.sprite_size.value_or("8x8")));
+  import.options.tile =
+      ParseTileSize(request.tile_size.value_or(request.sprite_size.value_or("8x8")));
   import.tile_size_given = request.tile_size.has_value();
   import.options.dmg = request.dmg;
   import.options.hflip_redundancy = request.import_hflip;

@@ -33,6 +33,8 @@ struct Request {
   std::optional<std::string> pack;  // scan, export, preview: rle|lz, the compact boxes' form
   std::optional<std::string> label_prefix;
   bool export_properties = false;      // scan, export: FIRST-LAST of the tileset
+  bool export_metasprites = false;     // scan, export: the maps as frames of metasprites
+  std::optional<std::string> pivot;    // scan, export: X,Y of the frames' pivot
   bool strict = false;                 // status 1 also for what the scan passed over
   std::optional<std::string> depfile;  // optimize, export, preview: a Makefile rule
   bool phony_targets = false;

@@ -42,6 +42,10 @@ bool FlagsAgree(const Request& request, std::ostream& err) {
     err << "pixolan: --pack goes with --compact-tileset, --compact-maps or --export-unpacker\n";
     agree = false;
   }
+  if (request.pivot && !request.export_metasprites) {
+    err << "pixolan: --pivot goes with --export-metasprites\n";
+    agree = false;
+  }
   if (request.c_bank == 0) {
     // Bank 0 is the fixed bank: data there needs no pragma, and the pragma would not put it
     // there but in RAM.
@@ -141,6 +145,17 @@ bool ApplyRequest(const Request& request, Controls& controls, std::ostream& err)
   controls.set_export_tile_palettes(request.export_tile_palettes);
   controls.set_export_properties(request.export_properties);
   controls.set_export_unpacker(request.export_unpacker);
+  controls.set_export_metasprites(request.export_metasprites);
+  if (request.pivot) {
+    const std::optional<Options::Pivot> pivot = ParsePivot(*request.pivot);
+    if (!pivot) {
+      err << "pixolan: --pivot " << Escaped(*request.pivot)
+          << ": give X,Y, two numbers of pixels from 0 to 256\n";
+      taken = false;
+    } else {
+      controls.set_pivot(pivot);
+    }
+  }
   if (request.pack) controls.set_pack(*request.pack == "lz" ? PackForm::kLz : PackForm::kRle);
   if (request.label_prefix) {
     const std::string& p = *request.label_prefix;

@@ -3,6 +3,7 @@
 #include "app/output_paths.h"
 #include "exporter/export_job.h"
 #include "exporter/map_export.h"
+#include "exporter/metasprite_export.h"
 #include "exporter/palette_export.h"
 #include "exporter/property_export.h"
 #include "exporter/tile_palette_export.h"
@@ -13,7 +14,8 @@ namespace pixolan {
 
 bool NothingToExport(const Options& o) {
   return !o.export_palette && !o.export_tileset && !o.export_rows && !o.export_columns &&
-         !o.export_tile_palettes && !o.export_properties && !o.export_unpacker;
+         !o.export_tile_palettes && !o.export_properties && !o.export_unpacker &&
+         !o.export_metasprites;
 }
 
 void ExportRun(const Options& options, const Workspace& ws, const Folder& folder, Readout& readout,
@@ -50,6 +52,7 @@ void ExportRun(const Options& options, const Workspace& ws, const Folder& folder
   if (options.export_properties) {
     for (std::size_t i = 0; i < maps; ++i) ExportMapProperties(job, i);
   }
+  if (options.export_metasprites && has_tileset) ExportMetasprites(job);
   // The packed outputs are of no use to a game without the routine that unpacks them.
   const bool packed_tileset = options.compact_tileset && options.export_tileset && has_tileset;
   const bool packed_maps =

@@ -795,11 +795,10 @@ void SayBackgroundLimit(ImportedTiles& out, const ImportOptions& options) {
                       : options.dmg ? "the original Game Boy's background shows"
                                     : "a Game Boy Color background shows (256 in each bank of "
                                       "video memory)";
-  out.warnings.push_back(Format("%s %s tiles of 8x8, more than the %s that %s",
-                                out.standing_tiles > 0 ? "the tileset would hold"
-                                                       : "the pictures make",
-                                std::to_string(pieces).c_str(), std::to_string(most).c_str(),
-                                shows));
+  out.warnings.push_back(
+      Format("%s %s tiles of 8x8, more than the %s that %s",
+             out.standing_tiles > 0 ? "the tileset would hold" : "the pictures make",
+             std::to_string(pieces).c_str(), std::to_string(most).c_str(), shows));
 }
 
 }  // namespace

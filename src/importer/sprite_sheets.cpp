@@ -11,10 +11,13 @@ namespace {
 RgbaPicture FrameOf(const RgbaPicture& sheet, TileSize frame, std::uint32_t x0, std::uint32_t y0,
                     std::size_t n) {
   RgbaPicture out{Format("%s, frame %s", sheet.name.c_str(), std::to_string(n).c_str()),
-                  frame.width, frame.height, {}};
+                  frame.width,
+                  frame.height,
+                  {}};
   out.rgba.reserve(std::size_t{frame.width} * frame.height * 4);
   for (std::uint32_t y = y0; y < y0 + frame.height; ++y) {
-    const auto row = sheet.rgba.begin() + static_cast<std::ptrdiff_t>((std::size_t{y} * sheet.width + x0) * 4);
+    const auto row =
+        sheet.rgba.begin() + static_cast<std::ptrdiff_t>((std::size_t{y} * sheet.width + x0) * 4);
     out.rgba.insert(out.rgba.end(), row, row + static_cast<std::ptrdiff_t>(frame.width) * 4);
   }
   return out;
@@ -37,8 +40,8 @@ std::optional<SheetFrames> CutSheets(const std::vector<RgbaPicture>& sheets,
     const RgbaPicture& sheet = sheets[s];
     if (sheet.width % frame.width != 0 || sheet.height % frame.height != 0) {
       problems.push_back(Format("%s: %ux%u pixels are no whole number of frames of %ux%u",
-                                Escaped(sheet.name).c_str(), sheet.width, sheet.height,
-                                frame.width, frame.height));
+                                Escaped(sheet.name).c_str(), sheet.width, sheet.height, frame.width,
+                                frame.height));
       whole = false;
       continue;
     }

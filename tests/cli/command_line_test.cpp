@@ -491,6 +491,8 @@ TEST(CommandLine, EveryBoxHasItsFlagAndEveryFlagItsBox) {
                                      "--tile-range",
                                      "--export-tile-palettes",
                                      "--export-unpacker",
+                                     "--export-metasprites",
+                                     "--pivot",
                                      "--pack",
                                      "--label-prefix",
                                      "--export-properties",
