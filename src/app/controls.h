@@ -50,6 +50,7 @@ class Controls {
   // --pivot ask for them.
   void set_export_metasprites(bool on) { options_.export_metasprites = on; }
   void set_pivot(std::optional<Options::Pivot> pivot) { options_.pivot = pivot; }
+  void set_sprites(bool on) { options_.sprites = on; }
   // The prefix of labels and identifiers, as the command line's --label-prefix sets it.
   void set_label_prefix(std::string prefix) { options_.label_prefix = std::move(prefix); }
   // A check box's value, set without its rule.

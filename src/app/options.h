@@ -73,6 +73,10 @@ struct Options {
     int y = 0;
   };
   std::optional<Pivot> pivot;
+  // The maps are frames of sprites (the sprite import's): the preview draws them on a checkered
+  // background with a picture of each sheet, and the device check places them as sprites
+  // (the command line's preview --sprites).
+  bool sprites = false;
   // What starts every RGBDS label and constant and every C identifier (the command line's
   // --label-prefix), so that two folders that both hold tiles.gbr link into one game.
   std::string label_prefix;

@@ -222,6 +222,11 @@ void AddPreviewOptions(CLI::App& command, Request& request) {
       ->transform(NumberForms())
       ->check(CLI::Range(1, 4))
       ->type_name("N");
+  command.add_flag("--sprites", request.frames,
+                   "The maps are frames of sprites (import --sprites made them): draw each on a "
+                   "checkered background, the transparent colour 0 showing through, and each "
+                   "sheet's frames side by side, preview/SHEET_sheet.png; with --device, check "
+                   "each frame placed as sprites from its metasprite table by pixolan_metasprite.");
   command.add_flag("--device", request.device,
                    "Also run each map on an emulated Game Boy Color (a ROM built with "
                    "Debian's sdcc, run in libmgba) and say whether its screen equals the "

@@ -56,6 +56,7 @@ struct Request {
   std::optional<std::string> sprites;      // import: WxH, the sheets' frames
   std::optional<std::string> sprite_size;  // import: 8x8 or 8x16
   bool device = false;  // preview: the device check
+  bool frames = false;  // preview: the maps are frames of sprites (--sprites)
   std::string folder;
 };
 

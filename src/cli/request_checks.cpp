@@ -146,6 +146,7 @@ bool ApplyRequest(const Request& request, Controls& controls, std::ostream& err)
   controls.set_export_properties(request.export_properties);
   controls.set_export_unpacker(request.export_unpacker);
   controls.set_export_metasprites(request.export_metasprites);
+  controls.set_sprites(request.frames);
   if (request.pivot) {
     const std::optional<Options::Pivot> pivot = ParsePivot(*request.pivot);
     if (!pivot) {

@@ -21,15 +21,6 @@ constexpr std::uint64_t kMostFrameCells = 4096;
 // The output is made from no one file of the folder.
 constexpr std::string_view kMetaspriteSource = "the metasprite tables";
 
-// The sheet of a map: its name less "_N" (the import's frame number), or the map's own.
-std::string SheetOf(const std::string& base) {
-  const std::size_t cut = base.rfind('_');
-  if (cut == std::string::npos || cut + 1 == base.size() || cut == 0) return base;
-  const std::string n = base.substr(cut + 1);
-  if (n.find_first_not_of("0123456789") != std::string::npos) return base;
-  return base.substr(0, cut);
-}
-
 // Whether tile t of the workspace is blank: every pixel colour 0.
 bool Blank(const Workspace& ws, std::uint32_t t) {
   const std::size_t bytes =
@@ -130,8 +121,8 @@ std::map<std::string, MetaspriteSheet> Sheets(const ExportJob& job, bool c_form)
       continue;
     }
     SayLines(job, name, pieces);
-    MetaspriteSheet& sheet = sheets[SheetOf(base)];
-    if (sheet.symbol.empty()) sheet.symbol = prefix + SymbolName(SheetOf(base), "_metasprites");
+    MetaspriteSheet& sheet = sheets[MetaspriteSheetOf(base)];
+    if (sheet.symbol.empty()) sheet.symbol = prefix + SymbolName(MetaspriteSheetOf(base), "_metasprites");
     sheet.frames.push_back({prefix + SymbolName(base, "_metasprite"), std::move(pieces)});
   }
   return sheets;

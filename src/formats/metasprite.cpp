@@ -161,6 +161,17 @@ std::string IsasSheet(const MetaspriteSheet& sheet) {
 
 }  // namespace
 
+std::string MetaspriteSheetOf(std::string_view map_base) {
+  const std::size_t cut = map_base.rfind('_');
+  if (cut == std::string_view::npos || cut == 0 || cut + 1 == map_base.size()) {
+    return std::string(map_base);
+  }
+  if (map_base.substr(cut + 1).find_first_not_of("0123456789") != std::string_view::npos) {
+    return std::string(map_base);
+  }
+  return std::string(map_base.substr(0, cut));
+}
+
 std::vector<std::uint8_t> MetaspriteTable(std::span<const MetaspritePiece> pieces) {
   std::vector<std::uint8_t> table;
   table.reserve(pieces.size() * 4 + 1);

@@ -30,6 +30,10 @@ struct MetaspriteSheet {
   std::vector<MetaspriteFrame> frames;
 };
 
+// The sheet of a map of that base name: the name less "_N" (the sprite import's frame number),
+// or the map's own name.
+std::string MetaspriteSheetOf(std::string_view map_base);
+
 // The attribute bits of a piece, as sprite attribute memory has them.
 inline constexpr std::uint8_t kSpriteVflip = 0x40;
 inline constexpr std::uint8_t kSpriteHflip = 0x20;

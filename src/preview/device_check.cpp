@@ -15,6 +15,7 @@
 #include "preview/device_screen.h"
 #include "preview/png_image.h"
 #include "preview/preview_run.h"
+#include "preview/sprite_check.h"
 #include "render/map_picture.h"
 
 namespace pixolan {
@@ -183,8 +184,8 @@ std::optional<MapOnDevice> ColourRom(const CheckSetting& at, std::size_t i) {
   const std::string packed = at.target.packed_maps ? "_packed" : "";
   const std::optional<std::vector<std::uint8_t>> cells =
       ReadWhole(at.exports, JoinPath(kExportedFolder, map_base + "_x" + packed + ".bin"));
-  const std::optional<std::vector<std::uint8_t>> attributes =
-      ReadWhole(at.exports, JoinPath(kExportedFolder, map_base + "_attributes_x" + packed + ".bin"));
+  const std::optional<std::vector<std::uint8_t>> attributes = ReadWhole(
+      at.exports, JoinPath(kExportedFolder, map_base + "_attributes_x" + packed + ".bin"));
   // The map as it is, drawn from the working folder: the exports may have cut its tiles.
   RenderFailure not_drawn;
   std::optional<ColourPicture> render =
@@ -247,9 +248,9 @@ std::optional<MapOnDevice> OriginalRom(const CheckSetting& at, std::size_t i) {
   }
   const std::uint32_t w = render->width / 8, h = render->height / 8;
   MapOnDevice map;
-  map.rom =
-      at.roms.build(OriginalScreen{*at.tiles, TileMapOf(*cells, w, h), at.target.add_80_to_tile_numbers},
-                    map.failure);
+  map.rom = at.roms.build(
+      OriginalScreen{*at.tiles, TileMapOf(*cells, w, h), at.target.add_80_to_tile_numbers},
+      map.failure);
   map.first_difference = [render = std::move(*render), w, h](const ColourPicture& shown) {
     const std::uint32_t width = std::min(w, kScreenCells) * 8;
     const std::uint32_t height = std::min(h, kScreenRows) * 8;
@@ -278,10 +279,11 @@ std::string TileLimitCause(const CheckSetting& at) {
           ? static_cast<std::size_t>(UnpackedSize(*at.tiles, at.target.pack) / 16)
           : at.tiles->size() / 16;
   if (tiles <= most) return {};
-  return Format("; the tileset's export holds %s tiles of 8x8, and a %s background shows the "
-                "first %s of them",
-                std::to_string(tiles).c_str(), colour ? "Game Boy Color" : "original Game Boy",
-                std::to_string(most).c_str());
+  return Format(
+      "; the tileset's export holds %s tiles of 8x8, and a %s background shows the "
+      "first %s of them",
+      std::to_string(tiles).c_str(), colour ? "Game Boy Color" : "original Game Boy",
+      std::to_string(most).c_str());
 }
 
 // Checks map i on the device, writes its screen, and says whether it showed as drawn.
@@ -333,7 +335,8 @@ DeviceReport RunDeviceCheck(const Workspace& ws, const Folder& folder,
     prompts.message_box(kDeviceCheck, "no scratch folder could be made in the temporary folder");
     return report;
   }
-  const std::optional<Folder> exports = ExportIntoScratch(ws, folder, *scratch, export_into, prompts);
+  const std::optional<Folder> exports =
+      ExportIntoScratch(ws, folder, *scratch, export_into, prompts);
   if (!exports) return report;
   const std::string base = MakeLabelName(BaseName(ws.tileset_name));
   const bool packed_tiles = target.model == DeviceModel::kColor && target.packed_tiles;
@@ -343,9 +346,13 @@ DeviceReport RunDeviceCheck(const Workspace& ws, const Folder& folder,
   const std::optional<std::vector<std::uint8_t>> palettes =
       ReadWhole(*exports, JoinPath(kExportedFolder, base + "_palette.bin"));
   outputs.make_folder(kPreviewFolder);
+  if (target.sprites) {
+    CheckFrames(ws, folder, *exports, *emulator, readout, outputs, prompts, report);
+    return report;
+  }
   RomBuilder roms(*exports, target.pack);
-  const CheckSetting setting{ws,       folder,  *exports, roms,   *emulator,
-                             tiles,    palettes, target,   outputs, prompts};
+  const CheckSetting setting{ws,    folder,   *exports, roms,    *emulator,
+                             tiles, palettes, target,   outputs, prompts};
   const auto maps = static_cast<std::size_t>(ws.map_count);
   for (std::size_t i = 0; i < maps; ++i) {
     const std::string path = JoinPath(outputs.folder_name(kPreviewFolder),

@@ -41,6 +41,8 @@ struct DeviceTarget {
   bool packed_tiles = false;
   bool packed_maps = false;
   PackForm pack = PackForm::kRle;  // the form they are packed in
+  // The maps are frames of sprites, checked from their metasprite exports (preview/sprite_check.h).
+  bool sprites = false;
 };
 
 // The device check: builds a Game Boy Color ROM of our own around each map's exports, runs it

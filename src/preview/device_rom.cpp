@@ -340,12 +340,21 @@ std::optional<std::vector<std::uint8_t>> AssembleRom(
     return std::nullopt;
   }
   std::vector<std::vector<std::string>> steps = {{"sdasgb", "-o", "rom.rel", "rom.s"}};
+  std::vector<std::string> link = {"sdldgb", "-i", "-b", "_CODE=0x0c00", "rom.ihx", "rom.rel"};
   if (unpacker) {
     steps.push_back({"sdasgb", "-o", "unpack.rel", "unpack.s"});
-    steps.push_back({"sdldgb", "-i", "-b", "_CODE=0x0c00", "rom.ihx", "rom.rel", "unpack.rel"});
-  } else {
-    steps.push_back({"sdldgb", "-i", "rom.ihx", "rom.rel"});
+    link.push_back("unpack.rel");
   }
+  for (std::size_t m = 0; m < parts.modules.size(); ++m) {
+    const std::string module = "module" + std::to_string(m);
+    if (!WriteText(scratch, module + ".s", parts.modules[m])) {
+      failure = "the ROM's source could not be written";
+      return std::nullopt;
+    }
+    steps.push_back({"sdasgb", "-o", module + ".rel", module + ".s"});
+    link.push_back(module + ".rel");
+  }
+  steps.push_back(std::move(link));
   steps.push_back({"makebin", "-s", "32768", "rom.ihx", "rom.gb"});
   for (const std::vector<std::string>& step : steps) {
     const std::optional<std::string> tool = FindProgram(step.front(), ProgramSearch::kPathOnly);

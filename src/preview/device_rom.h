@@ -86,6 +86,9 @@ struct RomSource {
   std::string code;
   std::string routines;
   std::string data;
+  // Modules of their own (an export's routine as it was written), assembled and linked with
+  // the unpacker's code.
+  std::vector<std::string> modules = {};
 };
 
 // Fills the marks of the source (each wherever it stands), writes it into scratch as rom.s, and

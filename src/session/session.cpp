@@ -368,6 +368,7 @@ DeviceTarget TargetOf(const Controls& controls) {
     target.packed_maps = ticked(Control::kCompactMaps);
     target.pack = controls.options().pack;
   }
+  target.sprites = controls.options().sprites;
   return target;
 }
 
@@ -388,6 +389,16 @@ std::optional<Folder> Session::export_for_device(const Folder& scratch,
     // The boxes as the user set them: the scratch folder's copies scan as the folder did.
     return OptimizeThenExport(
         scratch, [this](Controls& c) { c = controls_; }, options, prompts);
+  }
+  if (target.sprites) {
+    // The frames' metasprite tables, pivots at their centres, as binary bytes beside the tiles
+    // and the palettes, and the routine that places them.
+    options.export_palette = options.export_metasprites = true;
+    options.export_rows = false;
+    Controls controls = controls_;
+    SilentReadout unseen;
+    ExportRun(options, *workspace_, scratch, unseen, prompts, controls);
+    return scratch;
   }
   options.export_palette = options.separate_attributes = true;
   options.compact_tileset = target.packed_tiles;
