@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
 #include "app/output_paths.h"
 #include "app/run_outputs.h"
+#include "formats/metasprite.h"
 #include "platform/png_encoder.h"
 #include "platform/text.h"
+#include "preview/frame_pictures.h"
 #include "render/map_picture.h"
 
 namespace pixolan {
@@ -250,6 +253,56 @@ void WriteMap(const Folder& folder, std::string_view tileset, std::string_view m
   if (WriteRows(rows, path, map, outputs, prompts)) report.written.push_back(path);
 }
 
+// A picture drawn whole (a frame, a sheet) written as the others are.
+void WritePicture(const ColourPicture& picture, const std::string& path, std::string_view source,
+                  std::uint32_t scale, RunOutputs& outputs, Prompts& prompts,
+                  PreviewReport& report) {
+  const std::optional<IndexedPicture> indexed = Indexed(picture);
+  PictureRows rows{picture.width, picture.height,
+                   indexed ? indexed->palette : std::vector<PngColour>{},
+                   [&picture, &indexed](std::uint64_t y, std::uint8_t* row, RenderFailure&) {
+                     if (indexed) {
+                       std::copy_n(indexed->numbers.data() + y * picture.width, picture.width, row);
+                       return true;
+                     }
+                     const std::size_t bytes = std::size_t{picture.width} * 3;
+                     std::copy_n(picture.rgb.data() + y * bytes, bytes, row);
+                     return true;
+                   },
+                   scale};
+  if (WriteRows(rows, path, source, outputs, prompts)) report.written.push_back(path);
+}
+
+// The frames of sprites and each sheet of them: the frames as DrawFrame draws them, the sheets
+// after.
+void WriteFrames(const Workspace& ws, const Folder& folder, std::uint32_t scale, Readout& readout,
+                 RunOutputs& outputs, Prompts& prompts, PreviewReport& report) {
+  std::map<std::string, std::vector<ColourPicture>> sheets;
+  std::map<std::string, std::string> sheet_source;
+  for (std::size_t i = 0; i < static_cast<std::size_t>(ws.map_count); ++i) {
+    const std::string path = PicturePath(outputs, ws.map_names[i], "");
+    readout.set_text(TextArea::kExport, Format("writing preview: %s", path.c_str()));
+    RenderFailure failure;
+    std::optional<ColourPicture> frame =
+        DrawFrame(folder, ws.tileset_file, ws.map_files[i], &failure);
+    if (!frame) {
+      prompts.message_box(CaptionOf(failure.kind),
+                          Format("%s; %s is not written", failure.text.c_str(), path.c_str()));
+      outputs.remove_stale(path, ws.map_files[i]);
+      continue;
+    }
+    WritePicture(*frame, path, ws.map_files[i], scale, outputs, prompts, report);
+    const std::string sheet = MetaspriteSheetOf(BaseName(ws.map_names[i]));
+    sheet_source.emplace(sheet, ws.map_files[i]);
+    sheets[sheet].push_back(std::move(*frame));
+  }
+  for (const auto& [sheet, frames] : sheets) {
+    const std::string path =
+        JoinPath(outputs.folder_name(kPreviewFolder), MakeLabelName(sheet) + "_sheet.png");
+    WritePicture(SheetOfFrames(frames), path, sheet_source[sheet], scale, outputs, prompts, report);
+  }
+}
+
 // Whether the two maps draw pixel for pixel alike, their colour indices compared a row of
 // cells at a time; nothing when either cannot be drawn (it was named already).
 std::optional<bool> DrawAlike(const Folder& folder, std::string_view tileset_a,
@@ -274,7 +327,7 @@ std::optional<bool> DrawAlike(const Folder& folder, std::string_view tileset_a,
 
 PreviewReport RunPreview(bool optimized, const Workspace& ws, const Folder& folder,
                          Readout& readout, RunOutputs& outputs, Prompts& prompts,
-                         std::uint32_t scale) {
+                         std::uint32_t scale, bool sprites) {
   PreviewReport report;
   outputs.make_folder(kPreviewFolder);
   const auto maps = static_cast<std::size_t>(ws.map_count);
@@ -290,7 +343,11 @@ PreviewReport RunPreview(bool optimized, const Workspace& ws, const Folder& fold
     WriteMap(folder, tileset, map, path, scale, outputs, prompts, report);
   };
   tileset_picture(ws.tileset_file, "_tiles");
-  for (std::size_t i = 0; i < maps; ++i) map_picture(ws.tileset_file, ws.map_files[i], i, "");
+  if (sprites) {
+    WriteFrames(ws, folder, scale, readout, outputs, prompts, report);
+  } else {
+    for (std::size_t i = 0; i < maps; ++i) map_picture(ws.tileset_file, ws.map_files[i], i, "");
+  }
   if (optimized) {
     const std::string tileset = JoinPath("optimized", ws.tileset_name);
     tileset_picture(tileset, "_tiles_optimized");

@@ -29,9 +29,11 @@ struct PreviewReport {
 // draws pixel for pixel as its original: the optimizer's promise, checked for the user.
 // Its pictures claim their names in outputs, which the device check of the same run shares.
 // scale, when not 0, makes each pixel a square of that many (1: the pictures at their own
-// size, as an imported picture is).
+// size, as an imported picture is). With sprites the maps are frames of sprites: each drawn on
+// a checker where its colour 0, the transparent one, stands (DrawFrame), and beside them each
+// sheet's frames side by side, <sheet>_sheet.png (the sheet of the maps SHEET_N).
 PreviewReport RunPreview(bool optimized, const Workspace& ws, const Folder& folder,
                          Readout& readout, RunOutputs& outputs, Prompts& prompts,
-                         std::uint32_t scale = 0);
+                         std::uint32_t scale = 0, bool sprites = false);
 
 }  // namespace pixolan

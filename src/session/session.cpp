@@ -308,8 +308,9 @@ std::optional<PreviewReport> Session::preview(bool optimized, std::uint32_t scal
   if (no_tileset("the preview")) return PreviewReport{};
   start_preview_outputs();
   read_ = MapsAndTileset(*workspace_, optimized);
-  std::optional<PreviewReport> report = RunPreview(optimized, *workspace_, *working_folder_,
-                                                   readout_, *run_outputs_, prompts_, scale);
+  std::optional<PreviewReport> report =
+      RunPreview(optimized, *workspace_, *working_folder_, readout_, *run_outputs_, prompts_,
+                 scale, controls_.options().sprites);
   written_ = run_outputs_->written();
   unchanged_ = run_outputs_->unchanged();
   settle_outputs(*preview_view_, "preview", run_outputs_->folder_name(kPreviewFolder), written_);
