@@ -63,6 +63,39 @@ sdcc -msm83 --no-std-crt0 --code-loc 0x200 --data-loc 0xc000 "$work/unlz_main.re
 [ -s "$work/unlz.ihx" ] || { echo "FAIL: no program of the lz form"; exit 1; }
 echo "the C outputs of the lz form and pixolan_unlz compile and link"
 
+# The metasprite tables of a sprite sheet in GBDK's form and pixolan_metasprite compile, and a
+# program that places a frame with it links.
+python3 - "$work/sheet.png" <<'PY'
+import struct, sys, zlib
+rows = b""
+for y in range(16):
+    rows += b"\0" + b"".join(bytes((200, 40, 40, 255)) if (x + y) % 3 else bytes(4) for x in range(32))
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+open(sys.argv[1], "wb").write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 32, 16, 8, 6, 0, 0, 0))
+                              + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+PY
+"$pixolan" -q import --sprites 16x16 --sprite-size 8x16 "$work/sheet.png" "$work/sprites"
+"$pixolan" -q export --export-metasprites --syntax c -o "$work/ms" "$work/sprites"
+cd "$work/ms"
+for source in *.c; do
+  sdcc -msm83 -c "$source" || { echo "FAIL: sdcc on $source (metasprites)"; exit 1; }
+done
+cat > "$work/ms_main.c" <<'C'
+#include "sheet_metasprites.h"
+#include "pixolan_metasprite.h"
+unsigned char shadow[160];
+void main(void) {
+  volatile unsigned char *end = pixolan_metasprite(shadow, sheet_metasprites[1], 88, 80);
+  (void)end;
+}
+C
+sdcc -msm83 -I "$work/ms" -c "$work/ms_main.c" -o "$work/ms_main.rel"
+sdcc -msm83 --no-std-crt0 --code-loc 0x200 --data-loc 0xc000 "$work/ms_main.rel" ./*.rel \
+  -o "$work/ms.ihx" || { echo "FAIL: the program that places a metasprite does not link"; exit 1; }
+[ -s "$work/ms.ihx" ] || { echo "FAIL: no program of the metasprites"; exit 1; }
+echo "the metasprite tables and pixolan_metasprite compile and link"
+
 # GBDK's autobanker: each source compiles without GBDK's headers, its object defines the bank
 # reference ___bank_NAME that BANK(NAME) reads, and a file that asks for the bank compiles.
 mkdir "$work/auto"
