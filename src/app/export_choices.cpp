@@ -10,7 +10,7 @@ namespace {
 
 constexpr std::string_view kChoicesCaption = "Export choices";
 
-constexpr std::array<ExportChoiceEntry, 7> kEntries = {{
+constexpr std::array<ExportChoiceEntry, 10> kEntries = {{
     {ExportChoice::kLabelPrefix, "Label &prefix...",
      "Start every RGBDS label and constant and every C identifier with (empty: nothing):"},
     {ExportChoice::kTileOffset, "Tile &offset...",
@@ -22,6 +22,10 @@ constexpr std::array<ExportChoiceEntry, 7> kEntries = {{
     {ExportChoice::kExportProperties, "Export map pr&operties", ""},
     {ExportChoice::kExportTilePalettes, "Export tile pa&lettes", ""},
     {ExportChoice::kPackLz, "Pack with L&Z", ""},
+    {ExportChoice::kExportMetasprites, "Export &metasprites", ""},
+    {ExportChoice::kPivot, "Metasprite p&ivot...",
+     "Each frame's pivot, X,Y pixels from its top left (empty: its centre):"},
+    {ExportChoice::kSprites, "Maps are sprite fram&es", ""},
 }};
 
 // What a text choice takes, for the box that refuses a text.
@@ -33,6 +37,8 @@ std::string_view Takes(ExportChoice choice) {
       return "a number from 0 to 255";
     case ExportChoice::kMapStride:
       return "a number from 1 to 1024";
+    case ExportChoice::kPivot:
+      return "X,Y, two numbers of pixels from 0 to 256";
     default:
       return "FIRST-LAST, two tile numbers of 0 to 65535, FIRST no more than LAST";
   }
@@ -65,6 +71,12 @@ bool TakeText(Controls& controls, ExportChoice choice, const std::string& text) 
       controls.set_map_stride(*stride);
       return true;
     }
+    case ExportChoice::kPivot: {
+      const std::optional<Options::Pivot> pivot = ParsePivot(text);
+      if (!text.empty() && !pivot) return false;
+      controls.set_pivot(pivot);
+      return true;
+    }
     default:
       return false;
   }
@@ -78,6 +90,8 @@ bool ChoiceOn(const Options& options, ExportChoice choice) {
   if (choice == ExportChoice::kExportProperties) return options.export_properties;
   if (choice == ExportChoice::kExportTilePalettes) return options.export_tile_palettes;
   if (choice == ExportChoice::kPackLz) return options.pack == PackForm::kLz;
+  if (choice == ExportChoice::kExportMetasprites) return options.export_metasprites;
+  if (choice == ExportChoice::kSprites) return options.sprites;
   return false;
 }
 
@@ -89,6 +103,8 @@ std::string ChoiceText(const Options& options, ExportChoice choice) {
       return options.tile_offset == 0 ? std::string() : std::to_string(options.tile_offset);
     case ExportChoice::kMapStride:
       return options.map_stride == 0 ? std::string() : std::to_string(options.map_stride);
+    case ExportChoice::kPivot:
+      return options.pivot ? Format("%d,%d", options.pivot->x, options.pivot->y) : std::string();
     case ExportChoice::kTileRange:
       return options.tile_range ? Format("%u-%u", static_cast<unsigned>(options.tile_range->first),
                                          static_cast<unsigned>(options.tile_range->last))
@@ -110,6 +126,14 @@ void ChooseInMenu(Controls& controls, ExportChoice choice, Prompts& prompts) {
   }
   if (choice == ExportChoice::kPackLz) {
     controls.set_pack(options.pack == PackForm::kLz ? PackForm::kRle : PackForm::kLz);
+    return;
+  }
+  if (choice == ExportChoice::kExportMetasprites) {
+    controls.set_export_metasprites(!options.export_metasprites);
+    return;
+  }
+  if (choice == ExportChoice::kSprites) {
+    controls.set_sprites(!options.sprites);
     return;
   }
   const ExportChoiceEntry& entry = kEntries[static_cast<std::size_t>(choice)];

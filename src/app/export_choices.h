@@ -22,6 +22,9 @@ enum class ExportChoice {
   kExportProperties,
   kExportTilePalettes,
   kPackLz,  // the compact boxes pack in the lz form (--pack lz)
+  kExportMetasprites,
+  kPivot,
+  kSprites,  // the maps are frames of sprites: previews and the device check (preview --sprites)
 };
 
 struct ExportChoiceEntry {

@@ -47,6 +47,12 @@ inline constexpr std::string_view kScanOptimizedCaption = "Scan o&ptimized/";
 // The context menu's entry that makes PNG pictures into the working folder's tileset and maps.
 inline constexpr std::string_view kImportPictureCaption = "&Import Picture...";
 inline constexpr std::string_view kImportPictureTitle = "Import Picture";
+// The entry that makes sprite sheets into a tileset of sprites and a map a frame, in the
+// working folder's sprites/ (a folder of their own, as sprites make a tileset of their own); the
+// frames' size is asked.
+inline constexpr std::string_view kImportSpritesCaption = "Import Sprite S&heet...";
+inline constexpr std::string_view kImportSpritesTitle = "Import Sprite Sheet";
+inline constexpr std::string_view kSpritesFolder = "sprites";
 std::span<const SyntaxEntry> SyntaxEntries();
 // Whether a syntax can be chosen: not while Binary Format is on, which writes no text.
 bool SyntaxChoosable(const Options& options);

@@ -399,6 +399,9 @@ void MainWindow::carry_out(const MenuEntry& entry) {
     case MenuAction::kImportPicture:
       import_pictures();
       break;
+    case MenuAction::kImportSprites:
+      import_sprite_sheets();
+      break;
     case MenuAction::kScanOptimized:
       if (const std::optional<std::string> folder = session_->optimized_folder()) {
         scan(ToQt(*folder));
@@ -429,6 +432,16 @@ void MainWindow::import_pictures() {
     report = session_->import_into_working_folder(std::move(pictures));
   });
   if (report.written) scan(ToQt(path));
+}
+
+void MainWindow::import_sprite_sheets() {
+  const auto& folder = session_->working_folder();
+  if (!folder) return;
+  const QStringList chosen = choose_pictures_(ToQt(folder->path()));
+  if (chosen.isEmpty()) return;
+  std::vector<std::string> sheets;
+  for (const QString& path : chosen) sheets.push_back(FromQt(path));
+  run([this, &sheets] { session_->import_sprites_into_working_folder(std::move(sheets)); });
 }
 
 void MainWindow::contextMenuEvent(QContextMenuEvent* event) {

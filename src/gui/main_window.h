@@ -58,6 +58,9 @@ class MainWindow : public QDialog {
   // maps (the window's flip redundancy boxes say whether mirror images are one tile), and the
   // folder is scanned again.
   void import_pictures();
+  // The context menu's "Import Sprite Sheet...": sheets chosen, into the working folder's
+  // sprites/ (the working folder stays as it was scanned).
+  void import_sprite_sheets();
   // How the pictures to import are chosen, starting in a folder; the tests answer.
   void set_picture_chooser(std::function<QStringList(const QString&)> choose) {
     choose_pictures_ = std::move(choose);

@@ -57,6 +57,29 @@ std::optional<SheetFrames> CutSheets(const std::vector<RgbaPicture>& sheets,
   return out;
 }
 
+std::optional<SpriteFrames> ParseSpriteFrames(std::string_view text) {
+  SpriteFrames out{{}, {8, 8}};
+  const std::size_t space = text.find(' ');
+  if (space != std::string_view::npos) {
+    const std::string_view sprite = text.substr(space + 1);
+    if (sprite == "8x16") {
+      out.sprite.height = 16;
+    } else if (sprite != "8x8") {
+      return std::nullopt;
+    }
+    text = text.substr(0, space);
+  }
+  const std::size_t x = text.find('x');
+  if (x == std::string_view::npos) return std::nullopt;
+  const std::optional<std::uint32_t> w = ParseNumber(text.substr(0, x), 256);
+  const std::optional<std::uint32_t> h = ParseNumber(text.substr(x + 1), 256);
+  if (!w || !h || *w == 0 || *h == 0 || *w % 8 != 0 || *h % out.sprite.height != 0) {
+    return std::nullopt;
+  }
+  out.frame = {*w, *h};
+  return out;
+}
+
 RgbaPicture BlankSprite(TileSize sprite) {
   return {"the blank sprite", sprite.width, sprite.height,
           std::vector<std::uint8_t>(std::size_t{sprite.width} * sprite.height * 4, 0)};

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "importer/picture_tiles.h"
@@ -23,6 +24,14 @@ struct SheetFrames {
 std::optional<SheetFrames> CutSheets(const std::vector<RgbaPicture>& sheets,
                                      const std::vector<std::string>& bases, TileSize frame,
                                      TileSize sprite, std::vector<std::string>& problems);
+
+// The frames' size and the sprites' of a text "WxH" or "WxH 8x16": W a multiple of 8, H of the
+// sprites' height, each 1 to 256; nothing for another text.
+struct SpriteFrames {
+  TileSize frame;
+  TileSize sprite;
+};
+std::optional<SpriteFrames> ParseSpriteFrames(std::string_view text);
 
 // One sprite of fully transparent pixels: cut first, it is tile 0, the blank tile that every
 // fully transparent piece of a frame names.

@@ -57,6 +57,8 @@ std::vector<MenuEntry> ContextMenuOf(const Session& session) {
              session.controls().enabled(Control::kExport)),
       Action(MenuAction::kImportPicture, kImportPictureCaption,
              session.working_folder().has_value()),
+      Action(MenuAction::kImportSprites, kImportSpritesCaption,
+             session.working_folder().has_value()),
       Action(MenuAction::kScanOptimized, kScanOptimizedCaption,
              session.optimized_folder().has_value()),
       Action(MenuAction::kSeparator, ""),

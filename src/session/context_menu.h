@@ -19,6 +19,7 @@ enum class MenuAction {
   kOpenOutputFolder,  // the folder of the last run's outputs in the file manager
   kPreview,           // the previews drawn, then their folder opened
   kImportPicture,     // pictures chosen and made into the working folder's tileset and maps
+  kImportSprites,     // sprite sheets chosen, their frames' size asked, made into sprites/
   kScanOptimized,     // the optimized copies scanned as the working folder
   kWhatsThis,         // the next click asks for the help of the control under it
   kAbout,

@@ -4,7 +4,9 @@
 #include <functional>
 
 #include "app/output_paths.h"
+#include "app/window_template.h"
 #include "exporter/export_run.h"
+#include "importer/sprite_sheets.h"
 #include "optimizer/merge_tilesets.h"
 #include "platform/desktop.h"
 #include "platform/text.h"
@@ -302,6 +304,30 @@ ImportReport Session::import_into_working_folder(std::vector<std::string> pictur
   return report;
 }
 
+ImportReport Session::import_sprites_into_working_folder(std::vector<std::string> sheets) {
+  if (!working_folder_) return {};
+  const std::optional<std::string> answer = prompts_.ask_text(
+      kImportSpritesTitle,
+      "The frames' size, WxH pixels (and 8x16 after it for sprites of 8x16):", "16x16");
+  if (!answer) return {};
+  const std::optional<SpriteFrames> frames = ParseSpriteFrames(*answer);
+  if (!frames) {
+    prompts_.message_box(kImportSpritesTitle,
+                         Format("%s: give WxH, W a multiple of 8 and H of the sprites' height, "
+                                "each at most 256, and 8x16 after it for sprites of 8x16",
+                                Escaped(*answer).c_str()));
+    return {};
+  }
+  ImportRequest request;
+  request.pictures = std::move(sheets);
+  request.folder = JoinPath(working_folder_->path(), kSpritesFolder);
+  request.options.tile = frames->sprite;
+  request.frame = frames->frame;
+  request.options.hflip_redundancy = controls_.options().hflip_redundancy;
+  request.options.vflip_redundancy = controls_.options().vflip_redundancy;
+  return import_pictures(request);
+}
+
 std::optional<PreviewReport> Session::preview(bool optimized, std::uint32_t scale) {
   // Wherever Export could run there is a tileset to draw.
   if (!controls_.enabled(Control::kExport) || !working_folder_) return std::nullopt;
@@ -309,8 +335,8 @@ std::optional<PreviewReport> Session::preview(bool optimized, std::uint32_t scal
   start_preview_outputs();
   read_ = MapsAndTileset(*workspace_, optimized);
   std::optional<PreviewReport> report =
-      RunPreview(optimized, *workspace_, *working_folder_, readout_, *run_outputs_, prompts_,
-                 scale, controls_.options().sprites);
+      RunPreview(optimized, *workspace_, *working_folder_, readout_, *run_outputs_, prompts_, scale,
+                 controls_.options().sprites);
   written_ = run_outputs_->written();
   unchanged_ = run_outputs_->unchanged();
   settle_outputs(*preview_view_, "preview", run_outputs_->folder_name(kPreviewFolder), written_);

@@ -81,6 +81,11 @@ class Session {
   // The window's import: the pictures into the working folder, mirror images one tile as the
   // redundancy boxes say. Nothing is imported without a working folder.
   ImportReport import_into_working_folder(std::vector<std::string> pictures);
+  // The window's import of sprite sheets: the frames' size asked ("16x16", or "16x32 8x16"
+  // for sprites of 8x16), then the sheets made into the working folder's sprites/, mirror
+  // images one tile as the redundancy boxes say. Nothing when the question is cancelled or its
+  // answer refused (a box says what it takes).
+  ImportReport import_sprites_into_working_folder(std::vector<std::string> sheets);
   // The device check of the scanned folder's maps (8x8 tiles); nothing when no valid tileset
   // was found.
   std::optional<DeviceReport> check_on_device();

@@ -448,6 +448,14 @@ void MainWindow::import_pictures() {
   if (report.written) scan(path);
 }
 
+void MainWindow::import_sprite_sheets() {
+  const auto& folder = session_->working_folder();
+  if (!folder) return;
+  const std::vector<std::string> chosen = choose_pictures_(folder->path());
+  if (chosen.empty()) return;
+  run([this, &chosen] { session_->import_sprites_into_working_folder(chosen); });
+}
+
 std::vector<std::string> MainWindow::ChoosePictures(HWND owner, const std::string& start) {
   // The names come back as the folder, a zero, then each file and a zero, and a second zero;
   // one file alone comes back whole.
@@ -512,6 +520,9 @@ void MainWindow::choose(UINT chosen) {
     }
     case MenuAction::kImportPicture:
       import_pictures();
+      break;
+    case MenuAction::kImportSprites:
+      import_sprite_sheets();
       break;
     case MenuAction::kScanOptimized:
       if (const std::optional<std::string> folder = session_->optimized_folder()) scan(*folder);

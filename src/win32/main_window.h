@@ -47,6 +47,9 @@ class MainWindow {
   // maps (the window's flip redundancy boxes say whether mirror images are one tile), and the
   // folder is scanned again.
   void import_pictures();
+  // The context menu's "Import Sprite Sheet...": sheets chosen, into the working folder's
+  // sprites/.
+  void import_sprite_sheets();
   // How the pictures to import are chosen, starting in a folder; the tests answer.
   void set_picture_chooser(std::function<std::vector<std::string>(const std::string&)> choose) {
     choose_pictures_ = std::move(choose);

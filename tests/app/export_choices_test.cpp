@@ -28,6 +28,9 @@ TEST(ExportChoices, TheMenuAsksTakesAndRefusesAsTheFlagsDo) {
       {ExportChoice::kTileRange, "2-3", "2-3", false},
       {ExportChoice::kTileRange, "3-2", "2-3", true},
       {ExportChoice::kTileRange, "", "", false},
+      {ExportChoice::kPivot, "4,12", "4,12", false},
+      {ExportChoice::kPivot, "4", "4,12", true},
+      {ExportChoice::kPivot, "", "", false},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.answer.value_or("(cancelled)"));
@@ -43,8 +46,9 @@ TEST(ExportChoices, TheMenuAsksTakesAndRefusesAsTheFlagsDo) {
   EXPECT_FALSE(controls.options().tile_range);
 
   // The two exports and the lz form turn over, as their checked entries.
-  for (const ExportChoice choice : {ExportChoice::kExportProperties,
-                                    ExportChoice::kExportTilePalettes, ExportChoice::kPackLz}) {
+  for (const ExportChoice choice :
+       {ExportChoice::kExportProperties, ExportChoice::kExportTilePalettes, ExportChoice::kPackLz,
+        ExportChoice::kExportMetasprites, ExportChoice::kSprites}) {
     EXPECT_FALSE(ChoiceOn(controls.options(), choice));
     ChooseInMenu(controls, choice, prompts);
     EXPECT_TRUE(ChoiceOn(controls.options(), choice));

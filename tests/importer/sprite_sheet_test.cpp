@@ -5,6 +5,7 @@
 #include <png.h>
 
 #include <array>
+#include <filesystem>
 #include <map>
 #include <regex>
 #include <string>
@@ -290,6 +291,30 @@ TEST(SpriteSheets, RefuseWhatSpritesCannotBe) {
             std::string::npos)
       << standing.messages[0];
   EXPECT_FALSE(dir.exists("sprites/again_0.gbm"));
+}
+
+// The window's "Import Sprite Sheet...": the frames' size asked, the sheets into the working
+// folder's sprites/; an answer it cannot take is said and nothing written.
+TEST(SpriteSheets, TheWindowAsksTheFramesSize) {
+  fixture::TempFolder dir;
+  std::filesystem::copy(PIXOLAN_EXAMPLE_DIR, dir / "game");
+  dir.write("hero.png", Png(48, 16, Sheet()));
+  fixture::RecordingReadout readout;
+  fixture::FakePrompts prompts;
+  Session session(readout, prompts);
+  ASSERT_EQ(session.scan((dir / "game").string()), ScanOutcome::kValidMaps);
+  prompts.answer = "16x12 8x16";
+  EXPECT_FALSE(session.import_sprites_into_working_folder({(dir / "hero.png").string()}).written);
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_NE(prompts.messages[0].second.find("16x12 8x16: give WxH"), std::string::npos);
+  prompts.answer = "16x16 8x16";
+  const ImportReport report =
+      session.import_sprites_into_working_folder({(dir / "hero.png").string()});
+  EXPECT_TRUE(report.written);
+  EXPECT_EQ(report.tiles, 6u);  // the 8x16 sprites, mirror images apart: the boxes are off
+  EXPECT_TRUE(dir.exists("game/sprites/hero.gbr"));
+  EXPECT_TRUE(dir.exists("game/sprites/hero_2.gbm"));
+  EXPECT_EQ(prompts.asked_with.back(), "16x16");
 }
 
 // What the hardware cannot show is said: 11 sprites on a line, and a frame of 42.
