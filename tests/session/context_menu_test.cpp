@@ -25,15 +25,17 @@ TEST(ContextMenu, FollowsTheSessionAndCarriesOutItsOwnChoices) {
   Session session(readout, prompts);
   session.scan(dir.path().string());
   std::vector<MenuEntry> menu = ContextMenuOf(session);
-  EXPECT_EQ(Captions(menu), (std::vector<std::string>{
-                                "Text &syntax", "E&xport choices", "", "Open &Output Folder",
-                                "&Preview", "&Import Picture...", "Scan o&ptimized/", "",
-                                "What's &This?\tShift+F1", "&About Pixolan..."}));
+  EXPECT_EQ(Captions(menu),
+            (std::vector<std::string>{"Text &syntax", "E&xport choices", "", "Open &Output Folder",
+                                      "&Preview", "&Import Picture...", "Import Sprite S&heet...",
+                                      "Scan o&ptimized/", "", "What's &This?\tShift+F1",
+                                      "&About Pixolan..."}));
   ASSERT_EQ(menu[0].entries.size(), 3u);
   EXPECT_FALSE(menu[0].entries[0].enabled);  // Binary Format: no syntax to choose
   EXPECT_FALSE(menu[3].enabled);             // no run has written yet
   EXPECT_TRUE(menu[4].enabled);              // a tileset to draw
-  EXPECT_FALSE(menu[6].enabled);             // no optimized/ yet
+  EXPECT_TRUE(menu[6].enabled);              // a working folder to import sprites into
+  EXPECT_FALSE(menu[7].enabled);             // no optimized/ yet
 
   session.controls().tick(Control::kIsasFormat);
   session.controls().tick(Control::kExportTileset);
@@ -41,7 +43,7 @@ TEST(ContextMenu, FollowsTheSessionAndCarriesOutItsOwnChoices) {
   session.optimize();
   menu = ContextMenuOf(session);
   EXPECT_TRUE(menu[3].enabled);
-  EXPECT_TRUE(menu[6].enabled);
+  EXPECT_TRUE(menu[7].enabled);
   const MenuEntry rgbds = menu[0].entries[1];
   EXPECT_TRUE(rgbds.enabled);
   EXPECT_FALSE(rgbds.checked);
