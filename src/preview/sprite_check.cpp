@@ -31,12 +31,16 @@ enum SpriteParameter : std::uint16_t {
   kPivotY = 4,  // as sprite attribute memory counts it: the screen's plus 16
   kPivotX = 5,  // plus 8
   kLcdControl = 6,
+  kColour = 7,  // 1 on the Game Boy Color, whose banks and colour registers are set
 };
 
 // Tiles to both banks of video memory, both background maps of bank 0 and 1 cleared (tile 0,
 // the blank sprite, attribute 0), the background's colour 0 white, the 64 bytes of sprite
 // palettes through OCPS/OCPD, sprite attribute memory cleared, then the frame placed there by
-// the routine as the export wrote it, and the screen turned on with the sprites.
+// the routine as the export wrote it, and the screen turned on with the sprites. On the original
+// Game Boy the colour registers are not there: the background's palette and OBP0 are in
+// identity order (each shade its colour index), OBP1 in reverse (colour c shows shade 3 - c), so
+// that the screen shows which palette each piece takes.
 constexpr const char* kCode = R"(
 	.globl	pixolan_metasprite
 	PARAMS = 0x0e00
@@ -44,6 +48,10 @@ constexpr const char* kCode = R"(
 	TILES1 = 0x2000
 	PALETTES = 0x3000
 	TABLE = 0x3100
+	ld	a, (PARAMS + 7)
+	or	a
+	jr	z, 5$
+	xor	a
 	ldh	(0x4f), a
 	ld	hl, #0x8000
 	ld	de, #TILES
@@ -80,6 +88,17 @@ constexpr const char* kCode = R"(
 	ldh	(0x6b), a
 	dec	b
 	jr	nz, 1$
+	jr	6$
+5$:
+	ld	hl, #0x8000
+	ld	de, #TILES
+	ld	a, (PARAMS + 0)
+	ld	c, a
+	ld	a, (PARAMS + 1)
+	ld	b, a
+	call	copy
+	call	blank
+6$:
 	ld	hl, #0xfe00
 	ld	b, #160
 	xor	a
@@ -94,6 +113,11 @@ constexpr const char* kCode = R"(
 	ld	a, (PARAMS + 5)
 	ld	c, a
 	call	pixolan_metasprite
+	ld	a, #0xe4
+	ldh	(0x47), a
+	ldh	(0x48), a
+	ld	a, #0x1b
+	ldh	(0x49), a
 	ld	a, (PARAMS + 6)
 	ldh	(0x40), a
 	ld	a, #0x50
@@ -172,7 +196,8 @@ class FrameRoms {
                                                  const std::vector<std::uint8_t>& palettes,
                                                  const std::vector<std::uint8_t>& table,
                                                  std::uint32_t pivot_x, std::uint32_t pivot_y,
-                                                 bool tall, std::string& failure) {
+                                                 bool tall, DeviceModel model,
+                                                 std::string& failure) {
     if (!base_ && failure_.empty()) {
       base_ = AssembleRom({kCode, kRoutines, "", {routine_}}, {}, DeviceModel::kColor, scratch_,
                           failure_);
@@ -201,7 +226,8 @@ class FrameRoms {
     rom[kParameters + kPivotX] = static_cast<std::uint8_t>(pivot_x + 8);
     // LCD on, tiles at $8000, sprites on (8x16 where tall), background on.
     rom[kParameters + kLcdControl] = tall ? 0x97 : 0x93;
-    WriteCartridgeHeader(rom, DeviceModel::kColor);
+    rom[kParameters + kColour] = model == DeviceModel::kColor ? 1 : 0;
+    WriteCartridgeHeader(rom, model);
     return rom;
   }
 
@@ -211,6 +237,58 @@ class FrameRoms {
   std::optional<std::vector<std::uint8_t>> base_;
   std::string failure_;
 };
+
+// The shades the original Game Boy shows of the frame: the transparent colour 0 white, colour c
+// of palette 0 shade c, of palette 1 shade 3 - c; nothing when it cannot be drawn.
+std::optional<MapPicture> ShadesOf(const Folder& folder, std::string_view tileset,
+                                   std::string_view map) {
+  std::optional<MapDrawing> drawing = MapDrawing::Open(folder, tileset, map);
+  if (!drawing) return std::nullopt;
+  MapPicture out{
+      static_cast<std::uint32_t>(drawing->width()), static_cast<std::uint32_t>(drawing->height()),
+      std::vector<std::uint8_t>(static_cast<std::size_t>(drawing->width() * drawing->height()))};
+  MapDrawing::Band band;
+  for (std::uint64_t b = 0; b < drawing->bands(); ++b) {
+    if (!drawing->draw_band(b, band)) return std::nullopt;
+    const std::size_t first = static_cast<std::size_t>(b * drawing->band_height()) * out.width;
+    for (std::size_t k = 0; k < band.indices.size() && first + k < out.pixels.size(); ++k) {
+      const std::uint8_t c = band.indices[k];
+      out.pixels[first + k] =
+          c == 0 ? 0 : static_cast<std::uint8_t>(band.colours[k] / 4 == 1 ? 3 - c : c);
+    }
+  }
+  return out;
+}
+
+// The first pixel where the original Game Boy's screen does not show the frame's shades at its
+// top left, white around it.
+std::optional<std::pair<std::uint32_t, std::uint32_t>> FirstShadeDifference(
+    const ColourPicture& shown, const MapPicture& frame) {
+  for (std::uint32_t y = 0; y < kScreenHeight; ++y) {
+    for (std::uint32_t x = 0; x < kScreenWidth; ++x) {
+      const bool in = x < frame.width && y < frame.height;
+      const std::uint8_t want = in ? frame.pixels[std::size_t{y} * frame.width + x] : 0;
+      if (ShadeIndex(shown.rgb.data() + (std::size_t{y} * shown.width + x) * 3) != want) {
+        return std::pair{x, y};
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+// Whether the frame is one of the original Game Boy's: its pieces in palettes 0 and 1 (OBP0,
+// OBP1), which are greys, as a --dmg sheet's are.
+bool OriginalFrame(const std::vector<std::uint8_t>& table,
+                   const std::vector<std::uint8_t>& palettes) {
+  for (std::size_t p = 0; p + 4 < table.size(); p += 4) {
+    if ((table[p + 3] & 7) > 1) return false;
+  }
+  for (std::size_t c = 0; c + 1 < std::min<std::size_t>(palettes.size(), 16); c += 2) {
+    const unsigned v = palettes[c] | unsigned{palettes[c + 1]} << 8;
+    if ((v & 31) != ((v >> 5) & 31) || (v & 31) != ((v >> 10) & 31)) return false;
+  }
+  return true;
+}
 
 // The first pixel where the screen is not the frame at its top left, white around it.
 std::optional<std::pair<std::uint32_t, std::uint32_t>> FirstDifference(const ColourPicture& shown,
@@ -240,55 +318,87 @@ struct FrameSetting {
   Prompts& prompts;
 };
 
-void CheckFrame(const FrameSetting& at, std::size_t i, std::size_t frame, const std::string& path,
-                DeviceReport& report) {
+// The frame's table of the sheet's export, or nothing after a box that says why the frame is
+// not checked: not exported, not drawn, larger than the screen or than the hardware shows.
+std::optional<std::vector<std::uint8_t>> CheckableTable(const FrameSetting& at, std::size_t i,
+                                                        std::size_t frame,
+                                                        const std::optional<ColourPicture>& render,
+                                                        const RenderFailure& not_drawn) {
   const std::string& name = at.ws.map_names[i];
-  const std::string sheet_name = MetaspriteSheetOf(BaseName(name));
   const std::optional<std::vector<std::uint8_t>> sheet = ReadWhole(
-      at.exports, JoinPath(kExportedFolder, MakeLabelName(sheet_name + "_metasprites.bin")));
-  const std::optional<std::vector<std::uint8_t>> table =
-      sheet ? FrameTable(*sheet, frame) : std::nullopt;
-  RenderFailure not_drawn;
-  const std::optional<ColourPicture> render =
-      RenderMapInColour(at.folder, at.ws.tileset_file, at.ws.map_files[i], 1u << 26, &not_drawn);
-  if (!render || !table) {
-    at.prompts.message_box(
-        kDeviceCheck,
-        render ? Format("%s: its metasprite was not exported; it is not checked", name.c_str())
-               : Format("%s; it is not checked", not_drawn.text.c_str()));
-    return;
+      at.exports, JoinPath(kExportedFolder,
+                           MakeLabelName(MetaspriteSheetOf(BaseName(name)) + "_metasprites.bin")));
+  std::optional<std::vector<std::uint8_t>> table = sheet ? FrameTable(*sheet, frame) : std::nullopt;
+  std::string why;
+  if (!render) {
+    why = not_drawn.text;
+  } else if (!table) {
+    why = name + ": its metasprite was not exported";
+  } else if (render->width > kScreenWidth || render->height > kScreenHeight) {
+    why = Format("%s: %ux%u pixels, larger than the screen", name.c_str(), render->width,
+                 render->height);
+  } else if (const std::string beyond =
+                 BeyondTheHardware(*table, static_cast<std::uint32_t>(at.ws.tile_height));
+             !beyond.empty()) {
+    why = name + ": " + beyond;
   }
-  const std::uint32_t high = static_cast<std::uint32_t>(at.ws.tile_height);
-  std::string beyond =
-      render->width > kScreenWidth || render->height > kScreenHeight
-          ? Format("%ux%u pixels, larger than the screen", render->width, render->height)
-          : BeyondTheHardware(*table, high);
-  if (!beyond.empty()) {
-    at.prompts.message_box(kDeviceCheck,
-                           Format("%s: %s; it is not checked", name.c_str(), beyond.c_str()));
-    return;
-  }
+  if (why.empty()) return table;
+  at.prompts.message_box(kDeviceCheck, why + "; it is not checked");
+  return std::nullopt;
+}
+
+// The screen of the frame's ROM on model, or nothing after a box that says why.
+std::optional<ColourPicture> RunFrame(const FrameSetting& at, const std::string& name,
+                                      const std::vector<std::uint8_t>& table,
+                                      const ColourPicture& render, DeviceModel model) {
   std::string failure;
-  const std::optional<std::vector<std::uint8_t>> rom = at.roms.build(
-      at.tiles, at.palettes, *table, render->width / 2, render->height / 2, high == 16, failure);
-  const std::optional<ColourPicture> shown = rom ? at.emulator.run(*rom) : std::nullopt;
+  const std::optional<std::vector<std::uint8_t>> rom =
+      at.roms.build(at.tiles, at.palettes, table, render.width / 2, render.height / 2,
+                    at.ws.tile_height == 16, model, failure);
+  std::optional<ColourPicture> shown = rom ? at.emulator.run(*rom, model) : std::nullopt;
   if (!shown) {
     at.prompts.message_box(
         kDeviceCheck,
         Format("%s: %s", name.c_str(), rom ? "the emulator did not run the ROM" : failure.c_str()));
-    return;
   }
+  return shown;
+}
+
+void CheckFrame(const FrameSetting& at, std::size_t i, std::size_t frame, const std::string& path,
+                DeviceReport& report) {
+  const std::string& name = at.ws.map_names[i];
+  RenderFailure not_drawn;
+  const std::optional<ColourPicture> render =
+      RenderMapInColour(at.folder, at.ws.tileset_file, at.ws.map_files[i], 1u << 26, &not_drawn);
+  const std::optional<std::vector<std::uint8_t>> table =
+      CheckableTable(at, i, frame, render, not_drawn);
+  if (!table) return;
+  const std::optional<ColourPicture> shown =
+      RunFrame(at, name, *table, *render, DeviceModel::kColor);
+  if (!shown) return;
   if (const std::optional<std::vector<std::uint8_t>> png = EncodePng(*shown)) {
     if (std::optional<OutputFile> out = at.outputs.create(path, at.ws.map_files[i])) {
       out->file().write_at(0, png->data(), png->size());
       at.outputs.finish(*out, path);
     }
   }
-  if (const auto d = FirstDifference(*shown, *render)) {
+  std::optional<std::pair<std::uint32_t, std::uint32_t>> d = FirstDifference(*shown, *render);
+  const char* device = "device";
+  // A frame of the original Game Boy's palettes is shown there too, by colour index.
+  if (!d && OriginalFrame(*table, at.palettes) && at.tiles.size() <= 4096) {
+    const std::optional<MapPicture> indices =
+        ShadesOf(at.folder, at.ws.tileset_file, at.ws.map_files[i]);
+    const std::optional<ColourPicture> original =
+        indices ? RunFrame(at, name, *table, *render, DeviceModel::kOriginal) : std::nullopt;
+    if (!original) return;
+    d = FirstShadeDifference(*original, *indices);
+    device = "original Game Boy";
+  }
+  if (d) {
     report.differ.push_back(name);
-    at.prompts.message_box(kDeviceDiffers, Format("%s: the device shows the frame otherwise than "
+    at.prompts.message_box(kDeviceDiffers, Format("%s: the %s shows the frame otherwise than "
                                                   "the preview draws it, first at pixel (%u,%u)",
-                                                  name.c_str(), d->first, d->second));
+                                                  name.c_str(), device, d->first, d->second));
     return;
   }
   report.same.push_back(name);

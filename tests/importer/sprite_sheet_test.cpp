@@ -89,8 +89,9 @@ struct Imported {
 };
 
 Imported Import(const fixture::TempFolder& dir, const std::string& sheet, std::uint32_t w,
-                std::uint32_t h, std::uint32_t sprite_height) {
+                std::uint32_t h, std::uint32_t sprite_height, bool dmg = false) {
   ImportRequest request;
+  request.options.dmg = dmg;
   request.pictures = {(dir / sheet).string()};
   request.folder = (dir / "sprites").string();
   request.options.tile = {8, sprite_height};
@@ -337,6 +338,37 @@ TEST(SpriteSheets, SayWhatTheHardwareCannotShow) {
       << exported.warnings[0];
   EXPECT_NE(exported.warnings[1].find("needs 66 sprites, more than the 40"), std::string::npos)
       << exported.warnings[1];
+}
+
+// A sheet of greys for the original Game Boy: two frames of 8x8 whose greys need both of its
+// sprite palettes; each shows on the Game Boy Color and on the original Game Boy, where the
+// second palette (OBP1) shows its shades reversed.
+TEST(SpriteSheets, TheOriginalGameBoyShowsBothPalettes) {
+  if (!CanRunRoms() || MissingRomTool()) GTEST_SKIP() << "needs Debian's sdcc and libmgba";
+  fixture::TempFolder dir;
+  const std::array<std::uint8_t, 4> greys[5] = {
+      kClear, {255, 255, 255, 255}, {170, 170, 170, 255}, {85, 85, 85, 255}, {0, 0, 0, 255}};
+  std::vector<std::uint8_t> rgba;
+  for (std::uint32_t y = 0; y < 8; ++y) {
+    for (std::uint32_t x = 0; x < 16; ++x) {
+      const std::uint32_t k = (x + y) % 4;  // 0 transparent, then three greys of the frame's
+      const auto& p = k == 0 ? greys[0] : greys[x < 8 ? k : k + 1];
+      rgba.insert(rgba.end(), p.begin(), p.end());
+    }
+  }
+  dir.write("grey.png", Png(16, 8, rgba));
+  const Imported imported = Import(dir, "grey.png", 8, 8, 8, true);
+  ASSERT_TRUE(imported.report.written) << (imported.messages.empty() ? "" : imported.messages[0]);
+  EXPECT_EQ(imported.report.palettes, 2u);
+  fixture::RecordingReadout readout;
+  fixture::FakePrompts prompts;
+  Session session(readout, prompts);
+  session.controls().set_sprites(true);
+  ASSERT_EQ(session.scan((dir / "sprites").string()), ScanOutcome::kValidMaps);
+  const std::optional<DeviceReport> report = session.check_on_device();
+  ASSERT_TRUE(report);
+  EXPECT_TRUE(prompts.messages.empty()) << prompts.messages.front().second;
+  EXPECT_EQ(report->same, (std::vector<std::string>{"grey_0.gbm", "grey_1.gbm"}));
 }
 
 // The device places each frame's table with pixolan_metasprite as exported, in 8x8 and 8x16
