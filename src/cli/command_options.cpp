@@ -127,20 +127,6 @@ void AddSyntaxOptions(CLI::App& command, Request& request) {
                 "priority, NAME_prop_PROPERTY: one byte a cell, two where a value reaches 256.")
       ->group("Options");
   command
-      .add_flag("--export-metasprites", request.export_metasprites,
-                "Also write the maps as frames of metasprites (docs/metasprites.md), for a "
-                "tileset of 8x8 or 8x16 sprites (import --sprites makes one): for each sheet "
-                "(the maps SHEET_N), SHEET_metasprites, each frame's pieces placed from its "
-                "pivot, and the routine pixolan_metasprite that places a frame into sprite "
-                "attribute memory.")
-      ->group("Options");
-  command
-      .add_option("--pivot", request.pivot,
-                  "With --export-metasprites: each frame's pivot, X,Y pixels from its top left "
-                  "(default: its centre).")
-      ->type_name("X,Y")
-      ->group("Options");
-  command
       .add_option("--label-prefix", request.label_prefix,
                   "Start every RGBDS label and constant and every C identifier with P (letters, "
                   "digits and underscores, not a digit first), so that two folders that both "
@@ -196,6 +182,23 @@ void AddDepfileOptions(CLI::App& command, Request& request) {
       .add_flag("--phony-targets", request.phony_targets,
                 "With --depfile: an empty rule for each file read, so that a build goes on "
                 "when one is removed.")
+      ->group("Options");
+}
+
+void AddMetaspriteOptions(CLI::App& command, Request& request) {
+  command
+      .add_flag("--export-metasprites", request.export_metasprites,
+                "Also write the maps as frames of metasprites (docs/metasprites.md), for a "
+                "tileset of 8x8 or 8x16 sprites (import --sprites makes one): for each sheet "
+                "(the maps SHEET_N), SHEET_metasprites, each frame's pieces placed from its "
+                "pivot, and the routine pixolan_metasprite that places a frame into sprite "
+                "attribute memory.")
+      ->group("Options");
+  command
+      .add_option("--pivot", request.pivot,
+                  "With --export-metasprites: each frame's pivot, X,Y pixels from its top left "
+                  "(default: its centre).")
+      ->type_name("X,Y")
       ->group("Options");
 }
 

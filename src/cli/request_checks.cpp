@@ -127,6 +127,22 @@ std::optional<int> SetOutputFolder(const Request& request, Session& session, std
   return std::nullopt;
 }
 
+// The metasprite tables, their pivot and the frames of sprites as the request says: false after
+// the usage error of a pivot refused.
+bool ApplySprites(const Request& request, Controls& controls, std::ostream& err) {
+  controls.set_export_metasprites(request.export_metasprites);
+  controls.set_sprites(request.frames);
+  if (!request.pivot) return true;
+  const std::optional<Options::Pivot> pivot = ParsePivot(*request.pivot);
+  if (!pivot) {
+    err << "pixolan: --pivot " << Escaped(*request.pivot)
+        << ": give X,Y, two numbers of pixels from 0 to 256\n";
+    return false;
+  }
+  controls.set_pivot(pivot);
+  return true;
+}
+
 // Ticks the boxes, sets the syntax and types the scales as the request says: false after the
 // usage error of each text or scale that is refused, the others taken.
 bool ApplyRequest(const Request& request, Controls& controls, std::ostream& err) {
@@ -145,18 +161,7 @@ bool ApplyRequest(const Request& request, Controls& controls, std::ostream& err)
   controls.set_export_tile_palettes(request.export_tile_palettes);
   controls.set_export_properties(request.export_properties);
   controls.set_export_unpacker(request.export_unpacker);
-  controls.set_export_metasprites(request.export_metasprites);
-  controls.set_sprites(request.frames);
-  if (request.pivot) {
-    const std::optional<Options::Pivot> pivot = ParsePivot(*request.pivot);
-    if (!pivot) {
-      err << "pixolan: --pivot " << Escaped(*request.pivot)
-          << ": give X,Y, two numbers of pixels from 0 to 256\n";
-      taken = false;
-    } else {
-      controls.set_pivot(pivot);
-    }
-  }
+  if (!ApplySprites(request, controls, err)) taken = false;
   if (request.pack) controls.set_pack(*request.pack == "lz" ? PackForm::kLz : PackForm::kRle);
   if (request.label_prefix) {
     const std::string& p = *request.label_prefix;

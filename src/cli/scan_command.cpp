@@ -1,10 +1,10 @@
 #include "cli/scan_command.h"
 
 #include "app/no_effect.h"
+#include "cli/command_line.h"
 #include "cli/command_options.h"
 #include "cli/depfile.h"
 #include "cli/flag_help.h"
-#include "cli/command_line.h"
 #include "cli/request_checks.h"
 #include "cli/terminal_prompts.h"
 #include "cli/terminal_readout.h"
@@ -165,7 +165,10 @@ bool PressButton(const std::string& command, const Request& request, Session& se
 
 void DescribeRunCommand(CLI::App& command, std::string_view name, Request& request) {
   AddRunOptions(command, request);
-  if (name == "scan" || name == "export") AddSyntaxOptions(command, request);
+  if (name == "scan" || name == "export") {
+    AddSyntaxOptions(command, request);
+    AddMetaspriteOptions(command, request);
+  }
   if (name == "scan" || name == "export" || name == "preview") AddPackOption(command, request);
   if (name == "export") AddMapStrideOption(command, request);
   if (name == "preview") AddPreviewOptions(command, request);
