@@ -38,6 +38,14 @@ std::optional<OpenedExport> BeginExport(const ExportJob& job, std::string_view n
   return OpenedExport{std::move(*source), std::move(*output), std::move(path), BaseName(name)};
 }
 
+void WriteWhole(const ExportJob& job, std::string_view source, const std::string& path,
+                const std::string& text) {
+  if (std::optional<OutputFile> out = job.outputs.create(path, source)) {
+    out->file().write_at(0, text.data(), text.size());
+    job.outputs.finish(*out, path);
+  }
+}
+
 void PackSink(const ExportJob& job, ExportSink& sink, bool packed, std::string_view base,
               std::string_view suffix) {
   sink.packed = packed;

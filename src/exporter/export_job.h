@@ -53,8 +53,13 @@ struct OpenedExport {
 // and lines of bytes, C as the bytes' source, binary as they are; its SIZE is the packed
 // size, followed by UNPACKED_SIZE.
 void FinishExport(const ExportJob& job, OutputFile& output, const std::string& path,
-                  ExportSink& sink, const std::vector<OutputConstant>& constants,
-                  const File& read, std::string_view name, std::string_view source);
+                  ExportSink& sink, const std::vector<OutputConstant>& constants, const File& read,
+                  std::string_view name, std::string_view source);
+
+// Writes text as the whole of the output at path, made from source (no one file of the folder:
+// the routines, the metasprite tables), as every output is put in place.
+void WriteWhole(const ExportJob& job, std::string_view source, const std::string& path,
+                const std::string& text);
 
 // Makes the sink a packed one when packed is set (the compact boxes): the exporter then writes
 // binary bytes into it, whatever the syntax, and no text of its own.

@@ -122,7 +122,8 @@ std::map<std::string, MetaspriteSheet> Sheets(const ExportJob& job, bool c_form)
     }
     SayLines(job, name, pieces);
     MetaspriteSheet& sheet = sheets[MetaspriteSheetOf(base)];
-    if (sheet.symbol.empty()) sheet.symbol = prefix + SymbolName(MetaspriteSheetOf(base), "_metasprites");
+    if (sheet.symbol.empty())
+      sheet.symbol = prefix + SymbolName(MetaspriteSheetOf(base), "_metasprites");
     sheet.frames.push_back({prefix + SymbolName(base, "_metasprite"), std::move(pieces)});
   }
   return sheets;
@@ -142,26 +143,19 @@ void SayLargest(const ExportJob& job, const std::string& sheet_name, const Metas
              std::to_string(kSpritesInAll).c_str()));
 }
 
-void WriteOutput(const ExportJob& job, const std::string& path, const std::string& text) {
-  if (std::optional<OutputFile> out = job.outputs.create(path, kMetaspriteSource)) {
-    out->file().write_at(0, text.data(), text.size());
-    job.outputs.finish(*out, path);
-  }
-}
-
 void WriteSheet(const ExportJob& job, const std::string& name, const MetaspriteSheet& sheet) {
   const std::string path = job.output_path(name, "_metasprites");
   job.readout.set_text(TextArea::kExport, Format("exporting metasprites: %s", path.c_str()));
   const OutputKind kind = job.kind();
   if (kind == OutputKind::kBinary) {
     const std::vector<std::uint8_t> bytes = MetaspriteSheetBytes(sheet);
-    WriteOutput(job, path, std::string(bytes.begin(), bytes.end()));
+    WriteWhole(job, kMetaspriteSource, path, std::string(bytes.begin(), bytes.end()));
   } else if (kind == OutputKind::kC) {
     const std::optional<std::string> header = HeaderPath(kind, path);
-    WriteOutput(job, path, CMetaspriteSource(sheet, PathName(*header)));
-    WriteOutput(job, *header, CMetaspriteHeader(sheet));
+    WriteWhole(job, kMetaspriteSource, path, CMetaspriteSource(sheet, PathName(*header)));
+    WriteWhole(job, kMetaspriteSource, *header, CMetaspriteHeader(sheet));
   } else {
-    WriteOutput(job, path, MetaspriteText(kind, sheet));
+    WriteWhole(job, kMetaspriteSource, path, MetaspriteText(kind, sheet));
   }
 }
 
@@ -170,9 +164,10 @@ void WriteRoutine(const ExportJob& job) {
   const OutputForm& form = FormOf(job.kind());
   const std::string folder = job.outputs.folder_name(kExportedFolder);
   const std::string path = JoinPath(folder, name + std::string(form.unpacker_extension));
-  WriteOutput(job, path, MetaspriteRoutine(job.kind(), name));
+  WriteWhole(job, kMetaspriteSource, path, MetaspriteRoutine(job.kind(), name));
   if (job.kind() == OutputKind::kC) {
-    WriteOutput(job, JoinPath(folder, name + ".h"), CMetaspriteRoutineHeader(name));
+    WriteWhole(job, kMetaspriteSource, JoinPath(folder, name + ".h"),
+               CMetaspriteRoutineHeader(name));
   }
 }
 

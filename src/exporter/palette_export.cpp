@@ -80,8 +80,8 @@ void ExportPalette(const ExportJob& job) {
       if (job.text()) out.write_text("\r\n");
     }
   }
-  FinishExport(job, opened->output, opened->path, sink, {{"SIZE", 2 * colours}},
-               opened->source, job.ws.tileset_name, job.ws.tileset_file);
+  FinishExport(job, opened->output, opened->path, sink, {{"SIZE", 2 * colours}}, opened->source,
+               job.ws.tileset_name, job.ws.tileset_file);
   job.readout.set_position(0);
 }
 

@@ -63,8 +63,8 @@ void ExportTilePalettes(const ExportJob& job) {
   } else {
     out.write(bytes.data(), bytes.size());
   }
-  FinishExport(job, opened->output, opened->path, sink, {{"SIZE", bytes.size()}},
-               opened->source, job.ws.tileset_name, job.ws.tileset_file);
+  FinishExport(job, opened->output, opened->path, sink, {{"SIZE", bytes.size()}}, opened->source,
+               job.ws.tileset_name, job.ws.tileset_file);
   job.readout.set_position(0);
 }
 

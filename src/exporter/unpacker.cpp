@@ -12,13 +12,6 @@ namespace {
 // The output claims its name as made from no file of the folder.
 constexpr std::string_view kUnpackerSource = "the unpacker";
 
-void WriteText(const ExportJob& job, const std::string& path, const std::string& text) {
-  if (std::optional<OutputFile> out = job.outputs.create(path, kUnpackerSource)) {
-    out->file().write_at(0, text.data(), text.size());
-    job.outputs.finish(*out, path);
-  }
-}
-
 }  // namespace
 
 void ExportUnpacker(const ExportJob& job) {
@@ -28,10 +21,10 @@ void ExportUnpacker(const ExportJob& job) {
   // Named as its label is, as every output is with a prefix.
   const std::string path = JoinPath(folder, name + std::string(form.unpacker_extension));
   job.readout.set_text(TextArea::kExport, Format("exporting the unpacker: %s", path.c_str()));
-  WriteText(job, path, form.unpacker(name, job.options.pack));
+  WriteWhole(job, kUnpackerSource, path, form.unpacker(name, job.options.pack));
   if (form.unpacker_header != nullptr) {
-    WriteText(job, JoinPath(folder, name + std::string(form.header_extension)),
-              form.unpacker_header(name));
+    WriteWhole(job, kUnpackerSource, JoinPath(folder, name + std::string(form.header_extension)),
+               form.unpacker_header(name));
   }
 }
 

@@ -20,11 +20,7 @@
 
 namespace pixolan {
 
-namespace {
-
-constexpr std::uint32_t kScreenCells = 20, kScreenRows = 18, kMapSide = 32;
-
-std::optional<std::vector<std::uint8_t>> ReadWhole(const Folder& folder, const std::string& name) {
+std::optional<std::vector<std::uint8_t>> ReadExport(const Folder& folder, const std::string& name) {
   std::optional<File> file = folder.open_for_reading(name);
   if (!file) return std::nullopt;
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file->size()));
@@ -34,10 +30,14 @@ std::optional<std::vector<std::uint8_t>> ReadWhole(const Folder& folder, const s
 
 // A channel as the device shows it: the palette export's 5 bits of it (scale 1), widened
 // again as the emulator widens them.
-std::uint8_t OnDevice(std::uint8_t channel) {
+std::uint8_t ShownChannel(std::uint8_t channel) {
   const std::uint8_t c = ScaleChannel(channel, 1.0f);
   return static_cast<std::uint8_t>(c << 3 | c >> 2);
 }
+
+namespace {
+
+constexpr std::uint32_t kScreenCells = 20, kScreenRows = 18, kMapSide = 32;
 
 // The first pixel of the shared area where the two pictures differ, if any.
 std::optional<std::pair<std::uint32_t, std::uint32_t>> FirstDifference(const ColourPicture& device,
@@ -49,7 +49,7 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> FirstDifference(const Col
       for (std::uint32_t k = 0; k < 3; ++k) {
         const std::uint8_t a = device.rgb[(std::size_t{y} * device.width + x) * 3 + k];
         const std::uint8_t b = render.rgb[(std::size_t{y} * render.width + x) * 3 + k];
-        if (a != OnDevice(b)) return std::pair{x, y};
+        if (a != ShownChannel(b)) return std::pair{x, y};
       }
     }
   }
@@ -183,8 +183,8 @@ std::optional<MapOnDevice> ColourRom(const CheckSetting& at, std::size_t i) {
   const std::string map_base = MakeLabelName(BaseName(name));
   const std::string packed = at.target.packed_maps ? "_packed" : "";
   const std::optional<std::vector<std::uint8_t>> cells =
-      ReadWhole(at.exports, JoinPath(kExportedFolder, map_base + "_x" + packed + ".bin"));
-  const std::optional<std::vector<std::uint8_t>> attributes = ReadWhole(
+      ReadExport(at.exports, JoinPath(kExportedFolder, map_base + "_x" + packed + ".bin"));
+  const std::optional<std::vector<std::uint8_t>> attributes = ReadExport(
       at.exports, JoinPath(kExportedFolder, map_base + "_attributes_x" + packed + ".bin"));
   // The map as it is, drawn from the working folder: the exports may have cut its tiles.
   RenderFailure not_drawn;
@@ -234,7 +234,7 @@ std::optional<MapOnDevice> ColourRom(const CheckSetting& at, std::size_t i) {
 std::optional<MapOnDevice> OriginalRom(const CheckSetting& at, std::size_t i) {
   const std::string& name = at.ws.map_names[i];
   const std::optional<std::vector<std::uint8_t>> cells =
-      ReadWhole(at.exports, JoinPath(kExportedFolder, MakeLabelName(BaseName(name)) + "_x.bin"));
+      ReadExport(at.exports, JoinPath(kExportedFolder, MakeLabelName(BaseName(name)) + "_x.bin"));
   RenderFailure not_drawn;
   std::optional<MapPicture> render =
       RenderMap(at.folder, at.ws.tileset_file, at.ws.map_files[i], 1u << 26, &not_drawn);
@@ -340,11 +340,11 @@ DeviceReport RunDeviceCheck(const Workspace& ws, const Folder& folder,
   if (!exports) return report;
   const std::string base = MakeLabelName(BaseName(ws.tileset_name));
   const bool packed_tiles = target.model == DeviceModel::kColor && target.packed_tiles;
-  const std::optional<std::vector<std::uint8_t>> tiles = ReadWhole(
+  const std::optional<std::vector<std::uint8_t>> tiles = ReadExport(
       *exports,
       JoinPath(kExportedFolder, base + (packed_tiles ? "_tileset_packed.bin" : "_tileset.bin")));
   const std::optional<std::vector<std::uint8_t>> palettes =
-      ReadWhole(*exports, JoinPath(kExportedFolder, base + "_palette.bin"));
+      ReadExport(*exports, JoinPath(kExportedFolder, base + "_palette.bin"));
   outputs.make_folder(kPreviewFolder);
   if (target.sprites) {
     CheckFrames(ws, folder, *exports, *emulator, readout, outputs, prompts, report);

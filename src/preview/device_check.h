@@ -45,6 +45,12 @@ struct DeviceTarget {
   bool sprites = false;
 };
 
+// The whole of a file of the scratch folder's exports; nothing when it cannot be opened.
+std::optional<std::vector<std::uint8_t>> ReadExport(const Folder& folder, const std::string& name);
+// A channel as the device shows it: the palette export's 5 bits of it (scale 1), widened again
+// as the emulator widens them.
+std::uint8_t ShownChannel(std::uint8_t channel);
+
 // The device check: builds a Game Boy Color ROM of our own around each map's exports, runs it
 // in the mGBA emulation library and writes its screen to preview/<map>_device.png. The screen
 // must equal the colour render of the map's top-left 160 x 144 pixels, with the colours as the

@@ -140,21 +140,6 @@ blank:
 	ret
 )";
 
-std::optional<std::vector<std::uint8_t>> ReadWhole(const Folder& folder, const std::string& name) {
-  std::optional<File> file = folder.open_for_reading(name);
-  if (!file) return std::nullopt;
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file->size()));
-  bytes.resize(file->read_at(0, bytes.data(), bytes.size()));
-  return bytes;
-}
-
-// A channel as the device shows it: the palette export's 5 bits of it, widened again as the
-// emulator widens them.
-std::uint8_t OnDevice(std::uint8_t channel) {
-  const std::uint8_t c = ScaleChannel(channel, 1.0f);
-  return static_cast<std::uint8_t>(c << 3 | c >> 2);
-}
-
 // The frame of a sheet's bytes (the binary form): its table, or nothing when there is no such
 // frame.
 std::optional<std::vector<std::uint8_t>> FrameTable(const std::vector<std::uint8_t>& sheet,
@@ -298,7 +283,7 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> FirstDifference(const Col
       for (std::uint32_t k = 0; k < 3; ++k) {
         const bool in = x < frame.width && y < frame.height;
         const std::uint8_t want =
-            in ? OnDevice(frame.rgb[(std::size_t{y} * frame.width + x) * 3 + k]) : 0xff;
+            in ? ShownChannel(frame.rgb[(std::size_t{y} * frame.width + x) * 3 + k]) : 0xff;
         if (shown.rgb[(std::size_t{y} * shown.width + x) * 3 + k] != want) return std::pair{x, y};
       }
     }
@@ -325,7 +310,7 @@ std::optional<std::vector<std::uint8_t>> CheckableTable(const FrameSetting& at, 
                                                         const std::optional<ColourPicture>& render,
                                                         const RenderFailure& not_drawn) {
   const std::string& name = at.ws.map_names[i];
-  const std::optional<std::vector<std::uint8_t>> sheet = ReadWhole(
+  const std::optional<std::vector<std::uint8_t>> sheet = ReadExport(
       at.exports, JoinPath(kExportedFolder,
                            MakeLabelName(MetaspriteSheetOf(BaseName(name)) + "_metasprites.bin")));
   std::optional<std::vector<std::uint8_t>> table = sheet ? FrameTable(*sheet, frame) : std::nullopt;
@@ -411,11 +396,11 @@ void CheckFrames(const Workspace& ws, const Folder& folder, const Folder& export
                  DeviceReport& report) {
   const std::string base = MakeLabelName(BaseName(ws.tileset_name));
   const std::optional<std::vector<std::uint8_t>> tiles =
-      ReadWhole(exports, JoinPath(kExportedFolder, base + "_tileset.bin"));
+      ReadExport(exports, JoinPath(kExportedFolder, base + "_tileset.bin"));
   const std::optional<std::vector<std::uint8_t>> palettes =
-      ReadWhole(exports, JoinPath(kExportedFolder, base + "_palette.bin"));
+      ReadExport(exports, JoinPath(kExportedFolder, base + "_palette.bin"));
   const std::optional<std::vector<std::uint8_t>> routine =
-      ReadWhole(exports, JoinPath(kExportedFolder, "pixolan_metasprite.s"));
+      ReadExport(exports, JoinPath(kExportedFolder, "pixolan_metasprite.s"));
   if (!tiles || !palettes || !routine) {
     prompts.message_box(kDeviceCheck, "the sprite exports for the device were not made");
     return;
