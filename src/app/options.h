@@ -67,6 +67,9 @@ struct Options {
   // The maps as frames of metasprites: their tables and the routine that places them (the
   // command line's --export-metasprites).
   bool export_metasprites = false;
+  // Bits a pixel of the tileset export: 2 (the Game Boy's tiles), or 1 for tiles of two colours
+  // such as a font (the command line's --tile-bits 1).
+  int tile_bits = 2;
   // The frames' pivot, in pixels from their top left; none: each frame's centre.
   struct Pivot {
     int x = 0;

@@ -187,6 +187,15 @@ void AddDepfileOptions(CLI::App& command, Request& request) {
 
 void AddMetaspriteOptions(CLI::App& command, Request& request) {
   command
+      .add_option("--tile-bits", request.tile_bits,
+                  "The tileset export's bits a pixel: 2 (default) or 1, for tiles of two colours "
+                  "such as a font: 8 bytes a tile of 8x8, a bit 1 where the pixel is the tile's "
+                  "higher colour (a tile of one colour: 1 unless it is colour 0); a tile of more "
+                  "colours is refused, naming it.")
+      ->check(CLI::IsMember({1, 2}))
+      ->type_name("N")
+      ->group("Options");
+  command
       .add_flag("--export-metasprites", request.export_metasprites,
                 "Also write the maps as frames of metasprites (docs/metasprites.md), for a "
                 "tileset of 8x8 or 8x16 sprites (import --sprites makes one): for each sheet "

@@ -16,7 +16,7 @@ void AddRunOptions(CLI::App& command, Request& request);
 // --syntax and --c-bank, of the commands that write text, and --tile-offset and the export's
 // other choices.
 void AddSyntaxOptions(CLI::App& command, Request& request);
-// --export-metasprites and --pivot, of the commands that export.
+// --export-metasprites, --pivot and --tile-bits, of the commands that export.
 void AddMetaspriteOptions(CLI::App& command, Request& request);
 // --pack, the form of the compact boxes, of the commands that export or check on the device.
 void AddPackOption(CLI::App& command, Request& request);

@@ -35,6 +35,7 @@ struct Request {
   bool export_properties = false;      // scan, export: FIRST-LAST of the tileset
   bool export_metasprites = false;     // scan, export: the maps as frames of metasprites
   std::optional<std::string> pivot;    // scan, export: X,Y of the frames' pivot
+  std::optional<int> tile_bits;        // scan, export: 1 or 2 bits a pixel of the tileset
   bool strict = false;                 // status 1 also for what the scan passed over
   std::optional<std::string> depfile;  // optimize, export, preview: a Makefile rule
   bool phony_targets = false;

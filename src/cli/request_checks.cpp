@@ -127,11 +127,12 @@ std::optional<int> SetOutputFolder(const Request& request, Session& session, std
   return std::nullopt;
 }
 
-// The metasprite tables, their pivot and the frames of sprites as the request says: false after
-// the usage error of a pivot refused.
+// The metasprite tables, their pivot, the frames of sprites and the tiles' bits as the request
+// says: false after the usage error of a pivot refused.
 bool ApplySprites(const Request& request, Controls& controls, std::ostream& err) {
   controls.set_export_metasprites(request.export_metasprites);
   controls.set_sprites(request.frames);
+  if (request.tile_bits) controls.set_tile_bits(*request.tile_bits);
   if (!request.pivot) return true;
   const std::optional<Options::Pivot> pivot = ParsePivot(*request.pivot);
   if (!pivot) {

@@ -493,6 +493,7 @@ TEST(CommandLine, EveryBoxHasItsFlagAndEveryFlagItsBox) {
                                      "--export-unpacker",
                                      "--export-metasprites",
                                      "--pivot",
+                                     "--tile-bits",
                                      "--pack",
                                      "--label-prefix",
                                      "--export-properties",

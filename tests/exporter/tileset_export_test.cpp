@@ -132,3 +132,46 @@ TEST_F(TilesetExportTest, SizesAreTakenTo16BitsButTheDataIsNot) {
 
 }  // namespace
 }  // namespace pixolan
+
+namespace pixolan {
+namespace {
+
+// --tile-bits 1: a byte a row, 1 where the pixel is its tile's higher colour: a tile of 0 and
+// 3, one of 1 and 2 (any two), one all of colour 3, one all of colour 0; a tile of three
+// colours refuses the export, naming it, and leaves no output.
+TEST_F(TilesetExportTest, WritesTilesOfTwoColoursAtOneBitAPixel) {
+  fixture::Tileset t;
+  const auto tile = [&t](auto colour) {
+    for (int y = 0; y < 8; ++y) {
+      for (int x = 0; x < 8; ++x) t.pixels.push_back(static_cast<std::uint8_t>(colour(x, y)));
+    }
+  };
+  tile([](int x, int y) { return x == y ? 3 : 0; });  // a diagonal: $80, $40 ... $01
+  tile([](int x, int) { return x < 4 ? 1 : 2; });     // $0f on every row
+  tile([](int, int) { return 3; });                   // $ff
+  tile([](int, int) { return 0; });                   // $00
+  options.tile_bits = 1;
+  const Bytes expected = {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01, 0x0f, 0x0f, 0x0f,
+                          0x0f, 0x0f, 0x0f, 0x0f, 0x0f, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff,
+                          0xff, 0xff, 0,    0,    0,    0,    0,    0,    0,    0};
+  EXPECT_EQ(Export(fixture::MakeTileset(t), false), expected);
+  const std::string text = Text(Export(fixture::MakeTileset(t), true));
+  EXPECT_NE(text.find("; size: $0020\r\n\r\n; 4 8x8 tiles, 1 bit a pixel\r\n"), std::string::npos);
+  EXPECT_NE(text.find("\tdb $0f,$0f,$0f,$0f,$0f,$0f,$0f,$0f ; 1 (0,0)\r\n"), std::string::npos);
+  EXPECT_TRUE(prompts.messages.empty());
+
+  tile([](int x, int) { return x % 3; });  // tile 4: colours 0, 1 and 2
+  fixture::MakeTileset(t).write(dir / "tiles.gbr");
+  options.isas_format = false;
+  options.binary_format = true;
+  RunOutputs outputs(dir.folder(), prompts);
+  ExportTileset({{options, *ws, dir.folder(), readout, prompts, outputs}});
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_NE(prompts.messages[0].second.find("the tiles 4 have more than two colours"),
+            std::string::npos)
+      << prompts.messages[0].second;
+  EXPECT_FALSE(dir.exists("exported/tiles_tileset.bin"));
+}
+
+}  // namespace
+}  // namespace pixolan
