@@ -32,10 +32,37 @@ std::optional<TileSize> ParseFrameSize(const std::string& text) {
   return TileSize{*w, *h};
 }
 
+// The usage errors of --binary's flags said, each; false when there was one.
+bool BinaryFlagsAgree(const Request& request, std::ostream& err) {
+  bool usage = true;
+  const auto say = [&](const char* what) {
+    err << "pixolan import: " << what << '\n';
+    usage = false;
+  };
+  if (!request.binary_tiles) {
+    if (request.binary_map || request.binary_attributes || request.binary_width ||
+        request.binary_16bit) {
+      say("--map, --attributes, --width and --map-16bit go with --binary");
+    }
+    return usage;
+  }
+  if (request.import_paths.size() != 1) say("with --binary give the folder alone, no picture");
+  if (request.binary_map.has_value() != request.binary_width.has_value()) {
+    say("--map and --width go together: the map's cells and how many a row");
+  }
+  if (request.binary_attributes && (!request.binary_map || request.binary_16bit)) {
+    say("--attributes goes with an 8-bit --map: a 16-bit map holds its attributes");
+  }
+  if (request.sprites || request.keep_palette_order) {
+    say("--sprites and --keep-palette-order take pictures, not --binary");
+  }
+  return usage;
+}
+
 // The usage errors of the import's flags said, each; false when there was one.
 bool ImportFlagsAgree(const Request& request, std::ostream& err) {
-  bool usage = true;
-  if (request.import_paths.size() < 2) {
+  bool usage = BinaryFlagsAgree(request, err);
+  if (!request.binary_tiles && request.import_paths.size() < 2) {
     err << "pixolan import: give one picture at least, and the folder last\n";
     usage = false;
   }
@@ -90,7 +117,59 @@ ImportRequest ImportRequestOf(const Request& request) {
   import.keep_palette_order = request.keep_palette_order;
   import.force = request.force;
   if (request.sprites) import.frame = ParseFrameSize(*request.sprites);
+  if (request.binary_tiles) {
+    import.binary = BinaryPaths{*request.binary_tiles,
+                                request.binary_map.value_or(""),
+                                request.binary_attributes.value_or(""),
+                                request.palettes.value_or(""),
+                                static_cast<std::uint32_t>(request.binary_width.value_or(0)),
+                                request.binary_16bit};
+    import.palettes.clear();  // they are the data's 15-bit palettes, not the artist's file
+  }
   return import;
+}
+
+// The flags of the inputs other than pictures: sprite sheets and a game's binary data.
+void DescribeSheetsAndData(CLI::App& command, Request& request) {
+  CLI::App* import = &command;
+  import
+      ->add_option("--sprites", request.sprites,
+                   "The pictures are sprite sheets, cut into frames of WxH pixels (left to "
+                   "right, top to bottom): the tileset holds the sprites' tiles, tile 0 blank, "
+                   "and each frame is a map SHEET_N.gbm (N from 0), its fully transparent pieces "
+                   "naming tile 0. A sprite palette is three colours and the transparent one; "
+                   "at most 8 palettes (2 of greys with --dmg). The folder must hold no other "
+                   "tileset.")
+      ->type_name("WxH");
+  import
+      ->add_option("--sprite-size", request.sprite_size,
+                   "With --sprites: the hardware sprites' size, 8x8 (default) or 8x16.")
+      ->check(CLI::IsMember({"8x8", "8x16"}))
+      ->type_name("WxH");
+  import
+      ->add_option("--binary", request.binary_tiles,
+                   "Make a game's binary data back into files, in place of pictures: TILES, 2bpp "
+                   "tiles (16 bytes a tile), become the tileset TILES.gbr (less its extension); "
+                   "with --map and --width a map of its own, with --palettes FILE the data's "
+                   "15-bit palettes (8 bytes a palette) in place of greys. Exporting them gives "
+                   "the same bytes back.")
+      ->type_name("TILES");
+  import
+      ->add_option("--map", request.binary_map,
+                   "With --binary: the map, a tile byte a cell (8-bit), or attribute and tile "
+                   "(--map-16bit), row by row; it becomes MAP.gbm.")
+      ->type_name("MAP");
+  import
+      ->add_option("--attributes", request.binary_attributes,
+                   "With --binary and an 8-bit --map: its attribute bytes, a cell each (flips, "
+                   "palette, bank, priority).")
+      ->type_name("ATTR");
+  import->add_option("--width", request.binary_width, "With --map: the map's cells a row.")
+      ->transform(NumberForms())
+      ->check(CLI::Range(1, 1024))
+      ->type_name("W");
+  import->add_flag("--map-16bit", request.binary_16bit,
+                   "With --map: two bytes a cell, the attribute byte then the tile byte.");
 }
 
 }  // namespace
@@ -131,20 +210,7 @@ void DescribeImport(CLI::App& command, std::string_view, Request& request) {
                    "A tile and its mirror image left to right are one tile, the cells flipped.");
   import->add_flag("--vflip-redundancy", request.import_vflip,
                    "A tile and its mirror image top to bottom are one tile, the cells flipped.");
-  import
-      ->add_option("--sprites", request.sprites,
-                   "The pictures are sprite sheets, cut into frames of WxH pixels (left to "
-                   "right, top to bottom): the tileset holds the sprites' tiles, tile 0 blank, "
-                   "and each frame is a map SHEET_N.gbm (N from 0), its fully transparent pieces "
-                   "naming tile 0. A sprite palette is three colours and the transparent one; "
-                   "at most 8 palettes (2 of greys with --dmg). The folder must hold no other "
-                   "tileset.")
-      ->type_name("WxH");
-  import
-      ->add_option("--sprite-size", request.sprite_size,
-                   "With --sprites: the hardware sprites' size, 8x8 (default) or 8x16.")
-      ->check(CLI::IsMember({"8x8", "8x16"}))
-      ->type_name("WxH");
+  DescribeSheetsAndData(*import, request);
   import->add_flag("--force", request.force,
                    "Make a tileset of the pictures' own, replacing files of the names the import "
                    "writes, beside or in place of the folder's tileset (never one that another "

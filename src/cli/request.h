@@ -56,6 +56,12 @@ struct Request {
   bool force = false;
   std::optional<std::string> sprites;      // import: WxH, the sheets' frames
   std::optional<std::string> sprite_size;  // import: 8x8 or 8x16
+  // import --binary: a game's 2bpp tiles, its map and attributes, the map's width, 16-bit cells.
+  std::optional<std::string> binary_tiles;
+  std::optional<std::string> binary_map;
+  std::optional<std::string> binary_attributes;
+  std::optional<int> binary_width;
+  bool binary_16bit = false;
   bool device = false;  // preview: the device check
   bool frames = false;  // preview: the maps are frames of sprites (--sprites)
   std::string folder;

@@ -8,6 +8,7 @@
 #include "files/made_files.h"
 #include "files/map_cells.h"
 #include "files/tileset_content.h"
+#include "importer/binary_data.h"
 #include "importer/palette_file.h"
 #include "importer/sprite_sheets.h"
 #include "platform/file.h"
@@ -31,6 +32,14 @@ std::string PictureBase(std::string_view path) {
   if (name.size() > 4 && LowerCase(name.substr(name.size() - 4)) == ".png") {
     name.resize(name.size() - 4);
   }
+  return name;
+}
+
+// The file's name less its last extension.
+std::string DataBase(std::string_view path) {
+  std::string name(PathName(path));
+  const std::size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot > 0) name.resize(dot);
   return name;
 }
 
@@ -108,7 +117,8 @@ std::vector<Made> MakeFiles(const ImportedTiles& tiles, const std::string& tiles
     const ImportedMap& map = tiles.maps[i];
     MadeMap m{tileset, map.width, map.height, {}};
     for (const ImportedCell& c : map.cells) {
-      m.cells.push_back({c.tile, c.hflip, c.vflip, c.palette, 0});
+      m.cells.push_back(
+          {c.tile, c.hflip, c.vflip, c.palette, c.priority ? std::uint16_t{1} : std::uint16_t{0}});
     }
     files.push_back({maps[i], MapBytes(m)});
   }
@@ -327,7 +337,8 @@ std::string ImportSummary(const ImportReport& report) {
   return Format("imported: %s, %s, %s (%s)", maps.c_str(),
                 Counted(report.tiles, "tile", "tiles").c_str(),
                 Counted(report.palettes, "palette", "palettes").c_str(),
-                !report.palettes_from.empty()
+                report.greys ? "four greys: the data gave no palettes"
+                : !report.palettes_from.empty()
                     ? ("as " + Escaped(report.palettes_from) + " gives them").c_str()
                 : report.proven ? "the fewest there are"
                                 : "not proven the fewest");
@@ -395,7 +406,9 @@ bool ReadGivenPalettes(const std::string& path, PaletteParser parse, ImportOptio
 
 // NAME.gbr of --name (a name given with its extension keeps one), or of the first picture.
 std::string TilesetName(const ImportRequest& request) {
-  std::string name = request.name.empty() ? PictureBase(request.pictures.front()) : request.name;
+  std::string name = !request.name.empty() ? request.name
+                     : request.binary      ? DataBase(request.binary->tiles)
+                                           : PictureBase(request.pictures.front());
   if (name.size() > 4 && LowerCase(name.substr(name.size() - 4)) == ".gbr") {
     name.resize(name.size() - 4);
   }
@@ -757,6 +770,95 @@ std::optional<std::vector<RgbaPicture>> ImportedPictures(const ImportRequest& re
   return inputs;
 }
 
+// What the import makes of its inputs: the tiles, the names of the maps, and the pictures the
+// maps must draw as (none for binary data, which the files hold as they were).
+struct MadeTiles {
+  ImportedTiles tiles;
+  std::vector<std::string> maps;
+  std::vector<RgbaPicture> drawn;
+};
+
+std::optional<MadeTiles> TilesOfPictures(const ImportRequest& request,
+                                         const std::vector<RgbaPicture>& pictures,
+                                         const Target& target, ImportOptions& options,
+                                         Readout& readout, Prompts& prompts) {
+  MadeTiles made;
+  std::optional<std::vector<RgbaPicture>> inputs =
+      ImportedPictures(request, pictures, target, made.maps, prompts);
+  if (!inputs) return std::nullopt;
+  options.sprites = request.frame.has_value();
+  readout.set_text(TextArea::kFile, "choosing the palettes and the tiles...");
+  std::vector<std::string> problems;
+  std::optional<ImportedTiles> tiles = CutIntoTiles(*inputs, options, problems, &readout);
+  for (const std::string& problem : problems) prompts.message_box(kCouldNotImport, problem);
+  if (!tiles) return std::nullopt;
+  // The blank sprite was cut first to be tile 0; it makes no map.
+  if (request.frame) tiles->maps.erase(tiles->maps.begin());
+  made.tiles = std::move(*tiles);
+  made.drawn.assign(std::make_move_iterator(inputs->begin() + (request.frame ? 1 : 0)),
+                    std::make_move_iterator(inputs->end()));
+  return made;
+}
+
+// A file of binary data whole; nothing after a box that says why.
+std::optional<std::vector<std::uint8_t>> ReadData(const std::string& path, Prompts& prompts) {
+  std::string reason;
+  std::optional<File> file = File::OpenForReading(path, &reason);
+  if (!file) {
+    prompts.message_box(kCouldNotOpen, WithReason(Escaped(path), reason));
+    return std::nullopt;
+  }
+  if (file->size() > kMaxPictureFile) {
+    prompts.message_box(kCouldNotImport,
+                        Format("%s: larger than any data of a game", Escaped(path).c_str()));
+    return std::nullopt;
+  }
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file->size()));
+  bytes.resize(file->read_at(0, bytes.data(), bytes.size()));
+  if (file->read_error() != 0) {
+    prompts.message_box(kCouldNotRead, WithReason(Escaped(path), SystemReason(file->read_error())));
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+// The tiles and map of a game's binary data; nothing after a box that says why. They make a
+// tileset of their own, as sprites do.
+std::optional<MadeTiles> TilesOfBinary(const ImportRequest& request, const Target& target,
+                                       Prompts& prompts) {
+  const BinaryPaths& paths = *request.binary;
+  if (target.standing) {
+    prompts.message_box(kCouldNotImport,
+                        Format("%s holds the tileset %s, and binary data make a tileset of their "
+                               "own: import them into a folder of their own (--force replaces "
+                               "a tileset of that name)",
+                               Escaped(request.folder).c_str(), Escaped(target.tileset).c_str()));
+    return std::nullopt;
+  }
+  BinaryData data;
+  data.width = paths.width;
+  data.map_16bit = paths.map_16bit;
+  const auto read = [&prompts](const std::string& path,
+                               std::optional<std::vector<std::uint8_t>>& into) {
+    if (path.empty()) return true;
+    into = ReadData(path, prompts);
+    return into.has_value();
+  };
+  std::optional<std::vector<std::uint8_t>> tiles;
+  if (!read(paths.tiles, tiles) || !read(paths.map, data.map) ||
+      !read(paths.attributes, data.attributes) || !read(paths.palettes, data.palettes)) {
+    return std::nullopt;
+  }
+  data.tiles = std::move(*tiles);
+  std::vector<std::string> problems;
+  std::optional<ImportedTiles> made = ReadBinaryData(data, problems);
+  for (const std::string& problem : problems) prompts.message_box(kCouldNotImport, problem);
+  if (!made) return std::nullopt;
+  MadeTiles out{std::move(*made), {}, {}};
+  if (!paths.map.empty()) out.maps.push_back(DataBase(paths.map) + ".gbm");
+  return out;
+}
+
 // The import's summary text of the readout: the summary, the line of the clear colour and the
 // warnings.
 std::string ReadoutText(const ImportReport& report) {
@@ -773,9 +875,11 @@ ImportReport RunImport(const ImportRequest& request, Readout& readout, Prompts& 
   const std::optional<Folder> folder = OpenOrMake(request.folder, prompts);
   if (!folder) return report;
   ImportOptions options = request.options;
-  const std::optional<std::vector<RgbaPicture>> pictures =
-      ReadInputs(request, options, readout, prompts);
-  if (!pictures) return report;
+  std::optional<std::vector<RgbaPicture>> pictures;
+  if (!request.binary) {
+    pictures = ReadInputs(request, options, readout, prompts);
+    if (!pictures) return report;
+  }
   const std::string& given = GivenPalettesFile(request);
   const std::optional<FolderLock> lock = LockFolder(*folder, readout, prompts);
   if (!lock) return report;
@@ -785,19 +889,13 @@ ImportReport RunImport(const ImportRequest& request, Readout& readout, Prompts& 
   if (target->standing && !ReadTarget(*folder, *target, request, options, standing, prompts)) {
     return report;
   }
-  std::vector<std::string> maps;
-  const std::optional<std::vector<RgbaPicture>> inputs =
-      ImportedPictures(request, *pictures, *target, maps, prompts);
-  if (!inputs) return report;
-  options.sprites = request.frame.has_value();
-  readout.set_text(TextArea::kFile, "choosing the palettes and the tiles...");
-  std::vector<std::string> problems;
-  std::optional<ImportedTiles> tiles = CutIntoTiles(*inputs, options, problems, &readout);
-  for (const std::string& problem : problems) prompts.message_box(kCouldNotImport, problem);
-  if (!tiles || (standing && !NewPalettesFree(*standing, *tiles, prompts))) return report;
-  // The blank sprite was cut first to be tile 0; it makes no map.
-  if (request.frame) tiles->maps.erase(tiles->maps.begin());
-  const std::vector<RgbaPicture> drawn(inputs->begin() + (request.frame ? 1 : 0), inputs->end());
+  std::optional<MadeTiles> made =
+      request.binary ? TilesOfBinary(request, *target, prompts)
+                     : TilesOfPictures(request, *pictures, *target, options, readout, prompts);
+  if (!made || (standing && !NewPalettesFree(*standing, made->tiles, prompts))) return report;
+  const ImportedTiles* tiles = &made->tiles;
+  const std::vector<std::string>& maps = made->maps;
+  const std::vector<RgbaPicture>& drawn = made->drawn;
   std::optional<std::vector<std::uint8_t>> tileset_bytes =
       standing ? AddedTilesetBytes(*folder, *standing, *tiles)
                : NewTilesetBytes(*tiles, target->tileset);
@@ -819,7 +917,8 @@ ImportReport RunImport(const ImportRequest& request, Readout& readout, Prompts& 
                                            Counted(maps.size(), "map", "maps").c_str()));
   if (!WriteFiles(*folder, files, prompts)) return report;
   report = WrittenReport(*tiles, files);
-  report.palettes_from = given;
+  report.palettes_from = request.binary ? request.binary->palettes : given;
+  report.greys = request.binary && request.binary->palettes.empty();
   readout.set_text(TextArea::kFile, ReadoutText(report));
   return report;
 }

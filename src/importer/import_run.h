@@ -15,6 +15,18 @@ namespace pixolan {
 // The caption of the message boxes of an import that writes nothing, each saying why.
 inline constexpr std::string_view kCouldNotImport = "could not import";
 
+// The files of a game's binary data (import --binary): 2bpp tiles, and optionally a map of
+// width cells a row (8-bit with its attributes apart or none, or 16-bit) and 15-bit palettes;
+// "" where none is given.
+struct BinaryPaths {
+  std::string tiles;
+  std::string map;
+  std::string attributes;
+  std::string palettes;
+  std::uint32_t width = 0;
+  bool map_16bit = false;
+};
+
 struct ImportRequest {
   std::vector<std::string> pictures;  // the PNG files, as the user named them
   std::string folder;                 // where the tileset and the maps go
@@ -34,6 +46,9 @@ struct ImportRequest {
   // 8x8 or 8x16): the tileset is the sprites' tiles, tile 0 blank, and each frame a map,
   // SHEET_N.gbm, whose fully transparent pieces name tile 0.
   std::optional<TileSize> frame;
+  // The inputs are a game's binary data, made back into a tileset (NAME.gbr, the tiles file's
+  // name less its extension unless --name) and a map (the map file's name, .gbm); no pictures.
+  std::optional<BinaryPaths> binary;
 };
 
 struct ImportReport {
@@ -45,6 +60,7 @@ struct ImportReport {
   std::vector<std::string> warnings;        // what the import said and went on, a line each
   std::vector<std::size_t> clear_palettes;  // whose colour 0 is the transparent pixels'
   std::string palettes_from;  // the file the palettes were given in, or "" for the fewest
+  bool greys = false;         // binary data without palettes: four greys
   // Added to the tileset that stood in the folder (files.front()): its tiles and palettes, which
   // come first, and those of its palettes whose free slots took new colours.
   bool added = false;

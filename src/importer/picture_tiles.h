@@ -63,6 +63,7 @@ struct ImportedCell {
   bool hflip = false;
   bool vflip = false;
   std::uint8_t palette = 0;
+  bool priority = false;  // over the sprites: binary data's attribute bit 7; pictures have none
 };
 
 struct ImportedMap {
