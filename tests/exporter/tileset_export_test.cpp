@@ -164,8 +164,9 @@ TEST_F(TilesetExportTest, WritesTilesOfTwoColoursAtOneBitAPixel) {
   fixture::MakeTileset(t).write(dir / "tiles.gbr");
   options.isas_format = false;
   options.binary_format = true;
-  RunOutputs outputs(dir.folder(), prompts);
-  ExportTileset({{options, *ws, dir.folder(), readout, prompts, outputs}});
+  const Folder folder = dir.folder();
+  RunOutputs outputs(folder, prompts);
+  ExportTileset({{options, *ws, folder, readout, prompts, outputs}});
   ASSERT_EQ(prompts.messages.size(), 1u);
   EXPECT_NE(prompts.messages[0].second.find("the tiles 4 have more than two colours"),
             std::string::npos)
