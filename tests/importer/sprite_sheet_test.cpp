@@ -218,6 +218,17 @@ TEST(SpriteSheets, BecomeTilesFramesAndTheirTables) {
     binary.insert(binary.end(), frames.begin(), frames.end());
 
     Options options;
+    // --tile-offset adds to every piece's tile byte, as it does to a map's.
+    options.tile_offset = 0x80;
+    Export(dir, options);
+    Bytes offset = binary;
+    for (std::size_t at = 6; at + 4 <= offset.size(); at += 4) {
+      if (offset[at] == 0x80) ++at;  // a frame's end byte: the next frame starts after it
+      if (at + 4 <= offset.size())
+        offset[at + 2] = static_cast<std::uint8_t>(offset[at + 2] + 0x80);
+    }
+    EXPECT_EQ(dir.read("sprites/exported/hero_metasprites.bin"), offset);
+    options.tile_offset = 0;
     EXPECT_TRUE(Export(dir, options).messages.empty());
     EXPECT_EQ(dir.read("sprites/exported/hero_metasprites.bin"), binary);
     EXPECT_TRUE(dir.exists("sprites/exported/pixolan_metasprite.s"));
