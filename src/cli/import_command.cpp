@@ -218,7 +218,11 @@ void DescribeImport(CLI::App& command, std::string_view, Request& request) {
   import
       ->add_option("PICTURES", request.import_paths,
                    "The pictures (PNG files), then FOLDER, where the files go: added to its "
-                   "tileset if it has one.")
+                   "tileset if it has one. A Tiled map (MAP.tmx, orthogonal, its tilesets' "
+                   "images PNGs of tiles of multiples of 8) in place of the pictures becomes "
+                   "MAP.gbr and a map a tile layer (MAP.gbm, or MAP_LAYER.gbm for several), "
+                   "its flips in the cells and its tiles' integer properties the map's "
+                   "location properties.")
       ->required();
 }
 

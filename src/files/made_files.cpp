@@ -80,7 +80,8 @@ std::vector<std::uint8_t> TilesetBytes(const MadeTileset& t) {
 
 std::vector<std::uint8_t> MapBytes(const MadeMap& map) {
   std::vector<std::uint8_t> out = {'G', 'B', 'O', '1'};
-  constexpr std::uint32_t kProperties = 2;  // palette, priority
+  // palette, priority, then the map's own
+  const auto kProperties = static_cast<std::uint32_t>(2 + map.properties.size());
   Gbo1Header(out, gbo1::kMap, 1, 0, kMapRecordSize);
   out.insert(out.end(), kMapWidthOffset, 0);
   AppendLe32(out, map.width);
@@ -103,10 +104,21 @@ std::vector<std::uint8_t> MapBytes(const MadeMap& map) {
     const auto definition = MakePropertyDefinition(name, largest);
     Append(out, definition.data(), definition.size());
   }
+  for (const MadeMap::Property& p : map.properties) {
+    std::uint32_t largest = 0;
+    for (const std::uint16_t v : p.values) largest = std::max<std::uint32_t>(largest, v);
+    const auto definition = MakePropertyDefinition(p.name, largest);
+    Append(out, definition.data(), definition.size());
+  }
 
   Gbo1Header(out, gbo1::kMapPropertyData, 4, 1, kProperties * map.cells.size() * 2);
   for (const MadeCell& cell : map.cells) AppendLe16(out, cell.palette);
   for (const MadeCell& cell : map.cells) AppendLe16(out, cell.priority);
+  for (const MadeMap::Property& p : map.properties) {
+    for (std::size_t k = 0; k < map.cells.size(); ++k) {
+      AppendLe16(out, k < p.values.size() ? p.values[k] : std::uint16_t{0});
+    }
+  }
   return out;
 }
 

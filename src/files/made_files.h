@@ -44,6 +44,12 @@ struct MadeMap {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   std::vector<MadeCell> cells;  // row by row
+  // Location properties beyond palette and priority: each a name and a value a cell.
+  struct Property {
+    std::string name;
+    std::vector<std::uint16_t> values;
+  };
+  std::vector<Property> properties;
 };
 std::vector<std::uint8_t> MapBytes(const MadeMap& map);
 

@@ -11,6 +11,7 @@
 #include "importer/binary_data.h"
 #include "importer/palette_file.h"
 #include "importer/sprite_sheets.h"
+#include "importer/tiled_map.h"
 #include "platform/file.h"
 #include "platform/folder.h"
 #include "platform/folder_lock.h"
@@ -111,11 +112,16 @@ std::vector<std::uint8_t> NewTilesetBytes(const ImportedTiles& tiles, const std:
 // The tileset first, then a map for each picture, naming it.
 std::vector<Made> MakeFiles(const ImportedTiles& tiles, const std::string& tileset,
                             std::vector<std::uint8_t> tileset_bytes,
-                            const std::vector<std::string>& maps) {
+                            const std::vector<std::string>& maps,
+                            const std::vector<std::vector<MadeMap::Property>>& properties) {
   std::vector<Made> files = {{tileset, std::move(tileset_bytes)}};
   for (std::size_t i = 0; i < maps.size(); ++i) {
     const ImportedMap& map = tiles.maps[i];
-    MadeMap m{tileset, map.width, map.height, {}};
+    MadeMap m{tileset,
+              map.width,
+              map.height,
+              {},
+              i < properties.size() ? properties[i] : std::vector<MadeMap::Property>{}};
     for (const ImportedCell& c : map.cells) {
       m.cells.push_back(
           {c.tile, c.hflip, c.vflip, c.palette, c.priority ? std::uint16_t{1} : std::uint16_t{0}});
@@ -406,8 +412,11 @@ bool ReadGivenPalettes(const std::string& path, PaletteParser parse, ImportOptio
 
 // NAME.gbr of --name (a name given with its extension keeps one), or of the first picture.
 std::string TilesetName(const ImportRequest& request) {
+  const bool tiled = !request.binary && !request.pictures.empty() &&
+                     LowerCase(PathName(request.pictures.front())).ends_with(".tmx");
   std::string name = !request.name.empty() ? request.name
                      : request.binary      ? DataBase(request.binary->tiles)
+                     : tiled               ? DataBase(request.pictures.front())
                                            : PictureBase(request.pictures.front());
   if (name.size() > 4 && LowerCase(name.substr(name.size() - 4)) == ".gbr") {
     name.resize(name.size() - 4);
@@ -776,6 +785,7 @@ struct MadeTiles {
   ImportedTiles tiles;
   std::vector<std::string> maps;
   std::vector<RgbaPicture> drawn;
+  std::vector<std::vector<MadeMap::Property>> properties;  // of each map, beyond its cells
 };
 
 std::optional<MadeTiles> TilesOfPictures(const ImportRequest& request,
@@ -798,6 +808,50 @@ std::optional<MadeTiles> TilesOfPictures(const ImportRequest& request,
   made.drawn.assign(std::make_move_iterator(inputs->begin() + (request.frame ? 1 : 0)),
                     std::make_move_iterator(inputs->end()));
   return made;
+}
+
+// Whether the import's one input is a Tiled map.
+bool IsTiledMap(const ImportRequest& request) {
+  if (request.binary || request.frame || request.pictures.size() != 1) return false;
+  const std::string& p = request.pictures.front();
+  return p.size() > 4 && LowerCase(p.substr(p.size() - 4)) == ".tmx";
+}
+
+// The Tiled map read, or nothing after a box for each reason it is refused.
+std::optional<TiledMap> ReadTiled(const std::string& path, Prompts& prompts) {
+  std::vector<std::string> problems;
+  std::optional<TiledMap> tiled = ReadTiledMap(path, problems);
+  for (const std::string& problem : problems) prompts.message_box(kCouldNotImport, problem);
+  return tiled;
+}
+
+// The maps of a Tiled map's layers: MAP.gbm for one layer, MAP_LAYER.gbm for several; each
+// with the integer properties of its cells' tiles as location properties, a value for every
+// cell of the import (a Tiled cell larger than the import's tiles gives its value to each).
+void NameTiledMaps(const ImportRequest& request, const TiledMap& tiled, TileSize tile,
+                   MadeTiles& made) {
+  const std::string base = DataBase(request.pictures.front());
+  made.maps.clear();
+  made.properties.clear();
+  for (std::size_t l = 0; l < tiled.layers.size() && l < made.tiles.maps.size(); ++l) {
+    const TiledLayer& layer = tiled.layers[l];
+    made.maps.push_back(base + (tiled.layers.size() > 1 ? "_" + layer.name : "") + ".gbm");
+    const ImportedMap& map = made.tiles.maps[l];
+    std::vector<MadeMap::Property> properties;
+    for (const auto& [name, values] : layer.properties) {
+      MadeMap::Property p{name, {}};
+      for (std::uint32_t y = 0; y < map.height; ++y) {
+        for (std::uint32_t x = 0; x < map.width; ++x) {
+          const std::size_t at = std::size_t{y * tile.height / tiled.tile_height} * layer.width +
+                                 x * tile.width / tiled.tile_width;
+          p.values.push_back(
+              static_cast<std::uint16_t>(std::min<std::uint32_t>(values[at], 0xffff)));
+        }
+      }
+      properties.push_back(std::move(p));
+    }
+    made.properties.push_back(std::move(properties));
+  }
 }
 
 // A file of binary data whole; nothing after a box that says why.
@@ -876,7 +930,13 @@ ImportReport RunImport(const ImportRequest& request, Readout& readout, Prompts& 
   if (!folder) return report;
   ImportOptions options = request.options;
   std::optional<std::vector<RgbaPicture>> pictures;
-  if (!request.binary) {
+  std::optional<TiledMap> tiled;
+  if (IsTiledMap(request)) {
+    tiled = ReadTiled(request.pictures.front(), prompts);
+    if (!tiled) return report;
+    pictures.emplace();
+    for (const TiledLayer& layer : tiled->layers) pictures->push_back(layer.picture);
+  } else if (!request.binary) {
     pictures = ReadInputs(request, options, readout, prompts);
     if (!pictures) return report;
   }
@@ -892,6 +952,7 @@ ImportReport RunImport(const ImportRequest& request, Readout& readout, Prompts& 
   std::optional<MadeTiles> made =
       request.binary ? TilesOfBinary(request, *target, prompts)
                      : TilesOfPictures(request, *pictures, *target, options, readout, prompts);
+  if (made && tiled) NameTiledMaps(request, *tiled, options.tile, *made);
   if (!made || (standing && !NewPalettesFree(*standing, made->tiles, prompts))) return report;
   const ImportedTiles* tiles = &made->tiles;
   const std::vector<std::string>& maps = made->maps;
@@ -905,7 +966,7 @@ ImportReport RunImport(const ImportRequest& request, Readout& readout, Prompts& 
     return report;
   }
   const std::vector<Made> files =
-      MakeFiles(*tiles, target->tileset, std::move(*tileset_bytes), maps);
+      MakeFiles(*tiles, target->tileset, std::move(*tileset_bytes), maps, made->properties);
   if (!NamesFree(*folder, files, request.force, target->standing, prompts)) return report;
   readout.set_text(TextArea::kFile, "drawing the maps back...");
   if (!DrawsAsThePictures(files, drawn, options, prompts) ||
