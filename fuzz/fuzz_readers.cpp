@@ -23,6 +23,7 @@
 #include "fitterizer/survey_folder.h"
 #include "importer/palette_file.h"
 #include "importer/picture_tiles.h"
+#include "importer/tiled_map.h"
 #include "platform/folder.h"
 #include "platform/png_decoder.h"
 #include "png_builder.h"
@@ -172,13 +173,28 @@ void ReadPalettes(const std::uint8_t* data, std::size_t size) {
   PngOwnPalettes({data, size}, reason);
 }
 
+// A Tiled map, its tileset image a small PNG beside it (written once).
+void ReadTiled(const std::uint8_t* data, std::size_t size) {
+  static const bool tiles = [] {
+    std::vector<std::uint8_t> header = {15, 7, 6, 3, 0, 0, 0, 0};
+    header.resize(8 + 16 * 8 * 4 + 8, 0x5a);
+    const std::vector<std::uint8_t> png = fuzz::BuiltPng(header.data(), header.size());
+    Write("tiles.png", png.data(), png.size());
+    return true;
+  }();
+  (void)tiles;
+  Write("map.tmx", data, size);
+  std::vector<std::string> problems;
+  ReadTiledMap(Dir().resolve("map.tmx"), problems);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
   const std::uint8_t* file = data + 1;
   const std::size_t length = size - 1;
-  switch (data[0] % 7) {
+  switch (data[0] % 8) {
     case 0:
       ReadTileset(file, length);
       break;
@@ -196,6 +212,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       break;
     case 6:
       ReadPalettes(file, length);
+      break;
+    case 7:
+      ReadTiled(file, length);
       break;
     default:
       DecodeBuilt(file, length);

@@ -74,6 +74,16 @@ for flags in range(8):
     seeds[f"wave-{flags}"] = b"\2" + bytes([flags]) + beep
 for n, picture in enumerate(pictures):
     seeds[f"png-{n}"] = b"\4" + picture + bytes([n * 5])
+seeds["tiled-csv"] = (b"\7<?xml version=\"1.0\"?><map orientation=\"orthogonal\" width=\"2\" height=\"1\" "
+                      b"tilewidth=\"8\" tileheight=\"8\" infinite=\"0\"><tileset firstgid=\"1\" tilewidth=\"8\" "
+                      b"tileheight=\"8\" tilecount=\"2\" columns=\"2\"><image source=\"tiles.png\"/><tile id=\"1\">"
+                      b"<properties><property name=\"c\" type=\"int\" value=\"2\"/></properties></tile></tileset>"
+                      b"<layer name=\"a\" width=\"2\" height=\"1\"><data encoding=\"csv\">1,2147483650</data>"
+                      b"</layer></map>")
+seeds["tiled-zlib"] = (b"\7<map orientation=\"orthogonal\" width=\"1\" height=\"1\" tilewidth=\"8\" "
+                       b"tileheight=\"8\"><tileset firstgid=\"1\" tilewidth=\"8\" tileheight=\"8\" tilecount=\"2\">"
+                       b"<image source=\"tiles.png\"/></tileset><layer name=\"a\" width=\"1\" height=\"1\">"
+                       b"<data encoding=\"base64\" compression=\"zlib\">eJxjZGBgAAAACAAC</data></layer></map>")
 seeds["palettes-text"] = b"\6; greys\n#ffffff #AAAAAA #555555 #000000\n#ff0000 # red\n"
 seeds["palettes-gimp"] = b"\6GIMP Palette\nName: x\n255 255 255 white\n0 0 0\n"
 seeds["palettes-jasc"] = b"\6JASC-PAL\r\n0100\r\n2\r\n255 255 255\r\n0 0 0\r\n"

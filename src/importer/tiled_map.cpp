@@ -33,6 +33,8 @@ constexpr std::uint64_t kMostFile = std::uint64_t{64} << 20;
 constexpr std::uint32_t kHflip = 0x80000000u, kVflip = 0x40000000u, kDiagonal = 0x20000000u,
                         kHexagonal = 0x10000000u, kGidMask = 0x0fffffffu;
 constexpr std::uint32_t kMostSide = 1024;  // cells a side of a layer
+// The most pixels a layer is drawn in: as many as the largest picture the import decodes.
+constexpr std::uint64_t kMostLayerPixels = kMaxDecodedPixels;
 
 // The folder of a path, "" for a bare name.
 std::string FolderOf(const std::string& path) {
@@ -277,9 +279,10 @@ bool Reader::read_layer(const tinyxml2::XMLElement& e, TiledMap& map) {
   layer.width = e.UnsignedAttribute("width");
   layer.height = e.UnsignedAttribute("height");
   if (layer.width == 0 || layer.height == 0 || layer.width > kMostSide ||
-      layer.height > kMostSide) {
-    return refuse(
-        Format("layer %s is %ux%u cells", Escaped(layer.name).c_str(), layer.width, layer.height));
+      layer.height > kMostSide ||
+      std::uint64_t{layer.width} * tw_ * layer.height * th_ > kMostLayerPixels) {
+    return refuse(Format("layer %s is %ux%u cells of %ux%u, more than a picture the import takes",
+                         Escaped(layer.name).c_str(), layer.width, layer.height, tw_, th_));
   }
   std::vector<std::uint32_t> gids;
   const tinyxml2::XMLElement* data = e.FirstChildElement("data");
