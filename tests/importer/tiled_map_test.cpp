@@ -220,6 +220,12 @@ TEST(TiledMaps, RefuseWhatAMapBuildersMapCannotBe) {
       {"sizes", Tmx(LayerData("csv", kGids), kTileset, "orthogonal", 12), "tiles of 12x12"},
       {"zstd", Tmx("<data encoding=\"base64\" compression=\"zstd\">AAAA</data>"),
        "compressed with zstd"},
+      {"huge",
+       "<map orientation=\"orthogonal\" width=\"1024\" height=\"1024\" tilewidth=\"256\" "
+       "tileheight=\"256\"><tileset firstgid=\"1\" tilewidth=\"256\" tileheight=\"256\" "
+       "tilecount=\"1\"><image source=\"tiles.png\"/></tileset><layer name=\"g\" "
+       "width=\"1024\" height=\"1024\"><data encoding=\"csv\">1</data></layer></map>",
+       "more than a picture the import takes"},
   };
   for (const auto& c : kCases) {
     const std::string tmx = std::string(c.name) + ".tmx";
