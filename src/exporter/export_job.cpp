@@ -46,6 +46,23 @@ void WriteWhole(const ExportJob& job, std::string_view source, const std::string
   }
 }
 
+std::string RoutinePath(const ExportJob& job, const std::string& name) {
+  // Named as its label is, as every output is with a prefix.
+  return JoinPath(job.outputs.folder_name(kExportedFolder),
+                  name + std::string(FormOf(job.kind()).unpacker_extension));
+}
+
+void WriteRoutine(const ExportJob& job, std::string_view source, const std::string& name,
+                  const std::string& text, const std::string& header) {
+  WriteWhole(job, source, RoutinePath(job, name), text);
+  const OutputForm& form = FormOf(job.kind());
+  if (form.unpacker_header == nullptr) return;
+  WriteWhole(
+      job, source,
+      JoinPath(job.outputs.folder_name(kExportedFolder), name + std::string(form.header_extension)),
+      header);
+}
+
 void PackSink(const ExportJob& job, ExportSink& sink, bool packed, std::string_view base,
               std::string_view suffix) {
   sink.packed = packed;

@@ -61,6 +61,13 @@ void FinishExport(const ExportJob& job, OutputFile& output, const std::string& p
 void WriteWhole(const ExportJob& job, std::string_view source, const std::string& path,
                 const std::string& text);
 
+// A routine of ours named name (the unpacker, the metasprite routine) written into the output
+// folder in the form's extension for routines (.s, .asm, .c), and its header beside it where the
+// form has one (C's .h). RoutinePath is where the source goes.
+std::string RoutinePath(const ExportJob& job, const std::string& name);
+void WriteRoutine(const ExportJob& job, std::string_view source, const std::string& name,
+                  const std::string& text, const std::string& header);
+
 // Makes the sink a packed one when packed is set (the compact boxes): the exporter then writes
 // binary bytes into it, whatever the syntax, and no text of its own.
 void PackSink(const ExportJob& job, ExportSink& sink, bool packed, std::string_view base,

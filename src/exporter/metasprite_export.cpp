@@ -159,18 +159,6 @@ void WriteSheet(const ExportJob& job, const std::string& name, const MetaspriteS
   }
 }
 
-void WriteRoutine(const ExportJob& job) {
-  const std::string name = job.options.label_prefix + "pixolan_metasprite";
-  const OutputForm& form = FormOf(job.kind());
-  const std::string folder = job.outputs.folder_name(kExportedFolder);
-  const std::string path = JoinPath(folder, name + std::string(form.unpacker_extension));
-  WriteWhole(job, kMetaspriteSource, path, MetaspriteRoutine(job.kind(), name));
-  if (job.kind() == OutputKind::kC) {
-    WriteWhole(job, kMetaspriteSource, JoinPath(folder, name + ".h"),
-               CMetaspriteRoutineHeader(name));
-  }
-}
-
 }  // namespace
 
 void ExportMetasprites(const ExportJob& job) {
@@ -186,7 +174,9 @@ void ExportMetasprites(const ExportJob& job) {
     SayLargest(job, name, sheet);
     WriteSheet(job, name, sheet);
   }
-  WriteRoutine(job);
+  const std::string name = job.options.label_prefix + "pixolan_metasprite";
+  WriteRoutine(job, kMetaspriteSource, name, MetaspriteRoutine(job.kind(), name),
+               CMetaspriteRoutineHeader(name));
   job.readout.set_position(0);
 }
 

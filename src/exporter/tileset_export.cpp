@@ -45,6 +45,23 @@ void WarnOfARangePastTheEnd(const ExportJob& job, const Options::TileRange& rang
                    first, last, job.ws.tileset_name.c_str(), tiles, first, tiles - 1));
 }
 
+// A data line of a block: "\tdb " its bytes, then " ; %d (%d,%d)\r\n" with the tile, the
+// column of 8 pixels and the block of 8 rows.
+void WriteBlockLine(Appender& out, TextLine& line, const std::uint8_t* bytes, std::size_t n,
+                    std::uint64_t tile, std::uint64_t column, std::uint64_t block) {
+  line.clear();
+  line.text("\tdb ");
+  line.hex_bytes(bytes, n);
+  line.text(" ; ");
+  line.decimal(static_cast<int>(tile));
+  line.text(" (");
+  line.decimal(static_cast<int>(column));
+  line.text(",");
+  line.decimal(static_cast<int>(block));
+  line.text(")\r\n");
+  out.write_text(line.view());
+}
+
 // The 2bpp planes of n tiles of w x h pixels (a byte a pixel), tile by tile, each column of 8
 // pixels top to bottom: raw, or as text lines of 8 rows with the tile's number (from on), the
 // column and the block of 8 rows.
@@ -66,18 +83,7 @@ void WriteTilePlanes(const std::uint8_t* pixels, std::uint64_t n, std::uint64_t 
         slots[2 * row_counter] = planes.low;
         slots[2 * row_counter + 1] = planes.high;
         if (++row_counter < 8) continue;
-        line.clear();
-        line.text("\tdb ");
-        line.hex_bytes(slots.data(), slots.size());
-        // " ; %d (%d,%d)\r\n" with the tile, the column of 8 pixels and the block of 8 rows.
-        line.text(" ; ");
-        line.decimal(static_cast<int>(from + t));
-        line.text(" (");
-        line.decimal(static_cast<int>(bx));
-        line.text(",");
-        line.decimal(static_cast<int>(y / 8));
-        line.text(")\r\n");
-        out.write_text(line.view());
+        WriteBlockLine(out, line, slots.data(), slots.size(), from + t, bx, y / 8);
         row_counter = 0;
       }
     }
@@ -150,17 +156,7 @@ void WriteTileBits(const std::uint8_t* pixels, std::uint64_t n, std::uint64_t w,
         }
         rows[y % 8] = byte;
         if (y % 8 != 7) continue;
-        line.clear();
-        line.text("\tdb ");
-        line.hex_bytes(rows.data(), rows.size());
-        line.text(" ; ");
-        line.decimal(static_cast<int>(from + t));
-        line.text(" (");
-        line.decimal(static_cast<int>(bx));
-        line.text(",");
-        line.decimal(static_cast<int>(y / 8));
-        line.text(")\r\n");
-        out.write_text(line.view());
+        WriteBlockLine(out, line, rows.data(), rows.size(), from + t, bx, y / 8);
       }
     }
   }

@@ -44,9 +44,10 @@ std::string DataBase(std::string_view path) {
   return name;
 }
 
-std::optional<RgbaPicture> ReadPicture(const std::string& path, Readout& readout,
-                                       Prompts& prompts) {
-  readout.set_text(TextArea::kFile, Format("reading picture: %s", Escaped(path).c_str()));
+// A file the import reads whole (a picture, a game's data), what it is said as the size's
+// bound; nothing after a box that says why.
+std::optional<std::vector<std::uint8_t>> ReadWhole(const std::string& path, std::string_view what,
+                                                   Prompts& prompts) {
   std::string reason;
   std::optional<File> file = File::OpenForReading(path, &reason);
   if (!file) {
@@ -55,10 +56,11 @@ std::optional<RgbaPicture> ReadPicture(const std::string& path, Readout& readout
   }
   const std::uint64_t size = file->size();
   if (size > kMaxPictureFile) {
-    prompts.message_box(kCouldNotImport,
-                        Format("%s: %llu bytes, more than the %llu a picture is read to",
-                               Escaped(path).c_str(), static_cast<unsigned long long>(size),
-                               static_cast<unsigned long long>(kMaxPictureFile)));
+    prompts.message_box(
+        kCouldNotImport,
+        Format("%s: %llu bytes, more than the %llu %s is read to", Escaped(path).c_str(),
+               static_cast<unsigned long long>(size),
+               static_cast<unsigned long long>(kMaxPictureFile), std::string(what).c_str()));
     return std::nullopt;
   }
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
@@ -67,7 +69,16 @@ std::optional<RgbaPicture> ReadPicture(const std::string& path, Readout& readout
     prompts.message_box(kCouldNotRead, WithReason(Escaped(path), SystemReason(file->read_error())));
     return std::nullopt;
   }
-  std::optional<DecodedPng> png = DecodePng(bytes, reason);
+  return bytes;
+}
+
+std::optional<RgbaPicture> ReadPicture(const std::string& path, Readout& readout,
+                                       Prompts& prompts) {
+  readout.set_text(TextArea::kFile, Format("reading picture: %s", Escaped(path).c_str()));
+  const std::optional<std::vector<std::uint8_t>> bytes = ReadWhole(path, "a picture", prompts);
+  if (!bytes) return std::nullopt;
+  std::string reason;
+  std::optional<DecodedPng> png = DecodePng(*bytes, reason);
   if (!png) {
     prompts.message_box(kCouldNotImport, WithReason(Escaped(path), reason));
     return std::nullopt;
@@ -745,6 +756,20 @@ bool EarlierMapsDrawAsBefore(const Folder& folder, const StandingTileset& standi
   return true;
 }
 
+// Whether a tileset stands where inputs that make a tileset of their own (sprites, binary data:
+// what) would go; a box then says so.
+bool StandsInTheWay(const ImportRequest& request, const Target& target, std::string_view what,
+                    Prompts& prompts) {
+  if (!target.standing) return false;
+  prompts.message_box(kCouldNotImport,
+                      Format("%s holds the tileset %s, and %s make a tileset of their own: "
+                             "import them into a folder of their own (--force replaces a tileset "
+                             "of that name)",
+                             Escaped(request.folder).c_str(), Escaped(target.tileset).c_str(),
+                             std::string(what).c_str()));
+  return true;
+}
+
 // What the import cuts into tiles, and the names of the maps it makes (maps): the pictures,
 // each a map; or the sheets' frames after the blank sprite, each frame a map. Sprites make a
 // tileset of their own: nothing, after a box that says why, for a standing tileset or frames
@@ -758,14 +783,7 @@ std::optional<std::vector<RgbaPicture>> ImportedPictures(const ImportRequest& re
     for (const std::string& path : request.pictures) maps.push_back(PictureBase(path) + ".gbm");
     return pictures;
   }
-  if (target.standing) {
-    prompts.message_box(kCouldNotImport,
-                        Format("%s holds the tileset %s, and sprites make a tileset of their "
-                               "own: import them into a folder of their own (--force replaces "
-                               "a tileset of that name)",
-                               Escaped(request.folder).c_str(), Escaped(target.tileset).c_str()));
-    return std::nullopt;
-  }
+  if (StandsInTheWay(request, target, "sprites", prompts)) return std::nullopt;
   std::vector<std::string> bases;
   for (const std::string& path : request.pictures) bases.push_back(PictureBase(path));
   std::vector<std::string> problems;
@@ -854,48 +872,19 @@ void NameTiledMaps(const ImportRequest& request, const TiledMap& tiled, TileSize
   }
 }
 
-// A file of binary data whole; nothing after a box that says why.
-std::optional<std::vector<std::uint8_t>> ReadData(const std::string& path, Prompts& prompts) {
-  std::string reason;
-  std::optional<File> file = File::OpenForReading(path, &reason);
-  if (!file) {
-    prompts.message_box(kCouldNotOpen, WithReason(Escaped(path), reason));
-    return std::nullopt;
-  }
-  if (file->size() > kMaxPictureFile) {
-    prompts.message_box(kCouldNotImport,
-                        Format("%s: larger than any data of a game", Escaped(path).c_str()));
-    return std::nullopt;
-  }
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file->size()));
-  bytes.resize(file->read_at(0, bytes.data(), bytes.size()));
-  if (file->read_error() != 0) {
-    prompts.message_box(kCouldNotRead, WithReason(Escaped(path), SystemReason(file->read_error())));
-    return std::nullopt;
-  }
-  return bytes;
-}
-
 // The tiles and map of a game's binary data; nothing after a box that says why. They make a
 // tileset of their own, as sprites do.
 std::optional<MadeTiles> TilesOfBinary(const ImportRequest& request, const Target& target,
                                        Prompts& prompts) {
   const BinaryPaths& paths = *request.binary;
-  if (target.standing) {
-    prompts.message_box(kCouldNotImport,
-                        Format("%s holds the tileset %s, and binary data make a tileset of their "
-                               "own: import them into a folder of their own (--force replaces "
-                               "a tileset of that name)",
-                               Escaped(request.folder).c_str(), Escaped(target.tileset).c_str()));
-    return std::nullopt;
-  }
+  if (StandsInTheWay(request, target, "binary data", prompts)) return std::nullopt;
   BinaryData data;
   data.width = paths.width;
   data.map_16bit = paths.map_16bit;
   const auto read = [&prompts](const std::string& path,
                                std::optional<std::vector<std::uint8_t>>& into) {
     if (path.empty()) return true;
-    into = ReadData(path, prompts);
+    into = ReadWhole(path, "a file of data", prompts);
     return into.has_value();
   };
   std::optional<std::vector<std::uint8_t>> tiles;

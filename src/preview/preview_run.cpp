@@ -147,6 +147,26 @@ std::optional<IndexedPicture> Indexed(const ColourPicture& picture) {
   return out;
 }
 
+// The picture written as the previews are, in the colours of indexed where it holds them, else
+// in RGB.
+void WriteIndexed(const ColourPicture& picture, const std::optional<IndexedPicture>& indexed,
+                  const std::string& path, std::string_view source, std::uint32_t scale,
+                  RunOutputs& outputs, Prompts& prompts, PreviewReport& report) {
+  PictureRows rows{picture.width, picture.height,
+                   indexed ? indexed->palette : std::vector<PngColour>{},
+                   [&picture, &indexed](std::uint64_t y, std::uint8_t* row, RenderFailure&) {
+                     if (indexed) {
+                       std::copy_n(indexed->numbers.data() + y * picture.width, picture.width, row);
+                       return true;
+                     }
+                     const std::size_t bytes = std::size_t{picture.width} * 3;
+                     std::copy_n(picture.rgb.data() + y * bytes, bytes, row);
+                     return true;
+                   },
+                   scale};
+  if (WriteRows(rows, path, source, outputs, prompts)) report.written.push_back(path);
+}
+
 void WriteTileset(const Folder& folder, std::string_view tileset, const std::string& path,
                   std::uint32_t scale, RunOutputs& outputs, Prompts& prompts,
                   PreviewReport& report) {
@@ -174,19 +194,7 @@ void WriteTileset(const Folder& folder, std::string_view tileset, const std::str
   } else {
     indexed = Indexed(*picture);
   }
-  PictureRows rows{
-      picture->width, picture->height, indexed ? indexed->palette : std::vector<PngColour>{},
-      [&picture, &indexed](std::uint64_t y, std::uint8_t* row, RenderFailure&) {
-        if (indexed) {
-          std::copy_n(indexed->numbers.data() + y * picture->width, picture->width, row);
-          return true;
-        }
-        const std::size_t bytes = std::size_t{picture->width} * 3;
-        std::copy_n(picture->rgb.data() + y * bytes, bytes, row);
-        return true;
-      },
-      scale};
-  if (WriteRows(rows, path, tileset, outputs, prompts)) report.written.push_back(path);
+  WriteIndexed(*picture, indexed, path, tileset, scale, outputs, prompts, report);
 }
 
 // The map in colour, a row of cells drawn at a time: indexed where its colours are at most
@@ -257,20 +265,7 @@ void WriteMap(const Folder& folder, std::string_view tileset, std::string_view m
 void WritePicture(const ColourPicture& picture, const std::string& path, std::string_view source,
                   std::uint32_t scale, RunOutputs& outputs, Prompts& prompts,
                   PreviewReport& report) {
-  const std::optional<IndexedPicture> indexed = Indexed(picture);
-  PictureRows rows{picture.width, picture.height,
-                   indexed ? indexed->palette : std::vector<PngColour>{},
-                   [&picture, &indexed](std::uint64_t y, std::uint8_t* row, RenderFailure&) {
-                     if (indexed) {
-                       std::copy_n(indexed->numbers.data() + y * picture.width, picture.width, row);
-                       return true;
-                     }
-                     const std::size_t bytes = std::size_t{picture.width} * 3;
-                     std::copy_n(picture.rgb.data() + y * bytes, bytes, row);
-                     return true;
-                   },
-                   scale};
-  if (WriteRows(rows, path, source, outputs, prompts)) report.written.push_back(path);
+  WriteIndexed(picture, Indexed(picture), path, source, scale, outputs, prompts, report);
 }
 
 // The frames of sprites and each sheet of them: the frames as DrawFrame draws them, the sheets

@@ -303,16 +303,13 @@ struct FrameSetting {
   Prompts& prompts;
 };
 
-// The frame's table of the sheet's export, or nothing after a box that says why the frame is
-// not checked: not exported, not drawn, larger than the screen or than the hardware shows.
-std::optional<std::vector<std::uint8_t>> CheckableTable(const FrameSetting& at, std::size_t i,
-                                                        std::size_t frame,
-                                                        const std::optional<ColourPicture>& render,
-                                                        const RenderFailure& not_drawn) {
+// The frame's table of its sheet's export (nothing where the sheet was not exported), or
+// nothing after a box that says why the frame is not checked: not exported, not drawn, larger
+// than the screen or than the hardware shows.
+std::optional<std::vector<std::uint8_t>> CheckableTable(
+    const FrameSetting& at, std::size_t i, const std::optional<std::vector<std::uint8_t>>& sheet,
+    std::size_t frame, const std::optional<ColourPicture>& render, const RenderFailure& not_drawn) {
   const std::string& name = at.ws.map_names[i];
-  const std::optional<std::vector<std::uint8_t>> sheet = ReadExport(
-      at.exports, JoinPath(kExportedFolder,
-                           MakeLabelName(MetaspriteSheetOf(BaseName(name)) + "_metasprites.bin")));
   std::optional<std::vector<std::uint8_t>> table = sheet ? FrameTable(*sheet, frame) : std::nullopt;
   std::string why;
   if (!render) {
@@ -349,14 +346,15 @@ std::optional<ColourPicture> RunFrame(const FrameSetting& at, const std::string&
   return shown;
 }
 
-void CheckFrame(const FrameSetting& at, std::size_t i, std::size_t frame, const std::string& path,
-                DeviceReport& report) {
+void CheckFrame(const FrameSetting& at, std::size_t i,
+                const std::optional<std::vector<std::uint8_t>>& sheet, std::size_t frame,
+                const std::string& path, DeviceReport& report) {
   const std::string& name = at.ws.map_names[i];
   RenderFailure not_drawn;
   const std::optional<ColourPicture> render =
       RenderMapInColour(at.folder, at.ws.tileset_file, at.ws.map_files[i], 1u << 26, &not_drawn);
   const std::optional<std::vector<std::uint8_t>> table =
-      CheckableTable(at, i, frame, render, not_drawn);
+      CheckableTable(at, i, sheet, frame, render, not_drawn);
   if (!table) return;
   const std::optional<ColourPicture> shown =
       RunFrame(at, name, *table, *render, DeviceModel::kColor);
@@ -408,13 +406,20 @@ void CheckFrames(const Workspace& ws, const Folder& folder, const Folder& export
   FrameRoms roms(exports, std::string(routine->begin(), routine->end()));
   const FrameSetting setting{ws,        folder, exports, emulator, *tiles,
                              *palettes, roms,   outputs, prompts};
-  std::map<std::string, std::size_t> frames;  // the frames of each sheet so far
+  // Each sheet's export, read once, and the frames of it checked so far.
+  std::map<std::string, std::pair<std::optional<std::vector<std::uint8_t>>, std::size_t>> sheets;
   const auto maps = static_cast<std::size_t>(ws.map_count);
   for (std::size_t i = 0; i < maps; ++i) {
     const std::string path = JoinPath(outputs.folder_name(kPreviewFolder),
                                       MakeLabelName(BaseName(ws.map_names[i])) + "_device.png");
     readout.set_text(TextArea::kExport, Format("checking on the device: %s", path.c_str()));
-    CheckFrame(setting, i, frames[MetaspriteSheetOf(BaseName(ws.map_names[i]))]++, path, report);
+    const std::string sheet_name = MetaspriteSheetOf(BaseName(ws.map_names[i]));
+    auto [at, fresh] = sheets.try_emplace(sheet_name);
+    if (fresh) {
+      at->second.first = ReadExport(
+          exports, JoinPath(kExportedFolder, MakeLabelName(sheet_name + "_metasprites.bin")));
+    }
+    CheckFrame(setting, i, at->second.first, at->second.second++, path, report);
   }
   readout.set_text(TextArea::kExport,
                    Format("device check: %d of %d frames show as the preview draws them",

@@ -16,6 +16,7 @@
 #include "exporter/unpacker.h"
 #include "fitterizer/survey_folder.h"
 #include "formats/c_source.h"
+#include "formats/metasprite.h"
 #include "formats/syntax.h"
 #include "support/fake_prompts.h"
 #include "support/lz_unpack.h"
@@ -318,17 +319,28 @@ std::string RgbdsLine(std::string line) {
   return out;
 }
 
-// The RGBDS text of the lz unpacker is the device's sdasgb text, translated line by line
-// (Debian has no RGBDS to assemble it), its section in place of the module's three lines.
-TEST(Unpacker, TheLzRgbdsTextIsTheDevicesTextTranslated) {
-  std::istringstream sdas(UnpackerSource(OutputKind::kIsas, "pixolan_unlz", PackForm::kLz));
+// The sdasgb text as RGBDS takes it, line by line: its section, named name, in place of the
+// module's three lines.
+std::string TranslatedToRgbds(const std::string& sdas_text, const std::string& name) {
+  std::istringstream sdas(sdas_text);
   std::string expected;
   for (std::string line; std::getline(sdas, line);) {
     if (line.rfind("\t.module", 0) == 0 || line.rfind("\t.globl", 0) == 0) continue;
-    expected += line.rfind("\t.area", 0) == 0 ? "SECTION \"pixolan_unlz\", ROM0" : RgbdsLine(line);
+    expected += line.rfind("\t.area", 0) == 0 ? "SECTION \"" + name + "\", ROM0" : RgbdsLine(line);
     expected += '\n';
   }
-  EXPECT_EQ(UnpackerSource(OutputKind::kRgbds, "pixolan_unlz", PackForm::kLz), expected);
+  return expected;
+}
+
+// The RGBDS texts of the lz unpacker and of the metasprite routine are the device's sdasgb
+// texts, translated line by line (Debian has no RGBDS to assemble them).
+TEST(Unpacker, TheRgbdsTextsAreTheDevicesTextsTranslated) {
+  EXPECT_EQ(UnpackerSource(OutputKind::kRgbds, "pixolan_unlz", PackForm::kLz),
+            TranslatedToRgbds(UnpackerSource(OutputKind::kIsas, "pixolan_unlz", PackForm::kLz),
+                              "pixolan_unlz"));
+  EXPECT_EQ(MetaspriteRoutine(OutputKind::kRgbds, "pixolan_metasprite"),
+            TranslatedToRgbds(MetaspriteRoutine(OutputKind::kIsas, "pixolan_metasprite"),
+                              "pixolan_metasprite"));
 }
 
 TEST(Unpacker, NamesItsRoutineInEveryLine) {

@@ -147,6 +147,105 @@ TEST(PackedLz, PacksInTheFewestBytes) {
   for (const auto& c : kCases) EXPECT_EQ(PackLz(c.in), c.packed) << c.what;
 }
 
+// The fewest bytes the blocks of docs/packed.md can write bytes in, the end byte included: the
+// plain rule the packer's parse must meet, every block weighed at every length, every copy at
+// every distance.
+std::size_t FewestBytes(const Bytes& b) {
+  const std::size_t n = b.size();
+  std::vector<std::size_t> cost(n + 1, SIZE_MAX);
+  cost[n] = 1;
+  const auto same = [&b](std::size_t at, std::size_t d) {  // a copy's longest length
+    std::size_t l = 0;
+    while (at + l < b.size() && b[at + l] == b[at + l - d] && l < 256) ++l;
+    return l;
+  };
+  for (std::size_t i = n; i-- > 0;) {
+    std::size_t best = SIZE_MAX;
+    const auto take = [&](std::size_t bytes, std::size_t covered) {
+      if (covered > 0 && i + covered <= n && cost[i + covered] != SIZE_MAX) {
+        best = std::min(best, bytes + cost[i + covered]);
+      }
+    };
+    for (std::size_t k = 1; k <= 256; ++k) take(k + (k <= 31 ? 1 : 2), k);  // literals
+    for (std::size_t d = 1; d <= i; ++d) {
+      const std::size_t l = same(i, d);
+      for (std::size_t len = 2; len <= l; ++len) {
+        if (len <= 9 && (d & (d - 1)) == 0 && d <= 128) take(1, len);  // one-byte copies
+        if (len < 3) continue;
+        const std::size_t near = d <= 256 ? (len <= 34 ? 2 : 3) : SIZE_MAX;
+        take(std::min(near, std::size_t{len <= 18 ? 3u : 4u}), len);
+      }
+    }
+    for (std::size_t len = 3; len <= 256 && i + len <= n; ++len) {  // runs, counting bytes
+      bool run = true, count = true;
+      for (std::size_t k = 0; k < len; ++k) {
+        run = run && b[i + k] == b[i];
+        count = count && b[i + k] == static_cast<std::uint8_t>(b[i] + k);
+      }
+      if (run || count) take(len <= 18 ? 2 : 3, len);
+    }
+    for (std::size_t p = 2; p <= 256 && i + 2 * p <= n; ++p) {  // pairs, counting pairs
+      bool run = true, count = true;
+      for (std::size_t k = 0; k < p; ++k) {
+        run = run && b[i + 2 * k] == b[i] && b[i + 2 * k + 1] == b[i + 1];
+        count = count && b[i + 2 * k] == b[i] &&
+                b[i + 2 * k + 1] == static_cast<std::uint8_t>(b[i + 1] + k);
+      }
+      if (run || count) take(p <= 9 ? 3 : 4, 2 * p);
+    }
+    for (int mode = 0; mode < 6; ++mode) {  // rows
+      for (std::size_t r = 1; r <= 256 && i + 2 * r <= n; ++r) {
+        const std::uint8_t lo = b[i + 2 * r - 2], hi = b[i + 2 * r - 1];
+        const bool holds = mode == 0   ? hi == 0
+                           : mode == 1 ? hi == 0xff
+                           : mode == 2 ? hi == lo
+                           : mode == 3 ? hi == static_cast<std::uint8_t>(~lo)
+                           : mode == 4 ? lo == 0
+                                       : lo == 0xff;
+        if (!holds) break;
+        take(r + (r <= 8 ? 1 : 2), 2 * r);
+      }
+    }
+    cost[i] = best;
+  }
+  return cost[0];
+}
+
+// Below the length the parse takes as it comes, it writes the fewest bytes the blocks allow, as
+// the plain rule above finds them, on data of every kind the blocks are for.
+TEST(PackedLz, PacksInAsFewBytesAsThePlainRule) {
+  std::mt19937 random(41);
+  for (int round = 0; round < 300; ++round) {
+    Bytes b;
+    const std::size_t n = 1 + random() % 64;
+    while (b.size() < n) {
+      const std::uint8_t v = static_cast<std::uint8_t>(random() % 4 == 0 ? random() : random() % 3);
+      switch (random() % 7) {
+        case 0:
+          b.insert(b.end(), 1 + random() % 20, v);
+          break;  // a run
+        case 1:
+          for (int k = 0; k < 5; ++k) b.push_back(static_cast<std::uint8_t>(v + k));
+          break;
+        case 2:
+          b.insert(b.end(), {v, static_cast<std::uint8_t>(~v)});
+          break;  // a row
+        case 3:
+          if (b.size() > 4) b.insert(b.end(), b.end() - 4, b.end() - 1);
+          break;  // a copy
+        case 4:   // noise, for the literals
+          for (int k = 0; k < 25; ++k) b.push_back(static_cast<std::uint8_t>(random()));
+          break;
+        default:
+          b.push_back(v);
+          break;
+      }
+    }
+    b.resize(n);
+    EXPECT_EQ(PackLz(b).size(), FewestBytes(b)) << round;
+  }
+}
+
 // The classes of control bytes a packed output holds: literal, copy, one-byte copy, far copy,
 // rows, byte run, counting bytes, pair run, counting pairs, long.
 std::set<int> ClassesOf(const Bytes& packed) {

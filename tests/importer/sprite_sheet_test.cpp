@@ -2,7 +2,6 @@
 // tables in every form, and shown by the emulated device as the frames are drawn.
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <array>
 #include <filesystem>
@@ -21,6 +20,7 @@
 #include "session/session.h"
 #include "support/fake_prompts.h"
 #include "support/recording_readout.h"
+#include "support/rgba_png.h"
 #include "support/temp_folder.h"
 
 namespace pixolan {
@@ -32,20 +32,6 @@ constexpr std::array<std::uint8_t, 4> kClear = {0, 0, 0, 0};
 constexpr std::array<std::uint8_t, 4> kRed = {248, 0, 0, 255};
 constexpr std::array<std::uint8_t, 4> kYellow = {248, 248, 0, 255};
 constexpr std::array<std::uint8_t, 4> kBlack = {0, 0, 0, 255};
-
-Bytes Png(std::uint32_t width, std::uint32_t height, const std::vector<std::uint8_t>& rgba) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = width;
-  image.height = height;
-  image.format = PNG_FORMAT_RGBA;
-  png_alloc_size_t size = 0;
-  png_image_write_to_memory(&image, nullptr, &size, 0, rgba.data(), 0, nullptr);
-  Bytes out(size);
-  png_image_write_to_memory(&image, out.data(), &size, 0, rgba.data(), 0, nullptr);
-  out.resize(size);
-  return out;
-}
 
 // The pixel (x, y) of piece A, B, C or D: four patterns of three colours, none the mirror of
 // another, each with transparent pixels.
@@ -192,7 +178,7 @@ TEST(SpriteSheets, BecomeTilesFramesAndTheirTables) {
   for (const SizeCase& size : kSizes) {
     SCOPED_TRACE(size.sprite_height);
     fixture::TempFolder dir;
-    dir.write("hero.png", Png(48, 16, Sheet()));
+    dir.write("hero.png", fixture::RgbaPng(48, 16, Sheet()));
     const Imported imported = Import(dir, "hero.png", 16, 16, size.sprite_height);
     ASSERT_TRUE(imported.report.written) << (imported.messages.empty() ? "" : imported.messages[0]);
     EXPECT_EQ(imported.report.tiles, size.tiles);
@@ -278,8 +264,8 @@ TEST(SpriteSheets, RefuseWhatSpritesCannotBe) {
         std::array{kRed, kYellow, kBlack, std::array<std::uint8_t, 4>{0, 0, 248, 255}}[i % 4];
     four.insert(four.end(), p.begin(), p.end());
   }
-  dir.write("four.png", Png(8, 8, four));
-  dir.write("hero.png", Png(48, 16, Sheet()));
+  dir.write("four.png", fixture::RgbaPng(8, 8, four));
+  dir.write("hero.png", fixture::RgbaPng(48, 16, Sheet()));
   const Imported colours = Import(dir, "four.png", 8, 8, 8);
   EXPECT_FALSE(colours.report.written);
   ASSERT_FALSE(colours.messages.empty());
@@ -294,7 +280,7 @@ TEST(SpriteSheets, RefuseWhatSpritesCannotBe) {
       << uneven.messages[0];
   EXPECT_FALSE(dir.exists("sprites/hero.gbr"));
   ASSERT_TRUE(Import(dir, "hero.png", 16, 16, 8).report.written);
-  dir.write("again.png", Png(48, 16, Sheet()));
+  dir.write("again.png", fixture::RgbaPng(48, 16, Sheet()));
   const Imported standing = Import(dir, "again.png", 16, 16, 8);
   EXPECT_FALSE(standing.report.written);
   ASSERT_FALSE(standing.messages.empty());
@@ -310,7 +296,7 @@ TEST(SpriteSheets, RefuseWhatSpritesCannotBe) {
 TEST(SpriteSheets, TheWindowAsksTheFramesSize) {
   fixture::TempFolder dir;
   std::filesystem::copy(PIXOLAN_EXAMPLE_DIR, dir / "game");
-  dir.write("hero.png", Png(48, 16, Sheet()));
+  dir.write("hero.png", fixture::RgbaPng(48, 16, Sheet()));
   fixture::RecordingReadout readout;
   fixture::FakePrompts prompts;
   Session session(readout, prompts);
@@ -339,7 +325,7 @@ TEST(SpriteSheets, SayWhatTheHardwareCannotShow) {
       rgba.insert(rgba.end(), p.begin(), p.end());
     }
   }
-  dir.write("big.png", Png(88, 48, rgba));
+  dir.write("big.png", fixture::RgbaPng(88, 48, rgba));
   ASSERT_TRUE(Import(dir, "big.png", 88, 48, 8).report.written);
   const Exported exported = Export(dir, Options{});
   ASSERT_EQ(exported.warnings.size(), 2u);
@@ -349,6 +335,22 @@ TEST(SpriteSheets, SayWhatTheHardwareCannotShow) {
       << exported.warnings[0];
   EXPECT_NE(exported.warnings[1].find("needs 66 sprites, more than the 40"), std::string::npos)
       << exported.warnings[1];
+}
+
+// The device check of the folder's sprites/ as frames of sprites, and its message boxes.
+struct Checked {
+  std::optional<DeviceReport> report;
+  std::vector<std::string> messages;
+};
+Checked CheckSprites(const fixture::TempFolder& dir) {
+  fixture::RecordingReadout readout;
+  fixture::FakePrompts prompts;
+  Session session(readout, prompts);
+  session.controls().set_sprites(true);
+  EXPECT_EQ(session.scan((dir / "sprites").string()), ScanOutcome::kValidMaps);
+  Checked checked{session.check_on_device(), {}};
+  for (const auto& m : prompts.messages) checked.messages.push_back(m.second);
+  return checked;
 }
 
 // A sheet of greys for the original Game Boy: two frames of 8x8 whose greys need both of its
@@ -367,18 +369,14 @@ TEST(SpriteSheets, TheOriginalGameBoyShowsBothPalettes) {
       rgba.insert(rgba.end(), p.begin(), p.end());
     }
   }
-  dir.write("grey.png", Png(16, 8, rgba));
+  dir.write("grey.png", fixture::RgbaPng(16, 8, rgba));
   const Imported imported = Import(dir, "grey.png", 8, 8, 8, true);
   ASSERT_TRUE(imported.report.written) << (imported.messages.empty() ? "" : imported.messages[0]);
   EXPECT_EQ(imported.report.palettes, 2u);
-  fixture::RecordingReadout readout;
-  fixture::FakePrompts prompts;
-  Session session(readout, prompts);
-  session.controls().set_sprites(true);
-  ASSERT_EQ(session.scan((dir / "sprites").string()), ScanOutcome::kValidMaps);
-  const std::optional<DeviceReport> report = session.check_on_device();
-  ASSERT_TRUE(report);
-  EXPECT_TRUE(prompts.messages.empty()) << prompts.messages.front().second;
+  const Checked checked = CheckSprites(dir);
+  ASSERT_TRUE(checked.report);
+  EXPECT_TRUE(checked.messages.empty()) << checked.messages.front();
+  const std::optional<DeviceReport>& report = checked.report;
   EXPECT_EQ(report->same, (std::vector<std::string>{"grey_0.gbm", "grey_1.gbm"}));
 }
 
@@ -388,7 +386,7 @@ TEST(SpriteSheets, TheDeviceShowsTheFramesAsDrawn) {
   if (!CanRunRoms() || MissingRomTool()) GTEST_SKIP() << "needs Debian's sdcc and libmgba";
   for (const std::uint32_t high : {8u, 16u}) {
     fixture::TempFolder dir;
-    dir.write("hero.png", Png(48, 16, Sheet()));
+    dir.write("hero.png", fixture::RgbaPng(48, 16, Sheet()));
     std::vector<std::uint8_t> big;
     for (std::uint32_t y = 0; y < 32; ++y) {
       for (std::uint32_t x = 0; x < 64; ++x) {
@@ -397,17 +395,13 @@ TEST(SpriteSheets, TheDeviceShowsTheFramesAsDrawn) {
         big.insert(big.end(), p.begin(), p.end());
       }
     }
-    dir.write("big.png", Png(64, 32, big));
+    dir.write("big.png", fixture::RgbaPng(64, 32, big));
     const std::string sheet = high == 8 ? "hero.png" : "big.png";
     ASSERT_TRUE(Import(dir, sheet, high == 8 ? 16 : 32, high == 8 ? 16 : 32, high).report.written);
-    fixture::RecordingReadout readout;
-    fixture::FakePrompts prompts;
-    Session session(readout, prompts);
-    session.controls().set_sprites(true);
-    ASSERT_EQ(session.scan((dir / "sprites").string()), ScanOutcome::kValidMaps);
-    const std::optional<DeviceReport> report = session.check_on_device();
-    ASSERT_TRUE(report);
-    EXPECT_TRUE(prompts.messages.empty()) << prompts.messages.front().second;
+    const Checked checked = CheckSprites(dir);
+    ASSERT_TRUE(checked.report);
+    EXPECT_TRUE(checked.messages.empty()) << checked.messages.front();
+    const std::optional<DeviceReport>& report = checked.report;
     EXPECT_EQ(report->same.size(), high == 8 ? 3u : 2u);
     EXPECT_TRUE(report->differ.empty());
   }

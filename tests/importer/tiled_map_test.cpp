@@ -3,7 +3,6 @@
 // be, refused.
 
 #include <gtest/gtest.h>
-#include <png.h>
 #include <zlib.h>
 
 #include <array>
@@ -16,6 +15,7 @@
 #include "render/map_picture.h"
 #include "support/fake_prompts.h"
 #include "support/recording_readout.h"
+#include "support/rgba_png.h"
 #include "support/temp_folder.h"
 
 namespace pixolan {
@@ -41,17 +41,7 @@ Bytes TilesPng() {
       rgba.insert(rgba.end(), {c[0], c[1], c[2], 255});
     }
   }
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = 16;
-  image.height = 8;
-  image.format = PNG_FORMAT_RGBA;
-  png_alloc_size_t size = 0;
-  png_image_write_to_memory(&image, nullptr, &size, 0, rgba.data(), 0, nullptr);
-  Bytes out(size);
-  png_image_write_to_memory(&image, out.data(), &size, 0, rgba.data(), 0, nullptr);
-  out.resize(size);
-  return out;
+  return fixture::RgbaPng(16, 8, rgba);
 }
 
 // The layer: 4x2 cells, tile 0, tile 1, tile 1 flipped left to right, tile 0 flipped top to
