@@ -52,6 +52,7 @@ class Controls {
   void set_pivot(std::optional<Options::Pivot> pivot) { options_.pivot = pivot; }
   void set_sprites(bool on) { options_.sprites = on; }
   void set_tile_bits(int bits) { options_.tile_bits = bits; }
+  void set_sgb_border(bool on) { options_.sgb_border = on; }
   // The prefix of labels and identifiers, as the command line's --label-prefix sets it.
   void set_label_prefix(std::string prefix) { options_.label_prefix = std::move(prefix); }
   // A check box's value, set without its rule.

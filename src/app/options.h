@@ -70,6 +70,11 @@ struct Options {
   // Bits a pixel of the tileset export: 2 (the Game Boy's tiles), or 1 for tiles of two colours
   // such as a font (the command line's --tile-bits 1).
   int tile_bits = 2;
+  // The working folder's Super Game Boy borders (NAME.border, as import --sgb-border makes
+  // them): the export writes their tiles, map and palettes, the preview draws them and the
+  // device check shows them on the emulated Super Game Boy; none of it needs a tileset (the
+  // command line's --sgb-border).
+  bool sgb_border = false;
   // The frames' pivot, in pixels from their top left; none: each frame's centre.
   struct Pivot {
     int x = 0;

@@ -211,6 +211,18 @@ void AddMetaspriteOptions(CLI::App& command, Request& request) {
       ->group("Options");
 }
 
+void AddBorderOption(CLI::App& command, Request& request) {
+  command
+      .add_flag("--sgb-border", request.sgb_border,
+                "Also do the folder's Super Game Boy borders (NAME.border, which import "
+                "--sgb-border makes), which need no tileset: export writes each one's tiles, map "
+                "and palettes as the transfers take them, NAME_border_tiles, NAME_border_map and "
+                "NAME_border_palettes (docs/sgb-border.md); preview draws each, "
+                "preview/NAME_border.png, and with --device shows it on the emulated Super Game "
+                "Boy.")
+      ->group("Options");
+}
+
 void AddPackOption(CLI::App& command, Request& request) {
   command
       .add_option("--pack", request.pack,

@@ -19,6 +19,8 @@ void AddSyntaxOptions(CLI::App& command, Request& request);
 // --export-metasprites, --pivot and --tile-bits, of the commands that export.
 void AddMetaspriteOptions(CLI::App& command, Request& request);
 // --pack, the form of the compact boxes, of the commands that export or check on the device.
+// --sgb-border, of the commands that export or draw: the folder's Super Game Boy borders too.
+void AddBorderOption(CLI::App& command, Request& request);
 void AddPackOption(CLI::App& command, Request& request);
 // --map-stride, of the export.
 void AddMapStrideOption(CLI::App& command, Request& request);

@@ -59,10 +59,28 @@ bool BinaryFlagsAgree(const Request& request, std::ostream& err) {
   return usage;
 }
 
+// The usage errors of --sgb-border said; false when there was one.
+bool BorderFlagsAgree(const Request& request, std::ostream& err) {
+  if (!request.sgb_border_picture) return true;
+  bool usage = true;
+  if (request.import_paths.size() != 1) {
+    err << "pixolan import: with --sgb-border give the folder alone, no other picture\n";
+    usage = false;
+  }
+  if (request.binary_tiles || request.sprites || request.palettes || request.keep_palette_order ||
+      request.dmg || request.tile_size) {
+    err << "pixolan import: --sgb-border makes a border of its own: --binary, --sprites, "
+           "--palettes, --keep-palette-order, --dmg and --tile-size do not go with it\n";
+    usage = false;
+  }
+  return usage;
+}
+
 // The usage errors of the import's flags said, each; false when there was one.
 bool ImportFlagsAgree(const Request& request, std::ostream& err) {
   bool usage = BinaryFlagsAgree(request, err);
-  if (!request.binary_tiles && request.import_paths.size() < 2) {
+  usage = BorderFlagsAgree(request, err) && usage;
+  if (!request.binary_tiles && !request.sgb_border_picture && request.import_paths.size() < 2) {
     err << "pixolan import: give one picture at least, and the folder last\n";
     usage = false;
   }
@@ -126,6 +144,7 @@ ImportRequest ImportRequestOf(const Request& request) {
                                 request.binary_16bit};
     import.palettes.clear();  // they are the data's 15-bit palettes, not the artist's file
   }
+  if (request.sgb_border_picture) import.border = *request.sgb_border_picture;
   return import;
 }
 
@@ -170,6 +189,14 @@ void DescribeSheetsAndData(CLI::App& command, Request& request) {
       ->type_name("W");
   import->add_flag("--map-16bit", request.binary_16bit,
                    "With --map: two bytes a cell, the attribute byte then the tile byte.");
+  import
+      ->add_option("--sgb-border", request.sgb_border_picture,
+                   "Make BORDER, a 256x224 picture whose middle 160x144 is fully transparent, "
+                   "into a Super Game Boy border, FOLDER/BORDER.border (less .png; --name NAME): "
+                   "8x8 tiles of 4 bits a pixel (at most 256, mirror images one), in at most 3 "
+                   "palettes of 15 colours and the transparent one. export --sgb-border writes "
+                   "it (docs/sgb-border.md).")
+      ->type_name("BORDER");
 }
 
 }  // namespace

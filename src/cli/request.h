@@ -62,6 +62,9 @@ struct Request {
   std::optional<std::string> binary_attributes;
   std::optional<int> binary_width;
   bool binary_16bit = false;
+  // import: a Super Game Boy border's picture; scan, export, preview: the folder's borders too.
+  std::optional<std::string> sgb_border_picture;
+  bool sgb_border = false;
   bool device = false;  // preview: the device check
   bool frames = false;  // preview: the maps are frames of sprites (--sprites)
   std::string folder;

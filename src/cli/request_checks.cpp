@@ -132,6 +132,7 @@ std::optional<int> SetOutputFolder(const Request& request, Session& session, std
 bool ApplySprites(const Request& request, Controls& controls, std::ostream& err) {
   controls.set_export_metasprites(request.export_metasprites);
   controls.set_sprites(request.frames);
+  controls.set_sgb_border(request.sgb_border);
   if (request.tile_bits) controls.set_tile_bits(*request.tile_bits);
   if (!request.pivot) return true;
   const std::optional<Options::Pivot> pivot = ParsePivot(*request.pivot);

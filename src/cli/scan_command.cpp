@@ -169,7 +169,10 @@ void DescribeRunCommand(CLI::App& command, std::string_view name, Request& reque
     AddSyntaxOptions(command, request);
     AddMetaspriteOptions(command, request);
   }
-  if (name == "scan" || name == "export" || name == "preview") AddPackOption(command, request);
+  if (name == "scan" || name == "export" || name == "preview") {
+    AddPackOption(command, request);
+    AddBorderOption(command, request);
+  }
   if (name == "export") AddMapStrideOption(command, request);
   if (name == "preview") AddPreviewOptions(command, request);
   AddDepfileOptions(command, request);

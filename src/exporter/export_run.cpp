@@ -1,6 +1,7 @@
 #include "exporter/export_run.h"
 
 #include "app/output_paths.h"
+#include "exporter/border_export.h"
 #include "exporter/export_job.h"
 #include "exporter/map_export.h"
 #include "exporter/metasprite_export.h"
@@ -15,7 +16,7 @@ namespace pixolan {
 bool NothingToExport(const Options& o) {
   return !o.export_palette && !o.export_tileset && !o.export_rows && !o.export_columns &&
          !o.export_tile_palettes && !o.export_properties && !o.export_unpacker &&
-         !o.export_metasprites;
+         !o.export_metasprites && !o.sgb_border;
 }
 
 void ExportRun(const Options& options, const Workspace& ws, const Folder& folder, Readout& readout,
@@ -27,7 +28,14 @@ void ExportRun(const Options& options, const Workspace& ws, const Folder& folder
 void ExportRun(const Options& options, const Workspace& ws, const Folder& folder, Readout& readout,
                Prompts& prompts, Controls& controls, RunOutputs& outputs,
                std::vector<std::string>* warnings) {
-  for (Control id : {Control::kOptimize, Control::kExport, Control::kBrowse}) controls.disable(id);
+  // The buttons are off while the run writes, and as they were after it: a run of the borders
+  // alone has no Export button to turn on.
+  constexpr Control kButtons[] = {Control::kOptimize, Control::kExport, Control::kBrowse};
+  std::vector<Control> enabled;
+  for (Control id : kButtons) {
+    if (controls.enabled(id)) enabled.push_back(id);
+    controls.disable(id);
+  }
   // An "exported" that is a link or a file is refused here, and then every output in it too.
   outputs.make_folder(kExportedFolder);
   MapCache kept;
@@ -53,13 +61,14 @@ void ExportRun(const Options& options, const Workspace& ws, const Folder& folder
     for (std::size_t i = 0; i < maps; ++i) ExportMapProperties(job, i);
   }
   if (options.export_metasprites && has_tileset) ExportMetasprites(job);
+  if (options.sgb_border) ExportBorders(job);
   // The packed outputs are of no use to a game without the routine that unpacks them.
   const bool packed_tileset = options.compact_tileset && options.export_tileset && has_tileset;
   const bool packed_maps =
       options.compact_maps && (options.export_rows || options.export_columns) && maps > 0;
   if (options.export_unpacker || packed_tileset || packed_maps) ExportUnpacker(job);
   readout.set_text(TextArea::kExport, kExportReadout);
-  for (Control id : {Control::kOptimize, Control::kExport, Control::kBrowse}) controls.enable(id);
+  for (Control id : enabled) controls.enable(id);
 }
 
 }  // namespace pixolan

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 // The object files store their numbers little-endian, but for the tile number of a GBO1 map
 // cell, which is stored high byte first. These helpers are the only place that knows.
@@ -26,6 +27,11 @@ inline std::uint16_t be16(const std::uint8_t* p) {
 inline void put_le16(std::uint8_t* p, std::uint16_t v) {
   p[0] = static_cast<std::uint8_t>(v);
   p[1] = static_cast<std::uint8_t>(v >> 8);
+}
+// Two bytes, low first, at the end of out.
+inline void append_le16(std::vector<std::uint8_t>& out, std::uint16_t v) {
+  out.push_back(static_cast<std::uint8_t>(v));
+  out.push_back(static_cast<std::uint8_t>(v >> 8));
 }
 inline void put_le32(std::uint8_t* p, std::uint32_t v) {
   p[0] = static_cast<std::uint8_t>(v);

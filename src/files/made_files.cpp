@@ -12,11 +12,6 @@ namespace {
 void Append(std::vector<std::uint8_t>& out, const std::uint8_t* bytes, std::size_t n) {
   out.insert(out.end(), bytes, bytes + n);
 }
-void AppendLe16(std::vector<std::uint8_t>& out, std::uint16_t v) {
-  std::uint8_t b[2];
-  put_le16(b, v);
-  Append(out, b, 2);
-}
 void AppendLe32(std::vector<std::uint8_t>& out, std::uint32_t v) {
   std::uint8_t b[4];
   put_le32(b, v);
@@ -25,8 +20,8 @@ void AppendLe32(std::vector<std::uint8_t>& out, std::uint32_t v) {
 
 // A GBO0 record header: the type, a field left 0, the payload length.
 void Gbo0Header(std::vector<std::uint8_t>& out, std::uint16_t type, std::size_t length) {
-  AppendLe16(out, type);
-  AppendLe16(out, 0);
+  append_le16(out, type);
+  append_le16(out, 0);
   AppendLe32(out, static_cast<std::uint32_t>(length));
 }
 
@@ -35,9 +30,9 @@ void Gbo0Header(std::vector<std::uint8_t>& out, std::uint16_t type, std::size_t 
 void Gbo1Header(std::vector<std::uint8_t>& out, std::uint16_t type, std::uint16_t number,
                 std::uint16_t belongs_to, std::size_t length) {
   out.insert(out.end(), 6, 0);
-  AppendLe16(out, type);
-  AppendLe16(out, number);
-  AppendLe16(out, belongs_to);
+  append_le16(out, type);
+  append_le16(out, number);
+  append_le16(out, belongs_to);
   AppendLe32(out, 0);
   AppendLe32(out, static_cast<std::uint32_t>(length));
 }
@@ -54,26 +49,26 @@ std::vector<std::uint8_t> TilesetBytes(const MadeTileset& t) {
   std::vector<std::uint8_t> out = {'G', 'B', 'O', '0'};
   Gbo0Header(out, gbo0::kTileData, kTileDataHeadSize + t.pixels.size() + 1);
   AppendName(out, t.name, kTileWidthOffset);
-  AppendLe16(out, t.width);
-  AppendLe16(out, t.height);
-  AppendLe16(out, t.count());
+  append_le16(out, t.width);
+  append_le16(out, t.height);
+  append_le16(out, t.count());
   AppendLe32(out, 0);
   out.insert(out.end(), t.pixels.begin(), t.pixels.end());
   out.push_back(0);
 
   Gbo0Header(out, gbo0::kPalettes, kPalettesOffset + t.palettes.size() * kPaletteSize);
-  AppendLe16(out, 0);
-  AppendLe16(out, static_cast<std::uint16_t>(t.palettes.size()));
+  append_le16(out, 0);
+  append_le16(out, static_cast<std::uint16_t>(t.palettes.size()));
   for (const Palette& palette : t.palettes) {
     for (const Colour& c : palette) out.insert(out.end(), {c.red, c.green, c.blue, 0});
   }
 
   const std::size_t n = t.tile_palettes.size();
   Gbo0Header(out, gbo0::kTilePalette, 6 + 8 * n);
-  AppendLe16(out, 0);
-  AppendLe16(out, static_cast<std::uint16_t>(n));
+  append_le16(out, 0);
+  append_le16(out, static_cast<std::uint16_t>(n));
   for (const std::uint32_t p : t.tile_palettes) AppendLe32(out, p);
-  AppendLe16(out, static_cast<std::uint16_t>(n));
+  append_le16(out, static_cast<std::uint16_t>(n));
   out.insert(out.end(), 4 * n, 0);
   return out;
 }
@@ -112,11 +107,11 @@ std::vector<std::uint8_t> MapBytes(const MadeMap& map) {
   }
 
   Gbo1Header(out, gbo1::kMapPropertyData, 4, 1, kProperties * map.cells.size() * 2);
-  for (const MadeCell& cell : map.cells) AppendLe16(out, cell.palette);
-  for (const MadeCell& cell : map.cells) AppendLe16(out, cell.priority);
+  for (const MadeCell& cell : map.cells) append_le16(out, cell.palette);
+  for (const MadeCell& cell : map.cells) append_le16(out, cell.priority);
   for (const MadeMap::Property& p : map.properties) {
     for (std::size_t k = 0; k < map.cells.size(); ++k) {
-      AppendLe16(out, k < p.values.size() ? p.values[k] : std::uint16_t{0});
+      append_le16(out, k < p.values.size() ? p.values[k] : std::uint16_t{0});
     }
   }
   return out;

@@ -9,6 +9,7 @@
 #include "files/map_cells.h"
 #include "files/tileset_content.h"
 #include "importer/binary_data.h"
+#include "importer/border_picture.h"
 #include "importer/palette_file.h"
 #include "importer/sprite_sheets.h"
 #include "importer/tiled_map.h"
@@ -350,6 +351,12 @@ std::string ImportSummary(const ImportReport& report) {
                        : Format("; new colours in %s %s",
                                 filled.size() == 1 ? "palette" : "palettes", Listed(filled).c_str())
                              .c_str());
+  }
+  if (report.border) {
+    return Format("imported the border %s: %s, %s (%s)", Escaped(report.files.front()).c_str(),
+                  Counted(report.tiles, "tile", "tiles").c_str(),
+                  Counted(report.palettes, "palette", "palettes").c_str(),
+                  report.proven ? "the fewest there are" : "not proven the fewest");
   }
   return Format("imported: %s, %s, %s (%s)", maps.c_str(),
                 Counted(report.tiles, "tile", "tiles").c_str(),
@@ -911,9 +918,75 @@ std::string ReadoutText(const ImportReport& report) {
   return text;
 }
 
+// Whether the border drawn back from its file shows every pixel of the picture as the device
+// shows it, the fully transparent ones transparent; a box names the first pixel that differs.
+bool DrawsAsTheBorder(const std::vector<std::uint8_t>& file, const RgbaPicture& picture,
+                      const ImportOptions& options, Prompts& prompts) {
+  std::string why;
+  const std::optional<SgbBorder> border = ReadBorderFile(file, why);
+  if (!border) {
+    prompts.message_box(kCouldNotImport, Format("%s: the border could not be read back (%s); "
+                                                "nothing is written",
+                                                Escaped(picture.name).c_str(), why.c_str()));
+    return false;
+  }
+  const BorderPicture drawn = DrawBorder(*border);
+  for (std::size_t i = 0; i < drawn.transparent.size(); ++i) {
+    const std::uint8_t* p = picture.rgba.data() + i * 4;
+    const bool clear = options.alpha_threshold ? p[3] < *options.alpha_threshold : p[3] == 0;
+    bool same = clear == drawn.transparent[i];
+    for (std::size_t k = 0; k < 3 && same && !clear; ++k)
+      same = (p[k] >> 3) == (drawn.rgb[i * 3 + k] >> 3);
+    if (same) continue;
+    prompts.message_box(
+        kCouldNotImport,
+        Format("%s: the border drawn back differs at pixel (%u, %u); nothing is "
+               "written",
+               Escaped(picture.name).c_str(), static_cast<unsigned>(i % kBorderWidth),
+               static_cast<unsigned>(i / kBorderWidth)));
+    return false;
+  }
+  return true;
+}
+
+// A Super Game Boy border's picture made into NAME.border in the folder, beside whatever
+// stands there (a border belongs to no tileset).
+ImportReport ImportBorder(const ImportRequest& request, Readout& readout, Prompts& prompts) {
+  ImportReport report;
+  const std::optional<Folder> folder = OpenOrMake(request.folder, prompts);
+  if (!folder) return report;
+  std::optional<RgbaPicture> picture = ReadPicture(request.border, readout, prompts);
+  if (!picture) return report;
+  readout.set_text(TextArea::kFile, "choosing the palettes and the tiles of the border...");
+  std::vector<std::string> problems;
+  const std::optional<MadeBorder> made = MakeBorder(*picture, request.options, problems);
+  for (const std::string& problem : problems) prompts.message_box(kCouldNotImport, problem);
+  if (!made) return report;
+  const std::string name = (request.name.empty() ? PictureBase(request.border) : request.name) +
+                           std::string(kBorderExtension);
+  const std::vector<Made> files = {{name, BorderFileBytes(made->border)}};
+  const std::optional<FolderLock> lock = LockFolder(*folder, readout, prompts);
+  if (!lock || !NamesFree(*folder, files, request.force, false, prompts) ||
+      !DrawsAsTheBorder(files[0].bytes, *picture, request.options, prompts)) {
+    return report;
+  }
+  readout.set_text(TextArea::kFile, Format("writing %s", Escaped(name).c_str()));
+  if (!WriteFiles(*folder, files, prompts)) return report;
+  report.written = true;
+  report.border = true;
+  report.tiles = made->border.tile_count();
+  report.palettes = made->border.palettes.size();
+  report.proven = made->proven;
+  report.files = {name};
+  report.warnings = made->warnings;
+  readout.set_text(TextArea::kFile, ReadoutText(report));
+  return report;
+}
+
 }  // namespace
 
 ImportReport RunImport(const ImportRequest& request, Readout& readout, Prompts& prompts) {
+  if (!request.border.empty()) return ImportBorder(request, readout, prompts);
   ImportReport report;
   const std::optional<Folder> folder = OpenOrMake(request.folder, prompts);
   if (!folder) return report;

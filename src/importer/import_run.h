@@ -49,6 +49,10 @@ struct ImportRequest {
   // The inputs are a game's binary data, made back into a tileset (NAME.gbr, the tiles file's
   // name less its extension unless --name) and a map (the map file's name, .gbm); no pictures.
   std::optional<BinaryPaths> binary;
+  // The picture of a Super Game Boy border (256x224, its middle transparent), made into
+  // NAME.border (the picture's name less .png unless --name) beside what the folder holds; no
+  // other pictures. Only options.alpha_threshold counts for it.
+  std::string border;
 };
 
 struct ImportReport {
@@ -61,6 +65,7 @@ struct ImportReport {
   std::vector<std::size_t> clear_palettes;  // whose colour 0 is the transparent pixels'
   std::string palettes_from;  // the file the palettes were given in, or "" for the fewest
   bool greys = false;         // binary data without palettes: four greys
+  bool border = false;        // a Super Game Boy border, files.front()
   // Added to the tileset that stood in the folder (files.front()): its tiles and palettes, which
   // come first, and those of its palettes whose free slots took new colours.
   bool added = false;

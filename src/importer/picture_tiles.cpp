@@ -20,11 +20,12 @@ namespace {
 constexpr std::uint8_t kNoNumber = 0xff;
 
 // A tile's colours, each once, held in place: a large picture is tens of thousands of tiles,
-// which would each cost an allocation of their own. A tile has at most a palette's four; one of
-// more than eight is refused, and of those only that it has more is kept (`more`).
+// which would each cost an allocation of their own. A tile has at most a palette's four (a
+// border's sixteen); one of more than sixteen is refused, and of those only that it has more
+// is kept (`more`).
 class TileColours {
  public:
-  static constexpr std::size_t kHeld = 8;
+  static constexpr std::size_t kHeld = 16;
 
   const Rgb* begin() const { return held_.data(); }
   const Rgb* end() const { return held_.data() + count_; }
@@ -209,8 +210,9 @@ void CutPicture(const RgbaPicture& picture, std::size_t index, const ImportOptio
   for (std::uint32_t ty = 0; ty < picture.height; ty += th) {
     for (std::uint32_t tx = 0; tx < picture.width; tx += tw) {
       CutTile tile{static_cast<std::uint32_t>(index), tx, ty, cut.pixels.size(), {}};
-      // A sprite's palette holds the transparent colour whatever its tiles draw.
-      if (options.sprites) tile.colours.number(kClearColour);
+      // A sprite's palette holds the transparent colour whatever its tiles draw, and so does a
+      // border's.
+      if (options.sprites || options.border) tile.colours.number(kClearColour);
       numbers.clear();
       // The pixels' RGBA words met in the tile, with their numbers: a word met before needs
       // neither its alpha looked at nor its colour found again. A partly transparent one is
@@ -245,10 +247,12 @@ void CutPicture(const RgbaPicture& picture, std::size_t index, const ImportOptio
                                         : std::pair{tile.colours.size(), HasClear(tile)};
         problems.add(
             "colours",
-            options.sprites
-                ? Format("%s has %s opaque colours, more than the 3 of a sprite palette beside "
+            options.sprites || options.border
+                ? Format("%s has %s opaque colours, more than the %s of a %s palette beside "
                          "its transparent colour",
-                         Where(picture, tx, ty).c_str(), std::to_string(count - 1).c_str())
+                         Where(picture, tx, ty).c_str(), std::to_string(count - 1).c_str(),
+                         std::to_string(options.limits.colours - 1).c_str(),
+                         options.border ? "border" : "sprite")
                 : Format("%s has %s colours%s, more than the %s of a palette",
                          Where(picture, tx, ty).c_str(), std::to_string(count).c_str(),
                          clear ? " (the fully transparent pixels one of them)" : "",
@@ -656,11 +660,17 @@ ImportedCell CellOf(const Cut& cut, std::size_t t, const PaletteChoice& choice,
   return index.add(pattern, static_cast<std::uint8_t>(p));
 }
 
+// The most colours of a palette whose slot orders are all tried: the handheld's four make 24
+// orders; a border's sixteen would make trillions, and keep their own order.
+constexpr std::size_t kMostOrderedSlots = 4;
+
 // The slot orders tried for a palette of n colours: every order, the first the palette's own;
-// with the fully transparent pixels' colour at 0 (clear), that one stays there.
+// with the fully transparent pixels' colour at 0 (clear), that one stays there. Past
+// kMostOrderedSlots colours, the palette's own order alone.
 std::vector<std::vector<std::uint8_t>> SlotOrders(std::size_t n, bool clear) {
   std::vector<std::uint8_t> order(n);
   for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<std::uint8_t>(i);
+  if (n > kMostOrderedSlots) return {order};
   std::vector<std::vector<std::uint8_t>> orders;
   const auto first = order.begin() + (clear && n > 0 ? 1 : 0);
   do {
@@ -787,7 +797,8 @@ void SayBackgroundLimit(ImportedTiles& out, const ImportOptions& options) {
   const std::size_t pieces =
       out.tiles.size() * ((options.tile.width + 7) / 8) * ((options.tile.height + 7) / 8);
   const std::size_t most = options.dmg ? kOriginalBackgroundTiles : kColourBackgroundTiles;
-  if (pieces <= most) return;
+  // A border's bound is its own, and refused past it rather than warned of.
+  if (pieces <= most || options.border) return;
   const char* shows = options.sprites
                           ? (options.dmg ? "the original Game Boy's sprites can name"
                                          : "the Game Boy Color's sprites can name (256 in each "

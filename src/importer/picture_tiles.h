@@ -56,6 +56,9 @@ struct ImportOptions {
   // three colours beside it (the search works on three colours a palette), and with dmg there
   // are two palettes of greys, the original Game Boy's two sprite palettes.
   bool sprites = false;
+  // The picture is a Super Game Boy border: as for sprites every palette holds the transparent
+  // colour at 0, here with up to 15 colours beside it (limits.colours 16).
+  bool border = false;
 };
 
 struct ImportedCell {

@@ -5,6 +5,7 @@
 
 #include "app/output_paths.h"
 #include "app/window_template.h"
+#include "exporter/border_export.h"
 #include "exporter/export_run.h"
 #include "importer/sprite_sheets.h"
 #include "optimizer/merge_tilesets.h"
@@ -258,9 +259,26 @@ std::optional<OptimizationReport> Session::optimize() {
   return report;
 }
 
+bool Session::borders_alone() const {
+  return controls_.options().sgb_border &&
+         (!controls_.enabled(Control::kExport) || workspace_->tileset_name.empty());
+}
+
+std::vector<std::string> Session::files_read(bool optimized) const {
+  std::vector<std::string> files;
+  if (!workspace_->tileset_name.empty()) files = MapsAndTileset(*workspace_, optimized);
+  if (controls_.options().sgb_border) {
+    for (std::string& border : BorderFiles(*working_folder_)) files.push_back(std::move(border));
+  }
+  return files;
+}
+
 bool Session::export_run() {
-  if (!controls_.enabled(Control::kExport) || !working_folder_) return false;
-  if (no_tileset("Export")) return true;
+  if (!working_folder_) return false;
+  // A folder's borders belong to no tileset: they are exported where there is none.
+  const bool alone = borders_alone();
+  if (!controls_.enabled(Control::kExport) && !alone) return false;
+  if (!alone && no_tileset("Export")) return true;
   warnings_.clear();
   // Said, rather than an empty exported/ made in silence.
   if (NothingToExport(controls_.options())) {
@@ -271,7 +289,7 @@ bool Session::export_run() {
   const std::string folder_name = into.outputs_name(kExportedFolder);
   const std::optional<FolderLock> lock = lock_outputs(into, folder_name, TextArea::kExport);
   RunOutputs outputs(into, prompts_);
-  read_ = MapsAndTileset(*workspace_, false);
+  read_ = files_read(false);
   ExportRun(controls_.options(), *workspace_, *working_folder_, readout_, prompts_, controls_,
             outputs, &warnings_);
   written_ = outputs.written();

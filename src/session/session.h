@@ -107,6 +107,12 @@ class Session {
   // True after a message box when no tileset is named (the batch of several tilesets left
   // none) for the run named run.
   bool no_tileset(std::string_view run);
+  // Whether a run does the folder's Super Game Boy borders alone: they are asked for, and
+  // there is no tileset (or no button) for the rest.
+  bool borders_alone() const;
+  // The files a run on the working folder reads: its tileset and maps (with optimized, their
+  // copies in optimized/), and its borders when they are asked for.
+  std::vector<std::string> files_read(bool optimized) const;
   // Takes the lock of folder's output subfolder sub (made where missing) for a run that reports
   // in area, and removes the temporary outputs that killed runs left there.
   std::optional<FolderLock> lock_outputs(const Folder& folder, std::string_view sub, TextArea area);

@@ -1,0 +1,98 @@
+#include "importer/border_picture.h"
+
+#include "importer/sprite_sheets.h"
+#include "platform/text.h"
+
+namespace pixolan {
+
+namespace {
+
+bool Clear(const std::uint8_t* p, const ImportOptions& options) {
+  return options.alpha_threshold ? p[3] < *options.alpha_threshold : p[3] == 0;
+}
+
+// The first pixel of the middle that is not fully transparent, or nothing.
+std::optional<std::pair<std::uint32_t, std::uint32_t>> OpaqueInTheMiddle(
+    const RgbaPicture& picture, const ImportOptions& options) {
+  for (std::uint32_t y = kBorderScreenY; y < kBorderScreenY + 144; ++y) {
+    for (std::uint32_t x = kBorderScreenX; x < kBorderScreenX + 160; ++x) {
+      if (!Clear(picture.rgba.data() + (std::size_t{y} * picture.width + x) * 4, options))
+        return std::pair{x, y};
+    }
+  }
+  return std::nullopt;
+}
+
+// A colour of 8 bits a channel as the Super Game Boy's 15 bits: red low.
+std::uint16_t BorderColour(Rgb c) {
+  return static_cast<std::uint16_t>(((c >> 19) & 31) | ((c >> 11) & 31) << 5 |
+                                    ((c >> 3) & 31) << 10);
+}
+
+SgbBorder BorderOf(const ImportedTiles& cut) {
+  SgbBorder border;
+  for (const std::vector<std::uint8_t>& tile : cut.tiles) {
+    const auto bytes = BorderTileBytes(tile);
+    border.tiles.insert(border.tiles.end(), bytes.begin(), bytes.end());
+  }
+  // The picture's map is the second: the blank tile's comes first.
+  const ImportedMap& map = cut.maps.back();
+  for (std::size_t i = 0; i < border.map.size() && i < map.cells.size(); ++i) {
+    const ImportedCell& cell = map.cells[i];
+    border.map[i] = BorderEntry(cell.tile, cell.palette, cell.hflip, cell.vflip);
+  }
+  for (const std::vector<Rgb>& colours : cut.palettes) {
+    auto& palette = border.palettes.emplace_back();
+    palette.fill(0);
+    // Colour 0 is the transparent one: it shows what lies behind, whatever it holds.
+    for (std::size_t c = 1; c < colours.size() && c < palette.size(); ++c) {
+      palette[c] = colours[c] == kClearColour ? 0 : BorderColour(colours[c]);
+    }
+  }
+  return border;
+}
+
+}  // namespace
+
+ImportOptions BorderOptions(const ImportOptions& options) {
+  ImportOptions border;
+  border.tile = {8, 8};
+  border.hflip_redundancy = border.vflip_redundancy = true;
+  border.alpha_threshold = options.alpha_threshold;
+  border.border = true;
+  border.limits.palettes = kMaxBorderPalettes;
+  border.limits.colours = kBorderPaletteColours;
+  return border;
+}
+
+std::optional<MadeBorder> MakeBorder(const RgbaPicture& picture, const ImportOptions& options,
+                                     std::vector<std::string>& problems) {
+  const std::string name = Escaped(picture.name);
+  if (picture.width != kBorderWidth || picture.height != kBorderHeight) {
+    problems.push_back(Format("%s: %ux%u pixels, and a border is %ux%u", name.c_str(),
+                              picture.width, picture.height, kBorderWidth, kBorderHeight));
+    return std::nullopt;
+  }
+  if (const auto at = OpaqueInTheMiddle(picture, options)) {
+    problems.push_back(
+        Format("%s: the pixel at (%u, %u) is not fully transparent, in the middle "
+               "160x144 where the Game Boy's screen shows through the border",
+               name.c_str(), at->first, at->second));
+    return std::nullopt;
+  }
+  const ImportOptions cut_options = BorderOptions(options);
+  std::optional<ImportedTiles> cut =
+      CutIntoTiles({BlankSprite(cut_options.tile), picture}, cut_options, problems);
+  if (!cut) return std::nullopt;
+  if (cut->tiles.size() > kMaxBorderTiles) {
+    problems.push_back(
+        Format("%s makes %s different tiles of 8x8 (mirror images one), more than "
+               "the %s a border holds",
+               name.c_str(), std::to_string(cut->tiles.size()).c_str(),
+               std::to_string(kMaxBorderTiles).c_str()));
+    return std::nullopt;
+  }
+  return MadeBorder{BorderOf(*cut), cut->proven, cut->warnings};
+}
+
+}  // namespace pixolan
