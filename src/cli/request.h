@@ -48,9 +48,9 @@ struct Request {
   std::optional<std::string> import_name;
   std::optional<std::string> tile_size;  // WxH; none: 8x8, or a standing tileset's
   bool dmg = false;
-  std::optional<int> alpha_threshold;  // import: alpha below it is transparent
+  std::optional<int> alpha_threshold;   // import: alpha below it is transparent
   std::optional<std::string> palettes;  // import: the artist's palettes
-  bool keep_palette_order = false;       // import: the first picture's own palette
+  bool keep_palette_order = false;      // import: the first picture's own palette
   bool import_hflip = false;
   bool import_vflip = false;
   bool force = false;

@@ -12,9 +12,6 @@ namespace pixolan {
 
 namespace {
 
-// More than any border file holds (8 + 256 * 32 + 1792 + 3 * 32 bytes).
-constexpr std::uint64_t kMostBorderFile = 16384;
-
 // One of a border's outputs: its suffix, what its comment says, the bytes, how many of them a
 // comment names (a tile, a row of the map, a palette) and what, and its constants.
 struct BorderPart {
@@ -28,19 +25,9 @@ struct BorderPart {
 };
 
 // The border of the file, or nothing after a box that says why.
-std::optional<SgbBorder> ReadBorder(const ExportJob& job, const std::string& name) {
-  std::string reason;
-  std::optional<File> file = job.folder.open_for_reading(name, &reason);
-  if (!file) {
-    job.prompts.message_box(kCouldNotOpen, WithReason(Escaped(name), reason));
-    return std::nullopt;
-  }
-  const std::uint64_t size = std::min(file->size(), kMostBorderFile + 1);
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  bytes.resize(file->read_at(0, bytes.data(), bytes.size()));
-  std::string why = file->read_error() != 0 ? SystemReason(file->read_error()) : std::string();
-  std::optional<SgbBorder> border =
-      why.empty() ? ReadBorderFile(bytes, why) : std::optional<SgbBorder>();
+std::optional<SgbBorder> ReadBorderBox(const ExportJob& job, const std::string& name) {
+  std::string why;
+  std::optional<SgbBorder> border = ReadBorder(job.folder, name, why);
   if (!border) {
     job.prompts.message_box(kCouldNotRead, Format("%s: %s; its border is not exported",
                                                   Escaped(name).c_str(), why.c_str()));
@@ -116,22 +103,11 @@ std::vector<BorderPart> PartsOf(const SgbBorder& border) {
 
 }  // namespace
 
-std::vector<std::string> BorderFiles(const Folder& folder) {
-  std::vector<std::string> names;
-  for (const FolderEntry& e : folder.list("*.border")) {
-    if (e.is_folder || HoldsControlCharacter(e.name)) continue;
-    if (!LowerCase(e.name).ends_with(kBorderExtension)) continue;
-    names.push_back(e.name);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 void ExportBorders(const ExportJob& job) {
   for (const std::string& name : BorderFiles(job.folder)) {
-    const std::optional<SgbBorder> border = ReadBorder(job, name);
+    const std::optional<SgbBorder> border = ReadBorderBox(job, name);
     if (!border) continue;
-    const std::string base = name.substr(0, name.size() - kBorderExtension.size());
+    const std::string base = BorderBase(name);
     for (const BorderPart& part : PartsOf(*border)) WritePart(job, name, base, part);
   }
   job.readout.set_position(0);

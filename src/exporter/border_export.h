@@ -12,7 +12,4 @@ namespace pixolan {
 // them from $800). A file that is no border is said and left out.
 void ExportBorders(const ExportJob& job);
 
-// The folder's border files, by their names, in order.
-std::vector<std::string> BorderFiles(const Folder& folder);
-
 }  // namespace pixolan

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "files/bytes.h"
+#include "platform/text.h"
 
 namespace pixolan {
 
@@ -125,6 +126,37 @@ std::optional<SgbBorder> ReadBorderFile(std::span<const std::uint8_t> bytes, std
     }
   }
   return border;
+}
+
+std::vector<std::string> BorderFiles(const Folder& folder) {
+  std::vector<std::string> names;
+  for (const FolderEntry& e : folder.list("*.border")) {
+    if (e.is_folder || HoldsControlCharacter(e.name)) continue;
+    if (!LowerCase(e.name).ends_with(kBorderExtension)) continue;
+    names.push_back(e.name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string BorderBase(std::string_view file) {
+  return std::string(file.substr(0, file.size() - std::min(file.size(), kBorderExtension.size())));
+}
+
+std::optional<SgbBorder> ReadBorder(const Folder& folder, std::string_view name, std::string& why) {
+  // More than any border file holds (8 + 256 * 32 + 1792 + 3 * 32 bytes): a larger file is
+  // refused by its size, unread.
+  constexpr std::uint64_t kMostBorderFile = 16384;
+  std::optional<File> file = folder.open_for_reading(name, &why);
+  if (!file) return std::nullopt;
+  const std::uint64_t size = std::min(file->size(), kMostBorderFile + 1);
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  bytes.resize(file->read_at(0, bytes.data(), bytes.size()));
+  if (file->read_error() != 0) {
+    why = SystemReason(file->read_error());
+    return std::nullopt;
+  }
+  return ReadBorderFile(bytes, why);
 }
 
 BorderPicture DrawBorder(const SgbBorder& border, std::uint32_t clear) {

@@ -6,7 +6,10 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "platform/folder.h"
 
 namespace pixolan {
 
@@ -63,6 +66,14 @@ std::vector<std::uint8_t> BorderFileBytes(const SgbBorder& border);
 // The border of a file's bytes; nothing, and why, for bytes that are no such file: a size that
 // is not the counts', counts out of bounds, an entry naming a tile or palette the file lacks.
 std::optional<SgbBorder> ReadBorderFile(std::span<const std::uint8_t> bytes, std::string& why);
+
+// The folder's border files (NAME.border), by their names in order.
+std::vector<std::string> BorderFiles(const Folder& folder);
+// A border file's name less its ".border".
+std::string BorderBase(std::string_view file);
+// The border of the folder's file name; nothing, and why, when it cannot be read or is no
+// border.
+std::optional<SgbBorder> ReadBorder(const Folder& folder, std::string_view name, std::string& why);
 
 // The border drawn: 256 x 224 pixels of 8-bit RGB, each channel of 5 bits widened as the device
 // shows it ((c << 3) | (c >> 2)), and whether each pixel is transparent (colour 0), which takes

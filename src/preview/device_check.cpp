@@ -65,6 +65,12 @@ bool CanCheck(const Workspace& ws, Prompts& prompts, const std::optional<Emulato
                                ws.tile_width, ws.tile_height));
     return false;
   }
+  return CanRunChecks(prompts, emulator);
+}
+
+}  // namespace
+
+bool CanRunChecks(Prompts& prompts, const std::optional<Emulator>& emulator) {
 #if defined(_WIN32)
   (void)emulator;
   prompts.message_box(kDeviceCheck,
@@ -85,6 +91,8 @@ bool CanCheck(const Workspace& ws, Prompts& prompts, const std::optional<Emulato
 #endif
   return true;
 }
+
+namespace {
 
 // Copies the sources into the scratch folder, no more of each than its records reach (the
 // scratch folder holds only what the check reads), and makes the exports there: the folder

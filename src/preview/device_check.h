@@ -51,6 +51,10 @@ std::optional<std::vector<std::uint8_t>> ReadExport(const Folder& folder, const 
 // as the emulator widens them.
 std::uint8_t ShownChannel(std::uint8_t channel);
 
+// Whether this build and machine can run a check (sdcc's tools and the emulation library);
+// false after a box that says what is missing.
+bool CanRunChecks(Prompts& prompts, const std::optional<Emulator>& emulator);
+
 // The device check: builds a Game Boy Color ROM of our own around each map's exports, runs it
 // in the mGBA emulation library and writes its screen to preview/<map>_device.png. The screen
 // must equal the colour render of the map's top-left 160 x 144 pixels, with the colours as the

@@ -305,7 +305,9 @@ void WriteCartridgeHeader(std::vector<std::uint8_t>& rom, DeviceModel model) {
   std::memcpy(rom.data() + 0x134, title, sizeof title - 1);
   rom[0x143] = model == DeviceModel::kColor ? 0xc0 : 0x00;  // Game Boy Color only, or none
   rom[0x144] = rom[0x145] = 0;
-  rom[0x146] = 0;     // no Super Game Boy functions
+  // The Super Game Boy's functions, which its own program allows only with this and the
+  // licensee byte 0x33 below.
+  rom[0x146] = model == DeviceModel::kSuperGameBoy ? 3 : 0;
   rom[0x147] = 0;     // ROM only, no mapper
   rom[0x148] = 0;     // 32 KiB
   rom[0x149] = 0;     // no RAM

@@ -40,11 +40,13 @@ bool ScreenReady(mCore* core) {
          core->busRead8(core, kScreenReadyAddress + 1) == kScreenReady[1];
 }
 
-// The screen of the video buffer, 160 x 144 of it, or nothing for a smaller one.
+// The screen of the video buffer, its top-left shown_width x shown_height, or nothing for a smaller
+// one.
 std::optional<ColourPicture> ScreenOf(const std::vector<color_t>& buffer, unsigned width,
-                                      unsigned height) {
-  constexpr std::uint32_t kWidth = 160, kHeight = 144;
-  if (width < kWidth || height < kHeight) return std::nullopt;
+                                      unsigned height, std::uint32_t shown_width,
+                                      std::uint32_t shown_height) {
+  if (width < shown_width || height < shown_height) return std::nullopt;
+  const std::uint32_t kWidth = shown_width, kHeight = shown_height;
   ColourPicture screen{kWidth, kHeight, std::vector<std::uint8_t>(kWidth * kHeight * 3)};
   for (std::uint32_t y = 0; y < kHeight; ++y) {
     for (std::uint32_t x = 0; x < kWidth; ++x) {
@@ -82,9 +84,12 @@ std::optional<ColourPicture> Emulator::run(const std::vector<std::uint8_t>& rom,
   if (core == nullptr) return std::nullopt;
   if (!core->init(core)) return std::nullopt;
   mgba.init_config(core, nullptr);
-  const char* name = model == DeviceModel::kColor ? "CGB" : "DMG";
+  const bool super = model == DeviceModel::kSuperGameBoy;
+  const char* name = model == DeviceModel::kColor ? "CGB" : super ? "SGB" : "DMG";
   mgba.set_config(&core->config, "gb.model", name);
   mgba.set_config(&core->config, "cgb.model", name);
+  mgba.set_config(&core->config, "sgb.model", name);
+  mgba.set_config(&core->config, "sgb.borders", super ? "1" : "0");
   core->loadConfig(core, &core->config);
   std::optional<ColourPicture> screen;
   VFile* vf = mgba.memory_file(rom.data(), rom.size());
@@ -97,7 +102,9 @@ std::optional<ColourPicture> Emulator::run(const std::vector<std::uint8_t>& rom,
     // The first frames show the screen before the ROM has turned it on; once it says it has,
     // the next frame is drawn whole. A ROM that never says so (the measuring ones) runs 40
     // frames: unpacking 512 tiles and a map and copying them out takes some 15.
-    for (int frame = 0; frame < 40; ++frame) {
+    // The Super Game Boy's transfers wait some frames each, as its own program reads them.
+    const int frames = super ? 120 : 40;
+    for (int frame = 0; frame < frames; ++frame) {
       core->runFrame(core);
       if (ScreenReady(core)) {
         core->runFrame(core);
@@ -110,7 +117,8 @@ std::optional<ColourPicture> Emulator::run(const std::vector<std::uint8_t>& rom,
         high_ram->push_back(static_cast<std::uint8_t>(core->busRead8(core, a)));
       }
     }
-    screen = ScreenOf(buffer, width, height);
+    screen = super ? ScreenOf(buffer, width, height, 256, 224)
+                   : ScreenOf(buffer, width, height, 160, 144);
   }
   mgba.deinit_config(&core->config);
   core->deinit(core);

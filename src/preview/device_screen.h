@@ -13,6 +13,9 @@ namespace pixolan {
 enum class DeviceModel {
   kColor,     // the Game Boy Color: the 16-bit exports, palettes and attributes
   kOriginal,  // the original Game Boy: 8-bit tile numbers, four shades, no flips
+  // The Super Game Boy, its border shown: the screen is the whole 256 x 224 frame, the Game
+  // Boy's 160 x 144 at (48, 40) in it.
+  kSuperGameBoy,
 };
 
 // Whether this build can run a ROM (it was built with Debian's libmgba-dev).
@@ -34,9 +37,10 @@ class Emulator {
   ~Emulator();
 
   // Runs the ROM headless (the model forced to CGB, no colour correction, or to DMG, the
-  // original Game Boy) until it says its screen is ready and a frame after, or for 40 frames
-  // when it never says so, and returns its screen, 160 x 144; nothing when the library refuses
-  // the ROM. high_ram, when given, receives the bytes of $FF80-$FFFE as the ROM left them
+  // original Game Boy, or to SGB with its borders shown) until it says its screen is ready and
+  // a frame after, or for 40 frames (the Super Game Boy's transfers: 120) when it never says
+  // so, and returns its screen, 160 x 144 (256 x 224 on the Super Game Boy); nothing when the
+  // library refuses the ROM. high_ram, when given, receives the bytes of $FF80-$FFFE as the ROM left them
   // (where a measuring ROM leaves its counts).
   std::optional<ColourPicture> run(const std::vector<std::uint8_t>& rom,
                                    DeviceModel model = DeviceModel::kColor,

@@ -63,6 +63,17 @@ std::optional<ColourPicture> DrawFrame(const Folder& folder, std::string_view ti
   return out;
 }
 
+ColourPicture DrawBorderPicture(const SgbBorder& border) {
+  BorderPicture drawn = DrawBorder(border);
+  ColourPicture out{kBorderWidth, kBorderHeight, std::move(drawn.rgb)};
+  for (std::uint32_t y = 0; y < out.height; ++y) {
+    for (std::uint32_t x = 0; x < out.width; ++x) {
+      if (drawn.transparent[std::size_t{y} * out.width + x]) PutChecker(out, x, y);
+    }
+  }
+  return out;
+}
+
 ColourPicture SheetOfFrames(const std::vector<ColourPicture>& frames) {
   std::uint32_t width = 0, height = 0;
   for (const ColourPicture& f : frames) {

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "files/sgb_border.h"
 #include "platform/folder.h"
 #include "render/map_picture.h"
 
@@ -21,6 +22,10 @@ inline constexpr std::uint32_t kCheckerSquare = 4;
 // than a frame of sprites can be (256 x 256).
 std::optional<ColourPicture> DrawFrame(const Folder& folder, std::string_view tileset,
                                        std::string_view map, RenderFailure* failure = nullptr);
+
+// A Super Game Boy border as the preview shows it, 256 x 224: its transparent pixels (the middle,
+// where the Game Boy's screen shows, and any other of colour 0) as the checker of two greys.
+ColourPicture DrawBorderPicture(const SgbBorder& border);
 
 // The frames side by side, left to right, their tops in line; the rest below a shorter one
 // checkered too.

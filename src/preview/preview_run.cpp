@@ -370,4 +370,23 @@ PreviewReport RunPreview(bool optimized, const Workspace& ws, const Folder& fold
   return report;
 }
 
+void WriteBorders(const Folder& folder, Readout& readout, RunOutputs& outputs, Prompts& prompts,
+                  PreviewReport& report, std::uint32_t scale) {
+  outputs.make_folder(kPreviewFolder);
+  for (const std::string& name : BorderFiles(folder)) {
+    const std::string path = JoinPath(outputs.folder_name(kPreviewFolder),
+                                      MakeLabelName(BorderBase(name)) + "_border.png");
+    readout.set_text(TextArea::kExport, Format("writing preview: %s", path.c_str()));
+    std::string why;
+    const std::optional<SgbBorder> border = ReadBorder(folder, name, why);
+    if (!border) {
+      prompts.message_box(kCouldNotRead, Format("%s: %s; %s is not written", Escaped(name).c_str(),
+                                                why.c_str(), path.c_str()));
+      outputs.remove_stale(path, name);
+      continue;
+    }
+    WritePicture(DrawBorderPicture(*border), path, name, scale, outputs, prompts, report);
+  }
+}
+
 }  // namespace pixolan

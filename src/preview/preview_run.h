@@ -36,4 +36,9 @@ PreviewReport RunPreview(bool optimized, const Workspace& ws, const Folder& fold
                          Readout& readout, RunOutputs& outputs, Prompts& prompts,
                          std::uint32_t scale = 0, bool sprites = false);
 
+// Pictures of the working folder's Super Game Boy borders in preview/: <border>_border.png
+// (DrawBorderPicture), scaled as the others; a file that is no border is said and left out.
+void WriteBorders(const Folder& folder, Readout& readout, RunOutputs& outputs, Prompts& prompts,
+                  PreviewReport& report, std::uint32_t scale = 0);
+
 }  // namespace pixolan

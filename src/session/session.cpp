@@ -5,12 +5,13 @@
 
 #include "app/output_paths.h"
 #include "app/window_template.h"
-#include "exporter/border_export.h"
 #include "exporter/export_run.h"
+#include "files/sgb_border.h"
 #include "importer/sprite_sheets.h"
 #include "optimizer/merge_tilesets.h"
 #include "platform/desktop.h"
 #include "platform/text.h"
+#include "preview/border_check.h"
 #include "samples/wave_sample.h"
 
 namespace pixolan {
@@ -347,14 +348,20 @@ ImportReport Session::import_sprites_into_working_folder(std::vector<std::string
 }
 
 std::optional<PreviewReport> Session::preview(bool optimized, std::uint32_t scale) {
-  // Wherever Export could run there is a tileset to draw.
-  if (!controls_.enabled(Control::kExport) || !working_folder_) return std::nullopt;
-  if (no_tileset("the preview")) return PreviewReport{};
+  if (!working_folder_) return std::nullopt;
+  // Wherever Export could run there is a tileset to draw; the borders need none.
+  const bool alone = borders_alone();
+  if (!controls_.enabled(Control::kExport) && !alone) return std::nullopt;
+  if (!alone && no_tileset("the preview")) return PreviewReport{};
   start_preview_outputs();
-  read_ = MapsAndTileset(*workspace_, optimized);
+  read_ = files_read(optimized && !alone);
   std::optional<PreviewReport> report =
-      RunPreview(optimized, *workspace_, *working_folder_, readout_, *run_outputs_, prompts_, scale,
-                 controls_.options().sprites);
+      alone ? PreviewReport{}
+            : RunPreview(optimized, *workspace_, *working_folder_, readout_, *run_outputs_,
+                         prompts_, scale, controls_.options().sprites);
+  if (report && controls_.options().sgb_border) {
+    WriteBorders(*working_folder_, readout_, *run_outputs_, prompts_, *report, scale);
+  }
   written_ = run_outputs_->written();
   unchanged_ = run_outputs_->unchanged();
   settle_outputs(*preview_view_, "preview", run_outputs_->folder_name(kPreviewFolder), written_);
@@ -419,6 +426,18 @@ DeviceTarget TargetOf(const Controls& controls) {
 
 }  // namespace
 
+std::optional<Folder> Session::export_borders(const Folder& scratch) {
+  // The borders' binary exports alone, of no tileset: the scratch folder holds the borders.
+  ScratchPrompts prompts(prompts_);
+  Options options;
+  options.sgb_border = true;
+  const auto none = std::make_unique<Workspace>();
+  Controls controls = controls_;
+  SilentReadout unseen;
+  ExportRun(options, *none, scratch, unseen, prompts, controls);
+  return scratch;
+}
+
 std::optional<Folder> Session::export_for_device(const Folder& scratch,
                                                  const DeviceTarget& target) {
   // The exports the ROM is made of: binary tileset, palette and 16-bit rows with the
@@ -464,16 +483,27 @@ std::optional<Folder> Session::export_for_device(const Folder& scratch,
 }
 
 std::optional<DeviceReport> Session::check_on_device() {
-  if (!controls_.enabled(Control::kExport) || !working_folder_) return std::nullopt;
-  if (no_tileset("the device check")) return DeviceReport{};
+  if (!working_folder_) return std::nullopt;
+  const bool alone = borders_alone();
+  if (!controls_.enabled(Control::kExport) && !alone) return std::nullopt;
+  if (!alone && no_tileset("the device check")) return DeviceReport{};
   const DeviceTarget target = TargetOf(controls_);
   const auto export_into = [this, &target](const Folder& scratch) {
     return export_for_device(scratch, target);
   };
   // After a preview, one run with it: a screen never replaces a picture the preview wrote.
   if (!run_outputs_) start_preview_outputs();
-  std::optional<DeviceReport> report = RunDeviceCheck(*workspace_, *working_folder_, export_into,
-                                                      readout_, *run_outputs_, prompts_, target);
+  std::optional<DeviceReport> report =
+      alone ? DeviceReport{}
+            : RunDeviceCheck(*workspace_, *working_folder_, export_into, readout_, *run_outputs_,
+                             prompts_, target);
+  if (controls_.options().sgb_border) {
+    const DeviceReport borders = RunBorderCheck(
+        *working_folder_, [this](const Folder& scratch) { return export_borders(scratch); },
+        readout_, *run_outputs_, prompts_);
+    report->same.insert(report->same.end(), borders.same.begin(), borders.same.end());
+    report->differ.insert(report->differ.end(), borders.differ.begin(), borders.differ.end());
+  }
   written_ = run_outputs_->written();
   unchanged_ = run_outputs_->unchanged();
   settle_outputs(*preview_view_, "preview", run_outputs_->folder_name(kPreviewFolder), written_);

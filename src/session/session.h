@@ -119,6 +119,8 @@ class Session {
   // The exports of the device check made in its scratch folder (a copy of the working
   // folder's sources) for target: the folder whose exported/ holds them, or nothing.
   std::optional<Folder> export_for_device(const Folder& scratch, const DeviceTarget& target);
+  // The binary exports of the borders the scratch folder holds, for their device check.
+  std::optional<Folder> export_borders(const Folder& scratch);
   // Where the outputs of usual are put elsewhere, if the command line said so.
   std::optional<OutputsElsewhere> elsewhere(std::string_view usual) const;
   // The working folder as the outputs of usual see it: with them elsewhere when so put.
