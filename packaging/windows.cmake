@@ -15,6 +15,8 @@ add_custom_command(OUTPUT ${zip}
     -P ${CMAKE_CURRENT_LIST_DIR}/crlf.cmake
   COMMAND ${CMAKE_COMMAND} -DIN=${PROJECT_SOURCE_DIR}/docs/metasprites.md
     -DOUT=${stage}/docs/metasprites.md -P ${CMAKE_CURRENT_LIST_DIR}/crlf.cmake
+  COMMAND ${CMAKE_COMMAND} -DIN=${PROJECT_SOURCE_DIR}/docs/sgb-border.md
+    -DOUT=${stage}/docs/sgb-border.md -P ${CMAKE_CURRENT_LIST_DIR}/crlf.cmake
   COMMAND ${CMAKE_COMMAND} -DIN=${PROJECT_SOURCE_DIR}/LICENSE -DOUT=${stage}/LICENSE.txt
     -P ${CMAKE_CURRENT_LIST_DIR}/crlf.cmake
   # One time for every entry, so that the same programs give the same zip.
@@ -22,6 +24,7 @@ add_custom_command(OUTPUT ${zip}
     ${CMAKE_COMMAND} -E tar cf ${zip} --format=zip "--mtime=2026-12-24 00:00:00 UTC" ${zip_name}
   DEPENDS pixolan pixolan-gui ${CMAKE_CURRENT_LIST_DIR}/README-windows.md
     ${PROJECT_SOURCE_DIR}/docs/packed.md ${PROJECT_SOURCE_DIR}/docs/metasprites.md
+    ${PROJECT_SOURCE_DIR}/docs/sgb-border.md
     ${PROJECT_SOURCE_DIR}/LICENSE
     ${CMAKE_CURRENT_LIST_DIR}/crlf.cmake
   COMMENT "Making ${zip_name}.zip"

@@ -28,14 +28,7 @@ void ExportRun(const Options& options, const Workspace& ws, const Folder& folder
 void ExportRun(const Options& options, const Workspace& ws, const Folder& folder, Readout& readout,
                Prompts& prompts, Controls& controls, RunOutputs& outputs,
                std::vector<std::string>* warnings) {
-  // The buttons are off while the run writes, and as they were after it: a run of the borders
-  // alone has no Export button to turn on.
-  constexpr Control kButtons[] = {Control::kOptimize, Control::kExport, Control::kBrowse};
-  std::vector<Control> enabled;
-  for (Control id : kButtons) {
-    if (controls.enabled(id)) enabled.push_back(id);
-    controls.disable(id);
-  }
+  for (Control id : {Control::kOptimize, Control::kExport, Control::kBrowse}) controls.disable(id);
   // An "exported" that is a link or a file is refused here, and then every output in it too.
   outputs.make_folder(kExportedFolder);
   MapCache kept;
@@ -68,7 +61,7 @@ void ExportRun(const Options& options, const Workspace& ws, const Folder& folder
       options.compact_maps && (options.export_rows || options.export_columns) && maps > 0;
   if (options.export_unpacker || packed_tileset || packed_maps) ExportUnpacker(job);
   readout.set_text(TextArea::kExport, kExportReadout);
-  for (Control id : enabled) controls.enable(id);
+  for (Control id : {Control::kOptimize, Control::kExport, Control::kBrowse}) controls.enable(id);
 }
 
 }  // namespace pixolan

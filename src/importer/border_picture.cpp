@@ -29,20 +29,40 @@ std::uint16_t BorderColour(Rgb c) {
                                     ((c >> 3) & 31) << 10);
 }
 
+// The palettes in the order of the first cell of the picture that takes each (the search
+// orders them by the blank tile, which takes any): the border's first tile's is palette 4.
+std::vector<std::size_t> PaletteOrder(const ImportedTiles& cut) {
+  std::vector<std::size_t> number(cut.palettes.size(), cut.palettes.size());
+  std::size_t next = 0;
+  for (const ImportedCell& cell : cut.maps.back().cells) {
+    if (cell.tile != 0 && cell.palette < number.size() && number[cell.palette] == number.size())
+      number[cell.palette] = next++;
+  }
+  for (std::size_t& n : number) {
+    if (n == number.size()) n = next++;
+  }
+  return number;
+}
+
 SgbBorder BorderOf(const ImportedTiles& cut) {
   SgbBorder border;
   for (const std::vector<std::uint8_t>& tile : cut.tiles) {
     const auto bytes = BorderTileBytes(tile);
     border.tiles.insert(border.tiles.end(), bytes.begin(), bytes.end());
   }
-  // The picture's map is the second: the blank tile's comes first.
+  const std::vector<std::size_t> number = PaletteOrder(cut);
+  // The picture's map is the second: the blank tile's comes first. A blank cell names palette 4,
+  // whichever the search gave it: it draws nothing.
   const ImportedMap& map = cut.maps.back();
   for (std::size_t i = 0; i < border.map.size() && i < map.cells.size(); ++i) {
     const ImportedCell& cell = map.cells[i];
-    border.map[i] = BorderEntry(cell.tile, cell.palette, cell.hflip, cell.vflip);
+    const std::size_t palette = cell.tile == 0 ? 0 : number[cell.palette];
+    border.map[i] = BorderEntry(cell.tile, palette, cell.hflip, cell.vflip);
   }
-  for (const std::vector<Rgb>& colours : cut.palettes) {
-    auto& palette = border.palettes.emplace_back();
+  border.palettes.resize(cut.palettes.size());
+  for (std::size_t p = 0; p < cut.palettes.size(); ++p) {
+    const std::vector<Rgb>& colours = cut.palettes[p];
+    auto& palette = border.palettes[number[p]];
     palette.fill(0);
     // Colour 0 is the transparent one: it shows what lies behind, whatever it holds.
     for (std::size_t c = 1; c < colours.size() && c < palette.size(); ++c) {

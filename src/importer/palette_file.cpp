@@ -151,12 +151,13 @@ std::optional<std::vector<std::vector<Rgb>>> PicturePalettes(std::span<const std
 }  // namespace
 
 std::optional<std::vector<std::vector<Rgb>>> PngOwnPalettes(std::span<const std::uint8_t> bytes,
-                                                           std::string& reason) {
+                                                            std::string& reason) {
   // The chunks after the signature: a length (big-endian), a type, the data and a CRC; each
   // read only as far as the bytes go.
   std::size_t at = 8;
   while (StartsWith(bytes, "\x89PNG") && at + 8 <= bytes.size()) {
-    const std::uint32_t length = std::uint32_t{bytes[at]} << 24 | std::uint32_t{bytes[at + 1]} << 16 |
+    const std::uint32_t length = std::uint32_t{bytes[at]} << 24 |
+                                 std::uint32_t{bytes[at + 1]} << 16 |
                                  std::uint32_t{bytes[at + 2]} << 8 | bytes[at + 3];
     const std::string_view type(reinterpret_cast<const char*>(bytes.data() + at + 4), 4);
     if (length > bytes.size() - at - 8) break;
@@ -182,7 +183,7 @@ std::optional<std::vector<std::vector<Rgb>>> PngOwnPalettes(std::span<const std:
 }
 
 std::optional<std::vector<std::vector<Rgb>>> ParsePaletteFile(std::span<const std::uint8_t> bytes,
-                                                             std::string& reason) {
+                                                              std::string& reason) {
   std::optional<std::vector<std::vector<Rgb>>> palettes;
   if (StartsWith(bytes, "\x89PNG")) {
     palettes = PicturePalettes(bytes, reason);

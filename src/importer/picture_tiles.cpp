@@ -250,7 +250,8 @@ void CutPicture(const RgbaPicture& picture, std::size_t index, const ImportOptio
             options.sprites || options.border
                 ? Format("%s has %s opaque colours, more than the %s of a %s palette beside "
                          "its transparent colour",
-                         Where(picture, tx, ty).c_str(), std::to_string(count - 1).c_str(),
+                         Where(picture, tx, ty).c_str(),
+                         std::to_string(count - (clear ? 1 : 0)).c_str(),
                          std::to_string(options.limits.colours - 1).c_str(),
                          options.border ? "border" : "sprite")
                 : Format("%s has %s colours%s, more than the %s of a palette",

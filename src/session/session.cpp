@@ -291,8 +291,10 @@ bool Session::export_run() {
   const std::optional<FolderLock> lock = lock_outputs(into, folder_name, TextArea::kExport);
   RunOutputs outputs(into, prompts_);
   read_ = files_read(false);
-  ExportRun(controls_.options(), *workspace_, *working_folder_, readout_, prompts_, controls_,
-            outputs, &warnings_);
+  // A run of the borders alone turns on no button the scan left off.
+  Controls kept = controls_;
+  ExportRun(controls_.options(), *workspace_, *working_folder_, readout_, prompts_,
+            alone ? kept : controls_, outputs, &warnings_);
   written_ = outputs.written();
   unchanged_ = outputs.unchanged();
   settle_outputs(into, "export", folder_name, written_);

@@ -494,6 +494,7 @@ TEST(CommandLine, EveryBoxHasItsFlagAndEveryFlagItsBox) {
                                      "--export-metasprites",
                                      "--pivot",
                                      "--tile-bits",
+                                     "--sgb-border",
                                      "--pack",
                                      "--label-prefix",
                                      "--export-properties",

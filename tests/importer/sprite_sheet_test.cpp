@@ -18,6 +18,7 @@
 #include "preview/device_screen.h"
 #include "preview/preview_run.h"
 #include "session/session.h"
+#include "support/bytes_match.h"
 #include "support/fake_prompts.h"
 #include "support/recording_readout.h"
 #include "support/rgba_png.h"
@@ -122,21 +123,6 @@ Exported Export(const fixture::TempFolder& dir, Options options) {
   return out;
 }
 
-// The bytes of the "\tdb $xx,..." lines of a text, in order.
-Bytes DbBytes(const Bytes& text) {
-  Bytes out;
-  const std::string s(text.begin(), text.end());
-  const std::regex byte(R"(\$([0-9a-f]{2}))");
-  for (std::size_t at = s.find("\tdb "); at != std::string::npos; at = s.find("\tdb ", at + 1)) {
-    const std::string line = s.substr(at, s.find('\r', at) - at);
-    for (auto m = std::sregex_iterator(line.begin(), line.end(), byte); m != std::sregex_iterator();
-         ++m) {
-      out.push_back(static_cast<std::uint8_t>(std::stoi((*m)[1], nullptr, 16)));
-    }
-  }
-  return out;
-}
-
 // Each size of sprite: the tiles and maps the import makes, and the frames' tables by hand.
 struct SizeCase {
   std::uint32_t sprite_height;
@@ -221,12 +207,12 @@ TEST(SpriteSheets, BecomeTilesFramesAndTheirTables) {
     options.isas_format = true;
     options.binary_format = false;
     Export(dir, options);
-    EXPECT_EQ(DbBytes(dir.read("sprites/exported/hero_metasprites.z80")), binary);
+    EXPECT_EQ(fixture::DbBytes(dir.read("sprites/exported/hero_metasprites.z80")), binary);
     options.text_syntax = TextSyntax::kRgbds;
     options.label_prefix = "g_";
     Export(dir, options);
     const Bytes rgbds = dir.read("sprites/exported/g_hero_metasprites.asm");
-    EXPECT_EQ(DbBytes(rgbds), frames);
+    EXPECT_EQ(fixture::DbBytes(rgbds), frames);
     const std::string text(rgbds.begin(), rgbds.end());
     for (const char* line :
          {"g_hero_metasprites::\r\n\tdw g_hero_0_metasprite\r\n\tdw "

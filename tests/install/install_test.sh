@@ -16,7 +16,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null || { echo "FAIL: cmake --
 for f in bin/pixolan bin/pixolan-gui share/applications/pixolan.desktop \
     share/icons/hicolor/16x16/apps/pixolan.png share/icons/hicolor/32x32/apps/pixolan.png \
     share/doc/pixolan/README.md share/doc/pixolan/copyright share/doc/pixolan/changelog.gz \
-    share/doc/pixolan/packed.md share/doc/pixolan-gui/copyright \
+    share/doc/pixolan/packed.md share/doc/pixolan/sgb-border.md share/doc/pixolan-gui/copyright \
     share/man/man1/pixolan.1.gz share/man/man1/pixolan-gui.1.gz \
     share/bash-completion/completions/pixolan; do
   [ -f "$prefix/$f" ] || fail "not installed: $f"

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <regex>
+#include <string>
 
 #include "support/temp_folder.h"
 
@@ -20,6 +22,22 @@ inline ::testing::AssertionResult SameBytes(const Bytes& actual, const Bytes& ex
                 expected.size(), at, a == actual.end() ? "end" : std::to_string(*a).c_str(),
                 e == expected.end() ? "end" : std::to_string(*e).c_str());
   return ::testing::AssertionFailure() << detail;
+}
+
+// The bytes of the "\tdb $xx,..." lines of a text output (ISAS, RGBDS), in order.
+inline Bytes DbBytes(const Bytes& text) {
+  Bytes out;
+  const std::string s(text.begin(), text.end());
+  const std::regex byte(R"(\$([0-9a-f]{2}))");
+  for (std::size_t at = s.find("\tdb "); at != std::string::npos; at = s.find("\tdb ", at + 1)) {
+    std::string line = s.substr(at, s.find('\r', at) - at);
+    line = line.substr(0, line.find(';'));  // not the comment's numbers
+    for (auto m = std::sregex_iterator(line.begin(), line.end(), byte); m != std::sregex_iterator();
+         ++m) {
+      out.push_back(static_cast<std::uint8_t>(std::stoi((*m)[1], nullptr, 16)));
+    }
+  }
+  return out;
 }
 
 }  // namespace fixture

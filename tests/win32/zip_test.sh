@@ -15,7 +15,7 @@ fail() { echo "FAIL: $*"; failed=1; }
 [ -f "$zip" ] || { echo "FAIL: no $zip"; exit 1; }
 (cd "$work" && cmake -E tar xf "$zip") || { echo "FAIL: the zip does not open"; exit 1; }
 dir="$work/pixolan-$version-windows"
-for f in pixolan.exe pixolan-gui.exe README.txt LICENSE.txt docs/packed.md docs/metasprites.md; do
+for f in pixolan.exe pixolan-gui.exe README.txt LICENSE.txt docs/packed.md docs/metasprites.md docs/sgb-border.md; do
   [ -f "$dir/$f" ] || fail "the zip lacks $f"
 done
 # The README is for Windows: how to run the two programs, and no Linux set-up.
