@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -20,6 +21,7 @@
 #include "app/readout.h"
 #include "app/run_outputs.h"
 #include "files/classify_file.h"
+#include "files/sgb_border.h"
 #include "fitterizer/survey_folder.h"
 #include "importer/palette_file.h"
 #include "importer/picture_tiles.h"
@@ -188,13 +190,27 @@ void ReadTiled(const std::uint8_t* data, std::size_t size) {
   ReadTiledMap(Dir().resolve("map.tmx"), problems);
 }
 
+// A Super Game Boy border file: read, drawn, and written again, which must read as the same
+// border.
+void ReadBorderBytes(const std::uint8_t* data, std::size_t size) {
+  std::string why;
+  const std::optional<SgbBorder> border = ReadBorderFile({data, size}, why);
+  if (!border) return;
+  DrawBorder(*border);
+  const std::optional<SgbBorder> again = ReadBorderFile(BorderFileBytes(*border), why);
+  if (!again || again->tiles != border->tiles || again->map != border->map ||
+      again->palettes != border->palettes) {
+    std::abort();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
   const std::uint8_t* file = data + 1;
   const std::size_t length = size - 1;
-  switch (data[0] % 8) {
+  switch (data[0] % 9) {
     case 0:
       ReadTileset(file, length);
       break;
@@ -215,6 +231,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       break;
     case 7:
       ReadTiled(file, length);
+      break;
+    case 8:
+      ReadBorderBytes(file, length);
       break;
     default:
       DecodeBuilt(file, length);

@@ -89,6 +89,8 @@ seeds["palettes-gimp"] = b"\6GIMP Palette\nName: x\n255 255 255 white\n0 0 0\n"
 seeds["palettes-jasc"] = b"\6JASC-PAL\r\n0100\r\n2\r\n255 255 255\r\n0 0 0\r\n"
 for n, picture in enumerate(pictures):
     seeds[f"palettes-png-{n}"] = b"\6" + picture
+# A border of one blank tile and one palette, every entry tile 0 of palette 4.
+seeds["border"] = b"\x08SGBB\x01\x01\x01\x00" + bytes(32) + b"\x00\x10" * (32 * 28) + bytes(32)
 for name, data in seeds.items():
     readers.joinpath(name).write_bytes(data)
 PY
