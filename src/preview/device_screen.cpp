@@ -88,8 +88,10 @@ std::optional<ColourPicture> Emulator::run(const std::vector<std::uint8_t>& rom,
   const char* name = model == DeviceModel::kColor ? "CGB" : super ? "SGB" : "DMG";
   mgba.set_config(&core->config, "gb.model", name);
   mgba.set_config(&core->config, "cgb.model", name);
-  mgba.set_config(&core->config, "sgb.model", name);
-  mgba.set_config(&core->config, "sgb.borders", super ? "1" : "0");
+  if (super) {
+    mgba.set_config(&core->config, "sgb.model", name);
+    mgba.set_config(&core->config, "sgb.borders", "1");
+  }
   core->loadConfig(core, &core->config);
   std::optional<ColourPicture> screen;
   VFile* vf = mgba.memory_file(rom.data(), rom.size());

@@ -117,6 +117,7 @@ TEST(CommandLine, RefusesUsageErrors) {
   const std::string help = "\nRun 'pixolan --help' for usage.\n";
   const std::string scan_help = "\nRun 'pixolan scan --help' for usage.\n";
   const std::string export_help = "\nRun 'pixolan export --help' for usage.\n";
+  const std::string import_help = "\nRun 'pixolan import --help' for usage.\n";
   struct Case {
     std::vector<std::string> args;
     std::string err;
@@ -158,6 +159,11 @@ TEST(CommandLine, RefusesUsageErrors) {
        "pixolan: --c-bank 0: bank 0 is the fixed bank, which needs no pragma; leave --c-bank "
        "out" +
            export_help},
+      {{"import", "--sgb-border", "b.png", "a.png", "--dmg", folder},
+       "pixolan import: with --sgb-border give the folder alone, no other picture\npixolan "
+       "import: --sgb-border makes a border of its own: --binary, --sprites, --palettes, "
+       "--keep-palette-order, --dmg and --tile-size do not go with it" +
+           import_help},
       {{"gui"}, "pixolan gui: this program was built without the window\n"},
   };
   for (const Case& c : kCases) {
