@@ -79,6 +79,23 @@ Bytes Border() {
   return fixture::RgbaPng(kWidth, kHeight, p.rgba);
 }
 
+// n different tiles (up to 536) in the cells round the middle: each has a mark at its top left
+// and its number's 9 bits in rows 4 and 5, so that no two are equal or mirror images.
+void DrawTiles(Picture& p, std::uint32_t count) {
+  std::uint32_t n = 0;
+  for (std::uint32_t cell = 0; cell < 32 * 28 && n < count; ++cell) {
+    const std::uint32_t cx = cell % 32, cy = cell / 32;
+    if (cx >= 6 && cx < 26 && cy >= 5 && cy < 23) continue;  // the middle
+    p.tile(cx, cy, false, false, [n](std::uint32_t x, std::uint32_t y) {
+      const std::uint32_t bit = y == 4 ? x : y == 5 && x == 0 ? 8 : 99;
+      return x == 0 && y == 0                   ? Rgba{255, 0, 0, 255}
+             : bit < 9 && ((n >> bit) & 1) != 0 ? Rgba{0, 255, 0, 255}
+                                                : Rgba{0, 0, 255, 255};
+    });
+    ++n;
+  }
+}
+
 // A tile of 4 bits a pixel as docs/sgb-border.md lays it out: for row r, bit 0 of its pixels in
 // byte 2r, bit 1 in 2r+1, bit 2 in 16+2r, bit 3 in 17+2r, the leftmost pixel the highest bit.
 Bytes TileOf(const std::function<int(std::uint32_t, std::uint32_t)>& slot) {
@@ -140,10 +157,11 @@ struct Imported {
   std::vector<std::string> messages;
 };
 
-Imported ImportBorder(const fixture::TempFolder& dir, const Bytes& png, bool force = false) {
-  dir.write("title.png", png);
+Imported ImportBorder(const fixture::TempFolder& dir, const Bytes& png, bool force = false,
+                      const std::string& name = "title.png") {
+  dir.write(name, png);
   ImportRequest request;
-  request.border = (dir / "title.png").string();
+  request.border = (dir / name).string();
   request.folder = (dir / "gfx").string();
   request.force = force;
   fixture::RecordingReadout readout;
@@ -274,24 +292,8 @@ TEST(SgbBorders, RefuseWhatABorderCannotBe) {
          }
        },
        256, "palettes the others leave"},
-      {"257 tiles and the blank one",
-       [](Picture& p) {
-         // Each tile: a mark at its top left and its number's 9 bits in rows 4 and 5, so that no
-         // two are equal or mirror images.
-         std::uint32_t n = 0;
-         for (std::uint32_t cell = 0; cell < 32 * 28 && n < 257; ++cell) {
-           const std::uint32_t cx = cell % 32, cy = cell / 32;
-           if (cx >= 6 && cx < 26 && cy >= 5 && cy < 23) continue;  // the middle
-           p.tile(cx, cy, false, false, [n](std::uint32_t x, std::uint32_t y) {
-             const std::uint32_t bit = y == 4 ? x : y == 5 && x == 0 ? 8 : 99;
-             return x == 0 && y == 0                   ? Rgba{255, 0, 0, 255}
-                    : bit < 9 && ((n >> bit) & 1) != 0 ? Rgba{0, 255, 0, 255}
-                                                       : Rgba{0, 0, 255, 255};
-           });
-           ++n;
-         }
-       },
-       256, "title.png makes 258 different tiles of 8x8 (mirror images one), more than the 256"},
+      {"257 tiles and the blank one", [](Picture& p) { DrawTiles(p, 257); }, 256,
+       "title.png makes 258 different tiles of 8x8 (mirror images one), more than the 256"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -319,16 +321,23 @@ TEST(SgbBorders, RefuseWhatABorderCannotBe) {
   EXPECT_TRUE(ImportBorder(dir, Border(), true).report.written);
 }
 
-// The emulated Super Game Boy shows the border as the exports send it.
+// The emulated Super Game Boy shows each border as the exports send it: the one above, and one
+// of 200 tiles, which takes both transfers of tiles.
 TEST(SgbBorders, TheSuperGameBoyShowsTheBorderAsDrawn) {
   if (!CanRunRoms() || MissingRomTool()) GTEST_SKIP() << "needs Debian's sdcc and libmgba";
   fixture::TempFolder dir;
   ASSERT_TRUE(ImportBorder(dir, Border()).report.written);
+  Picture many;
+  DrawTiles(many, 200);
+  const Imported imported =
+      ImportBorder(dir, fixture::RgbaPng(kWidth, kHeight, many.rgba), false, "many.png");
+  ASSERT_TRUE(imported.report.written);
+  EXPECT_EQ(imported.report.tiles, 201u);
   BorderSession s(dir);
   const std::optional<DeviceReport> report = s.session.check_on_device();
   ASSERT_TRUE(report);
   EXPECT_EQ(s.said(), "");
-  EXPECT_EQ(report->same, std::vector<std::string>{"title.border"});
+  EXPECT_EQ(report->same, (std::vector<std::string>{"many.border", "title.border"}));
   EXPECT_TRUE(report->differ.empty());
   std::string reason;
   const std::optional<DecodedPng> screen =
