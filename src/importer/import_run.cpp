@@ -780,15 +780,15 @@ bool StandsInTheWay(const ImportRequest& request, const Target& target, std::str
 // What the import cuts into tiles, and the names of the maps it makes (maps): the pictures,
 // each a map; or the sheets' frames after the blank sprite, each frame a map. Sprites make a
 // tileset of their own: nothing, after a box that says why, for a standing tileset or frames
-// that do not fit.
+// that do not fit. The pictures are moved in, never copied: a large one is tens of megabytes.
 std::optional<std::vector<RgbaPicture>> ImportedPictures(const ImportRequest& request,
-                                                         const std::vector<RgbaPicture>& pictures,
+                                                         std::vector<RgbaPicture>&& pictures,
                                                          const Target& target,
                                                          std::vector<std::string>& maps,
                                                          Prompts& prompts) {
   if (!request.frame) {
     for (const std::string& path : request.pictures) maps.push_back(PictureBase(path) + ".gbm");
-    return pictures;
+    return std::move(pictures);
   }
   if (StandsInTheWay(request, target, "sprites", prompts)) return std::nullopt;
   std::vector<std::string> bases;
@@ -814,12 +814,12 @@ struct MadeTiles {
 };
 
 std::optional<MadeTiles> TilesOfPictures(const ImportRequest& request,
-                                         const std::vector<RgbaPicture>& pictures,
-                                         const Target& target, ImportOptions& options,
-                                         Readout& readout, Prompts& prompts) {
+                                         std::vector<RgbaPicture>&& pictures, const Target& target,
+                                         ImportOptions& options, Readout& readout,
+                                         Prompts& prompts) {
   MadeTiles made;
   std::optional<std::vector<RgbaPicture>> inputs =
-      ImportedPictures(request, pictures, target, made.maps, prompts);
+      ImportedPictures(request, std::move(pictures), target, made.maps, prompts);
   if (!inputs) return std::nullopt;
   options.sprites = request.frame.has_value();
   readout.set_text(TextArea::kFile, "choosing the palettes and the tiles...");
@@ -1012,8 +1012,9 @@ ImportReport RunImport(const ImportRequest& request, Readout& readout, Prompts& 
     return report;
   }
   std::optional<MadeTiles> made =
-      request.binary ? TilesOfBinary(request, *target, prompts)
-                     : TilesOfPictures(request, *pictures, *target, options, readout, prompts);
+      request.binary
+          ? TilesOfBinary(request, *target, prompts)
+          : TilesOfPictures(request, std::move(*pictures), *target, options, readout, prompts);
   if (made && tiled) NameTiledMaps(request, *tiled, options.tile, *made);
   if (!made || (standing && !NewPalettesFree(*standing, made->tiles, prompts))) return report;
   const ImportedTiles* tiles = &made->tiles;
