@@ -105,9 +105,18 @@ std::vector<BorderPart> PartsOf(const SgbBorder& border) {
 
 void ExportBorders(const ExportJob& job) {
   for (const std::string& name : BorderFiles(job.folder)) {
-    const std::optional<SgbBorder> border = ReadBorderBox(job, name);
-    if (!border) continue;
     const std::string base = BorderBase(name);
+    const std::optional<SgbBorder> border = ReadBorderBox(job, name);
+    if (!border) {
+      // Its earlier outputs would stand as if they were the file's as it is now.
+      for (const BorderPart& part : PartsOf(SgbBorder{})) {
+        const std::string path = job.output_path(base, part.suffix);
+        job.outputs.remove_stale(path, name);
+        if (const std::optional<std::string> header = HeaderPath(job.kind(), path))
+          job.outputs.remove_stale(*header, name);
+      }
+      continue;
+    }
     for (const BorderPart& part : PartsOf(*border)) WritePart(job, name, base, part);
   }
   job.readout.set_position(0);

@@ -228,6 +228,17 @@ TEST(SgbBorders, BecomeTheTilesMapAndPalettesTheTransfersTake) {
   const Bytes source = dir.read("gfx/exported/title_border_tiles.c");
   const std::string c(source.begin(), source.end());
   EXPECT_NE(c.find("\t0xbf, 0x7f, 0xff, 0xff"), std::string::npos);
+
+  // A file that is no border is said, and its earlier outputs do not stand for it.
+  dir.write("gfx/title.border", Bytes{'S', 'G', 'B', 'B', 1});
+  BorderSession s(dir);
+  s.session.controls().set_checked(Control::kIsasFormat, true);
+  s.session.controls().set_text_syntax(TextSyntax::kC);
+  ASSERT_TRUE(s.session.export_run());
+  EXPECT_NE(s.said().find("title.border: it is no border file"), std::string::npos) << s.said();
+  EXPECT_FALSE(dir.exists("gfx/exported/title_border_tiles.c"));
+  EXPECT_FALSE(dir.exists("gfx/exported/title_border_tiles.h"));
+  EXPECT_TRUE(dir.exists("gfx/exported/title_border_tiles.bin"));  // of another form: left
 }
 
 // The preview draws the border, its transparent pixels as the checker.
