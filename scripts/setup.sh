@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libcli11-dev qt6-base-dev
-  fonts-dejavu-core clang libclang-rt-14-dev python3 make desktop-file-utils dpkg-dev file libpng-dev zlib1g-dev libdeflate-dev libtinyxml2-dev sdcc libmgba-dev
+  fonts-dejavu-core clang libclang-rt-14-dev python3 make desktop-file-utils dpkg-dev file libpng-dev zlib1g-dev libdeflate-dev libpugixml-dev sdcc libmgba-dev
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest xvfb xauth lintian
   bash-completion)
 # The Windows programs' tests run under wine, which needs much of what it only recommends (its

@@ -5,17 +5,17 @@
 #include "platform/png_decoder.h"
 #include "platform/text.h"
 
-#if defined(PIXOLAN_HAS_TINYXML2)
-#include <tinyxml2.h>
+#if defined(PIXOLAN_HAS_PUGIXML)
 #include <zlib.h>
 
 #include <algorithm>
-#include <cstring>
+#include <pugixml.hpp>
+#include <string_view>
 #endif
 
 namespace pixolan {
 
-#if !defined(PIXOLAN_HAS_TINYXML2)
+#if !defined(PIXOLAN_HAS_PUGIXML)
 
 bool ReadsTiledMaps() { return false; }
 
@@ -83,11 +83,10 @@ class Reader {
     problems_.push_back(Escaped(path_) + ": " + why);
     return false;
   }
-  bool parse(const std::string& path, tinyxml2::XMLDocument& doc);
-  bool read_tileset(const tinyxml2::XMLElement& element, const std::string& file,
-                    std::uint32_t first);
-  bool read_layer(const tinyxml2::XMLElement& layer, TiledMap& map);
-  bool decode(const tinyxml2::XMLElement& data, std::vector<std::uint32_t>& gids);
+  bool parse(const std::string& path, pugi::xml_document& doc);
+  bool read_tileset(pugi::xml_node element, const std::string& file, std::uint32_t first);
+  bool read_layer(pugi::xml_node layer, TiledMap& map);
+  bool decode(pugi::xml_node data, std::vector<std::uint32_t>& gids);
   bool draw(std::uint32_t gid, std::uint32_t cx, std::uint32_t cy, TiledLayer& layer);
 
   std::string path_;
@@ -96,52 +95,47 @@ class Reader {
   std::uint32_t tw_ = 0, th_ = 0;
 };
 
-bool Reader::parse(const std::string& path, tinyxml2::XMLDocument& doc) {
+bool Reader::parse(const std::string& path, pugi::xml_document& doc) {
   std::string why;
   const std::optional<std::vector<std::uint8_t> > bytes = ReadFile(path, why);
   if (!bytes) return refuse(Escaped(path) + ": " + why);
-  if (doc.Parse(reinterpret_cast<const char*>(bytes->data()), bytes->size()) !=
-      tinyxml2::XML_SUCCESS) {
-    return refuse(Format("%s is no XML: %s", Escaped(path).c_str(), doc.ErrorStr()));
+  const pugi::xml_parse_result parsed = doc.load_buffer(bytes->data(), bytes->size());
+  if (!parsed) {
+    return refuse(Format("%s is no XML: %s at byte %s", Escaped(path).c_str(), parsed.description(),
+                         std::to_string(parsed.offset).c_str()));
   }
   return true;
 }
 
-bool Reader::read_tileset(const tinyxml2::XMLElement& e, const std::string& file,
-                          std::uint32_t first) {
+bool Reader::read_tileset(pugi::xml_node e, const std::string& file, std::uint32_t first) {
   Tileset t;
   t.first = first;
-  t.width = e.UnsignedAttribute("tilewidth");
-  t.height = e.UnsignedAttribute("tileheight");
-  t.columns = e.UnsignedAttribute("columns");
-  t.count = e.UnsignedAttribute("tilecount");
-  t.margin = e.UnsignedAttribute("margin");
-  t.spacing = e.UnsignedAttribute("spacing");
+  t.width = e.attribute("tilewidth").as_uint();
+  t.height = e.attribute("tileheight").as_uint();
+  t.columns = e.attribute("columns").as_uint();
+  t.count = e.attribute("tilecount").as_uint();
+  t.margin = e.attribute("margin").as_uint();
+  t.spacing = e.attribute("spacing").as_uint();
   if (t.width != tw_ || t.height != th_) {
     return refuse(Format("the tileset of gid %u has tiles of %ux%u, and the map's are %ux%u", first,
                          t.width, t.height, tw_, th_));
   }
-  const tinyxml2::XMLElement* image = e.FirstChildElement("image");
-  const char* source = image != nullptr ? image->Attribute("source") : nullptr;
-  if (source == nullptr) return refuse(Format("the tileset of gid %u has no image", first));
+  const pugi::xml_attribute source = e.child("image").attribute("source");
+  if (!source) return refuse(Format("the tileset of gid %u has no image", first));
   std::string why;
-  const std::string png = Beside(file, source);
+  const std::string png = Beside(file, source.value());
   const std::optional<std::vector<std::uint8_t> > bytes = ReadFile(png, why);
   std::optional<DecodedPng> decoded = bytes ? DecodePng(*bytes, why) : std::nullopt;
   if (!decoded) return refuse(Escaped(png) + ": " + why);
   t.image = std::move(*decoded);
   if (t.columns == 0) t.columns = std::max<std::uint32_t>(1, t.image.width / t.width);
-  for (const tinyxml2::XMLElement* tile = e.FirstChildElement("tile"); tile != nullptr;
-       tile = tile->NextSiblingElement("tile")) {
-    const tinyxml2::XMLElement* props = tile->FirstChildElement("properties");
-    for (const tinyxml2::XMLElement* p = props ? props->FirstChildElement("property") : nullptr;
-         p != nullptr; p = p->NextSiblingElement("property")) {
-      const char* type = p->Attribute("type");
-      if (type == nullptr || std::strcmp(type, "int") != 0 || p->Attribute("name") == nullptr) {
+  for (const pugi::xml_node tile : e.children("tile")) {
+    for (const pugi::xml_node p : tile.child("properties").children("property")) {
+      if (std::string_view(p.attribute("type").value()) != "int" || !p.attribute("name")) {
         continue;  // only integer properties become the map's location properties
       }
-      t.properties[p->Attribute("name")][tile->UnsignedAttribute("id")] =
-          static_cast<std::uint32_t>(std::max(0, p->IntAttribute("value")));
+      t.properties[p.attribute("name").value()][tile.attribute("id").as_uint()] =
+          static_cast<std::uint32_t>(std::max(0, p.attribute("value").as_int()));
     }
   }
   tilesets_.push_back(std::move(t));
@@ -187,18 +181,17 @@ std::optional<std::vector<std::uint8_t> > Inflate(const std::vector<std::uint8_t
   return out;
 }
 
-bool Reader::decode(const tinyxml2::XMLElement& data, std::vector<std::uint32_t>& gids) {
-  const char* encoding = data.Attribute("encoding");
-  const char* compression = data.Attribute("compression");
-  const char* text = data.GetText() != nullptr ? data.GetText() : "";
-  if (encoding == nullptr) {
-    for (const tinyxml2::XMLElement* t = data.FirstChildElement("tile"); t != nullptr;
-         t = t->NextSiblingElement("tile")) {
-      gids.push_back(t->UnsignedAttribute("gid"));
-    }
+bool Reader::decode(pugi::xml_node data, std::vector<std::uint32_t>& gids) {
+  const pugi::xml_attribute encoding_attribute = data.attribute("encoding");
+  const std::string_view encoding = encoding_attribute.value();
+  const std::string_view compression = data.attribute("compression").value();
+  const char* text = data.child_value();
+  if (!encoding_attribute) {
+    for (const pugi::xml_node t : data.children("tile"))
+      gids.push_back(t.attribute("gid").as_uint());
     return true;
   }
-  if (std::strcmp(encoding, "csv") == 0) {
+  if (encoding == "csv") {
     std::uint64_t v = 0;
     bool any = false;
     for (const char* c = text;; ++c) {
@@ -214,11 +207,14 @@ bool Reader::decode(const tinyxml2::XMLElement& data, std::vector<std::uint32_t>
     }
     return true;
   }
-  if (std::strcmp(encoding, "base64") != 0) return refuse(Format("an encoding %s", encoding));
+  if (encoding != "base64") {
+    return refuse(Format("an encoding %s", Escaped(std::string(encoding)).c_str()));
+  }
   std::vector<std::uint8_t> bytes = Base64(text);
-  if (compression != nullptr && *compression != '\0') {
-    if (std::strcmp(compression, "zlib") != 0 && std::strcmp(compression, "gzip") != 0) {
-      return refuse(Format("a layer compressed with %s: give zlib, gzip or none", compression));
+  if (!compression.empty()) {
+    if (compression != "zlib" && compression != "gzip") {
+      return refuse(Format("a layer compressed with %s: give zlib, gzip or none",
+                           Escaped(std::string(compression)).c_str()));
     }
     std::optional<std::vector<std::uint8_t> > inflated =
         Inflate(bytes, std::size_t{4} * kMostSide * kMostSide);
@@ -273,11 +269,11 @@ bool Reader::draw(std::uint32_t gid, std::uint32_t cx, std::uint32_t cy, TiledLa
   return true;
 }
 
-bool Reader::read_layer(const tinyxml2::XMLElement& e, TiledMap& map) {
+bool Reader::read_layer(pugi::xml_node e, TiledMap& map) {
   TiledLayer layer;
-  layer.name = e.Attribute("name") != nullptr ? e.Attribute("name") : "layer";
-  layer.width = e.UnsignedAttribute("width");
-  layer.height = e.UnsignedAttribute("height");
+  layer.name = e.attribute("name") ? e.attribute("name").value() : "layer";
+  layer.width = e.attribute("width").as_uint();
+  layer.height = e.attribute("height").as_uint();
   if (layer.width == 0 || layer.height == 0 || layer.width > kMostSide ||
       layer.height > kMostSide ||
       std::uint64_t{layer.width} * tw_ * layer.height * th_ > kMostLayerPixels) {
@@ -285,9 +281,8 @@ bool Reader::read_layer(const tinyxml2::XMLElement& e, TiledMap& map) {
                          Escaped(layer.name).c_str(), layer.width, layer.height, tw_, th_));
   }
   std::vector<std::uint32_t> gids;
-  const tinyxml2::XMLElement* data = e.FirstChildElement("data");
-  if (data == nullptr || !decode(*data, gids))
-    return data != nullptr || refuse("a layer without data");
+  const pugi::xml_node data = e.child("data");
+  if (!data || !decode(data, gids)) return data || refuse("a layer without data");
   const std::size_t cells = std::size_t{layer.width} * layer.height;
   if (gids.size() != cells) {
     return refuse(Format("layer %s holds %s cells, and is %ux%u", Escaped(layer.name).c_str(),
@@ -308,40 +303,38 @@ bool Reader::read_layer(const tinyxml2::XMLElement& e, TiledMap& map) {
 }
 
 std::optional<TiledMap> Reader::read() {
-  tinyxml2::XMLDocument doc;
+  pugi::xml_document doc;
   if (!parse(path_, doc)) return std::nullopt;
-  const tinyxml2::XMLElement* root = doc.FirstChildElement("map");
-  if (root == nullptr) return refuse("no Tiled map"), std::nullopt;
-  const char* orientation = root->Attribute("orientation");
-  if (orientation == nullptr || std::strcmp(orientation, "orthogonal") != 0) {
+  const pugi::xml_node root = doc.child("map");
+  if (!root) return refuse("no Tiled map"), std::nullopt;
+  const pugi::xml_attribute orientation = root.attribute("orientation");
+  if (std::string_view(orientation.value()) != "orthogonal") {
     return refuse(Format("a map of %s orientation: only orthogonal maps are a map builder's",
-                         orientation != nullptr ? orientation : "no")),
+                         orientation ? Escaped(orientation.value()).c_str() : "no")),
            std::nullopt;
   }
-  if (root->IntAttribute("infinite") != 0) return refuse("an infinite map"), std::nullopt;
-  tw_ = root->UnsignedAttribute("tilewidth");
-  th_ = root->UnsignedAttribute("tileheight");
+  if (root.attribute("infinite").as_int() != 0) return refuse("an infinite map"), std::nullopt;
+  tw_ = root.attribute("tilewidth").as_uint();
+  th_ = root.attribute("tileheight").as_uint();
   if (tw_ == 0 || th_ == 0 || tw_ % 8 != 0 || th_ % 8 != 0 || tw_ > 256 || th_ > 256) {
     return refuse(Format("tiles of %ux%u, not multiples of 8", tw_, th_)), std::nullopt;
   }
-  for (const tinyxml2::XMLElement* e = root->FirstChildElement("tileset"); e != nullptr;
-       e = e->NextSiblingElement("tileset")) {
-    const std::uint32_t first = e->UnsignedAttribute("firstgid");
-    if (const char* source = e->Attribute("source")) {
-      const std::string tsx = Beside(path_, source);
-      tinyxml2::XMLDocument external;
+  for (const pugi::xml_node e : root.children("tileset")) {
+    const std::uint32_t first = e.attribute("firstgid").as_uint();
+    if (const pugi::xml_attribute source = e.attribute("source")) {
+      const std::string tsx = Beside(path_, source.value());
+      pugi::xml_document external;
       if (!parse(tsx, external)) return std::nullopt;
-      const tinyxml2::XMLElement* t = external.FirstChildElement("tileset");
-      if (t == nullptr) return refuse(Escaped(tsx) + " holds no tileset"), std::nullopt;
-      if (!read_tileset(*t, tsx, first)) return std::nullopt;
-    } else if (!read_tileset(*e, path_, first)) {
+      const pugi::xml_node t = external.child("tileset");
+      if (!t) return refuse(Escaped(tsx) + " holds no tileset"), std::nullopt;
+      if (!read_tileset(t, tsx, first)) return std::nullopt;
+    } else if (!read_tileset(e, path_, first)) {
       return std::nullopt;
     }
   }
   TiledMap map{tw_, th_, {}};
-  for (const tinyxml2::XMLElement* e = root->FirstChildElement("layer"); e != nullptr;
-       e = e->NextSiblingElement("layer")) {
-    if (!read_layer(*e, map)) return std::nullopt;
+  for (const pugi::xml_node e : root.children("layer")) {
+    if (!read_layer(e, map)) return std::nullopt;
   }
   if (map.layers.empty()) return refuse("no tile layer"), std::nullopt;
   return map;
