@@ -104,7 +104,13 @@ std::vector<BorderPart> PartsOf(const SgbBorder& border) {
 }  // namespace
 
 void ExportBorders(const ExportJob& job) {
-  for (const std::string& name : BorderFiles(job.folder)) {
+  const std::vector<std::string> names = BorderFiles(job.folder);
+  if (names.empty() && job.warnings != nullptr) {
+    job.warnings->push_back(
+        "--sgb-border: the folder holds no border (NAME.border, which import --sgb-border "
+        "makes)");
+  }
+  for (const std::string& name : names) {
     const std::string base = BorderBase(name);
     const std::optional<SgbBorder> border = ReadBorderBox(job, name);
     if (!border) {

@@ -909,6 +909,24 @@ std::optional<MadeTiles> TilesOfBinary(const ImportRequest& request, const Targe
   return out;
 }
 
+// The pictures of the import: a Tiled map's layers (moved out of the map, which keeps their
+// names and properties), or the pictures read; none for binary data. False after a box that
+// says why not.
+bool ReadPictures(const ImportRequest& request, ImportOptions& options, Readout& readout,
+                  Prompts& prompts, std::optional<std::vector<RgbaPicture>>& pictures,
+                  std::optional<TiledMap>& tiled) {
+  if (IsTiledMap(request)) {
+    tiled = ReadTiled(request.pictures.front(), prompts);
+    if (!tiled) return false;
+    pictures.emplace();
+    for (TiledLayer& layer : tiled->layers) pictures->push_back(std::move(layer.picture));
+    return true;
+  }
+  if (request.binary) return true;
+  pictures = ReadInputs(request, options, readout, prompts);
+  return pictures.has_value();
+}
+
 // The import's summary text of the readout: the summary, the line of the clear colour and the
 // warnings.
 std::string ReadoutText(const ImportReport& report) {
@@ -993,15 +1011,7 @@ ImportReport RunImport(const ImportRequest& request, Readout& readout, Prompts& 
   ImportOptions options = request.options;
   std::optional<std::vector<RgbaPicture>> pictures;
   std::optional<TiledMap> tiled;
-  if (IsTiledMap(request)) {
-    tiled = ReadTiled(request.pictures.front(), prompts);
-    if (!tiled) return report;
-    pictures.emplace();
-    for (const TiledLayer& layer : tiled->layers) pictures->push_back(layer.picture);
-  } else if (!request.binary) {
-    pictures = ReadInputs(request, options, readout, prompts);
-    if (!pictures) return report;
-  }
+  if (!ReadPictures(request, options, readout, prompts, pictures, tiled)) return report;
   const std::string& given = GivenPalettesFile(request);
   const std::optional<FolderLock> lock = LockFolder(*folder, readout, prompts);
   if (!lock) return report;

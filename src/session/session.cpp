@@ -265,6 +265,15 @@ bool Session::borders_alone() const {
          (!controls_.enabled(Control::kExport) || workspace_->tileset_name.empty());
 }
 
+bool Session::no_borders(std::string_view run) {
+  if (!BorderFiles(*working_folder_).empty()) return false;
+  prompts_.message_box(kCouldNotOpen,
+                       Format("nothing for %s: the folder holds no border (NAME.border, which "
+                              "import --sgb-border makes) and no one tileset",
+                              std::string(run).c_str()));
+  return true;
+}
+
 std::vector<std::string> Session::files_read(bool optimized) const {
   std::vector<std::string> files;
   if (!workspace_->tileset_name.empty()) files = MapsAndTileset(*workspace_, optimized);
@@ -279,7 +288,7 @@ bool Session::export_run() {
   // A folder's borders belong to no tileset: they are exported where there is none.
   const bool alone = borders_alone();
   if (!controls_.enabled(Control::kExport) && !alone) return false;
-  if (!alone && no_tileset("Export")) return true;
+  if (alone ? no_borders("Export") : no_tileset("Export")) return true;
   warnings_.clear();
   // Said, rather than an empty exported/ made in silence.
   if (NothingToExport(controls_.options())) {
@@ -354,7 +363,7 @@ std::optional<PreviewReport> Session::preview(bool optimized, std::uint32_t scal
   // Wherever Export could run there is a tileset to draw; the borders need none.
   const bool alone = borders_alone();
   if (!controls_.enabled(Control::kExport) && !alone) return std::nullopt;
-  if (!alone && no_tileset("the preview")) return PreviewReport{};
+  if (alone ? no_borders("the preview") : no_tileset("the preview")) return PreviewReport{};
   start_preview_outputs();
   read_ = files_read(optimized && !alone);
   std::optional<PreviewReport> report =
@@ -488,7 +497,9 @@ std::optional<DeviceReport> Session::check_on_device() {
   if (!working_folder_) return std::nullopt;
   const bool alone = borders_alone();
   if (!controls_.enabled(Control::kExport) && !alone) return std::nullopt;
-  if (!alone && no_tileset("the device check")) return DeviceReport{};
+  if (alone ? no_borders("the device check") : no_tileset("the device check")) {
+    return DeviceReport{};
+  }
   const DeviceTarget target = TargetOf(controls_);
   const auto export_into = [this, &target](const Folder& scratch) {
     return export_for_device(scratch, target);

@@ -110,6 +110,9 @@ class Session {
   // Whether a run does the folder's Super Game Boy borders alone: they are asked for, and
   // there is no tileset (or no button) for the rest.
   bool borders_alone() const;
+  // True after a message box when the folder holds no border for the run named run, which
+  // does the borders alone.
+  bool no_borders(std::string_view run);
   // The files a run on the working folder reads: its tileset and maps (with optimized, their
   // copies in optimized/), and its borders when they are asked for.
   std::vector<std::string> files_read(bool optimized) const;

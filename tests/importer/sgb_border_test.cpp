@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -239,6 +240,32 @@ TEST(SgbBorders, BecomeTheTilesMapAndPalettesTheTransfersTake) {
   EXPECT_FALSE(dir.exists("gfx/exported/title_border_tiles.c"));
   EXPECT_FALSE(dir.exists("gfx/exported/title_border_tiles.h"));
   EXPECT_TRUE(dir.exists("gfx/exported/title_border_tiles.bin"));  // of another form: left
+}
+
+// Borders asked for in a folder that holds none: said, a box where there is nothing else to do,
+// a warning beside a tileset's exports.
+TEST(SgbBorders, ARunOfNoBorderSaysSo) {
+  fixture::TempFolder dir;
+  dir.write("gfx/readme.txt", Bytes{'x'});
+  {
+    BorderSession s(dir);
+    EXPECT_TRUE(s.session.export_run());
+    EXPECT_NE(s.said().find("nothing for Export: the folder holds no border"), std::string::npos)
+        << s.said();
+  }
+  {
+    BorderSession s(dir);
+    EXPECT_TRUE(s.session.preview(false));
+    EXPECT_NE(s.said().find("nothing for the preview"), std::string::npos) << s.said();
+  }
+  std::filesystem::copy(PIXOLAN_EXAMPLE_DIR, dir / "gfx", std::filesystem::copy_options::recursive);
+  BorderSession s(dir);
+  s.session.controls().set_checked(Control::kExportTileset, true);
+  ASSERT_TRUE(s.session.export_run());
+  EXPECT_EQ(s.said(), "");
+  EXPECT_EQ(s.session.warnings(),
+            std::vector<std::string>{"--sgb-border: the folder holds no border (NAME.border, "
+                                     "which import --sgb-border makes)"});
 }
 
 // The preview draws the border, its transparent pixels as the checker.
