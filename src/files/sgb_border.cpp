@@ -144,9 +144,6 @@ std::string BorderBase(std::string_view file) {
 }
 
 std::optional<SgbBorder> ReadBorder(const Folder& folder, std::string_view name, std::string& why) {
-  // More than any border file holds (8 + 256 * 32 + 1792 + 3 * 32 bytes): a larger file is
-  // refused by its size, unread.
-  constexpr std::uint64_t kMostBorderFile = 16384;
   std::optional<File> file = folder.open_for_reading(name, &why);
   if (!file) return std::nullopt;
   const std::uint64_t size = std::min(file->size(), kMostBorderFile + 1);

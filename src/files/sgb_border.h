@@ -30,6 +30,9 @@ inline constexpr std::size_t kBorderPaletteColours = 16;
 // The map entries name the Super Game Boy's palettes 4 to 6; 0 to 3 are the Game Boy screen's.
 inline constexpr unsigned kFirstBorderPalette = 4;
 inline constexpr std::string_view kBorderExtension = ".border";
+// More than any border file holds (8 + 256 * 32 + 1792 + 3 * 32 bytes): a larger file is
+// refused by its size, no more of it read.
+inline constexpr std::uint64_t kMostBorderFile = 16384;
 
 // A map entry's fields.
 inline constexpr std::uint16_t kBorderTileMask = 0x03ff;

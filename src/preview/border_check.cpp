@@ -240,10 +240,8 @@ DeviceReport RunBorderCheck(const Folder& folder, const DeviceExport& export_int
     prompts.message_box(kDeviceCheck, "no scratch folder could be made in the temporary folder");
     return report;
   }
-  for (const std::string& name : names) {
-    std::optional<File> file = folder.open_for_reading(name);
-    if (file) scratch->copy_in(folder, name, file->size());
-  }
+  // No more of each than a border file holds: the rest of a larger one is never read.
+  for (const std::string& name : names) scratch->copy_in(folder, name, kMostBorderFile + 1);
   const std::optional<Folder> exports = export_into(scratch->folder());
   std::string failure;
   const std::optional<std::vector<std::uint8_t>> rom =
