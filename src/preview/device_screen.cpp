@@ -40,19 +40,17 @@ bool ScreenReady(mCore* core) {
          core->busRead8(core, kScreenReadyAddress + 1) == kScreenReady[1];
 }
 
-// The screen of the video buffer, its top-left shown_width x shown_height, or nothing for a smaller
-// one.
+// The screen of the video buffer (width pixels a row), its top-left shown x high pixels, or
+// nothing for a smaller buffer.
 std::optional<ColourPicture> ScreenOf(const std::vector<color_t>& buffer, unsigned width,
-                                      unsigned height, std::uint32_t shown_width,
-                                      std::uint32_t shown_height) {
-  if (width < shown_width || height < shown_height) return std::nullopt;
-  const std::uint32_t kWidth = shown_width, kHeight = shown_height;
-  ColourPicture screen{kWidth, kHeight, std::vector<std::uint8_t>(kWidth * kHeight * 3)};
-  for (std::uint32_t y = 0; y < kHeight; ++y) {
-    for (std::uint32_t x = 0; x < kWidth; ++x) {
+                                      unsigned height, std::uint32_t shown, std::uint32_t high) {
+  if (width < shown || height < high) return std::nullopt;
+  ColourPicture screen{shown, high, std::vector<std::uint8_t>(std::size_t{shown} * high * 3)};
+  for (std::uint32_t y = 0; y < high; ++y) {
+    for (std::uint32_t x = 0; x < shown; ++x) {
       // The library's colour: red in the low byte, then green, then blue.
       const auto c = static_cast<std::uint32_t>(buffer[std::size_t{y} * width + x]);
-      std::uint8_t* out = screen.rgb.data() + (std::size_t{y} * kWidth + x) * 3;
+      std::uint8_t* out = screen.rgb.data() + (std::size_t{y} * shown + x) * 3;
       out[0] = static_cast<std::uint8_t>(c);
       out[1] = static_cast<std::uint8_t>(c >> 8);
       out[2] = static_cast<std::uint8_t>(c >> 16);
