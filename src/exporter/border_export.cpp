@@ -74,14 +74,14 @@ std::vector<BorderPart> PartsOf(const SgbBorder& border) {
   std::vector<std::uint8_t> map = BorderMapBytes(border);
   std::vector<std::uint8_t> colours = BorderPaletteBytes(border);
   return {
-      {"_border_tiles",
+      {kBorderTilesSuffix,
        "8x8 tiles, 4 bits a pixel: planes 0 and 1 of the rows, then planes 2 and 3; CHR_TRN "
        "sends tiles 0-127, then 128-255",
        border.tiles,
        kBorderTileBytes,
        "tile",
        {{"SIZE", border.tiles.size()}, {"COUNT", tiles}}},
-      {"_border_map",
+      {kBorderMapSuffix,
        "32x28 entries, low byte first: tile (bits 0-9), palette 4-6 (bits 10-12), horizontal "
        "flip (bit 14), vertical flip (bit 15); PCT_TRN sends them from $000",
        std::move(map),
@@ -90,7 +90,7 @@ std::vector<BorderPart> PartsOf(const SgbBorder& border) {
        {{"SIZE", std::size_t{kBorderColumns} * kBorderRows * 2},
         {"WIDTH", kBorderColumns},
         {"HEIGHT", kBorderRows}}},
-      {"_border_palettes",
+      {kBorderPalettesSuffix,
        "palettes of 16 colours %0bbbbbgggggrrrrr, low byte first, palette 4 first, colour 0 "
        "transparent; PCT_TRN sends them from $800",
        std::move(colours),
@@ -115,8 +115,8 @@ void ExportBorders(const ExportJob& job) {
     const std::optional<SgbBorder> border = ReadBorderBox(job, name);
     if (!border) {
       // Its earlier outputs would stand as if they were the file's as it is now.
-      for (const BorderPart& part : PartsOf(SgbBorder{})) {
-        const std::string path = job.output_path(base, part.suffix);
+      for (const std::string_view suffix : kBorderSuffixes) {
+        const std::string path = job.output_path(base, suffix);
         job.outputs.remove_stale(path, name);
         if (const std::optional<std::string> header = HeaderPath(job.kind(), path))
           job.outputs.remove_stale(*header, name);

@@ -130,9 +130,8 @@ std::optional<SgbBorder> ReadBorderFile(std::span<const std::uint8_t> bytes, std
 
 std::vector<std::string> BorderFiles(const Folder& folder) {
   std::vector<std::string> names;
-  for (const FolderEntry& e : folder.list("*.border")) {
+  for (const FolderEntry& e : folder.list("*" + std::string(kBorderExtension))) {
     if (e.is_folder || HoldsControlCharacter(e.name)) continue;
-    if (!LowerCase(e.name).ends_with(kBorderExtension)) continue;
     names.push_back(e.name);
   }
   std::sort(names.begin(), names.end());

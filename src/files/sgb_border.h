@@ -34,6 +34,14 @@ inline constexpr std::string_view kBorderExtension = ".border";
 // refused by its size, no more of it read.
 inline constexpr std::uint64_t kMostBorderFile = 16384;
 
+// The suffixes of a border's three outputs, NAME_border_tiles, _map and _palettes, in that
+// order: the export writes them, the device check reads them.
+inline constexpr std::string_view kBorderTilesSuffix = "_border_tiles";
+inline constexpr std::string_view kBorderMapSuffix = "_border_map";
+inline constexpr std::string_view kBorderPalettesSuffix = "_border_palettes";
+inline constexpr std::string_view kBorderSuffixes[] = {kBorderTilesSuffix, kBorderMapSuffix,
+                                                       kBorderPalettesSuffix};
+
 // A map entry's fields.
 inline constexpr std::uint16_t kBorderTileMask = 0x03ff;
 inline constexpr unsigned kBorderPaletteShift = 10;

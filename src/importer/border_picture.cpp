@@ -7,16 +7,13 @@ namespace pixolan {
 
 namespace {
 
-bool Clear(const std::uint8_t* p, const ImportOptions& options) {
-  return options.alpha_threshold ? p[3] < *options.alpha_threshold : p[3] == 0;
-}
-
 // The first pixel of the middle that is not fully transparent, or nothing.
 std::optional<std::pair<std::uint32_t, std::uint32_t>> OpaqueInTheMiddle(
     const RgbaPicture& picture, const ImportOptions& options) {
   for (std::uint32_t y = kBorderScreenY; y < kBorderScreenY + 144; ++y) {
     for (std::uint32_t x = kBorderScreenX; x < kBorderScreenX + 160; ++x) {
-      if (!Clear(picture.rgba.data() + (std::size_t{y} * picture.width + x) * 4, options))
+      if (!FullyTransparent(picture.rgba.data() + (std::size_t{y} * picture.width + x) * 4,
+                            options))
         return std::pair{x, y};
     }
   }

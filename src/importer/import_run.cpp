@@ -951,7 +951,7 @@ bool DrawsAsTheBorder(const std::vector<std::uint8_t>& file, const RgbaPicture& 
   const BorderPicture drawn = DrawBorder(*border);
   for (std::size_t i = 0; i < drawn.transparent.size(); ++i) {
     const std::uint8_t* p = picture.rgba.data() + i * 4;
-    const bool clear = options.alpha_threshold ? p[3] < *options.alpha_threshold : p[3] == 0;
+    const bool clear = FullyTransparent(p, options);
     bool same = clear == drawn.transparent[i];
     for (std::size_t k = 0; k < 3 && same && !clear; ++k)
       same = (p[k] >> 3) == (drawn.rgb[i * 3 + k] >> 3);

@@ -171,7 +171,7 @@ void PutInOrder(CutTile& tile, const std::vector<std::uint8_t>& numbers,
 std::uint8_t NumberOf(const std::uint8_t* p, std::uint32_t x, std::uint32_t y,
                       const RgbaPicture& picture, const ImportOptions& options, CutTile& tile,
                       Cut& cut, Problems& problems) {
-  const bool clear = options.alpha_threshold ? p[3] < *options.alpha_threshold : p[3] == 0;
+  const bool clear = FullyTransparent(p, options);
   if (!options.alpha_threshold && p[3] != 0 && p[3] != 255) {
     ++cut.partly_transparent;
     problems.add("alpha", Format("%s: the pixel at (%u, %u) is partly transparent (alpha %u): "
@@ -189,7 +189,7 @@ std::pair<std::size_t, bool> CountColours(const RgbaPicture& picture, const CutT
   for (std::uint32_t y = tile.y; y < tile.y + options.tile.height; ++y) {
     for (std::uint32_t x = tile.x; x < tile.x + options.tile.width; ++x) {
       const std::uint8_t* p = picture.rgba.data() + (std::size_t{y} * picture.width + x) * 4;
-      const bool clear = options.alpha_threshold ? p[3] < *options.alpha_threshold : p[3] == 0;
+      const bool clear = FullyTransparent(p, options);
       const std::size_t device =
           std::size_t{p[0]} >> 3 << 10 | std::size_t{p[1]} >> 3 << 5 | std::size_t{p[2]} >> 3;
       colours.insert(clear ? kClearColour : cut.device_colours[device]);

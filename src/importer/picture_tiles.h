@@ -61,6 +61,12 @@ struct ImportOptions {
   bool border = false;
 };
 
+// Whether a pixel of 8-bit RGBA is fully transparent for the import: its alpha below the
+// threshold, or 0 where there is none.
+inline bool FullyTransparent(const std::uint8_t* rgba, const ImportOptions& options) {
+  return options.alpha_threshold ? rgba[3] < *options.alpha_threshold : rgba[3] == 0;
+}
+
 struct ImportedCell {
   std::uint16_t tile = 0;
   bool hflip = false;

@@ -47,10 +47,6 @@ constexpr const char* kCode = R"(
 	call	frames
 	xor	a
 	ldh	(0x47), a
-	ld	a, #0x50
-	ldh	(0x80), a
-	ld	a, #0x58
-	ldh	(0x81), a
 )";
 
 constexpr const char* kRoutines = R"(
@@ -192,9 +188,9 @@ void CheckBorder(const BorderSetting& at, const std::string& name, const std::st
   const auto part = [&](std::string_view suffix) {
     return ReadExport(at.exports, JoinPath(kExportedFolder, base + std::string(suffix) + ".bin"));
   };
-  const std::optional<std::vector<std::uint8_t>> tiles = part("_border_tiles");
-  const std::optional<std::vector<std::uint8_t>> map = part("_border_map");
-  const std::optional<std::vector<std::uint8_t>> palettes = part("_border_palettes");
+  const std::optional<std::vector<std::uint8_t>> tiles = part(kBorderTilesSuffix);
+  const std::optional<std::vector<std::uint8_t>> map = part(kBorderMapSuffix);
+  const std::optional<std::vector<std::uint8_t>> palettes = part(kBorderPalettesSuffix);
   if (!border || !tiles || !map || !palettes) {
     at.prompts.message_box(kDeviceCheck, name + ": its border was not exported; it is not checked");
     return;
@@ -245,9 +241,9 @@ DeviceReport RunBorderCheck(const Folder& folder, const DeviceExport& export_int
   const std::optional<Folder> exports = export_into(scratch->folder());
   std::string failure;
   const std::optional<std::vector<std::uint8_t>> rom =
-      exports
-          ? AssembleRom({kCode, kRoutines, ""}, {}, DeviceModel::kSuperGameBoy, *exports, failure)
-          : std::nullopt;
+      exports ? AssembleRom({kCode + ScreenReadyCode(), kRoutines, ""}, {},
+                            DeviceModel::kSuperGameBoy, *exports, failure)
+              : std::nullopt;
   if (!rom) {
     prompts.message_box(kDeviceCheck, exports ? "the border's ROM could not be built: " + failure
                                               : "the exports of the borders could not be made");

@@ -76,7 +76,7 @@ enum ColourParameter : std::uint16_t {
 // The original Game Boy's: where the tiles go, how many bytes, the LCD's control value.
 enum OriginalParameter : std::uint16_t { kTileAddress = 0, kTilesSize = 2, kLcdControl = 4 };
 
-// The addresses the code names, and what it writes when the screen is on.
+// The addresses the code names.
 constexpr const char* kSlots = R"(
 	PARAMS = 0x0e00
 	TILES = 0x1000
@@ -84,12 +84,6 @@ constexpr const char* kSlots = R"(
 	ATTRS = 0x3100
 	TILEMAP = 0x4200
 	PALETTES = 0x5300
-)";
-constexpr const char* kReady = R"(
-	ld	a, #0x50
-	ldh	(0x80), a
-	ld	a, #0x58
-	ldh	(0x81), a
 )";
 
 // The ROM for the Game Boy Color: copy tiles 0-255 to VRAM bank 0 and 256-511 to bank 1, the
@@ -326,6 +320,15 @@ void WriteCartridgeHeader(std::vector<std::uint8_t>& rom, DeviceModel model) {
   rom[0x14f] = static_cast<std::uint8_t>(global);
 }
 
+std::string ScreenReadyCode() {
+  std::string code;
+  for (std::size_t k = 0; k < 2; ++k) {
+    code += Format("\tld\ta, #0x%02x\n\tldh\t(0x%02x), a\n", kScreenReady[k],
+                   static_cast<unsigned>((kScreenReadyAddress + k) & 0xff));
+  }
+  return code;
+}
+
 std::optional<std::vector<std::uint8_t>> AssembleRom(
     const RomSource& parts, const std::vector<std::pair<std::string, std::string>>& fill,
     DeviceModel model, const Folder& scratch, std::string& failure,
@@ -403,7 +406,7 @@ const std::vector<std::uint8_t>* RomBuilder::base(DeviceModel model, std::string
       model == DeviceModel::kColor ? colour_ : original_;
   std::string& why = model == DeviceModel::kColor ? colour_failure_ : original_failure_;
   if (!rom && why.empty()) {
-    const std::string ready = kReady;
+    const std::string ready = ScreenReadyCode();
     rom = model == DeviceModel::kColor
               ? AssembleRom({kSlots + std::string(kColourCode) + ready, kColourRoutines, ""}, {},
                             model, scratch_, why, pack_)

@@ -91,6 +91,10 @@ struct RomSource {
   std::vector<std::string> modules = {};
 };
 
+// What a ROM's code ends with once its screen is on: kScreenReady written to
+// kScreenReadyAddress in high RAM, where the emulator looks for it.
+std::string ScreenReadyCode();
+
 // Fills the marks of the source (each wherever it stands), writes it into scratch as rom.s, and
 // assembles, links and makes it a 32 KiB ROM there with Debian's sdcc tools, its header written
 // for model; the files it includes must be in scratch. With unpacker, our unpacker of that

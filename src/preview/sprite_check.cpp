@@ -120,10 +120,6 @@ constexpr const char* kCode = R"(
 	ldh	(0x49), a
 	ld	a, (PARAMS + 6)
 	ldh	(0x40), a
-	ld	a, #0x50
-	ldh	(0x80), a
-	ld	a, #0x58
-	ldh	(0x81), a
 )";
 
 constexpr const char* kRoutines = R"(
@@ -184,7 +180,7 @@ class FrameRoms {
                                                  bool tall, DeviceModel model,
                                                  std::string& failure) {
     if (!base_ && failure_.empty()) {
-      base_ = AssembleRom({kCode, kRoutines, "", {routine_}}, {}, DeviceModel::kColor, scratch_,
+      base_ = AssembleRom({kCode + ScreenReadyCode(), kRoutines, "", {routine_}}, {}, DeviceModel::kColor, scratch_,
                           failure_);
       if (!base_ && failure_.empty()) failure_ = "the ROM could not be built";
     }

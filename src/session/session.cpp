@@ -276,7 +276,7 @@ bool Session::no_borders(std::string_view run) {
 
 std::vector<std::string> Session::files_read(bool optimized) const {
   std::vector<std::string> files;
-  if (!workspace_->tileset_name.empty()) files = MapsAndTileset(*workspace_, optimized);
+  if (!borders_alone()) files = MapsAndTileset(*workspace_, optimized);
   if (controls_.options().sgb_border) {
     for (std::string& border : BorderFiles(*working_folder_)) files.push_back(std::move(border));
   }
@@ -365,7 +365,7 @@ std::optional<PreviewReport> Session::preview(bool optimized, std::uint32_t scal
   if (!controls_.enabled(Control::kExport) && !alone) return std::nullopt;
   if (alone ? no_borders("the preview") : no_tileset("the preview")) return PreviewReport{};
   start_preview_outputs();
-  read_ = files_read(optimized && !alone);
+  read_ = files_read(optimized);
   std::optional<PreviewReport> report =
       alone ? PreviewReport{}
             : RunPreview(optimized, *workspace_, *working_folder_, readout_, *run_outputs_,

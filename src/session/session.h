@@ -114,7 +114,8 @@ class Session {
   // does the borders alone.
   bool no_borders(std::string_view run);
   // The files a run on the working folder reads: its tileset and maps (with optimized, their
-  // copies in optimized/), and its borders when they are asked for.
+  // copies in optimized/) but for a run of the borders alone, and its borders when they are
+  // asked for.
   std::vector<std::string> files_read(bool optimized) const;
   // Takes the lock of folder's output subfolder sub (made where missing) for a run that reports
   // in area, and removes the temporary outputs that killed runs left there.

@@ -203,6 +203,8 @@ TEST(SgbBorders, BecomeTheTilesMapAndPalettesTheTransfersTake) {
     }
     ASSERT_TRUE(s.session.export_run()) << s.said();
     EXPECT_EQ(s.said(), "");
+    // What a dependency file names: the border, no tileset.
+    EXPECT_EQ(s.session.read(), std::vector<std::string>{"title.border"});
   }
   EXPECT_TRUE(fixture::SameBytes(dir.read("gfx/exported/title_border_tiles.bin"), Tiles()));
   EXPECT_TRUE(fixture::SameBytes(dir.read("gfx/exported/title_border_map.bin"), Map()));
