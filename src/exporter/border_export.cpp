@@ -13,7 +13,8 @@ namespace pixolan {
 namespace {
 
 // One of a border's outputs: its suffix, what its comment says, the bytes, how many of them a
-// comment names (a tile, a row of the map, a palette) and what, and its constants.
+// comment names (a tile, a row of the map, a palette) and what, and its constants beyond its
+// SIZE, which is its bytes'.
 struct BorderPart {
   std::string_view suffix;
   std::string_view what;
@@ -66,7 +67,9 @@ void WritePart(const ExportJob& job, const std::string& name, const std::string&
   } else {
     out.write(part.bytes.data(), part.bytes.size());
   }
-  FinishExport(job, opened->output, opened->path, sink, part.constants, opened->source, name, name);
+  std::vector<OutputConstant> constants = {{"SIZE", part.bytes.size()}};
+  constants.insert(constants.end(), part.constants.begin(), part.constants.end());
+  FinishExport(job, opened->output, opened->path, sink, constants, opened->source, name, name);
 }
 
 std::vector<BorderPart> PartsOf(const SgbBorder& border) {
@@ -80,23 +83,21 @@ std::vector<BorderPart> PartsOf(const SgbBorder& border) {
        border.tiles,
        kBorderTileBytes,
        "tile",
-       {{"SIZE", border.tiles.size()}, {"COUNT", tiles}}},
+       {{"COUNT", tiles}}},
       {kBorderMapSuffix,
        "32x28 entries, low byte first: tile (bits 0-9), palette 4-6 (bits 10-12), horizontal "
        "flip (bit 14), vertical flip (bit 15); PCT_TRN sends them from $000",
        std::move(map),
        kBorderColumns * 2,
        "row",
-       {{"SIZE", std::size_t{kBorderColumns} * kBorderRows * 2},
-        {"WIDTH", kBorderColumns},
-        {"HEIGHT", kBorderRows}}},
+       {{"WIDTH", kBorderColumns}, {"HEIGHT", kBorderRows}}},
       {kBorderPalettesSuffix,
        "palettes of 16 colours %0bbbbbgggggrrrrr, low byte first, palette 4 first, colour 0 "
        "transparent; PCT_TRN sends them from $800",
        std::move(colours),
        kBorderPaletteColours * 2,
        "palette",
-       {{"SIZE", palettes * kBorderPaletteColours * 2}, {"COUNT", palettes}},
+       {{"COUNT", palettes}},
        kFirstBorderPalette},
   };
 }
